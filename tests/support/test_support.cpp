@@ -1,0 +1,24 @@
+#include "support/test_support.h"
+
+#include <QFile>
+
+namespace testsupport {
+
+TempFolder::TempFolder() { dir_.setAutoRemove(true); }
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+} // namespace testsupport
