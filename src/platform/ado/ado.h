@@ -1,0 +1,282 @@
+#pragma once
+// The program's data-access objects, shaped like ADO: Connection, Recordset,
+// Fields, the connection's Errors list and schema queries, over two back ends:
+// the embedded SQLite engine and unixODBC (SQL Server through FreeTDS, any ODBC
+// source). Statements are written in SQL Server's dialect; on SQLite they pass
+// through the T-SQL adapter (tsql_adapter.h).
+//
+// Failures: like ADO, a failing call fills the connection's Errors list (one entry
+// per provider message) and throws vb::VbError carrying the first entry's Number,
+// Description and Source (NativeError and SQLState too). A script of several
+// statements runs to its end as on SQL Server; every failed statement adds its
+// entries, and the call throws after the last statement when any failed.
+#include "platform/variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1, adStateConnecting = 2, adStateExecuting = 4, adStateFetching = 8 };
+enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
+enum CursorTypeEnum { adOpenUnspecified = -1, adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
+enum LockTypeEnum { adLockUnspecified = -1, adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum CommandTypeEnum { adCmdUnspecified = -1, adCmdText = 1, adCmdTable = 2, adCmdStoredProc = 4, adCmdUnknown = 8, adExecuteNoRecords = 128 };
+enum IsolationLevelEnum {
+    adXactUnspecified = -1, adXactChaos = 16, adXactReadUncommitted = 256, adXactBrowse = 256,
+    adXactReadCommitted = 4096, adXactCursorStability = 4096, adXactRepeatableRead = 65536,
+    adXactSerializable = 1048576, adXactIsolated = 1048576,
+};
+enum SchemaEnum { adSchemaColumns = 4, adSchemaTables = 20 };
+
+// Field type codes as ADO reports them.
+enum DataTypeEnum {
+    adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adCurrency = 6,
+    adDate = 7, adBSTR = 8, adError = 10, adBoolean = 11, adVariant = 12, adDecimal = 14,
+    adTinyInt = 16, adUnsignedTinyInt = 17, adUnsignedSmallInt = 18, adUnsignedInt = 19,
+    adBigInt = 20, adUnsignedBigInt = 21, adFileTime = 64, adGUID = 72, adBinary = 128,
+    adChar = 129, adWChar = 130, adNumeric = 131, adDBDate = 133, adDBTime = 134,
+    adDBTimeStamp = 135, adVarChar = 200, adLongVarChar = 201, adVarWChar = 202,
+    adLongVarWChar = 203, adVarBinary = 204, adLongVarBinary = 205,
+};
+
+// ADO and provider error numbers the program tests.
+enum AdoErrorNumber : long {
+    adErrOperationNotAllowedWhenClosed = 3704,  // object closed
+    adErrObjectClosed = 3704,
+    adErrInvalidConnection = 3709,              // connection closed or invalid
+    adErrObjectOpen = 3705,                     // already open
+    adErrNoCurrentRecord = 3021,                // BOF or EOF
+    adErrItemNotFound = 3265,                   // no such field
+    adErrInvalidArgument = 3001,
+    adErrFeatureNotAvailable = 3251,
+    adErrOperationNotAllowedInContext = 3219,
+    adErrProviderNotFound = 3706,
+    adErrUnspecified = -2147467259,             // E_FAIL: the provider failed (lost connection among others)
+    adErrSyntax = -2147217900,                  // DB_E_ERRORSINCOMMAND: the statement failed on the server
+    adErrIntegrityViolation = -2147217873,      // DB_E_INTEGRITYVIOLATION: duplicate key, constraint
+    adErrNoSuchTable = -2147217865,             // DB_E_NOTABLE
+    adErrTimeout = -2147217871,                 // DB_E_ABORTLIMITREACHED: time-out expired
+    adErrLoginFailed = -2147217843,             // DB_SEC_E_AUTH_FAILED
+};
+
+// Native (server) error numbers the program branches on.
+enum NativeErrorNumber : long {
+    nativeLostConnection = 11,     // general network error
+    nativeTruncation = 8152,       // string or binary data would be truncated
+    nativeDuplicateKey = 2627,     // violation of a primary key or unique constraint
+    nativeConstraint = 547,        // foreign key or check constraint
+    nativeNotice = 265929,         // informational message (e.g. a changed language)
+};
+
+struct Error {
+    long Number = 0;
+    long NativeError = 0;
+    QString SQLState;
+    QString Description;
+    QString Source;
+};
+
+class Errors {
+public:
+    int Count() const { return int(items_.size()); }
+    const Error &Item(int index) const;          // 0-based; out of range -> error 3265
+    const Error &operator[](int index) const { return Item(index); }
+    void Clear() { items_.clear(); }
+    void Add(Error e) { items_.push_back(std::move(e)); }
+    bool isEmpty() const { return items_.empty(); }
+private:
+    std::vector<Error> items_;
+};
+
+class Connection;
+class Recordset;
+using ConnectionPtr = std::shared_ptr<Connection>;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+// One column of a recordset, bound to the recordset's current row.
+class Field {
+public:
+    QString Name() const;
+    vb::Variant Value() const;               // BOF/EOF -> error 3021
+    void setValue(const vb::Variant &v);     // in AddNew or edit mode of an updatable recordset
+    int Type() const;                        // DataTypeEnum
+    long DefinedSize() const;                // declared width (varchar(4) -> 4); numbers: byte size
+    long ActualSize() const;                 // length of the current value (characters for texts)
+    int Precision() const;
+    int NumericScale() const;
+    vb::Variant OriginalValue() const;
+private:
+    friend class Recordset;
+    friend class Fields;
+    Field(const Recordset *rs, int index) : rs_(rs), index_(index) {}
+    const Recordset *rs_;
+    int index_;
+};
+
+class Fields {
+public:
+    int Count() const;
+    Field Item(int index) const;             // out of range -> error 3265
+    Field Item(const QString &name) const;   // case ignored; missing -> error 3265
+    Field operator[](int index) const { return Item(index); }
+    Field operator[](const QString &name) const { return Item(name); }
+    int indexOf(const QString &name) const;  // -1 when missing
+private:
+    friend class Recordset;
+    explicit Fields(const Recordset *rs) : rs_(rs) {}
+    const Recordset *rs_;
+};
+
+// Column metadata of a result.
+struct ColumnInfo {
+    QString name;            // as the statement names it (alias, unqualified name)
+    int type = adVarChar;    // DataTypeEnum
+    long definedSize = 0;
+    int precision = 0;
+    int scale = 0;
+    QString baseTable;       // table the column comes from, when known
+    QString baseColumn;
+    bool isKey = false;
+    bool nullable = true;
+};
+
+// A client-side, fully buffered recordset. Updatable (AddNew/Update/Delete) when
+// opened with an optimistic or pessimistic lock on a statement over one table.
+class Recordset : public vb::Object, public std::enable_shared_from_this<Recordset> {
+public:
+    Recordset();
+    ~Recordset() override;
+    static RecordsetPtr create() { return std::make_shared<Recordset>(); }
+    QString typeName() const override { return QStringLiteral("Recordset"); }
+
+    void Open(const QString &source, const ConnectionPtr &activeConnection,
+              int cursorType = adOpenForwardOnly, int lockType = adLockReadOnly, long options = -1);
+    void Close();                            // closed -> error 3704
+    int State() const;
+    bool BOF() const;
+    bool EOF() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();                         // at EOF -> error 3021
+    void MovePrevious();
+    void Move(long numRecords);
+    long RecordCount() const;
+    long AbsolutePosition() const;           // 1-based; -1/-2/-3 at unknown/BOF/EOF as ADO
+    void setAbsolutePosition(long pos);
+    Fields fields() const { return Fields(this); }
+    Field operator[](const QString &name) const { return fields().Item(name); }
+    Field operator[](int index) const { return fields().Item(index); }
+    QString Source() const;
+    ConnectionPtr ActiveConnection() const;
+    int CursorType() const;
+    int LockType() const;
+
+    void AddNew();
+    void Update();                           // writes the pending row to the table
+    void CancelUpdate();
+    void Delete();                           // deletes the current row in the table
+    bool isEditing() const;
+
+    // Rows [from the current row] as a column-major table (GetRows(-1) = all).
+    std::vector<std::vector<vb::Variant>> GetRows(long rows = -1);
+
+    // Internal access for the back ends and fields.
+    struct Data;
+    Data &data() { return *d_; }
+    const Data &data() const { return *d_; }
+private:
+    std::unique_ptr<Data> d_;
+};
+
+// Statement trace: every text handed to Execute or Recordset::Open, as the program
+// built it (before any rewriting for the back end). Used by tests.
+using StatementTrace = std::function<void(const QString &statement)>;
+void setStatementTrace(StatementTrace trace);  // empty function: off
+
+class Connection : public vb::Object, public std::enable_shared_from_this<Connection> {
+public:
+    Connection();
+    ~Connection() override;
+    static ConnectionPtr create() { return std::make_shared<Connection>(); }
+    QString typeName() const override { return QStringLiteral("Connection"); }
+
+    QString ConnectionString() const;
+    void setConnectionString(const QString &s);
+    long ConnectionTimeout() const;
+    void setConnectionTimeout(long seconds);
+    long CommandTimeout() const;
+    void setCommandTimeout(long seconds);
+    int CursorLocation() const;
+    void setCursorLocation(int location);
+    QString DefaultDatabase() const;
+    void setDefaultDatabase(const QString &name);
+    long IsolationLevel() const;
+    void setIsolationLevel(long level);
+    QString Provider() const;                 // as given in the connection string
+
+    // Opens with the given (or the stored) connection string. Failure: Errors filled, throws.
+    void Open(const QString &connectionString = QString(), const QString &userId = QString(),
+              const QString &password = QString(), long options = -1);
+    void Close();                             // closed -> error 3704
+    int State() const;
+
+    // Runs a statement (or a script of several). Returns an open recordset when the
+    // (first) statement returns rows, else a closed one. recordsAffected gets the rows
+    // changed by the statements that change rows (-1 when none did).
+    RecordsetPtr Execute(const QString &commandText, long *recordsAffected = nullptr,
+                         long options = adCmdText);
+
+    long BeginTrans();                        // nesting level
+    void CommitTrans();
+    void RollbackTrans();
+
+    // adSchemaTables: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE ("TABLE"/"VIEW");
+    // criteria {catalog, schema, table, type}, empty Variant = no restriction.
+    // adSchemaColumns: TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, DATA_TYPE,
+    // CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE; criteria {catalog, schema, table, column}.
+    RecordsetPtr OpenSchema(int schema, const QList<vb::Variant> &criteria = {});
+
+    Errors &errors() { return errors_; }
+    const Errors &errors() const { return errors_; }
+
+    // Which engine answers: "SQLite" for the embedded database, otherwise the ODBC
+    // DBMS name ("Microsoft SQL Server", "SQLite", "Oracle" ...). Empty when closed.
+    QString backendName() const;
+
+    // Tests: simulate the loss of the link to the server (the next calls fail as a
+    // lost connection, native error 11) until the connection is opened again.
+    void simulateLostConnection();
+
+    struct Impl;
+    Impl &impl() { return *d_; }
+private:
+    Errors errors_;
+    std::unique_ptr<Impl> d_;
+};
+
+// Translation of the connection strings the program builds into what the back
+// ends take (see connection_string.h for the rules).
+struct BackendTarget {
+    enum Kind { Invalid, Sqlite, Odbc } kind = Invalid;
+    QString sqliteFile;       // Sqlite: absolute path of the database file
+    QString odbcString;       // Odbc: the string for SQLDriverConnect
+    QString provider;         // provider as named ("SQLOLEDB", "OraOLEDB.Oracle.1", "SQLite", "MSDASQL" ...)
+    QString error;            // Invalid: what is wrong, for the error list
+};
+BackendTarget translateConnectionString(const QString &adoConnectionString);
+
+// Settings of the translation (driver names, the folder relative SQLite paths are
+// read against). Defaults: "FreeTDS", "Oracle", the current folder.
+struct ConnectionSettings {
+    QString sqlServerDriver = QStringLiteral("FreeTDS");
+    QString oracleDriver = QStringLiteral("Oracle");
+    QString relativeFolder;   // empty: the current folder
+};
+ConnectionSettings &connectionSettings();
+
+} // namespace ado

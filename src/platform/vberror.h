@@ -1,0 +1,68 @@
+#pragma once
+// The runtime's error object: a failure carries a number, a description and the
+// source that raised it. Members that "fail with an error" throw VbError; the
+// procedures of the program catch it and hand it to an error handler.
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace vb {
+
+// Error numbers of the language runtime used across the program.
+enum ErrNumber : long {
+    ErrInvalidProcedureCall = 5,
+    ErrOverflow = 6,
+    ErrSubscriptOutOfRange = 9,
+    ErrDivisionByZero = 11,
+    ErrTypeMismatch = 13,
+    ErrFileNotFound = 53,
+    ErrFileAlreadyOpen = 55,
+    ErrInputPastEnd = 62,
+    ErrPermissionDenied = 70,
+    ErrPathNotFound = 76,
+    ErrObjectVariableNotSet = 91,
+    ErrInvalidUseOfNull = 94,
+    ErrObjectDoesNotSupport = 438,
+    ErrInvalidArgument = 5, // "Invalid procedure call or argument"
+    ErrItemNotFound = 3265, // item not found in the collection (a missing field)
+};
+
+struct ErrObject {
+    long Number = 0;
+    QString Description;
+    QString Source;
+    long NativeError = 0; // provider's own number, when the error came from a database
+    QString SQLState;
+    bool isSet() const { return Number != 0; }
+    void Clear() { *this = ErrObject(); }
+};
+
+class VbError : public std::exception {
+public:
+    VbError(long number, QString description, QString source = {})
+    {
+        err_.Number = number;
+        err_.Description = std::move(description);
+        err_.Source = std::move(source);
+        what_ = err_.Description.toStdString();
+    }
+    explicit VbError(ErrObject e) : err_(std::move(e)) { what_ = err_.Description.toStdString(); }
+
+    long number() const { return err_.Number; }
+    const QString &description() const { return err_.Description; }
+    const QString &source() const { return err_.Source; }
+    const ErrObject &err() const { return err_; }
+    const char *what() const noexcept override { return what_.c_str(); }
+
+private:
+    ErrObject err_;
+    std::string what_;
+};
+
+// The runtime's standard description of an error number ("Type mismatch" ...).
+QString errorDescription(long number);
+
+// Raises the runtime error `number` with its standard description.
+[[noreturn]] void raise(long number, const QString &source = {});
+
+} // namespace vb
