@@ -1,0 +1,90 @@
+#pragma once
+// The engines behind a Connection. A back end runs one statement at a time in its
+// own dialect and hands back a whole result; the Connection does the T-SQL
+// translation, the error list, the trace and the recordset building.
+#include "platform/ado/ado.h"
+
+#include <memory>
+#include <vector>
+
+namespace ado::detail {
+
+// A fully read result. Cells are kept by column so that large results stay compact;
+// Variants are made only when a field is read.
+class ResultTable {
+public:
+    std::vector<ColumnInfo> columns;
+
+    int columnCount() const { return int(columns.size()); }
+    long rowCount() const { return rows_; }
+    vb::Variant cell(long row, int column) const;
+    void setCell(long row, int column, const vb::Variant &value);
+
+    // Appending rows while reading a result: begin, then one value per column.
+    void beginRow();
+    void append(int column, const vb::Variant &value);
+    void appendNull(int column);
+    void appendText(int column, const QString &text);
+    void appendInteger(int column, qint64 value);
+    void appendReal(int column, double value);
+    void removeRow(long row);
+
+    struct Column;                      // storage of one column (defined in the .cpp)
+    ResultTable();
+    ~ResultTable();
+    ResultTable(ResultTable &&) noexcept;
+    ResultTable &operator=(ResultTable &&) noexcept;
+private:
+    std::vector<std::unique_ptr<Column>> store_;
+    long rows_ = 0;
+};
+
+struct StatementResult {
+    bool hasRows = false;               // the statement returned a result (possibly empty)
+    ResultTable table;
+    long affected = -1;                 // rows changed by INSERT/UPDATE/DELETE, -1 otherwise
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Opens the target. On failure appends to errs (Number, NativeError, SQLState, Description).
+    virtual bool open(const BackendTarget &target, long timeoutSeconds, std::vector<Error> &errs) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual QString dbmsName() const = 0;          // "SQLite", "Microsoft SQL Server", ...
+    // True when statements must go through the T-SQL adapter first (the engine is SQLite).
+    virtual bool needsTsqlAdapter() const = 0;
+    virtual void setCommandTimeout(long seconds) = 0;
+
+    // Runs one statement. False on failure, with the errors appended.
+    virtual bool run(const QString &sql, StatementResult &out, std::vector<Error> &errs) = 0;
+    // Runs a text the server takes as one batch (SQL Server: several statements,
+    // T-SQL transactions). One result per statement that produced one.
+    virtual bool runBatch(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs) = 0;
+
+    virtual bool begin(std::vector<Error> &errs) = 0;
+    virtual bool commit(std::vector<Error> &errs) = 0;
+    virtual bool rollback(std::vector<Error> &errs) = 0;
+    virtual bool inTransaction() const = 0;
+
+    // Schema rows in the column layouts documented on Connection::OpenSchema.
+    virtual bool tables(const QString &tableName, const QString &tableType, StatementResult &out, std::vector<Error> &errs) = 0;
+    virtual bool columns(const QString &tableName, const QString &columnName, StatementResult &out, std::vector<Error> &errs) = 0;
+
+    // The key columns of a table (primary key), for updatable recordsets; empty: none known.
+    virtual QStringList primaryKey(const QString &table) = 0;
+    virtual qint64 lastInsertId() = 0;
+
+    // Tests: make the link fail as a lost connection until the next open.
+    virtual void breakLink() = 0;
+};
+
+std::unique_ptr<Backend> makeSqliteBackend();
+std::unique_ptr<Backend> makeOdbcBackend();
+
+// Maps an engine failure to the ADO number the program tests, from the native number
+// and SQL state ("08S01"/"08003" lost connection -> -2147467259 with native 11 ...).
+long adoNumberFor(long nativeError, const QString &sqlState);
+
+} // namespace ado::detail
