@@ -1,0 +1,890 @@
+// UtilZel: items, commands, per-button properties, colour styles and the
+// late-bound property access. Layout and painting are in utilzel_layout.cpp.
+#include "actionbar/utilzel.h"
+
+#include "actionbar/modutilzelbar.h"
+#include "platform/vberror.h"
+#include "platform/vkeys.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <algorithm>
+
+namespace actionbar {
+
+namespace {
+
+const QString kImpresora = QStringLiteral("IMPRESORA");
+const QString kCompartir = QStringLiteral("COMPARTIR");
+
+// The largest slot index the bar can hold (a 16-bit index).
+constexpr int kMaxSlotIndex = 32767;
+
+struct DefaultItem {
+    const char *key;
+    const char *caption;
+    const char *tooltip;
+};
+
+const DefaultItem kDefaultItems[] = {
+    {"NUEVO", "Nuevo", "Crear nuevo"},
+    {"BORRAR", "Borrar", "Borrar actual"},
+    {"REPORTE", "Reporte", "Abrir reportes / impresiones"},
+    {"CONSULTAR", "Consultar", "Consultar"},
+    {"PLANILLA", "Planilla", "Abrir planilla"},
+    {"CANCELAR", "Cancelar", "Cancelar edicion en curso"},
+    {"GRABAR", "Grabar", "Grabar cambios"},
+    {"CERRAR", "Cerrar", "Cerrar formulario"},
+    {"CLIENTE", "Cliente", "Seleccionar cliente"},
+    {"PEDIDO", "Pedido", "Facturar desde pedido"},
+    {"REMITO", "Remito", "Facturar desde remito"},
+    {"CAJERO", "Caja", "Opciones de caja"},
+    {"UNIDADNEGOCIO", "Unidad de Negocio", "Unidad de negocio"},
+    {"IMPORTAR", "Importar", "Importar datos"},
+    {"PROCESARIA", "Procesar con I.A.", "Procesar con inteligencia artificial"},
+    {"PANTALLA", "Pantalla", "Enviar a pantalla"},
+    {"IMPRESORA", "Impresora", "Imprimir"},
+    {"COMPARTIR", "Compartir", "Compartir"},
+    {"AJUSTES", "Ajustes", "Ajustes"},
+};
+
+const DefaultItem kReportItems[] = {
+    {"PANTALLA", "Pantalla", "Enviar a pantalla"},
+    {"IMPRESORA", "Impresora", "Imprimir"},
+    {"CONSULTAR", "Consultar", "Consultar"},
+    {"COMPARTIR", "Compartir", "Compartir"},
+    {"CERRAR", "Cerrar", "Cerrar formulario"},
+};
+
+const DefaultItem kSampleItems[] = {
+    {"FILES", "Files", "Explorador"}, {"SEARCH", "Search", "Busqueda"},
+    {"GIT", "Source", "Control de codigo"}, {"RUN", "Run", "Run y debug"},
+    {"EXT", "Ext", "Extensiones"}, {"AI", "AI", "Asistente"},
+};
+
+// Shortcut key -> command key.
+struct Shortcut {
+    int keyCode;
+    const char *command;
+};
+
+const Shortcut kShortcuts[] = {
+    {ui::vbKeyF1 + 1, "GRABAR"},    // F2
+    {ui::vbKeyF1 + 2, "NUEVO"},     // F3
+    {ui::vbKeyF1 + 3, "REPORTE"},   // F4
+    {ui::vbKeyF1 + 4, "CONSULTAR"}, // F5
+    {ui::vbKeyF1 + 5, "PLANILLA"},  // F6
+    {ui::vbKeyF1 + 9, "BORRAR"},    // F10
+};
+
+QString upperKey(const QString &key)
+{
+    return key.trimmed().toUpper();
+}
+
+} // namespace
+
+UtilZel::UtilZel(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover, false);
+    EnsureCapacity(18);
+    ApplyCaptionFont();
+    LayoutItems();
+}
+
+UtilZel::~UtilZel() = default;
+
+void UtilZel::InitProperties()
+{
+    EnsureCapacity(18);
+    itemHeight_ = 520;
+    topOffset_ = 10;
+    itemGap_ = 0;
+    groupGap_ = 0;
+    groupBreakAfterTag_.clear();
+    iconPx_ = 42;
+    showCaptions_ = true;
+    horizontal_ = false;
+    autoOrientacion_ = true;
+    activeIndex_ = hotIndex_ = -1;
+    ApplyColorStyle(ClampStyle(ContextStyle()));
+    imageFolder_.clear();
+    setEnabled(true);
+    impresoraCheckable_ = true;
+    impresoraChecked_ = compartirCheckable_ = compartirChecked_ = false;
+    LoadDefaultItems();
+}
+
+void UtilZel::ActualizarBotones()
+{
+    EnsureCapacity(18);
+    ApplyCaptionFont();
+    LayoutItems();
+}
+
+// ---- Item storage ----
+
+void UtilZel::EnsureCapacity(int n)
+{
+    if (n < 0)
+        return;
+    if (items_.empty()) {
+        capacity_ = std::max(n, 18);
+        items_.assign(size_t(capacity_) + 1, UtilZelItem());
+        return;
+    }
+    if (n <= capacity_)
+        return;
+    int grown = capacity_;
+    while (grown < n) {
+        if (grown * 2 + 1 > kMaxSlotIndex)
+            throw vb::VbError(vb::ErrOverflow, QStringLiteral("Overflow"), QStringLiteral("UtilZel"));
+        grown = grown * 2 + 1;
+    }
+    capacity_ = grown;
+    items_.resize(size_t(capacity_) + 1);  // new slots start in their reset state
+}
+
+void UtilZel::ResetItem(int index)
+{
+    if (index >= 0 && index < int(items_.size()))
+        items_[size_t(index)] = UtilZelItem();
+}
+
+int UtilZel::FindItem(const QString &key) const
+{
+    const QString k = upperKey(key);
+    if (k.isEmpty())
+        return -1;
+    for (int i = 0; i < count_; ++i) {
+        if (items_[size_t(i)].Key.toUpper() == k)
+            return i;
+    }
+    return -1;
+}
+
+const UtilZelItem *UtilZel::Item(int index) const
+{
+    if (index < 0 || index >= count_)
+        return nullptr;
+    return &items_[size_t(index)];
+}
+
+bool UtilZel::ItemUsable(const QString &key) const
+{
+    const int i = FindItem(key);
+    return i >= 0 && items_[size_t(i)].Visible && items_[size_t(i)].Enabled;
+}
+
+void UtilZel::BeginUpdate()
+{
+    ++updateDepth_;
+}
+
+void UtilZel::EndUpdate()
+{
+    if (updateDepth_ > 0)
+        --updateDepth_;
+    if (updateDepth_ == 0 && layoutPending_) {
+        layoutPending_ = false;
+        LayoutItems();
+    }
+}
+
+// ---- Item operations ----
+
+void UtilZel::ClearItems()
+{
+    for (int i = 0; i <= capacity_; ++i)
+        ResetItem(i);
+    count_ = 0;
+    activeIndex_ = hotIndex_ = -1;
+    LayoutItems();
+}
+
+bool UtilZel::AddItem(const QString &BTag, const QString &BCaption, const QString &BToolTip,
+                      bool bCheckable)
+{
+    const QString key = BTag.trimmed();
+    if (key.isEmpty())
+        return false;
+    int i = FindItem(key);
+    const bool isNew = i < 0;
+    if (isNew) {
+        EnsureCapacity(count_);
+        i = count_++;
+    }
+    UtilZelItem &item = items_[size_t(i)];
+    item.Key = key;
+    item.Caption = BCaption;
+    item.ToolTip = BToolTip.trimmed().isEmpty() ? BCaption : BToolTip;
+    item.Visible = true;
+    if (isNew)
+        item.Enabled = true;
+    LookUpIcons(i, ResolveImageFolder());
+    LoadItemImage(i);
+    LayoutItems();
+    SetItemCheckable(key, bCheckable);
+    return true;
+}
+
+bool UtilZel::SetItemIcon(const QString &, const QString &)
+{
+    return false;
+}
+
+void UtilZel::SetItemBadge(const QString &BTag, qint32 nCount)
+{
+    const int i = FindItem(BTag);
+    if (i < 0)
+        return;
+    items_[size_t(i)].BadgeCount = std::max(nCount, 0);
+    RedrawItem(i);
+}
+
+void UtilZel::SetItemAttention(const QString &BTag, bool bAttention, qint32 nColor)
+{
+    const int i = FindItem(BTag);
+    if (i < 0)
+        return;
+    items_[size_t(i)].Attention = bAttention;
+    if (nColor != -1)
+        items_[size_t(i)].AttentionColor = nColor;
+    RedrawItem(i);
+}
+
+bool UtilZel::ItemAttention(const QString &BTag) const
+{
+    const int i = FindItem(BTag);
+    return i >= 0 && items_[size_t(i)].Attention;
+}
+
+void UtilZel::SetItemAviso(const QString &BTag, bool bAviso, qint32 nColor)
+{
+    SetItemAttention(BTag, bAviso, nColor);
+}
+
+bool UtilZel::ItemAviso(const QString &BTag) const
+{
+    return ItemAttention(BTag);
+}
+
+void UtilZel::SetItemVisible(const QString &BTag, bool bVisible)
+{
+    const int i = FindItem(BTag);
+    if (i < 0 || items_[size_t(i)].Visible == bVisible)
+        return;
+    items_[size_t(i)].Visible = bVisible;
+    if (!bVisible && activeIndex_ == i)
+        activeIndex_ = -1;
+    LayoutItems();
+}
+
+bool UtilZel::ItemVisible(const QString &BTag) const
+{
+    const int i = FindItem(BTag);
+    return i >= 0 && items_[size_t(i)].Visible;
+}
+
+void UtilZel::SetItemEnabled(const QString &BTag, bool bEnabled)
+{
+    const int i = FindItem(BTag);
+    if (i < 0 || items_[size_t(i)].Enabled == bEnabled)
+        return;
+    items_[size_t(i)].Enabled = bEnabled;
+    if (!bEnabled) {
+        if (activeIndex_ == i)
+            activeIndex_ = -1;
+        if (hotIndex_ == i)
+            hotIndex_ = -1;
+    }
+    RedrawItem(i);
+}
+
+bool UtilZel::ItemEnabled(const QString &BTag) const
+{
+    const int i = FindItem(BTag);
+    return i >= 0 && items_[size_t(i)].Enabled;
+}
+
+void UtilZel::SetActive(const QString &BTag)
+{
+    const int i = FindItem(BTag);
+    if (i < 0 || !items_[size_t(i)].Visible || !items_[size_t(i)].Enabled)
+        return;
+    activeIndex_ = i;
+    LayoutItems();
+}
+
+// ---- Check states (IMPRESORA and COMPARTIR are kept by the bar) ----
+
+bool UtilZel::CheckableAt(int index) const
+{
+    if (index < 0 || index >= count_)
+        return false;
+    const QString k = upperKey(items_[size_t(index)].Key);
+    if (k == kImpresora)
+        return impresoraCheckable_;
+    if (k == kCompartir)
+        return compartirCheckable_;
+    return items_[size_t(index)].Checkable;
+}
+
+bool UtilZel::CheckedAt(int index) const
+{
+    if (index < 0 || index >= count_)
+        return false;
+    const QString k = upperKey(items_[size_t(index)].Key);
+    if (k == kImpresora)
+        return impresoraChecked_;
+    if (k == kCompartir)
+        return compartirChecked_;
+    return items_[size_t(index)].Checked;
+}
+
+void UtilZel::SetCheckedAt(int index, bool value)
+{
+    if (index < 0 || index >= count_)
+        return;
+    const QString k = upperKey(items_[size_t(index)].Key);
+    if (k == kImpresora)
+        impresoraChecked_ = value;
+    else if (k == kCompartir)
+        compartirChecked_ = value;
+    else
+        items_[size_t(index)].Checked = value;
+}
+
+void UtilZel::SetCheckableAt(int index, bool value)
+{
+    if (index < 0 || index >= count_)
+        return;
+    const QString k = upperKey(items_[size_t(index)].Key);
+    if (k == kImpresora)
+        impresoraCheckable_ = value;
+    else if (k == kCompartir)
+        compartirCheckable_ = value;
+    else
+        items_[size_t(index)].Checkable = value;
+    if (!value)
+        SetCheckedAt(index, false);
+}
+
+void UtilZel::SetItemCheckable(const QString &BTag, bool bCheckable)
+{
+    const int i = FindItem(BTag);
+    if (i < 0)
+        return;
+    SetCheckableAt(i, bCheckable);
+    RedrawItem(i);
+}
+
+bool UtilZel::ItemCheckable(const QString &BTag) const
+{
+    return CheckableAt(FindItem(BTag));
+}
+
+bool UtilZel::ItemChecked(const QString &BTag) const
+{
+    return CheckedAt(FindItem(BTag));
+}
+
+void UtilZel::SetItemChecked(const QString &BTag, bool bChecked)
+{
+    const int i = FindItem(BTag);
+    if (!CheckableAt(i))
+        return;
+    SetCheckedAt(i, bChecked);
+    RedrawItem(i);
+}
+
+// ---- Built-in item sets ----
+
+bool UtilZel::IsDefaultVisibleKey(const QString &key)
+{
+    static const QStringList shown = {QStringLiteral("NUEVO"), QStringLiteral("BORRAR"),
+                                      QStringLiteral("REPORTE"), QStringLiteral("CONSULTAR"),
+                                      QStringLiteral("CANCELAR"), QStringLiteral("GRABAR"),
+                                      QStringLiteral("CERRAR")};
+    return shown.contains(upperKey(key));
+}
+
+void UtilZel::AddDefaultItem(const QString &key, const QString &caption, const QString &tooltip)
+{
+    EnsureCapacity(count_);
+    UtilZelItem &item = items_[size_t(count_++)];
+    item.Key = key;
+    item.Caption = caption;
+    item.ToolTip = tooltip;
+    item.Visible = IsDefaultVisibleKey(key);
+    item.Enabled = true;
+    item.BadgeCount = 0;
+}
+
+void UtilZel::LoadDefaultItems()
+{
+    BeginUpdate();
+    ClearItems();
+    for (const DefaultItem &d : kDefaultItems)
+        AddDefaultItem(QString::fromLatin1(d.key), QString::fromLatin1(d.caption),
+                       QString::fromLatin1(d.tooltip));
+    activeIndex_ = -1;
+    LayoutItems();
+    EndUpdate();
+}
+
+void UtilZel::LoadDefaultItemsReportes()
+{
+    for (int i = 0; i <= capacity_; ++i) {
+        ResetItem(i);
+        if (i < int(std::size(kReportItems))) {
+            UtilZelItem &item = items_[size_t(i)];
+            item.Key = QString::fromLatin1(kReportItems[i].key);
+            item.Caption = QString::fromLatin1(kReportItems[i].caption);
+            item.ToolTip = QString::fromLatin1(kReportItems[i].tooltip);
+            item.Visible = true;
+            item.Enabled = true;
+        }
+    }
+    count_ = int(std::size(kReportItems));
+    activeIndex_ = hotIndex_ = -1;
+    LayoutItems();
+}
+
+void UtilZel::LoadVSCodeSample()
+{
+    BeginUpdate();
+    ClearItems();
+    for (const DefaultItem &d : kSampleItems)
+        AddItem(QString::fromLatin1(d.key), QString::fromLatin1(d.caption),
+                QString::fromLatin1(d.tooltip), false);
+    EndUpdate();
+}
+
+void UtilZel::EnsureDefaultItems()
+{
+    if (count_ <= 0)
+        LoadDefaultItems();
+}
+
+// ---- Commands ----
+
+void UtilZel::RaiseClick(const QString &text)
+{
+    QString arg = text;  // the handler may change its copy
+    emit click(arg);
+}
+
+void UtilZel::KeyAnalisis(int KeyCode)
+{
+    QString command;
+    if (KeyCode == ui::vbKeyEscape) {
+        if (ItemUsable(QStringLiteral("CANCELAR")))
+            command = QStringLiteral("CANCELAR");
+        else if (ItemUsable(QStringLiteral("CERRAR")))
+            command = QStringLiteral("CERRAR");
+    } else {
+        for (const Shortcut &s : kShortcuts) {
+            if (s.keyCode == KeyCode)
+                command = QString::fromLatin1(s.command);
+        }
+    }
+    if (command.isEmpty() || !ItemUsable(command))
+        return;
+    RaiseClick(command);
+}
+
+void UtilZel::HandleItemClick(int index)
+{
+    if (!isEnabled() || index < 0 || index >= count_)
+        return;
+    const UtilZelItem &item = items_[size_t(index)];
+    if (!item.Visible || !item.Enabled)
+        return;
+    const QString caption = item.Caption;
+    try {
+        if (CheckableAt(index)) {
+            const bool state = !CheckedAt(index);
+            SetCheckedAt(index, state);
+            emit CheckClick(caption, state);
+        }
+    } catch (...) {
+    }
+    const int previous = activeIndex_;
+    activeIndex_ = index;
+    if (previous >= 0 && previous != index)
+        RedrawItem(previous);
+    RedrawItem(index);
+    try {
+        RaiseClick(caption);
+    } catch (...) {
+        // a failure in the host's handler does not reach the bar's caller
+    }
+}
+
+void UtilZel::SetHotItem(int index)
+{
+    if (!isEnabled() || index < -1 || index >= count_)
+        index = -1;
+    if (index == hotIndex_)
+        return;
+    const int previous = hotIndex_;
+    hotIndex_ = index;
+    RedrawItem(previous);
+    RedrawItem(index);
+}
+
+// ---- Per-button properties ----
+
+vb::Variant UtilZel::GetItemEnabledValue(const QString &key)
+{
+    EnsureDefaultItems();
+    return vb::Variant(ItemEnabled(key));
+}
+
+vb::Variant UtilZel::GetItemVisibleValue(const QString &key)
+{
+    EnsureDefaultItems();
+    return vb::Variant(ItemVisible(key));
+}
+
+void UtilZel::LetItemEnabledValue(const QString &key, const vb::Variant &value, const QString &name)
+{
+    EnsureDefaultItems();
+    SetItemEnabled(key, value.toBool());
+    PropertyChanged(name);
+}
+
+void UtilZel::LetItemVisibleValue(const QString &key, const vb::Variant &value, const QString &name)
+{
+    EnsureDefaultItems();
+    SetItemVisible(key, value.toBool());
+    PropertyChanged(name);
+}
+
+void UtilZel::PropertyChanged(const QString &name)
+{
+    if (!changed_.contains(name, Qt::CaseInsensitive))
+        changed_ << name;
+    emit propertyChanged(name);
+}
+
+QStringList UtilZel::ChangedProperties() const
+{
+    return changed_;
+}
+
+void UtilZel::setImpresoraCheckable(bool value)
+{
+    impresoraCheckable_ = value;
+    if (!value)
+        impresoraChecked_ = false;
+    LayoutItems();
+    PropertyChanged(QStringLiteral("ImpresoraCheckable"));
+}
+
+void UtilZel::setImpresoraChecked(bool value)
+{
+    if (!impresoraCheckable_)
+        return;
+    impresoraChecked_ = value;
+    LayoutItems();
+    PropertyChanged(QStringLiteral("ImpresoraChecked"));
+}
+
+void UtilZel::setCompartirCheckable(bool value)
+{
+    compartirCheckable_ = value;
+    if (!value)
+        compartirChecked_ = false;
+    LayoutItems();
+    PropertyChanged(QStringLiteral("CompartirCheckable"));
+}
+
+void UtilZel::setCompartirChecked(bool value)
+{
+    if (!compartirCheckable_)
+        return;
+    compartirChecked_ = value;
+    LayoutItems();
+    PropertyChanged(QStringLiteral("CompartirChecked"));
+}
+
+void UtilZel::setEnabledProperty(bool value)
+{
+    setEnabled(value);
+    PropertyChanged(QStringLiteral("Enabled"));
+}
+
+// ---- Icons ----
+
+QString UtilZel::ResolveImageFolder() const
+{
+    const QString f = NormalizarCarpeta(imageFolder_);
+    if (!f.isEmpty() && QFileInfo(f).isDir())
+        return f;
+    // The bar lives in the program itself: its module folder is the program folder.
+    const QString b = NormalizarCarpeta(programFolder());
+    for (const char *sub : {"img_menu", "imagenes/img_menu", "images/img_menu"}) {
+        const QString candidate = b + QLatin1String(sub);
+        if (QFileInfo(candidate).isDir())
+            return candidate + QLatin1Char('/');
+    }
+    if (!b.isEmpty() && QFileInfo(b).isDir())
+        return b;
+    return b + QStringLiteral("img_menu/");
+}
+
+void UtilZel::LookUpIcons(int index, const QString &folder)
+{
+    UtilZelItem &item = items_[size_t(index)];
+    const QString key = upperKey(item.Key);
+    auto existing = [](const QString &path) { return QFileInfo(path).isFile() ? path : QString(); };
+    if (folder.isEmpty() || key.isEmpty()) {
+        item.IconPath.clear();
+        item.OverPath.clear();
+        item.DisPath.clear();
+        return;
+    }
+    item.IconPath = existing(folder + key + QStringLiteral(".png"));
+    item.OverPath = existing(folder + key + QStringLiteral("_over.png"));
+    item.DisPath = existing(folder + key + QStringLiteral("_dis.png"));
+}
+
+void UtilZel::LoadItemImage(int index)
+{
+    if (index < 0 || index >= count_)
+        return;
+    UtilZelItem &item = items_[size_t(index)];
+    const QString path = item.IconPath.trimmed();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        item.HasPng = false;
+        return;
+    }
+    item.HasPng = path.toLower().endsWith(QLatin1String(".png")) || QImageReader(path).canRead();
+}
+
+QString UtilZel::ItemStateImage(int index) const
+{
+    if (index < 0 || index >= count_)
+        return {};
+    const UtilZelItem &item = items_[size_t(index)];
+    const bool enabled = item.Enabled && isEnabled();
+    if (!item.DisPath.isEmpty() && !enabled)
+        return item.DisPath;
+    if (!item.OverPath.isEmpty() && enabled && (index == hotIndex_ || index == activeIndex_))
+        return item.OverPath;
+    return item.IconPath;
+}
+
+void UtilZel::RefreshIcons()
+{
+    const QString folder = ResolveImageFolder();
+    for (int i = 0; i < count_; ++i) {
+        LookUpIcons(i, folder);
+        LoadItemImage(i);
+    }
+    LayoutItems();
+}
+
+void UtilZel::LoadIconsFromFolder(const QString &zFolder)
+{
+    imageFolder_ = NormalizarCarpeta(zFolder);
+    RefreshIcons();
+}
+
+void UtilZel::setImageFolder(const QString &folder)
+{
+    imageFolder_ = NormalizarCarpeta(folder);
+    RefreshIcons();
+    PropertyChanged(QStringLiteral("ImageFolder"));
+}
+
+// ---- Colour styles ----
+
+void UtilZel::ApplyColorStyle(int nStyle)
+{
+    struct Style {
+        qint32 normal, active, bar;
+    };
+    auto rgb = [](int r, int g, int b) { return qint32(r + 256 * g + 65536 * b); };
+    const Style styles[5] = {
+        {rgb(96, 138, 204), rgb(20, 78, 170), rgb(170, 205, 245)},
+        {rgb(42, 42, 42), rgb(59, 59, 59), rgb(204, 204, 204)},
+        {rgb(160, 155, 135), rgb(130, 125, 105), rgb(70, 70, 70)},
+        {rgb(135, 133, 150), rgb(105, 103, 125), rgb(35, 75, 150)},
+        {rgb(122, 122, 122), rgb(88, 88, 88), rgb(212, 212, 212)},
+    };
+    estilo_ = ClampStyle(nStyle);
+    const Style &s = styles[estilo_ - 1];
+    normalBackColor_ = s.normal;
+    activeBackColor_ = s.active;
+    activeBarColor_ = s.bar;
+    LayoutItems();
+}
+
+int UtilZel::ContextStyle() const
+{
+    return ClampStyle(EstiloParaContexto(contextUserName_, contextDbName_));
+}
+
+void UtilZel::setEstilo(int value)
+{
+    ApplyColorStyle(ClampStyle(value));
+    PropertyChanged(QStringLiteral("Estilo"));
+}
+
+void UtilZel::setTheme(int)
+{
+    // The written value is not used: the bar wears the style of its context.
+    try {
+        ApplyColorStyle(ClampStyle(ContextStyle()));
+        PropertyChanged(QStringLiteral("Theme"));
+    } catch (...) {
+    }
+}
+
+void UtilZel::setNormalBackColor(qint32 color)
+{
+    normalBackColor_ = color;
+    LayoutItems();
+    PropertyChanged(QStringLiteral("NormalBackColor"));
+}
+
+void UtilZel::setActiveBackColor(qint32 color)
+{
+    activeBackColor_ = color;
+    LayoutItems();
+    PropertyChanged(QStringLiteral("ActiveBackColor"));
+}
+
+void UtilZel::setActiveBarColor(qint32 color)
+{
+    activeBarColor_ = color;
+    LayoutItems();
+    PropertyChanged(QStringLiteral("ActiveBarColor"));
+}
+
+void UtilZel::setContextUserName(const QString &name)
+{
+    contextUserName_ = name.trimmed();
+    ApplyColorStyle(ClampStyle(ContextStyle()));
+    PropertyChanged(QStringLiteral("ContextUserName"));
+}
+
+void UtilZel::setContextDbName(const QString &name)
+{
+    contextDbName_ = name.trimmed();
+    ApplyColorStyle(ClampStyle(ContextStyle()));
+    PropertyChanged(QStringLiteral("ContextDbName"));
+}
+
+qint32 UtilZel::ShadeColor(qint32 color, int delta)
+{
+    auto channel = [delta](qint64 c) { return std::clamp<qint64>(c + delta, 0, 255); };
+    const qint64 c = qint64(color) & 0xFFFFFF;
+    const qint64 r = channel(c % 256);
+    const qint64 g = channel((c / 256) % 256);
+    const qint64 b = channel((c / 65536) % 256);
+    return qint32(r + 256 * g + 65536 * b);
+}
+
+// ---- Late binding ----
+
+namespace {
+
+using Setter = void (*)(UtilZel &, const vb::Variant &);
+using Getter = vb::Variant (*)(UtilZel &);
+
+struct NamedProperty {
+    const char *name;
+    Setter set;
+    Getter get;
+};
+
+const NamedProperty kProperties[] = {
+#define UTILZEL_BUTTON_PROPERTIES(Name, KEY)                                                   \
+    {#Name "Enabled", [](UtilZel &b, const vb::Variant &v) { b.set##Name##Enabled(v); },       \
+     [](UtilZel &b) { return b.Name##Enabled(); }},                                             \
+    {#Name "Visible", [](UtilZel &b, const vb::Variant &v) { b.set##Name##Visible(v); },       \
+     [](UtilZel &b) { return b.Name##Visible(); }},
+    UTILZEL_BUTTONS(UTILZEL_BUTTON_PROPERTIES)
+#undef UTILZEL_BUTTON_PROPERTIES
+    {"Theme", [](UtilZel &b, const vb::Variant &v) { b.setTheme(v.toInteger()); },
+     [](UtilZel &b) { return vb::Variant::integer(std::int16_t(b.Theme())); }},
+    {"Estilo", [](UtilZel &b, const vb::Variant &v) { b.setEstilo(v.toInteger()); },
+     [](UtilZel &b) { return vb::Variant::integer(std::int16_t(b.Estilo())); }},
+    {"Width", [](UtilZel &b, const vb::Variant &v) { b.setWidth(v.toDouble()); },
+     [](UtilZel &b) { return vb::Variant(b.Width()); }},
+    {"Height", [](UtilZel &b, const vb::Variant &v) { b.setHeight(v.toDouble()); },
+     [](UtilZel &b) { return vb::Variant(b.Height()); }},
+    {"ItemHeight", [](UtilZel &b, const vb::Variant &v) { b.setItemHeight(v.toDouble()); },
+     [](UtilZel &b) { return vb::Variant::single(float(b.ItemHeight())); }},
+    {"ItemGap", [](UtilZel &b, const vb::Variant &v) { b.setItemGap(v.toDouble()); },
+     [](UtilZel &b) { return vb::Variant::single(float(b.ItemGap())); }},
+    {"GroupGap", [](UtilZel &b, const vb::Variant &v) { b.setGroupGap(v.toDouble()); },
+     [](UtilZel &b) { return vb::Variant::single(float(b.GroupGap())); }},
+    {"GroupBreakAfterTag", [](UtilZel &b, const vb::Variant &v) { b.setGroupBreakAfterTag(v.toString()); },
+     [](UtilZel &b) { return vb::Variant(b.GroupBreakAfterTag()); }},
+    {"Enabled",
+     [](UtilZel &b, const vb::Variant &v) { b.setEnabledProperty(v.toBool()); },
+     [](UtilZel &b) { return vb::Variant(b.isEnabled()); }},
+    {"TopOffset", [](UtilZel &b, const vb::Variant &v) { b.setTopOffset(v.toDouble()); },
+     [](UtilZel &b) { return vb::Variant::single(float(b.TopOffset())); }},
+    {"ShowCaptions", [](UtilZel &b, const vb::Variant &v) { b.setShowCaptions(v.toBool()); },
+     [](UtilZel &b) { return vb::Variant(b.ShowCaptions()); }},
+    {"Horizontal", [](UtilZel &b, const vb::Variant &v) { b.setHorizontal(v.toBool()); },
+     [](UtilZel &b) { return vb::Variant(b.Horizontal()); }},
+    {"AutoOrientacion", [](UtilZel &b, const vb::Variant &v) { b.setAutoOrientacion(v.toBool()); },
+     [](UtilZel &b) { return vb::Variant(b.AutoOrientacion()); }},
+    {"IconPx", [](UtilZel &b, const vb::Variant &v) { b.setIconPx(v.toInteger()); },
+     [](UtilZel &b) { return vb::Variant::integer(std::int16_t(b.IconPx())); }},
+    {"NormalBackColor", [](UtilZel &b, const vb::Variant &v) { b.setNormalBackColor(v.toLong()); },
+     [](UtilZel &b) { return vb::Variant(b.NormalBackColor()); }},
+    {"ActiveBackColor", [](UtilZel &b, const vb::Variant &v) { b.setActiveBackColor(v.toLong()); },
+     [](UtilZel &b) { return vb::Variant(b.ActiveBackColor()); }},
+    {"ActiveBarColor", [](UtilZel &b, const vb::Variant &v) { b.setActiveBarColor(v.toLong()); },
+     [](UtilZel &b) { return vb::Variant(b.ActiveBarColor()); }},
+    {"ImageFolder", [](UtilZel &b, const vb::Variant &v) { b.setImageFolder(v.toString()); },
+     [](UtilZel &b) { return vb::Variant(b.ImageFolder()); }},
+    {"ContextUserName", [](UtilZel &b, const vb::Variant &v) { b.setContextUserName(v.toString()); },
+     [](UtilZel &b) { return vb::Variant(b.ContextUserName()); }},
+    {"ContextDbName", [](UtilZel &b, const vb::Variant &v) { b.setContextDbName(v.toString()); },
+     [](UtilZel &b) { return vb::Variant(b.ContextDbName()); }},
+    {"ImpresoraCheckable", [](UtilZel &b, const vb::Variant &v) { b.setImpresoraCheckable(v.toBool()); },
+     [](UtilZel &b) { return vb::Variant(b.ImpresoraCheckable()); }},
+    {"ImpresoraChecked", [](UtilZel &b, const vb::Variant &v) { b.setImpresoraChecked(v.toBool()); },
+     [](UtilZel &b) { return vb::Variant(b.ImpresoraChecked()); }},
+    {"CompartirCheckable", [](UtilZel &b, const vb::Variant &v) { b.setCompartirCheckable(v.toBool()); },
+     [](UtilZel &b) { return vb::Variant(b.CompartirCheckable()); }},
+    {"CompartirChecked", [](UtilZel &b, const vb::Variant &v) { b.setCompartirChecked(v.toBool()); },
+     [](UtilZel &b) { return vb::Variant(b.CompartirChecked()); }},
+};
+
+const NamedProperty &findProperty(const QString &name)
+{
+    const QString n = name.trimmed();
+    for (const NamedProperty &p : kProperties) {
+        if (n.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0)
+            return p;
+    }
+    throw vb::VbError(vb::ErrObjectDoesNotSupport,
+                      QStringLiteral("Object doesn't support this property or method"),
+                      QStringLiteral("UtilZel"));
+}
+
+} // namespace
+
+void UtilZel::setPropertyByName(const QString &name, const vb::Variant &value)
+{
+    findProperty(name).set(*this, value);
+}
+
+vb::Variant UtilZel::propertyByName(const QString &name)
+{
+    return findProperty(name).get(*this);
+}
+
+} // namespace actionbar
