@@ -1,0 +1,27 @@
+#pragma once
+// SQL Server's functions, comparison rules and LIKE for SQLite connections; the
+// entry point is ado::tsql::registerSqliteExtensions (tsql_adapter.h).
+#include <QDateTime>
+#include <QString>
+
+namespace ado::tsql {
+
+// Compares as the SQLSRV collation does: letter case ignored, accents of Latin,
+// Greek and Cyrillic letters ignored except that ñ stays a letter of its own (sorted
+// between n and o), trailing blanks ignored, leading blanks significant.
+int compareSqlServer(const QString &a, const QString &b);
+
+// SQL Server's LIKE: % _ [abc] [^abc] [a-z], with the comparison rules above and
+// trailing blanks of the text ignored. escape: 0 for none.
+bool likeSqlServer(const QString &pattern, const QString &text, char32_t escape = 0);
+
+// Reads a date/time text ('yyyy-mm-dd[ hh:mm[:ss[.fff]]]', 'yyyymmdd', 'dd/mm/yyyy'
+// ...) as CONVERT with the given style reads it (0 = day-month-year order for
+// slashed dates, as a Spanish-language server does). Invalid on failure.
+QDateTime parseSqlDateTime(const QString &text, int style = 0);
+
+// The stored form of a date and time: 'yyyy-mm-dd hh:mm:ss', '.fff' added when the
+// milliseconds are not zero.
+QString formatSqlDateTime(const QDateTime &dt);
+
+} // namespace ado::tsql

@@ -1,0 +1,214 @@
+#include "platform/ado/tsql_lexer.h"
+
+namespace ado::tsql {
+
+bool Token::isWord(const char *upperName) const
+{
+    return kind == Word && text.compare(QLatin1String(upperName), Qt::CaseInsensitive) == 0;
+}
+
+bool Token::hasLineBreak() const
+{
+    return isTrivia() && (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')));
+}
+
+namespace {
+
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#');
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('$');
+}
+
+class Lexer {
+public:
+    explicit Lexer(const QString &s) : s_(s) {}
+
+    LexResult run()
+    {
+        LexResult r;
+        while (i_ < s_.size() && r.error.isEmpty()) {
+            const int start = i_;
+            const Token::Kind k = next(r.error);
+            r.tokens.push_back(Token{k, s_.mid(start, i_ - start), start});
+        }
+        return r;
+    }
+
+private:
+    QChar at(int k) const { return k < s_.size() ? s_[k] : QChar(); }
+
+    // Reads up to the closing delimiter, a doubled delimiter standing for itself.
+    bool delimited(QChar close)
+    {
+        while (i_ < s_.size()) {
+            if (s_[i_] == close) {
+                if (at(i_ + 1) == close) { i_ += 2; continue; }
+                ++i_;
+                return true;
+            }
+            ++i_;
+        }
+        return false;
+    }
+
+    Token::Kind next(QString &error)
+    {
+        const QChar c = s_[i_];
+        const QChar n = at(i_ + 1);
+        if (c.isSpace()) {
+            while (i_ < s_.size() && s_[i_].isSpace())
+                ++i_;
+            return Token::Space;
+        }
+        if (c == QLatin1Char('-') && n == QLatin1Char('-')) {
+            while (i_ < s_.size() && s_[i_] != QLatin1Char('\n') && s_[i_] != QLatin1Char('\r'))
+                ++i_;
+            return Token::Comment;
+        }
+        if (c == QLatin1Char('/') && n == QLatin1Char('*'))
+            return blockComment(error);
+        if (c == QLatin1Char('\'')) {
+            ++i_;
+            if (!delimited(QLatin1Char('\'')))
+                error = QStringLiteral("unterminated string literal");
+            return Token::String;
+        }
+        if ((c == QLatin1Char('N') || c == QLatin1Char('n')) && n == QLatin1Char('\'')) {
+            i_ += 2;
+            if (!delimited(QLatin1Char('\'')))
+                error = QStringLiteral("unterminated string literal");
+            return Token::NString;
+        }
+        if (c == QLatin1Char('[')) {
+            ++i_;
+            if (!delimited(QLatin1Char(']')))
+                error = QStringLiteral("unterminated bracketed name");
+            return Token::Bracketed;
+        }
+        if (c == QLatin1Char('"')) {
+            ++i_;
+            if (!delimited(QLatin1Char('"')))
+                error = QStringLiteral("unterminated quoted name");
+            return Token::Quoted;
+        }
+        if (c.isDigit() || (c == QLatin1Char('.') && n.isDigit()))
+            return number();
+        if (c == QLatin1Char('@')) {
+            ++i_;
+            if (at(i_) == QLatin1Char('@'))
+                ++i_;
+            while (i_ < s_.size() && isWordChar(s_[i_]))
+                ++i_;
+            return Token::Variable;
+        }
+        if (isWordStart(c)) {
+            while (i_ < s_.size() && isWordChar(s_[i_]))
+                ++i_;
+            return Token::Word;
+        }
+        ++i_;
+        switch (c.unicode()) {
+        case '(': return Token::LParen;
+        case ')': return Token::RParen;
+        case ',': return Token::Comma;
+        case '.': return Token::Dot;
+        case ';': return Token::Semicolon;
+        case '<':
+            if (n == QLatin1Char('=') || n == QLatin1Char('>')) ++i_;
+            return Token::Operator;
+        case '>':
+        case '!':
+            if (n == QLatin1Char('=') || (c == QLatin1Char('!') && (n == QLatin1Char('<') || n == QLatin1Char('>')))) ++i_;
+            return Token::Operator;
+        case '|':
+            if (n == QLatin1Char('|')) ++i_;
+            return Token::Operator;
+        case '+': case '-': case '*': case '/': case '%': case '=': case '&': case '^': case '~':
+            return Token::Operator;
+        default:
+            return Token::Other;
+        }
+    }
+
+    Token::Kind blockComment(QString &error)
+    {
+        int depth = 0;
+        while (i_ < s_.size()) {
+            if (s_[i_] == QLatin1Char('/') && at(i_ + 1) == QLatin1Char('*')) {
+                ++depth;
+                i_ += 2;
+            } else if (s_[i_] == QLatin1Char('*') && at(i_ + 1) == QLatin1Char('/')) {
+                i_ += 2;
+                if (--depth == 0)
+                    return Token::Comment;
+            } else {
+                ++i_;
+            }
+        }
+        error = QStringLiteral("unterminated comment");
+        return Token::Comment;
+    }
+
+    Token::Kind number()
+    {
+        if (s_[i_] == QLatin1Char('0') && (at(i_ + 1) == QLatin1Char('x') || at(i_ + 1) == QLatin1Char('X'))) {
+            i_ += 2;
+            while (i_ < s_.size() && (s_[i_].isDigit() || QStringLiteral("abcdefABCDEF").contains(s_[i_])))
+                ++i_;
+            return Token::Number;
+        }
+        while (i_ < s_.size() && s_[i_].isDigit())
+            ++i_;
+        if (at(i_) == QLatin1Char('.')) {
+            ++i_;
+            while (i_ < s_.size() && s_[i_].isDigit())
+                ++i_;
+        }
+        if ((at(i_) == QLatin1Char('e') || at(i_) == QLatin1Char('E'))
+            && (at(i_ + 1).isDigit() || ((at(i_ + 1) == QLatin1Char('+') || at(i_ + 1) == QLatin1Char('-')) && at(i_ + 2).isDigit()))) {
+            i_ += 2;
+            while (i_ < s_.size() && s_[i_].isDigit())
+                ++i_;
+        }
+        return Token::Number;
+    }
+
+    const QString &s_;
+    int i_ = 0;
+};
+
+QString undouble(const QString &body, QChar q)
+{
+    QString out = body;
+    out.replace(QString(2, q), QString(q));
+    return out;
+}
+
+} // namespace
+
+LexResult lex(const QString &text)
+{
+    return Lexer(text).run();
+}
+
+QString stringValue(const Token &t)
+{
+    const int skip = t.kind == Token::NString ? 2 : 1;
+    return undouble(t.text.mid(skip, t.text.size() - skip - 1), QLatin1Char('\''));
+}
+
+QString nameValue(const Token &t)
+{
+    switch (t.kind) {
+    case Token::Bracketed: return undouble(t.text.mid(1, t.text.size() - 2), QLatin1Char(']'));
+    case Token::Quoted: return undouble(t.text.mid(1, t.text.size() - 2), QLatin1Char('"'));
+    default: return t.text;
+    }
+}
+
+} // namespace ado::tsql

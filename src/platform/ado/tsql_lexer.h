@@ -1,0 +1,53 @@
+#pragma once
+// Tokens of T-SQL text. Every character of the input belongs to exactly one token, so
+// joining the token texts gives the input back; rewrites work on tokens and never
+// look inside string literals, quoted names or comments.
+#include <QString>
+#include <vector>
+
+namespace ado::tsql {
+
+struct Token {
+    enum Kind {
+        Space,      // blanks, tabs and line breaks
+        Comment,    // -- to the end of the line, or /* ... */ (nested)
+        Word,       // identifier or keyword (letters, digits, _, #, $)
+        Bracketed,  // [name] with ]] as an escaped ]
+        Quoted,     // "name" with "" as an escaped "
+        String,     // 'text' with '' as an escaped '
+        NString,    // N'text'
+        Number,     // 12, 1.5, .5, 1e3, 0x1F
+        Variable,   // @name or @@name
+        Operator,   // + - * / % = < > <= >= <> != !< !> & | ^ ~ ||
+        LParen,
+        RParen,
+        Comma,
+        Dot,
+        Semicolon,
+        Other,      // any other character
+    };
+    Kind kind = Other;
+    QString text;
+    int pos = 0;                  // offset in the input
+
+    bool is(Kind k) const { return kind == k; }
+    bool isWord(const char *upperName) const;   // a Word equal to the name, any case
+    bool isOp(const char *op) const { return kind == Operator && text == QLatin1String(op); }
+    bool hasLineBreak() const;    // a Space or Comment token containing CR or LF
+    bool isTrivia() const { return kind == Space || kind == Comment; }
+    QString upper() const { return text.toUpper(); }
+};
+
+struct LexResult {
+    std::vector<Token> tokens;
+    QString error;                // an unterminated literal, quoted name or comment
+};
+
+LexResult lex(const QString &text);
+
+// The value of a String/NString token ('it''s' -> it's) and of a name token
+// ([a]]b] -> a]b, "x""y" -> x"y, Word as is).
+QString stringValue(const Token &t);
+QString nameValue(const Token &t);
+
+} // namespace ado::tsql

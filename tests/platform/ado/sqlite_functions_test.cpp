@@ -1,0 +1,228 @@
+// SQL Server functions, the SQLSRV collation and LIKE on a real SQLite connection,
+// with statements passed through the T-SQL adapter where T-SQL text is the input.
+#include "platform/ado/sqlite_functions.h"
+#include "platform/ado/tsql_adapter.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+class SqliteFunctions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
+        ASSERT_TRUE(ado::tsql::registerSqliteExtensions(db_)) << sqlite3_errmsg(db_);
+    }
+    void TearDown() override { sqlite3_close(db_); }
+
+    // Runs SQLite text; the first column of the first row as text ("NULL" for null,
+    // "error: ..." on failure).
+    std::string scalar(const QString &sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray u = sql.toUtf8();
+        if (sqlite3_prepare_v2(db_, u.constData(), -1, &st, nullptr) != SQLITE_OK)
+            return std::string("error: ") + sqlite3_errmsg(db_);
+        std::string out = "no row";
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            out = sqlite3_column_type(st, 0) == SQLITE_NULL ? "NULL" : reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        else if (rc != SQLITE_DONE)
+            out = std::string("error: ") + sqlite3_errmsg(db_);
+        sqlite3_finalize(st);
+        return out;
+    }
+
+    // Translates T-SQL (one statement) and runs it.
+    std::string tsql(const char *text)
+    {
+        const ado::tsql::Script s = ado::tsql::translate(QString::fromUtf8(text));
+        if (!s.ok() || s.steps.size() != 1)
+            return "translate failed: " + s.error.toStdString();
+        return scalar(s.steps[0].sql);
+    }
+
+    void exec(const char *text)
+    {
+        const ado::tsql::Script s = ado::tsql::translate(QString::fromUtf8(text));
+        ASSERT_TRUE(s.ok()) << s.error.toStdString();
+        for (const auto &step : s.steps) {
+            char *err = nullptr;
+            ASSERT_EQ(sqlite3_exec(db_, step.sql.toUtf8().constData(), nullptr, nullptr, &err), SQLITE_OK)
+                << (err ? err : "") << " in " << step.sql.toStdString();
+        }
+    }
+
+    sqlite3 *db_ = nullptr;
+};
+
+TEST_F(SqliteFunctions, ScalarFunctionsBehaveAsSqlServer)
+{
+    const struct {
+        const char *tsql;
+        const char *result;
+    } cases[] = {
+        {"SELECT LEN('ab  ')", "2"},
+        {"SELECT LEN('  ab')", "4"},
+        {"SELECT LEN(NULL)", "NULL"},
+        {"SELECT CHARINDEX('b', 'abcb')", "2"},
+        {"SELECT CHARINDEX('B', 'abcb', 3)", "4"},
+        {"SELECT CHARINDEX('Í', 'martínez')", "5"},
+        {"SELECT CHARINDEX('x', 'abc')", "0"},
+        {"SELECT LEFT('abcd', 2) + RIGHT('abcd', 1)", "abd"},
+        {"SELECT SUBSTRING('abcdef', 0, 3)", "ab"},
+        {"SELECT SUBSTRING('abcdef', 3, 100)", "cdef"},
+        {"SELECT UPPER('ñandú') + LOWER('ÁRBOL')", "ÑANDÚárbol"},
+        {"SELECT REPLICATE('0', 3) + SPACE(2) + 'x'", "000  x"},
+        {"SELECT STR(12.345, 8, 2)", "   12.35"},
+        {"SELECT STR(123456, 3)", "***"},
+        {"SELECT ISNULL(NULL, 'b')", "b"},
+        {"SELECT 'a' + NULL", "NULL"},
+        {"SELECT 'a' + 'b' + 'c'", "abc"},
+        {"SELECT '5' + 3", "8"},
+        {"SELECT 7 - '2'", "5"},
+        {"SELECT 'x' + 1", "error: Conversion failed when converting the varchar value 'x' to data type int."},
+        {"SELECT '2024-02-28 10:00:00' + 1", "2024-02-29 10:00:00"},
+        {"SELECT YEAR('2024-03-05 10:00:00') * 10000 + MONTH('2024-03-05') * 100 + DAY('2024-03-05')", "20240305"},
+        {"SELECT DATEPART(month, '2024-03-05')", "3"},
+        {"SELECT DATEPART(dw, '2024-03-03')", "1"},
+        {"SELECT DATEADD(month, 1, '2024-01-31')", "2024-02-29 00:00:00"},
+        {"SELECT DATEADD(dd, -1, '2024-03-01 08:30:00')", "2024-02-29 08:30:00"},
+        {"SELECT DATEDIFF(day, '2024-01-31 23:59:00', '2024-02-01 00:01:00')", "1"},
+        {"SELECT DATEDIFF(year, '2023-12-31', '2024-01-01')", "1"},
+        {"SELECT DATEDIFF(month, '2024-01-15', '2023-11-30')", "-2"},
+        {"SELECT LEN(NEWID())", "36"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tsql(c.tsql), c.result) << c.tsql;
+}
+
+TEST_F(SqliteFunctions, ConvertAndCast)
+{
+    const struct {
+        const char *tsql;
+        const char *result;
+    } cases[] = {
+        {"SELECT CONVERT(datetime, '2024-01-31 13:45:10', 120)", "2024-01-31 13:45:10"},
+        {"SELECT CONVERT(datetime, '31/01/2024', 103)", "2024-01-31 00:00:00"},
+        {"SELECT CONVERT(datetime, '01/31/2024', 101)", "2024-01-31 00:00:00"},
+        {"SELECT CONVERT(datetime, '20240131')", "2024-01-31 00:00:00"},
+        {"SELECT CONVERT(datetime, '31/02/2024', 103)", "error: Conversion failed when converting date and/or time from character string."},
+        {"SELECT CONVERT(varchar(10), '2024-01-31 13:45:10', 103)", "31/01/2024"},
+        {"SELECT CONVERT(varchar, '2024-01-31 13:45:10', 112)", "20240131"},
+        {"SELECT CONVERT(varchar(19), '2024-01-31 13:45:10.250', 120)", "2024-01-31 13:45:10"},
+        {"SELECT CONVERT(varchar(3), 'abcdef')", "abc"},
+        {"SELECT CONVERT(char(4), 'ab') + '|'", "ab  |"},
+        {"SELECT CONVERT(NVARCHAR, 15)", "15"},
+        {"SELECT CONVERT(INT, ' 42 ')", "42"},
+        {"SELECT CONVERT(int, 'x1')", "error: Conversion failed when converting the varchar value 'x1' to data type int."},
+        {"SELECT CAST(12.7 AS int)", "12"},
+        {"SELECT CAST('2.345' AS decimal(10,2))", "2.35"},
+        {"SELECT CAST(3.14159 AS money)", "3.1416"},
+        {"SELECT CAST('2024-01-31' AS datetime)", "2024-01-31 00:00:00"},
+        {"SELECT CAST(NULL AS varchar(5))", "NULL"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tsql(c.tsql), c.result) << c.tsql;
+}
+
+TEST_F(SqliteFunctions, GetDateIsLocalTimeWithMilliseconds)
+{
+    const QString now = QString::fromStdString(tsql("select  getDate() as fecha"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}$")).match(now).hasMatch())
+        << now.toStdString();
+    const QDateTime parsed = ado::tsql::parseSqlDateTime(now);
+    ASSERT_TRUE(parsed.isValid());
+    EXPECT_LT(std::llabs(parsed.secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST_F(SqliteFunctions, CollationComparesAsSqlServer)
+{
+    exec("CREATE TABLE t (k varchar(10), n int)");
+    exec("INSERT INTO t (k, n) VALUES ('OC  ', 1)");
+    exec("INSERT INTO t (k, n) VALUES ('   1', 2)");
+    exec("INSERT INTO t (k, n) VALUES ('áb', 3)");
+    exec("INSERT INTO t (k, n) VALUES ('nino', 4)");
+    const struct {
+        const char *tsql;
+        const char *result;
+    } cases[] = {
+        {"SELECT n FROM t WHERE k = 'OC'", "1"},
+        {"SELECT n FROM t WHERE k = 'oc   '", "1"},
+        {"SELECT COUNT(*) FROM t WHERE k = '1   '", "0"},
+        {"SELECT n FROM t WHERE k = '   1'", "2"},
+        {"SELECT n FROM t WHERE k = 'AB'", "3"},
+        {"SELECT COUNT(*) FROM t WHERE k = 'niño'", "0"},
+        {"SELECT n FROM t WHERE LTRIM(RTRIM(k)) = 'ÁB'", "3"},
+        {"SELECT n FROM t WHERE k > 'NINA' AND k < 'ÑA'", "4"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tsql(c.tsql), c.result) << c.tsql;
+    EXPECT_EQ(ado::tsql::compareSqlServer(QStringLiteral("nz"), QStringLiteral("ña")), -1);
+    EXPECT_EQ(ado::tsql::compareSqlServer(QStringLiteral("ñz"), QStringLiteral("oa")), -1);
+}
+
+TEST_F(SqliteFunctions, LikeIsCaseAndAccentInsensitiveWithClasses)
+{
+    const struct {
+        const char *pattern;
+        const char *text;
+        bool match;
+    } cases[] = {
+        {"ma%", "Martínez", true},
+        {"%TIN%", "Martínez", true},
+        {"%ez", "Martínez  ", true},
+        {"m_rt%", "Martínez", true},
+        {"[a-c]%", "Beto", true},
+        {"[^a-c]%", "Beto", false},
+        {"[xyz]_", "Ya", true},
+        {"%[[]%", "a[b", true},
+        {"ni%", "niño", true},
+        {"nin%", "niño", false},
+        {"100!%", "100%", true},
+        {"a%b%c", "aXbYbZc", true},
+        {"a%b%c", "aXbYbZ", false},
+    };
+    for (const auto &c : cases) {
+        const QString sql = QStringLiteral("SELECT '%1' LIKE '%2'%3").arg(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern),
+                                                                           QString::fromUtf8(c.pattern).contains(QLatin1Char('!')) ? QStringLiteral(" ESCAPE '!'") : QString());
+        EXPECT_EQ(scalar(sql), c.match ? "1" : "0") << c.pattern << " ~ " << c.text;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NULL LIKE 'a'")), "NULL");
+}
+
+TEST_F(SqliteFunctions, LikeOverManyRows)
+{
+    exec("CREATE TABLE u (USUARIO varchar(20))");
+    ASSERT_EQ(sqlite3_exec(db_, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000) "
+                                "INSERT INTO u SELECT CASE WHEN i % 10 = 0 THEN 'Martínez ' || i ELSE 'Pérez ' || i END FROM c",
+                          nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(tsql("SELECT COUNT(*) FROM u WHERE USUARIO LIKE '%MARTIN%'"), "2000");
+}
+
+TEST_F(SqliteFunctions, TopAndTopPercentCountRows)
+{
+    exec("CREATE TABLE r (n int)");
+    for (int i = 1; i <= 11; ++i)
+        exec(QStringLiteral("INSERT INTO r (n) VALUES (%1)").arg(i).toUtf8().constData());
+    EXPECT_EQ(tsql("SELECT COUNT(*) FROM (SELECT TOP 10 PERCENT n FROM r ORDER BY n) x"), "2");
+    EXPECT_EQ(tsql("SELECT COUNT(*) FROM (SELECT TOP 50 PERCENT n FROM r WHERE n > 1) x"), "5");
+    EXPECT_EQ(tsql("SELECT COUNT(*) FROM (SELECT TOP 12.5 PERCENT n FROM r) x"), "2");
+    EXPECT_EQ(tsql("SELECT TOP 1 n FROM r with(nolock) ORDER BY n DESC"), "11");
+    EXPECT_EQ(tsql("SELECT (SELECT TOP 1 n FROM r WHERE n < 5 ORDER BY n DESC) AS x"), "4");
+}
+
+TEST_F(SqliteFunctions, IdentityColumnAndSeed)
+{
+    exec("CREATE TABLE AUX (Id int IDENTITY(100,1) NOT NULL, Texto varchar(20), CONSTRAINT PK_AUX PRIMARY KEY (Id))");
+    exec("INSERT INTO AUX (Texto) VALUES ('a')");
+    EXPECT_EQ(tsql("SELECT @@IDENTITY"), "100");
+    exec("INSERT INTO AUX (Texto) VALUES ('b')");
+    EXPECT_EQ(tsql("SELECT MAX(Id) FROM AUX WHERE Texto = 'B'"), "101");
+}
+
+} // namespace
