@@ -1,0 +1,14 @@
+#include "dorvzel2/clsdialogoarchivo.h"
+
+#include "platform/ui_services.h"
+
+namespace dorvzel2 {
+
+void ClsDialogoArchivo::MostrarAbrir()
+{
+    const auto chosen = ui::services().OpenFileDialog({Titulo, FiltroArchivos, CarpetaInicial});
+    Cancelado = !chosen;
+    NombreArchivo = chosen.value_or(QString());
+}
+
+} // namespace dorvzel2
