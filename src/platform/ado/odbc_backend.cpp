@@ -1,0 +1,1060 @@
+// The unixODBC back end: SQL Server through FreeTDS, Oracle, any data source, and
+// the SQLite ODBC driver used by the tests.
+//
+// Texts travel as UTF-16 (the "W" functions) except with the SQLite ODBC driver,
+// which has no Unicode entry points: there the narrow functions carry UTF-8, which
+// the driver hands to SQLite unchanged (the driver manager's own UTF-16 to narrow
+// conversion would depend on the locale).
+#include "platform/ado/backend.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cmath>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC must use 2-byte SQLWCHAR");
+
+namespace ado::detail {
+
+namespace {
+
+constexpr int kChunk = 4096;   // characters read per SQLGetData call
+
+bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+SQLWCHAR *wide(const QString &s)
+{
+    return reinterpret_cast<SQLWCHAR *>(const_cast<ushort *>(s.utf16()));
+}
+
+QString fromWide(const SQLWCHAR *text, qsizetype length)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(text), length);
+}
+
+bool isLostConnectionState(const QString &state)
+{
+    return state == QLatin1String("08S01") || state == QLatin1String("08003") || state == QLatin1String("08007");
+}
+
+// "[unixODBC][FreeTDS][SQL Server]Invalid object name 'x'." -> "Invalid object name 'x'."
+QString withoutComponentPrefixes(QString text)
+{
+    while (text.startsWith(u'[')) {
+        const qsizetype close = text.indexOf(u']');
+        if (close < 0)
+            break;
+        text.remove(0, close + 1);
+    }
+    return text.trimmed();
+}
+
+// A date-time as the runtime keeps it: days since 1899-12-30, the time as a fraction
+// whose sign follows the day part.
+vb::DateValue toDateValue(int year, int month, int day, int hour, int minute, int second, unsigned fractionNs)
+{
+    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    const double days = double(QDate(year, month, day).toJulianDay() - epoch);
+    const double time = (hour * 3600.0 + minute * 60.0 + second + fractionNs / 1e9) / 86400.0;
+    return vb::DateValue{days >= 0 ? days + time : days - time};
+}
+
+// Exact money from the decimal text the driver gives ("-1234.5600").
+bool parseCurrency(const QString &text, vb::Currency &out)
+{
+    QString t = text.trimmed();
+    const bool negative = t.startsWith(u'-');
+    if (negative || t.startsWith(u'+'))
+        t.remove(0, 1);
+    const qsizetype dot = t.indexOf(u'.');
+    QString whole = dot < 0 ? t : t.left(dot);
+    QString frac = dot < 0 ? QString() : t.mid(dot + 1);
+    if (frac.size() > 4)
+        frac.truncate(4);   // money has four decimals; the driver never gives more
+    frac = frac.leftJustified(4, u'0');
+    bool ok1 = true, ok2 = false;
+    const qint64 w = whole.isEmpty() ? 0 : whole.toLongLong(&ok1);
+    const qint64 f = frac.toLongLong(&ok2);
+    if (!ok1 || !ok2)
+        return false;
+    out = vb::Currency::fromScaled((negative ? -1 : 1) * (w * 10000 + f));
+    return true;
+}
+
+// ADO type and byte size of a result column from its ODBC description.
+struct TypeMapping {
+    int type;
+    long fixedSize;   // > 0: DefinedSize for fixed-width types; 0: the column size
+};
+
+TypeMapping mapSqlType(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits, const QString &typeName)
+{
+    switch (sqlType) {
+    case SQL_CHAR: return {adChar, 0};
+    case SQL_VARCHAR: return {adVarChar, 0};
+    case SQL_LONGVARCHAR: return {adLongVarChar, 0};
+    case SQL_WCHAR: return {adWChar, 0};
+    case SQL_WVARCHAR: return {adVarWChar, 0};
+    case SQL_WLONGVARCHAR: return {adLongVarWChar, 0};
+    case SQL_BIT: return {adBoolean, 2};
+    case SQL_TINYINT: return {adUnsignedTinyInt, 1};
+    case SQL_SMALLINT: return {adSmallInt, 2};
+    case SQL_INTEGER: return {adInteger, 4};
+    case SQL_BIGINT: return {adBigInt, 8};
+    case SQL_REAL: return {adSingle, 4};
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return {adDouble, 8};
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+        if (digits == 4 && (size == 19 || size == 10) && typeName.contains(QLatin1String("money"), Qt::CaseInsensitive))
+            return {adCurrency, 8};
+        return {adNumeric, 19};
+    case SQL_TYPE_DATE: return {adDBDate, 6};
+    case SQL_TYPE_TIME: return {adDBTime, 6};
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+    case SQL_DATETIME: return {adDBTimeStamp, 16};
+    case SQL_BINARY: return {adBinary, 0};
+    case SQL_VARBINARY: return {adVarBinary, 0};
+    case SQL_LONGVARBINARY: return {adLongVarBinary, 0};
+    case SQL_GUID: return {adGUID, 16};
+    default: return {adVarWChar, 0};
+    }
+}
+
+struct Diag {
+    QString state;
+    long native = 0;
+    QString text;
+};
+
+class Statement {
+public:
+    Statement() = default;
+    ~Statement() { if (h) SQLFreeHandle(SQL_HANDLE_STMT, h); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    SQLHSTMT h = SQL_NULL_HSTMT;
+};
+
+class OdbcBackend final : public Backend {
+public:
+    ~OdbcBackend() override { close(); }
+
+    bool open(const BackendTarget &target, long timeoutSeconds, std::vector<Error> &errs) override;
+    void close() override;
+    bool isOpen() const override { return dbc_ != SQL_NULL_HDBC; }
+    QString dbmsName() const override { return dbms_; }
+    bool needsTsqlAdapter() const override { return isSqlite_; }
+    void setCommandTimeout(long seconds) override { commandTimeout_ = std::max(0L, seconds); }
+
+    bool run(const QString &sql, StatementResult &out, std::vector<Error> &errs) override;
+    bool runBatch(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs) override;
+    bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params,
+                     StatementResult &out, std::vector<Error> &errs) override;
+
+    bool begin(std::vector<Error> &errs) override;
+    bool commit(std::vector<Error> &errs) override { return endTransaction(SQL_COMMIT, errs); }
+    bool rollback(std::vector<Error> &errs) override { return endTransaction(SQL_ROLLBACK, errs); }
+    bool inTransaction() const override { return inTransaction_; }
+
+    bool tables(const QString &tableName, const QString &tableType, StatementResult &out, std::vector<Error> &errs) override;
+    bool columns(const QString &tableName, const QString &columnName, StatementResult &out, std::vector<Error> &errs) override;
+    QStringList primaryKey(const QString &table) override;
+    qint64 lastInsertId() override;
+    void breakLink() override;
+
+private:
+    std::vector<Diag> diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) const;
+    Error toError(const Diag &d) const;
+    void addErrors(SQLSMALLINT handleType, SQLHANDLE handle, std::vector<Error> &errs, bool infoOnly = false) const;
+    void addNotOpen(std::vector<Error> &errs) const;
+    bool newStatement(Statement &st, std::vector<Error> &errs);
+    bool execute(const QString &sql, std::vector<StatementResult> &results, std::vector<Error> &errs);
+    bool collect(Statement &st, SQLRETURN rc, std::vector<StatementResult> &results, std::vector<Error> &errs);
+    bool readResult(SQLHSTMT st, StatementResult &out, std::vector<Error> &errs);
+    bool describe(SQLHSTMT st, ResultTable &table);
+    bool fetchRows(SQLHSTMT st, ResultTable &table, std::vector<Error> &errs);
+    bool readCell(SQLHSTMT st, int column, ResultTable &table);
+    bool readText(SQLHSTMT st, int column, bool &isNull, QString &text);
+    bool readBinary(SQLHSTMT st, int column, bool &isNull, QByteArray &bytes);
+    QString describeText(SQLHSTMT st, SQLUSMALLINT column, SQLUSMALLINT field) const;
+    bool catalogCall(Statement &st, int which, const QString &a, const QString &b, std::vector<Error> &errs);
+    bool endTransaction(SQLSMALLINT completion, std::vector<Error> &errs);
+
+    SQLHENV env_ = SQL_NULL_HENV;
+    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    bool connected_ = false;       // SQLDriverConnect succeeded and no breakLink since
+    bool narrow_ = false;          // UTF-8 through the narrow functions (SQLite driver)
+    bool isSqlite_ = false;
+    bool isSqlServer_ = false;
+    bool inTransaction_ = false;
+    long commandTimeout_ = 0;
+    QString dbms_;
+    QString source_;
+    QString password_;             // to keep it out of driver messages
+};
+
+// ----------------------------------------------------------------------------- errors
+
+std::vector<Diag> OdbcBackend::diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) const
+{
+    std::vector<Diag> out;
+    for (SQLSMALLINT rec = 1; rec < 100; ++rec) {
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        Diag d;
+        if (narrow_) {
+            SQLCHAR state[6] = {}, text[2048] = {};
+            if (!succeeded(SQLGetDiagRec(handleType, handle, rec, state, &native, text, sizeof text, &length)))
+                break;
+            d.state = QString::fromLatin1(reinterpret_cast<char *>(state), 5);
+            d.text = QString::fromUtf8(reinterpret_cast<char *>(text), std::min<int>(length, sizeof text - 1));
+        } else {
+            SQLWCHAR state[6] = {}, text[2048] = {};
+            if (!succeeded(SQLGetDiagRecW(handleType, handle, rec, state, &native, text, 2048, &length)))
+                break;
+            d.state = fromWide(state, 5);
+            d.text = fromWide(text, std::min<int>(length, 2047));
+        }
+        d.native = native;
+        out.push_back(d);
+    }
+    return out;
+}
+
+// The SQLite ODBC driver reports SQLite's own messages with general states; they get
+// the SQL Server numbers the embedded engine gives them, so that the program's
+// branches (duplicate key, missing table ...) behave alike on both paths.
+Diag sqliteDriverDiag(Diag d)
+{
+    struct Rule { const char *text; long native; const char *state; };
+    static const Rule rules[] = {
+        {"UNIQUE constraint failed", nativeDuplicateKey, "23000"},
+        {"PRIMARY KEY must be unique", nativeDuplicateKey, "23000"},
+        {"is not unique", nativeDuplicateKey, "23000"},
+        {"NOT NULL constraint failed", 515, "23000"},
+        {"may not be NULL", 515, "23000"},
+        {"constraint failed", nativeConstraint, "23000"},
+        {"no such table", 208, "42S02"},
+        {"no such column", 207, "42S22"},
+        {"syntax error", 102, "42000"},
+        {"database is locked", 0, "HYT00"},
+    };
+    if (d.state.startsWith(QLatin1String("08")) || d.state.startsWith(QLatin1String("IM")))
+        return d;
+    for (const Rule &r : rules) {
+        if (d.text.contains(QLatin1String(r.text), Qt::CaseInsensitive)) {
+            d.native = r.native ? r.native : d.native;
+            d.state = QLatin1String(r.state);
+            return d;
+        }
+    }
+    return d;
+}
+
+Error OdbcBackend::toError(const Diag &given) const
+{
+    const Diag d = isSqlite_ ? sqliteDriverDiag(given) : given;
+    QString text = withoutComponentPrefixes(d.text);
+    if (password_.size() >= 3)
+        text.replace(password_, QStringLiteral("****"));
+    const long native = isLostConnectionState(d.state) ? long(nativeLostConnection) : d.native;
+    return makeError(native, d.state, text, source_);
+}
+
+// Appends the handle's messages. With infoOnly (the call succeeded with information)
+// only the server's informational messages are kept, as the OLE DB providers report them.
+void OdbcBackend::addErrors(SQLSMALLINT handleType, SQLHANDLE handle, std::vector<Error> &errs, bool infoOnly) const
+{
+    const std::vector<Diag> diags = diagnostics(handleType, handle);
+    for (const Diag &d : diags) {
+        if (infoOnly && (d.native == 0 || d.native == 5701 || d.native == 5703))
+            continue;   // driver notes and "changed database context/language"
+        errs.push_back(toError(d));
+    }
+    if (diags.empty() && !infoOnly) {
+        Error e;
+        e.Number = adErrUnspecified;
+        e.Description = QStringLiteral("El controlador ODBC informó un error sin detalle.");
+        e.Source = source_;
+        errs.push_back(e);
+    }
+}
+
+void OdbcBackend::addNotOpen(std::vector<Error> &errs) const
+{
+    Error e;
+    e.Number = adErrInvalidConnection;
+    e.SQLState = QStringLiteral("08003");
+    e.Description = QStringLiteral("La conexión no está abierta.");
+    e.Source = source_;
+    errs.push_back(e);
+}
+
+// ----------------------------------------------------------------------------- open/close
+
+bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::vector<Error> &errs)
+{
+    close();
+    source_ = target.provider.isEmpty() ? QStringLiteral("MSDASQL") : target.provider;
+    narrow_ = target.odbcString.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    password_.clear();
+    for (const QString &part : target.odbcString.split(u';'))
+        if (part.startsWith(QLatin1String("PWD="), Qt::CaseInsensitive))
+            password_ = part.mid(4).trimmed();
+
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
+        env_ = SQL_NULL_HENV;
+        Error e;
+        e.Number = adErrProviderNotFound;
+        e.Description = QStringLiteral("No se pudo iniciar el administrador de controladores ODBC.");
+        e.Source = source_;
+        errs.push_back(e);
+        return false;
+    }
+    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
+        addErrors(SQL_HANDLE_ENV, env_, errs);
+        dbc_ = SQL_NULL_HDBC;
+        close();
+        return false;
+    }
+    if (timeoutSeconds > 0)
+        SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds)), 0);
+
+    SQLRETURN rc;
+    if (narrow_) {
+        QByteArray s = target.odbcString.toUtf8();
+        rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR *>(s.data()), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    } else {
+        QString s = target.odbcString;
+        rc = SQLDriverConnectW(dbc_, nullptr, wide(s), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    }
+    if (!succeeded(rc)) {
+        addErrors(SQL_HANDLE_DBC, dbc_, errs);
+        close();
+        return false;
+    }
+    connected_ = true;
+
+    SQLWCHAR name[256] = {};
+    SQLSMALLINT length = 0;
+    if (succeeded(SQLGetInfoW(dbc_, SQL_DBMS_NAME, name, sizeof name, &length)))
+        dbms_ = fromWide(name, std::min<int>(length / int(sizeof(SQLWCHAR)), 255));
+    isSqlite_ = dbms_.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    isSqlServer_ = dbms_.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
+    narrow_ = isSqlite_;
+    return true;
+}
+
+void OdbcBackend::close()
+{
+    if (dbc_ != SQL_NULL_HDBC) {
+        if (connected_) {
+            if (inTransaction_)
+                SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+            SQLDisconnect(dbc_);
+        }
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        dbc_ = SQL_NULL_HDBC;
+    }
+    if (env_ != SQL_NULL_HENV) {
+        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+        env_ = SQL_NULL_HENV;
+    }
+    connected_ = false;
+    inTransaction_ = false;
+    isSqlite_ = isSqlServer_ = false;
+    dbms_.clear();
+}
+
+void OdbcBackend::breakLink()
+{
+    if (!connected_)
+        return;
+    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    SQLDisconnect(dbc_);
+    connected_ = false;   // the handle stays: the next call fails as the link would
+}
+
+// ----------------------------------------------------------------------------- statements
+
+bool OdbcBackend::newStatement(Statement &st, std::vector<Error> &errs)
+{
+    if (dbc_ == SQL_NULL_HDBC) {
+        addNotOpen(errs);
+        return false;
+    }
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st.h))) {
+        st.h = SQL_NULL_HSTMT;
+        addErrors(SQL_HANDLE_DBC, dbc_, errs);
+        return false;
+    }
+    if (commandTimeout_ > 0)
+        SQLSetStmtAttr(st.h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(commandTimeout_)), 0);
+    return true;
+}
+
+// Runs a text and reads every result it produces. A failing statement inside a batch
+// adds its messages and the reading goes on with the next result, as the server
+// goes on with the next statement.
+bool OdbcBackend::execute(const QString &sql, std::vector<StatementResult> &results, std::vector<Error> &errs)
+{
+    Statement st;
+    if (!newStatement(st, errs))
+        return false;
+    SQLRETURN rc;
+    if (narrow_) {
+        QByteArray text = sql.toUtf8();
+        rc = SQLExecDirect(st.h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()));
+    } else {
+        QString text = sql;
+        rc = SQLExecDirectW(st.h, wide(text), SQLINTEGER(text.size()));
+    }
+    return collect(st, rc, results, errs);
+}
+
+// Reads every result of an executed statement (rc: what the execution returned).
+bool OdbcBackend::collect(Statement &st, SQLRETURN rc, std::vector<StatementResult> &results, std::vector<Error> &errs)
+{
+    bool ok = true;
+    for (int guard = 0; guard < 100000; ++guard) {
+        if (rc == SQL_ERROR) {
+            ok = false;
+            const size_t before = errs.size();
+            addErrors(SQL_HANDLE_STMT, st.h, errs);
+            const bool lost = std::any_of(errs.begin() + long(before), errs.end(),
+                                          [](const Error &e) { return isLostConnectionState(e.SQLState); });
+            if (lost)
+                break;
+        } else if (rc == SQL_NO_DATA && guard == 0) {
+            StatementResult r;
+            r.affected = 0;   // a searched UPDATE or DELETE that matched no row
+            results.push_back(std::move(r));
+        } else if (succeeded(rc)) {
+            if (rc == SQL_SUCCESS_WITH_INFO)
+                addErrors(SQL_HANDLE_STMT, st.h, errs, true);
+            StatementResult r;
+            if (!readResult(st.h, r, errs)) {
+                ok = false;
+                break;
+            }
+            if (r.hasRows || r.affected >= 0)
+                results.push_back(std::move(r));
+        } else {
+            break;   // SQL_NO_DATA after the last result, SQL_INVALID_HANDLE
+        }
+        rc = SQLMoreResults(st.h);
+        if (rc == SQL_NO_DATA)
+            break;
+    }
+    return ok;
+}
+
+bool OdbcBackend::readResult(SQLHSTMT st, StatementResult &out, std::vector<Error> &errs)
+{
+    SQLSMALLINT count = 0;
+    if (!succeeded(SQLNumResultCols(st, &count))) {
+        addErrors(SQL_HANDLE_STMT, st, errs);
+        return false;
+    }
+    if (count > 0) {
+        out.hasRows = true;
+        return describe(st, out.table) && fetchRows(st, out.table, errs);
+    }
+    SQLLEN rows = -1;
+    if (succeeded(SQLRowCount(st, &rows)))
+        out.affected = long(rows);
+    return true;
+}
+
+QString OdbcBackend::describeText(SQLHSTMT st, SQLUSMALLINT column, SQLUSMALLINT field) const
+{
+    SQLSMALLINT length = 0;
+    if (narrow_) {
+        char text[512] = {};
+        if (!succeeded(SQLColAttribute(st, column, field, text, sizeof text, &length, nullptr)))
+            return {};
+        return QString::fromUtf8(text, std::min<int>(length, sizeof text - 1));
+    }
+    SQLWCHAR text[512] = {};
+    if (!succeeded(SQLColAttributeW(st, column, field, text, sizeof text, &length, nullptr)))
+        return {};
+    return fromWide(text, std::min<int>(length / int(sizeof(SQLWCHAR)), 511));
+}
+
+bool OdbcBackend::describe(SQLHSTMT st, ResultTable &table)
+{
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(st, &count);
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
+        SQLSMALLINT sqlType = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN, nameLength = 0;
+        SQLULEN size = 0;
+        ColumnInfo info;
+        if (narrow_) {
+            SQLCHAR name[512] = {};
+            SQLDescribeCol(st, c, name, sizeof name, &nameLength, &sqlType, &size, &digits, &nullable);
+            info.name = QString::fromUtf8(reinterpret_cast<char *>(name), std::min<int>(nameLength, sizeof name - 1));
+        } else {
+            SQLWCHAR name[512] = {};
+            SQLDescribeColW(st, c, name, 512, &nameLength, &sqlType, &size, &digits, &nullable);
+            info.name = fromWide(name, std::min<int>(nameLength, 511));
+        }
+        const TypeMapping m = mapSqlType(sqlType, size, digits, describeText(st, c, SQL_DESC_TYPE_NAME));
+        info.type = m.type;
+        info.definedSize = m.fixedSize > 0 ? m.fixedSize : long(std::min<SQLULEN>(size, 0x7fffffff));
+        info.precision = (info.type == adNumeric || info.type == adCurrency) ? int(size) : 0;
+        info.scale = (info.type == adNumeric || info.type == adCurrency) ? int(digits) : 0;
+        info.baseTable = describeText(st, c, SQL_DESC_BASE_TABLE_NAME);
+        info.baseColumn = describeText(st, c, SQL_DESC_BASE_COLUMN_NAME);
+        info.nullable = nullable != SQL_NO_NULLS;
+        table.columns.push_back(info);
+    }
+    return true;
+}
+
+bool OdbcBackend::fetchRows(SQLHSTMT st, ResultTable &table, std::vector<Error> &errs)
+{
+    for (;;) {
+        const SQLRETURN rc = SQLFetch(st);
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!succeeded(rc)) {
+            addErrors(SQL_HANDLE_STMT, st, errs);
+            return false;
+        }
+        table.beginRow();
+        for (int c = 0; c < table.columnCount(); ++c) {
+            if (!readCell(st, c, table)) {
+                addErrors(SQL_HANDLE_STMT, st, errs);
+                table.removeRow(table.rowCount() - 1);
+                return false;
+            }
+        }
+    }
+}
+
+bool OdbcBackend::readText(SQLHSTMT st, int column, bool &isNull, QString &text)
+{
+    isNull = false;
+    text.clear();
+    QByteArray bytes;
+    const SQLUSMALLINT col = SQLUSMALLINT(column + 1);
+    for (;;) {
+        SQLLEN indicator = 0;
+        SQLRETURN rc;
+        qsizetype got = 0;
+        if (narrow_) {
+            char buffer[kChunk + 1];
+            rc = SQLGetData(st, col, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+            if (succeeded(rc) && indicator != SQL_NULL_DATA) {
+                got = (indicator == SQL_NO_TOTAL || indicator > kChunk) ? kChunk : indicator;
+                bytes.append(buffer, got);
+            }
+        } else {
+            SQLWCHAR buffer[kChunk + 1];
+            rc = SQLGetData(st, col, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
+            if (succeeded(rc) && indicator != SQL_NULL_DATA) {
+                const SQLLEN units = indicator == SQL_NO_TOTAL ? kChunk : indicator / SQLLEN(sizeof(SQLWCHAR));
+                got = std::min<SQLLEN>(units, kChunk);
+                text += fromWide(buffer, got);
+            }
+        }
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!succeeded(rc))
+            return false;
+        if (indicator == SQL_NULL_DATA) {
+            isNull = true;
+            return true;
+        }
+        if (rc == SQL_SUCCESS)
+            break;   // SQL_SUCCESS_WITH_INFO (01004): more to read
+    }
+    if (narrow_)
+        text = QString::fromUtf8(bytes);
+    return true;
+}
+
+bool OdbcBackend::readBinary(SQLHSTMT st, int column, bool &isNull, QByteArray &bytes)
+{
+    isNull = false;
+    bytes.clear();
+    for (;;) {
+        char buffer[kChunk];
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(st, SQLUSMALLINT(column + 1), SQL_C_BINARY, buffer, sizeof buffer, &indicator);
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!succeeded(rc))
+            return false;
+        if (indicator == SQL_NULL_DATA) {
+            isNull = true;
+            return true;
+        }
+        bytes.append(buffer, (indicator == SQL_NO_TOTAL || indicator > kChunk) ? kChunk : indicator);
+        if (rc == SQL_SUCCESS)
+            return true;
+    }
+}
+
+// Reads one cell of the current row into the table, typed by the column's ADO type.
+bool OdbcBackend::readCell(SQLHSTMT st, int column, ResultTable &table)
+{
+    const SQLUSMALLINT col = SQLUSMALLINT(column + 1);
+    const ColumnInfo &info = table.columns[size_t(column)];
+    SQLLEN indicator = 0;
+    switch (info.type) {
+    case adBoolean: case adUnsignedTinyInt: case adSmallInt: case adInteger: case adBigInt: {
+        SQLBIGINT v = 0;
+        if (!succeeded(SQLGetData(st, col, SQL_C_SBIGINT, &v, 0, &indicator)))
+            return false;
+        if (indicator == SQL_NULL_DATA)
+            table.appendNull(column);
+        else if (info.type == adBoolean)
+            table.append(column, vb::Variant(v != 0));
+        else if (info.type == adUnsignedTinyInt)
+            table.append(column, vb::Variant::byte(std::uint8_t(v)));
+        else if (info.type == adSmallInt)
+            table.append(column, vb::Variant::integer(std::int16_t(v)));
+        else
+            table.appendInteger(column, qint64(v));
+        return true;
+    }
+    case adSingle: case adDouble: {
+        double v = 0;
+        if (!succeeded(SQLGetData(st, col, SQL_C_DOUBLE, &v, 0, &indicator)))
+            return false;
+        if (indicator == SQL_NULL_DATA)
+            table.appendNull(column);
+        else if (info.type == adSingle)
+            table.append(column, vb::Variant::single(float(v)));
+        else
+            table.appendReal(column, v);
+        return true;
+    }
+    case adDBTimeStamp: case adDBDate: case adDBTime: {
+        SQL_TIMESTAMP_STRUCT ts = {};
+        if (!succeeded(SQLGetData(st, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator)))
+            return false;
+        if (indicator == SQL_NULL_DATA)
+            table.appendNull(column);
+        else if (info.type == adDBTime)
+            table.append(column, vb::Variant(toDateValue(1899, 12, 30, ts.hour, ts.minute, ts.second, ts.fraction)));
+        else
+            table.append(column, vb::Variant(toDateValue(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second, ts.fraction)));
+        return true;
+    }
+    case adBinary: case adVarBinary: case adLongVarBinary: {
+        bool isNull = false;
+        QByteArray bytes;
+        if (!readBinary(st, column, isNull, bytes))
+            return false;
+        if (isNull)
+            table.appendNull(column);
+        else
+            table.appendText(column, QString::fromLatin1(bytes));   // one character per byte
+        return true;
+    }
+    default:
+        break;
+    }
+    bool isNull = false;
+    QString text;
+    if (!readText(st, column, isNull, text))
+        return false;
+    if (isNull) {
+        table.appendNull(column);
+    } else if (info.type == adCurrency) {
+        vb::Currency money;
+        if (parseCurrency(text, money))
+            table.append(column, vb::Variant(money));
+        else
+            table.appendText(column, text);
+    } else if (info.type == adNumeric) {
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        ok ? table.appendReal(column, v) : table.appendText(column, text);
+    } else {
+        table.appendText(column, text);
+    }
+    return true;
+}
+
+bool OdbcBackend::run(const QString &sql, StatementResult &out, std::vector<Error> &errs)
+{
+    std::vector<StatementResult> results;
+    const bool ok = execute(sql, results, errs);
+    out = StatementResult();
+    auto rows = std::find_if(results.begin(), results.end(), [](const StatementResult &r) { return r.hasRows; });
+    if (rows != results.end())
+        out = std::move(*rows);
+    else if (!results.empty())
+        out = std::move(results.front());
+    return ok;
+}
+
+bool OdbcBackend::runBatch(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs)
+{
+    return execute(sql, out, errs);
+}
+
+namespace {
+
+// A value bound to a "?" placeholder; the buffers live until the statement has run.
+struct BoundValue {
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLSMALLINT sqlType = SQL_VARCHAR;
+    SQLULEN size = 1;
+    SQLSMALLINT digits = 0;
+    SQLLEN indicator = 0;
+    SQLBIGINT integer = 0;
+    double real = 0;
+    SQL_TIMESTAMP_STRUCT stamp = {};
+    QByteArray bytes;     // texts: UTF-8 (narrow) or UTF-16 with a terminator
+};
+
+SQL_TIMESTAMP_STRUCT toTimestamp(double serial)
+{
+    static const QDate epoch(1899, 12, 30);
+    const double days = serial < 0 ? std::ceil(serial) : std::floor(serial);
+    qint64 ms = qint64(std::llround(std::fabs(serial - days) * 86400000.0));
+    QDate date = epoch.addDays(qint64(days));
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        date = date.addDays(1);
+    }
+    SQL_TIMESTAMP_STRUCT t = {};
+    t.year = SQLSMALLINT(date.year());
+    t.month = SQLUSMALLINT(date.month());
+    t.day = SQLUSMALLINT(date.day());
+    t.hour = SQLUSMALLINT(ms / 3600000);
+    t.minute = SQLUSMALLINT(ms / 60000 % 60);
+    t.second = SQLUSMALLINT(ms / 1000 % 60);
+    return t;
+}
+
+void prepareValue(const vb::Variant &v, bool narrow, BoundValue &b)
+{
+    auto asText = [&](const QString &text) {
+        if (narrow) {
+            b.bytes = text.toUtf8();
+            b.cType = SQL_C_CHAR;
+            b.sqlType = SQL_VARCHAR;
+        } else {
+            b.bytes = QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+            b.cType = SQL_C_WCHAR;
+            b.sqlType = SQL_WVARCHAR;
+        }
+        b.indicator = SQLLEN(b.bytes.size());
+        b.size = SQLULEN(std::max<qsizetype>(1, text.size()));
+    };
+    switch (v.type()) {
+    case vb::VarType::Empty:
+    case vb::VarType::Null:
+        b.indicator = SQL_NULL_DATA;
+        break;
+    case vb::VarType::Boolean:
+        b.cType = SQL_C_SBIGINT;
+        b.sqlType = SQL_BIT;
+        b.integer = v.rawBool() ? 1 : 0;
+        break;
+    case vb::VarType::Integer: case vb::VarType::Long: case vb::VarType::Byte:
+        b.cType = SQL_C_SBIGINT;
+        b.sqlType = SQL_BIGINT;
+        b.integer = v.rawLong();
+        break;
+    case vb::VarType::Single: case vb::VarType::Double:
+        b.cType = SQL_C_DOUBLE;
+        b.sqlType = SQL_DOUBLE;
+        b.real = v.rawDouble();
+        break;
+    case vb::VarType::Currency: {
+        const qint64 scaled = v.rawCurrency().scaled;
+        const quint64 mag = scaled < 0 ? quint64(-(scaled + 1)) + 1 : quint64(scaled);
+        QString text = QString::number(mag / 10000) + u'.' + QString::number(mag % 10000).rightJustified(4, u'0');
+        if (scaled < 0)
+            text.prepend(u'-');
+        b.bytes = text.toLatin1();
+        b.indicator = SQLLEN(b.bytes.size());
+        b.cType = SQL_C_CHAR;
+        b.sqlType = SQL_DECIMAL;
+        b.size = 19;
+        b.digits = 4;
+        break;
+    }
+    case vb::VarType::Date:
+        b.cType = SQL_C_TYPE_TIMESTAMP;
+        b.sqlType = SQL_TYPE_TIMESTAMP;
+        b.stamp = toTimestamp(v.rawDate().serial);
+        b.size = 23;
+        b.digits = 3;
+        break;
+    default:
+        asText(v.toString());
+        break;
+    }
+}
+
+} // namespace
+
+bool OdbcBackend::runPrepared(const QString &sql, const std::vector<vb::Variant> &params,
+                              StatementResult &out, std::vector<Error> &errs)
+{
+    Statement st;
+    if (!newStatement(st, errs))
+        return false;
+    SQLRETURN rc;
+    if (narrow_) {
+        QByteArray text = sql.toUtf8();
+        rc = SQLPrepare(st.h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()));
+    } else {
+        QString text = sql;
+        rc = SQLPrepareW(st.h, wide(text), SQLINTEGER(text.size()));
+    }
+    if (!succeeded(rc)) {
+        addErrors(SQL_HANDLE_STMT, st.h, errs);
+        return false;
+    }
+    std::vector<BoundValue> values(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+        BoundValue &b = values[i];
+        prepareValue(params[i], narrow_, b);
+        SQLPOINTER data = b.cType == SQL_C_SBIGINT ? SQLPOINTER(&b.integer)
+                        : b.cType == SQL_C_DOUBLE ? SQLPOINTER(&b.real)
+                        : b.cType == SQL_C_TYPE_TIMESTAMP ? SQLPOINTER(&b.stamp)
+                        : SQLPOINTER(b.bytes.data());
+        rc = SQLBindParameter(st.h, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, b.cType, b.sqlType, b.size, b.digits,
+                              data, SQLLEN(b.bytes.size()), &b.indicator);
+        if (!succeeded(rc)) {
+            addErrors(SQL_HANDLE_STMT, st.h, errs);
+            return false;
+        }
+    }
+    std::vector<StatementResult> results;
+    const bool ok = collect(st, SQLExecute(st.h), results, errs);
+    out = results.empty() ? StatementResult() : std::move(results.front());
+    return ok;
+}
+
+// ----------------------------------------------------------------------------- transactions
+
+bool OdbcBackend::begin(std::vector<Error> &errs)
+{
+    if (dbc_ == SQL_NULL_HDBC) {
+        addNotOpen(errs);
+        return false;
+    }
+    if (!connected_) {   // the driver manager would accept the attribute on a dead handle
+        errs.push_back(lostConnectionError(QStringLiteral("Se perdió la conexión con el servidor."), source_));
+        return false;
+    }
+    if (inTransaction_) {
+        Error e;
+        e.Number = adErrOperationNotAllowedInContext;
+        e.Description = QStringLiteral("Ya hay una transacción en curso en esta conexión.");
+        e.Source = source_;
+        errs.push_back(e);
+        return false;
+    }
+    if (!succeeded(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
+        addErrors(SQL_HANDLE_DBC, dbc_, errs);
+        return false;
+    }
+    inTransaction_ = true;
+    return true;
+}
+
+bool OdbcBackend::endTransaction(SQLSMALLINT completion, std::vector<Error> &errs)
+{
+    if (dbc_ == SQL_NULL_HDBC) {
+        addNotOpen(errs);
+        return false;
+    }
+    if (!inTransaction_) {
+        Error e;
+        e.Number = adErrOperationNotAllowedInContext;
+        e.Description = QStringLiteral("No hay ninguna transacción en curso en esta conexión.");
+        e.Source = source_;
+        errs.push_back(e);
+        return false;
+    }
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
+    if (!succeeded(rc))
+        addErrors(SQL_HANDLE_DBC, dbc_, errs);
+    // The transaction is over either way (a failed commit leaves nothing to roll back
+    // on a lost link); the connection goes back to committing each statement.
+    inTransaction_ = false;
+    if (connected_)
+        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    return succeeded(rc);
+}
+
+// ----------------------------------------------------------------------------- schema
+
+// which: 0 SQLTables(table, type), 1 SQLColumns(table, column), 2 SQLPrimaryKeys(table).
+// Names are passed as patterns (an "_" in a name only widens the search); the caller
+// keeps the exact matches.
+bool OdbcBackend::catalogCall(Statement &st, int which, const QString &a, const QString &b, std::vector<Error> &errs)
+{
+    if (!newStatement(st, errs))
+        return false;
+    SQLRETURN rc;
+    if (narrow_) {
+        QByteArray x = a.toUtf8(), y = b.toUtf8();
+        SQLCHAR *pa = a.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR *>(x.data());
+        SQLCHAR *pb = b.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR *>(y.data());
+        const SQLSMALLINT la = a.isEmpty() ? 0 : SQL_NTS, lb = b.isEmpty() ? 0 : SQL_NTS;
+        if (which == 0)
+            rc = SQLTables(st.h, nullptr, 0, nullptr, 0, pa, la, pb, lb);
+        else if (which == 1)
+            rc = SQLColumns(st.h, nullptr, 0, nullptr, 0, pa, la, pb, lb);
+        else
+            rc = SQLPrimaryKeys(st.h, nullptr, 0, nullptr, 0, pa, la);
+    } else {
+        QString x = a, y = b;
+        SQLWCHAR *pa = a.isEmpty() ? nullptr : wide(x);
+        SQLWCHAR *pb = b.isEmpty() ? nullptr : wide(y);
+        const SQLSMALLINT la = a.isEmpty() ? 0 : SQL_NTS, lb = b.isEmpty() ? 0 : SQL_NTS;
+        if (which == 0)
+            rc = SQLTablesW(st.h, nullptr, 0, nullptr, 0, pa, la, pb, lb);
+        else if (which == 1)
+            rc = SQLColumnsW(st.h, nullptr, 0, nullptr, 0, pa, la, pb, lb);
+        else
+            rc = SQLPrimaryKeysW(st.h, nullptr, 0, nullptr, 0, pa, la);
+    }
+    if (!succeeded(rc)) {
+        addErrors(SQL_HANDLE_STMT, st.h, errs);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+ColumnInfo schemaColumn(const char *name, int type)
+{
+    ColumnInfo c;
+    c.name = QLatin1String(name);
+    c.type = type;
+    c.definedSize = type == adVarWChar ? 128 : 4;
+    return c;
+}
+
+bool sameName(const vb::Variant &v, const QString &name)
+{
+    return name.isEmpty() || (!v.isNull() && v.toString().trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0);
+}
+
+} // namespace
+
+bool OdbcBackend::tables(const QString &tableName, const QString &tableType, StatementResult &out, std::vector<Error> &errs)
+{
+    Statement st;
+    if (!catalogCall(st, 0, tableName, tableType, errs))
+        return false;
+    StatementResult raw;
+    if (!readResult(st.h, raw, errs))
+        return false;
+    out = StatementResult();
+    out.hasRows = true;
+    out.table.columns = {schemaColumn("TABLE_CATALOG", adVarWChar), schemaColumn("TABLE_SCHEMA", adVarWChar),
+                         schemaColumn("TABLE_NAME", adVarWChar), schemaColumn("TABLE_TYPE", adVarWChar)};
+    for (long r = 0; r < raw.table.rowCount(); ++r) {
+        if (!sameName(raw.table.cell(r, 2), tableName))
+            continue;
+        out.table.beginRow();
+        for (int c = 0; c < 4; ++c)
+            out.table.append(c, raw.table.cell(r, c));
+    }
+    return true;
+}
+
+bool OdbcBackend::columns(const QString &tableName, const QString &columnName, StatementResult &out, std::vector<Error> &errs)
+{
+    Statement st;
+    if (!catalogCall(st, 1, tableName, columnName, errs))
+        return false;
+    StatementResult raw;
+    if (!readResult(st.h, raw, errs))
+        return false;
+    out = StatementResult();
+    out.hasRows = true;
+    out.table.columns = {schemaColumn("TABLE_NAME", adVarWChar), schemaColumn("COLUMN_NAME", adVarWChar),
+                         schemaColumn("ORDINAL_POSITION", adInteger), schemaColumn("DATA_TYPE", adSmallInt),
+                         schemaColumn("CHARACTER_MAXIMUM_LENGTH", adInteger), schemaColumn("IS_NULLABLE", adBoolean)};
+    const bool hasOrdinal = raw.table.columnCount() >= 17;
+    for (long r = 0; r < raw.table.rowCount(); ++r) {
+        if (!sameName(raw.table.cell(r, 2), tableName) || !sameName(raw.table.cell(r, 3), columnName))
+            continue;
+        const vb::Variant sqlType = raw.table.cell(r, 4), size = raw.table.cell(r, 6), digits = raw.table.cell(r, 8);
+        const TypeMapping m = mapSqlType(SQLSMALLINT(sqlType.isNull() ? 0 : sqlType.toLong()),
+                                         SQLULEN(size.isNull() ? 0 : std::max(0, size.toLong())),
+                                         SQLSMALLINT(digits.isNull() ? 0 : digits.toLong()),
+                                         raw.table.cell(r, 5).isNull() ? QString() : raw.table.cell(r, 5).toString());
+        out.table.beginRow();
+        out.table.append(0, raw.table.cell(r, 2));
+        out.table.append(1, raw.table.cell(r, 3));
+        out.table.append(2, hasOrdinal ? raw.table.cell(r, 16) : vb::Variant(int(out.table.rowCount())));
+        out.table.append(3, vb::Variant::integer(std::int16_t(m.type)));
+        if (m.fixedSize == 0 && !size.isNull())
+            out.table.append(4, size);
+        else
+            out.table.appendNull(4);
+        const vb::Variant nullable = raw.table.cell(r, 10);
+        out.table.append(5, vb::Variant(nullable.isNull() || nullable.toLong() != SQL_NO_NULLS));
+    }
+    return true;
+}
+
+QStringList OdbcBackend::primaryKey(const QString &table)
+{
+    std::vector<Error> ignored;
+    Statement st;
+    StatementResult raw;
+    if (!catalogCall(st, 2, table, QString(), ignored) || !readResult(st.h, raw, ignored))
+        return {};
+    std::vector<std::pair<long, QString>> keys;   // KEY_SEQ, COLUMN_NAME
+    for (long r = 0; r < raw.table.rowCount(); ++r)
+        if (sameName(raw.table.cell(r, 2), table))
+            keys.emplace_back(raw.table.cell(r, 4).toLong(), raw.table.cell(r, 3).toString());
+    std::sort(keys.begin(), keys.end());
+    QStringList names;
+    for (const auto &k : keys)
+        names << k.second;
+    return names;
+}
+
+// The identity given by the connection's last INSERT. Each ODBC call is a batch of its
+// own on SQL Server, so SCOPE_IDENTITY() would be out of scope here: @@IDENTITY is the
+// session's last identity.
+qint64 OdbcBackend::lastInsertId()
+{
+    QString sql;
+    if (isSqlite_)
+        sql = QStringLiteral("SELECT last_insert_rowid()");
+    else if (isSqlServer_)
+        sql = QStringLiteral("SELECT @@IDENTITY");
+    else
+        return 0;
+    std::vector<Error> ignored;
+    StatementResult r;
+    if (!run(sql, r, ignored) || !r.hasRows || r.table.rowCount() == 0 || r.table.columnCount() == 0)
+        return 0;
+    const vb::Variant v = r.table.cell(0, 0);
+    return v.isNull() ? 0 : qint64(v.toDouble());
+}
+
+} // namespace
+
+std::unique_ptr<Backend> makeOdbcBackend()
+{
+    return std::make_unique<OdbcBackend>();
+}
+
+} // namespace ado::detail
