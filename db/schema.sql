@@ -1,0 +1,284 @@
+-- Schema of the demo and test database (embedded SQLite engine).
+--
+-- Written in SQLite syntax with SQL Server's type names kept: the data layer reads
+-- the declared types for the field metadata (varchar(n) -> adVarChar with DefinedSize
+-- n, int -> adInteger, smallint, bit -> adBoolean, money -> adCurrency, float ->
+-- adDouble, datetime -> adDBTimeStamp, text -> adLongVarChar).
+--
+-- Conventions:
+-- * Every text column is COLLATE SQLSRV: SQL Server's comparison rules (letter case
+--   and accents ignored, trailing blanks ignored by "="). The collation is registered
+--   by ado::tsql::registerSqliteExtensions, which must run on every connection that
+--   opens this file before any statement touches a text column.
+-- * datetime columns hold the text 'yyyy-mm-dd hh:mm:ss'.
+-- * money columns have SQLite's NUMERIC affinity: amounts are stored as REAL
+--   (a whole amount comes back as an integer value, same number).
+-- * Codes of fixed width (deposits, business units, salespeople, cash boxes) are
+--   stored right-aligned with blanks in their column width: unit 1 is '   1'.
+-- * Objects named V_..., VT_..., C_... are views on SQL Server. Here they are plain
+--   tables, because the programs write into several of them (the sheet updates
+--   C_MV_CPTE, the audit writes V_MV_CPTEACCIONES, the quick-add of the code search
+--   inserts into the V_TA_ code tables) and SQLite views cannot be written.
+-- * The SS_ objects are the confidentiality views that users without the
+--   administrator flag read instead of the base tables. SS_MA_CUENTAS and
+--   SS_V_TA_DEPOSITO leave out the rows flagged Confidencial = 1; the others show
+--   every row.
+--
+-- Widths chosen here where the programs state none (SQL Server-like): names 60,
+-- descriptions 50, user names 30, computer names 50, program names 50, menu
+-- process 100, configuration key 50, value and auxiliary value 255, group 50,
+-- passwords (stored encoded) 100, tax ids 13, contacts 50, article descriptions 100,
+-- comments 255, observations 1000.
+--
+-- One CREATE per object, grouped by area; add new objects to their area.
+
+-- ---------------------------------------------------------------- configuration
+
+CREATE TABLE TA_CONFIGURACION (
+    Grupo           varchar(50)  COLLATE SQLSRV,
+    Clave           varchar(50)  COLLATE SQLSRV NOT NULL,
+    Valor           varchar(255) COLLATE SQLSRV,
+    ValorAux        varchar(255) COLLATE SQLSRV,
+    PoliticaNegocio bit NOT NULL DEFAULT 0
+);
+CREATE INDEX IX_TA_CONFIGURACION_Clave ON TA_CONFIGURACION (Clave);
+
+-- ---------------------------------------------------------------- users, menu and tasks
+
+CREATE TABLE TA_USUARIOS (
+    Nombre        varchar(30)  COLLATE SQLSRV NOT NULL,
+    PassWord      varchar(100) COLLATE SQLSRV,
+    SISTEMA       varchar(10)  COLLATE SQLSRV NOT NULL DEFAULT 'DORV',
+    Administrador bit NOT NULL DEFAULT 0,
+    UNegocio      varchar(4)   COLLATE SQLSRV,
+    verproforma   bit,
+    clasepusa     varchar(50)  COLLATE SQLSRV,
+    sucot         varchar(4)   COLLATE SQLSRV,
+    letot         varchar(1)   COLLATE SQLSRV,
+    PRIMARY KEY (Nombre, SISTEMA)
+);
+
+CREATE TABLE TA_MENU (
+    Clave   varchar(10)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    Nombre  varchar(100) COLLATE SQLSRV,
+    Proceso varchar(100) COLLATE SQLSRV
+);
+
+CREATE TABLE TA_TAREAS (
+    USUARIO varchar(30) COLLATE SQLSRV NOT NULL,
+    TAREA   varchar(10) COLLATE SQLSRV NOT NULL,
+    PRIMARY KEY (USUARIO, TAREA)
+);
+
+-- ---------------------------------------------------------------- access, errors and audit records
+
+CREATE TABLE Control_Acceso (
+    id            INTEGER PRIMARY KEY AUTOINCREMENT,
+    Maquina       varchar(50)  COLLATE SQLSRV,
+    Usuario       varchar(30)  COLLATE SQLSRV,
+    Formulario    varchar(50)  COLLATE SQLSRV,
+    Tarea         varchar(100) COLLATE SQLSRV,
+    Ingreso       varchar(20)  COLLATE SQLSRV,
+    NombreUsuario varchar(30)  COLLATE SQLSRV,
+    EGRESO        varchar(20)  COLLATE SQLSRV
+);
+
+CREATE TABLE AUX_ERR (
+    Id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    Proceso     varchar(50)  COLLATE SQLSRV,
+    fecha       varchar(20)  COLLATE SQLSRV,
+    Error       int,
+    Descripcion varchar(250) COLLATE SQLSRV,
+    sql         text         COLLATE SQLSRV,
+    PC          varchar(50)  COLLATE SQLSRV,
+    Usuario     varchar(30)  COLLATE SQLSRV
+);
+
+CREATE TABLE V_MV_CPTEACCIONES (
+    Id            INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC            varchar(4)   COLLATE SQLSRV,
+    IdComprobante varchar(13)  COLLATE SQLSRV,
+    IdComplemento int NOT NULL DEFAULT 0,
+    Tipo_accion   varchar(2)   COLLATE SQLSRV,
+    FECHAHORA     datetime,
+    Usuario       varchar(30)  COLLATE SQLSRV,
+    PC            varchar(50)  COLLATE SQLSRV,
+    SYSTEMUSER    varchar(255) COLLATE SQLSRV,
+    Proceso       varchar(255) COLLATE SQLSRV,
+    ProcesoLote   varchar(25)  COLLATE SQLSRV,
+    Cuenta        varchar(15)  COLLATE SQLSRV,
+    NUMEROASIENTO int
+);
+
+-- ---------------------------------------------------------------- company and code tables
+
+CREATE TABLE V_TA_UNIDADNEGOCIO (
+    Codigo       varchar(4)   COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    Descripcion  varchar(50)  COLLATE SQLSRV,
+    razon_social varchar(60)  COLLATE SQLSRV,
+    Cuit         varchar(13)  COLLATE SQLSRV,
+    PDV          varchar(4)   COLLATE SQLSRV
+);
+
+CREATE TABLE V_TA_DEPOSITO (
+    IdDeposito   varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    Descripcion  varchar(50) COLLATE SQLSRV,
+    Unidad       varchar(4)  COLLATE SQLSRV,
+    Confidencial bit NOT NULL DEFAULT 0
+);
+
+CREATE TABLE V_TA_VENDEDORES (
+    IDVENDEDOR varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    NOMBRE     varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE V_TA_FAMILIAS (
+    IdFamilia   varchar(10) COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    Descripcion varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE V_TA_CAJAS (
+    IDCajas     varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    Descripcion varchar(50) COLLATE SQLSRV
+);
+
+-- ---------------------------------------------------------------- accounts and customers
+
+CREATE TABLE MA_CUENTAS (
+    Codigo         varchar(15) COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    CodigoOpcional varchar(15) COLLATE SQLSRV,
+    Nombre         varchar(60) COLLATE SQLSRV,
+    Descripcion    varchar(60) COLLATE SQLSRV,
+    Titulo         bit NOT NULL DEFAULT 0,
+    Cuit           varchar(13) COLLATE SQLSRV,
+    Confidencial   bit NOT NULL DEFAULT 0
+);
+CREATE INDEX IX_MA_CUENTAS_CodigoOpcional ON MA_CUENTAS (CodigoOpcional);
+
+CREATE TABLE VT_CLIENTES (
+    CODIGO           varchar(15) COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    RAZON_SOCIAL     varchar(60) COLLATE SQLSRV,
+    CONTACTO         varchar(50) COLLATE SQLSRV,
+    NUMERO_DOCUMENTO varchar(13) COLLATE SQLSRV,
+    Dada_De_Baja     bit NOT NULL DEFAULT 0
+);
+
+CREATE TABLE AC_CUENTASDIARIO (
+    Cuenta      varchar(15) COLLATE SQLSRV NOT NULL,
+    Diario      varchar(4)  COLLATE SQLSRV NOT NULL,
+    Descripcion varchar(50) COLLATE SQLSRV,
+    PRIMARY KEY (Cuenta, Diario)
+);
+
+CREATE TABLE AC_CUENTASDIARIO_CCOSTO (
+    Cuenta      varchar(15) COLLATE SQLSRV NOT NULL,
+    Diario      varchar(4)  COLLATE SQLSRV NOT NULL,
+    CCosto      varchar(4)  COLLATE SQLSRV NOT NULL,
+    Descripcion varchar(50) COLLATE SQLSRV,
+    PRIMARY KEY (Cuenta, Diario, CCosto)
+);
+
+CREATE TABLE MV_ASIENTOS (
+    Id                  INTEGER PRIMARY KEY AUTOINCREMENT,
+    Cuenta              varchar(15)  COLLATE SQLSRV,
+    Secuencia           int,
+    Mes_Operativo       int,
+    [Numero Asiento]    int,
+    Fecha               datetime,
+    FechaSubDiario      datetime,
+    Detalle             varchar(100) COLLATE SQLSRV,
+    TC                  varchar(4)   COLLATE SQLSRV,
+    SUCURSAL            varchar(4)   COLLATE SQLSRV,
+    NUMERO              varchar(8)   COLLATE SQLSRV,
+    LETRA               varchar(1)   COLLATE SQLSRV,
+    PERIODO             varchar(10)  COLLATE SQLSRV,
+    Tipo_Reg            varchar(4)   COLLATE SQLSRV,
+    [DEBE-HABER]        varchar(1)   COLLATE SQLSRV,
+    FechaHora_Grabacion datetime,
+    USUARIO_LOGEADO     varchar(30)  COLLATE SQLSRV,
+    Importe             money,
+    Moneda              varchar(4)   COLLATE SQLSRV,
+    Cotizacion          float,
+    CABImporte          money,
+    CABCuenta           varchar(15)  COLLATE SQLSRV,
+    CABNombre           varchar(60)  COLLATE SQLSRV,
+    Unegocio            varchar(4)   COLLATE SQLSRV,
+    IdCajas             varchar(4)   COLLATE SQLSRV
+);
+
+-- ---------------------------------------------------------------- articles
+
+CREATE TABLE V_MA_ARTICULOS (
+    IDARTICULO     varchar(25)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION    varchar(100) COLLATE SQLSRV,
+    IDUNIDAD       varchar(4)   COLLATE SQLSRV,
+    codigobarra    varchar(25)  COLLATE SQLSRV,
+    IdFamilia      varchar(10)  COLLATE SQLSRV,
+    SUSPENDIDO     bit NOT NULL DEFAULT 0,
+    PRECIO1        money
+);
+
+CREATE VIEW VT_MA_ARTICULOS AS
+    SELECT * FROM V_MA_ARTICULOS;
+
+-- ---------------------------------------------------------------- purchase vouchers
+
+-- Purchase-side voucher headers: one row per voucher. IDCOMPROBANTE is the branch
+-- (4 digits), the number (8 digits) and the letter joined; SUCURSAL, NUMERO and
+-- LETRA keep the same three parts.
+CREATE TABLE C_MV_CPTE (
+    TC                     varchar(4)    COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE          varchar(13)   COLLATE SQLSRV NOT NULL,
+    IDCOMPLEMENTO          int NOT NULL DEFAULT 0,
+    ID                     int,
+    SUCURSAL               varchar(4)    COLLATE SQLSRV,
+    NUMERO                 varchar(8)    COLLATE SQLSRV,
+    LETRA                  varchar(1)    COLLATE SQLSRV,
+    FECHA                  datetime,
+    CUENTA                 varchar(15)   COLLATE SQLSRV,
+    Nombre                 varchar(60)   COLLATE SQLSRV,
+    Importe                money,
+    IDDEPOSITODESTINO      varchar(4)    COLLATE SQLSRV,
+    UNEGOCIO               varchar(4)    COLLATE SQLSRV,
+    USUARIO                varchar(30)   COLLATE SQLSRV,
+    CCOSTO                 varchar(4)    COLLATE SQLSRV,
+    ANULADA                bit NOT NULL DEFAULT 0,
+    APROBADO               bit NOT NULL DEFAULT 0,
+    FINALIZADO             bit NOT NULL DEFAULT 0,
+    BLOQUEADA              bit NOT NULL DEFAULT 0,
+    COMPLEMENTARIO         bit NOT NULL DEFAULT 0,
+    COMENTARIOS            varchar(255)  COLLATE SQLSRV,
+    OBSERVACIONES          varchar(1000) COLLATE SQLSRV,
+    FechaHora_Grabacion    datetime,
+    fechahora_modificacion datetime,
+    FechaPreparacion       datetime,
+    IdPalm                 varchar(20)   COLLATE SQLSRV,
+    Garantia               varchar(50)   COLLATE SQLSRV,
+    IdReparto              int,
+    PRIMARY KEY (TC, IDCOMPROBANTE)
+);
+CREATE INDEX IX_C_MV_CPTE_Fecha ON C_MV_CPTE (TC, FECHA);
+CREATE INDEX IX_C_MV_CPTE_Cuenta ON C_MV_CPTE (CUENTA);
+
+-- ---------------------------------------------------------------- confidentiality views
+
+CREATE VIEW SS_MA_CUENTAS AS
+    SELECT * FROM MA_CUENTAS WHERE Confidencial = 0;
+
+CREATE VIEW SS_V_TA_DEPOSITO AS
+    SELECT * FROM V_TA_DEPOSITO WHERE Confidencial = 0;
+
+CREATE VIEW SS_MV_ASIENTOS AS
+    SELECT * FROM MV_ASIENTOS;
+
+CREATE VIEW SS_V_TA_FAMILIAS AS
+    SELECT * FROM V_TA_FAMILIAS;
+
+CREATE VIEW SS_V_TA_CAJAS AS
+    SELECT * FROM V_TA_CAJAS;
+
+CREATE VIEW SS_AC_CUENTASDIARIO AS
+    SELECT * FROM AC_CUENTASDIARIO;
+
+CREATE VIEW SS_AC_CUENTAS_DIARIO_CCOSTO AS
+    SELECT * FROM AC_CUENTASDIARIO_CCOSTO;

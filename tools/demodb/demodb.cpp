@@ -1,0 +1,452 @@
+#include "demodb/demodb.h"
+
+#include "demodb/estadisticas_sql.h"
+#include "demodb/schema_sql.h"
+#include "dorvzel2/clsutil.h"
+#include "platform/ado/tsql_adapter.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTime>
+#include <sqlite3.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace demodb {
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+bool fail(QString *error, const QString &text)
+{
+    setError(error, text);
+    return false;
+}
+
+// Small deterministic generator (splitmix64): the same seed gives the same data on
+// every platform, which the standard distributions do not promise.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next()
+    {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return int(next() % std::uint64_t(n)); }
+    bool oneIn(int n) { return below(n) == 0; }
+private:
+    std::uint64_t state_;
+};
+
+// A code in the stored form of a code column: right-aligned with blanks.
+QString code(int number, int width = 4)
+{
+    return QString::number(number).rightJustified(width, QLatin1Char(' '));
+}
+
+QString zeros(int number, int width)
+{
+    return QString::number(number).rightJustified(width, QLatin1Char('0'));
+}
+
+// One prepared INSERT; values are bound in column order, then the row is written.
+// A statement that failed to prepare makes every run fail with the engine's message.
+class Insert {
+public:
+    Insert(sqlite3 *db, const char *sql) : db_(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            stmt_ = nullptr;
+    }
+    ~Insert() { sqlite3_finalize(stmt_); }
+    Insert(const Insert &) = delete;
+    Insert &operator=(const Insert &) = delete;
+
+    Insert &text(const QString &value)
+    {
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(stmt_, ++index_, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Insert &textOrNull(const QString &value) { return value.isNull() ? null() : text(value); }
+    Insert &integer(qint64 value) { sqlite3_bind_int64(stmt_, ++index_, value); return *this; }
+    Insert &real(double value) { sqlite3_bind_double(stmt_, ++index_, value); return *this; }
+    Insert &null() { sqlite3_bind_null(stmt_, ++index_); return *this; }
+    // Writes the bound row; false (with the engine's message in `error`) on failure.
+    bool run(QString *error)
+    {
+        const int rc = sqlite3_step(stmt_);
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        index_ = 0;
+        if (rc == SQLITE_DONE)
+            return true;
+        setError(error, QString::fromUtf8(sqlite3_errmsg(db_)));
+        return false;
+    }
+private:
+    sqlite3 *db_;
+    sqlite3_stmt *stmt_ = nullptr;
+    int index_ = 0;
+};
+
+bool exec(sqlite3 *db, const char *sql, QString *error)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    setError(error, QString::fromUtf8(message ? message : sqlite3_errmsg(db)));
+    sqlite3_free(message);
+    return false;
+}
+
+// ------------------------------------------------------------------ fixed rows
+
+struct Account {
+    QString code;
+    QString optionalCode;
+    QString name;
+    QString cuit;
+    QString contact;
+};
+
+const std::array<const char *, 10> kTrades = {
+    "DISTRIBUIDORA", "FERRETERIA", "INSUMOS", "COMERCIAL", "METALURGICA",
+    "PAPELERA", "TRANSPORTES", "QUIMICA", "MADERERA", "ELECTRICIDAD"};
+const std::array<const char *, 15> kSurnames = {
+    "GARCIA", "FERNANDEZ", "LOPEZ", "MARTINEZ", "GONZALEZ", "RODRIGUEZ", "PEREZ",
+    "MUÑOZ", "ROMERO", "O'HIGGINS", "SOSA", "ALVAREZ", "TORRES", "PEÑA", "DÍAZ"};
+const std::array<const char *, 4> kCompanyForms = {"S.A.", "S.R.L.", "HNOS.", "Y CIA."};
+const std::array<const char *, 8> kFirstNames = {
+    "JUAN", "MARIA", "CARLOS", "ANA", "JORGE", "LAURA", "PABLO", "SILVIA"};
+
+// The program users: name, password, administrator flag, business unit.
+struct User {
+    const char *name;
+    const char *password;
+    bool administrator;
+    int unit;
+};
+const std::array<User, 5> kUsers = {{
+    {kDemoUser, kDemoPassword, true, 1},
+    {"O'BRIEN", "obrien", false, 2},
+    {"COMPRAS1", "compras1", false, 1},
+    {"COMPRAS2", "compras2", false, 3},
+    {"SUPERVISOR", "supervisor", true, 1},
+}};
+
+std::vector<Account> makeAccounts()
+{
+    std::vector<Account> accounts;
+    accounts.reserve(kAccounts);
+    for (int i = 0; i < kAccounts; ++i) {
+        Account a;
+        a.code = QString::number(100001 + i);
+        a.optionalCode = QStringLiteral("P") + zeros(i + 1, 4);
+        a.name = QStringLiteral("%1 %2 %3")
+                     .arg(QString::fromUtf8(kTrades[i % kTrades.size()]),
+                          QString::fromUtf8(kSurnames[(i / kTrades.size()) % kSurnames.size()]),
+                          QString::fromUtf8(kCompanyForms[i % kCompanyForms.size()]));
+        a.cuit = QStringLiteral("30") + zeros(70000000 + i * 137, 8) + QString::number(i % 10);
+        a.contact = QStringLiteral("%1 %2")
+                        .arg(QString::fromUtf8(kFirstNames[i % kFirstNames.size()]),
+                             QString::fromUtf8(kSurnames[(i * 7) % kSurnames.size()]));
+        accounts.push_back(a);
+    }
+    return accounts;
+}
+
+bool insertAccounts(sqlite3 *db, const std::vector<Account> &accounts, QString *error)
+{
+    Insert master(db, "INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Nombre, Descripcion, Titulo, Cuit, Confidencial)"
+                      " VALUES (?, ?, ?, ?, 0, ?, ?)");
+    Insert clients(db, "INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO, NUMERO_DOCUMENTO, Dada_De_Baja)"
+                       " VALUES (?, ?, ?, ?, ?)");
+    for (int i = 0; i < int(accounts.size()); ++i) {
+        const Account &a = accounts[i];
+        const bool confidential = i == int(accounts.size()) - 1;  // the last account
+        if (!master.text(a.code).text(a.optionalCode).text(a.name).text(a.name).text(a.cuit)
+                 .integer(confidential ? 1 : 0).run(error))
+            return false;
+        if (!clients.text(a.code).text(a.name).text(a.contact).text(a.cuit)
+                 .integer(i % 50 == 49 ? 1 : 0).run(error))
+            return false;
+    }
+    // Two summary (title) accounts of the chart, which vouchers never use.
+    Insert titles(db, "INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Nombre, Descripcion, Titulo)"
+                      " VALUES (?, NULL, ?, ?, 1)");
+    for (const auto &[c, name] : {std::pair{"1", "ACTIVO"}, std::pair{"2", "PASIVO"}}) {
+        if (!titles.text(QString::fromLatin1(c)).text(QString::fromLatin1(name))
+                 .text(QString::fromLatin1(name)).run(error))
+            return false;
+    }
+    return true;
+}
+
+bool insertCodeTables(sqlite3 *db, QString *error)
+{
+    Insert units(db, "INSERT INTO V_TA_UNIDADNEGOCIO (Codigo, Descripcion, razon_social, Cuit, PDV) VALUES (?, ?, ?, ?, ?)");
+    const std::array<std::array<const char *, 3>, kBusinessUnits> unitRows = {{
+        {"CASA CENTRAL", "ORBELIA DEMO S.A.", "30712345679"},
+        {"SUCURSAL NORTE", "ORBELIA NORTE S.R.L.", "30712345687"},
+        {"SUCURSAL SUR", nullptr, nullptr},
+    }};
+    for (int i = 0; i < kBusinessUnits; ++i) {
+        const auto &u = unitRows[i];
+        units.text(code(i + 1)).text(QString::fromUtf8(u[0]));
+        u[1] ? units.text(QString::fromUtf8(u[1])) : units.null();
+        u[2] ? units.text(QString::fromUtf8(u[2])) : units.null();
+        if (!units.text(zeros(i + 1, 4)).run(error))
+            return false;
+    }
+
+    Insert deposits(db, "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, Unidad, Confidencial) VALUES (?, ?, ?, ?)");
+    const std::array<const char *, kDeposits> depositNames = {
+        "DEPOSITO CENTRAL", "DEPOSITO NORTE", "DEPOSITO SUR", "MERCADERIA EN TRANSITO", "DEPOSITO RESERVADO"};
+    for (int i = 0; i < kDeposits; ++i) {
+        const bool confidential = i == kDeposits - 1;
+        if (!deposits.text(code(i + 1)).text(QString::fromUtf8(depositNames[i]))
+                 .text(code(i < 3 ? i + 1 : 1)).integer(confidential ? 1 : 0).run(error))
+            return false;
+    }
+
+    Insert sellers(db, "INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES (?, ?)");
+    Insert families(db, "INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES (?, ?)");
+    Insert cashBoxes(db, "INSERT INTO V_TA_CAJAS (IDCajas, Descripcion) VALUES (?, ?)");
+    const std::array<const char *, 4> sellerNames = {"ROBERTO SUAREZ", "LUCIA BENITEZ", "MARTIN ACOSTA", "PAULA RIOS"};
+    const std::array<const char *, 4> familyNames = {"BULONERIA", "HERRAMIENTAS", "PINTURERIA", "ELECTRICIDAD"};
+    for (int i = 0; i < 4; ++i) {
+        if (!sellers.text(code(i + 1)).text(QString::fromUtf8(sellerNames[i])).run(error)
+            || !families.text(zeros(i + 1, 2)).text(QString::fromUtf8(familyNames[i])).run(error))
+            return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!cashBoxes.text(code(i + 1)).text(QStringLiteral("CAJA %1").arg(i + 1)).run(error))
+            return false;
+    }
+
+    Insert articles(db, "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, codigobarra, IdFamilia, SUSPENDIDO, PRECIO1)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?)");
+    const std::array<const char *, 10> items = {
+        "TORNILLO", "TUERCA", "ARANDELA", "MARTILLO", "DESTORNILLADOR",
+        "PINCEL", "LATEX", "CABLE", "TOMA CORRIENTE", "LLAVE TERMICA"};
+    for (int i = 0; i < 50; ++i) {
+        const QString description = QStringLiteral("%1 MODELO %2").arg(QString::fromUtf8(items[i % items.size()])).arg(i + 1);
+        if (!articles.text(zeros(i + 1, 4)).text(description).text(code(1))
+                 .text(QStringLiteral("77912345") + zeros(i + 1, 5)).text(zeros(i % 4 + 1, 2))
+                 .integer(i % 25 == 24 ? 1 : 0).real(100.0 + i * 12.5).run(error))
+            return false;
+    }
+    return true;
+}
+
+// A password in the form the family stores in TA_USUARIOS.PassWord.
+QString storedPassword(const QString &plain)
+{
+    return dorvzel2::ClsUtil().CodificarClave(plain);
+}
+
+bool insertUsersAndMenu(sqlite3 *db, QString *error)
+{
+    Insert users(db, "INSERT INTO TA_USUARIOS (Nombre, PassWord, SISTEMA, Administrador, UNegocio, verproforma, clasepusa, sucot, letot)"
+                     " VALUES (?, ?, 'DORV', ?, ?, 0, '1', '0001', 'X')");
+    for (const User &u : kUsers) {
+        if (!users.text(QString::fromUtf8(u.name)).text(storedPassword(QString::fromUtf8(u.password)))
+                 .integer(u.administrator ? 1 : 0).text(code(u.unit)).run(error))
+            return false;
+    }
+    const char *menu =
+        "INSERT INTO TA_MENU (Clave, Nombre, Proceso) VALUES"
+        " ('0301', 'PLANILLA CONTROL DE ORDENES DE COMPRA', 'ORBELIAOC'),"
+        " ('0302', 'COMPROBANTES DE COMPRA', 'COMPRAS'),"
+        " ('0303', 'SOLICITUDES DE COTIZACION', 'COTIZACIONES');"
+        "INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES"
+        " ('DEMO', '0301'), ('DEMO', '0302'), ('DEMO', '0303'),"
+        " ('O''BRIEN', '0301'), ('COMPRAS1', '0301'), ('COMPRAS2', '0302');";
+    return exec(db, menu, error);
+}
+
+// Settings that the start-up reads. The keys are stored trimmed and in upper case,
+// as the programs' own writers store them. CFONDO and CLETRA are left out: the
+// settings loader writes them on the first start.
+bool insertConfiguration(sqlite3 *db, QString *error)
+{
+    const std::array<std::pair<const char *, const char *>, 52> settings = {{
+        {"MOSTRARSTOCKENCONSULTAS", "NO"}, {"TITULOCLIENTES", "Clientes"},
+        {"TITULOPROVEEDORES", "Proveedores"}, {"EXIGECLAVECONSULTALIKEARTICULOS", "NO"},
+        {"USACONSULTALIKE", "NO"}, {"CANTIDADDECIMALES", "2"}, {"SS_CONFIDENCIALIDAD", "NO"},
+        {"CANTIDADDECIMALESVENTAS", "2"}, {"USAMULTILESMONEDAS", "NO"}, {"USAFACTURAPROFORMA", "NO"},
+        {"USACCOSTO", "NO"}, {"USA_STK_STOCK_UDKG", "NO"}, {"UNIDADDEMEDIDA_M3", "   5"},
+        {"UNIDADDEMEDIDA_BL", "   6"}, {"UNIDADDEMEDIDA_KG", "   2"}, {"PERIODO", "2025"},
+        {"RAZONSOCIALPORUNEG", "NO"}, {"VALIDACODIGOBARRA", "NO"}, {"MODULOORDENDETRABAJO", "NO"},
+        {"V_MODIFICACPRECIO", "SI"}, {"C_MODIFICACPRECIO", "SI"}, {"MADERERA", "NO"},
+        {"CUENTACTRODIST", ""}, {"MAXDTO", "15"}, {"MAXDTOPROFORMA", "10"},
+        {"PIDECLAVE_STOCKNEG", "NO"}, {"PIDECLAVE_MARKUPBASE", "NO"}, {"PIDECLAVE_LIMITECREDITO", "NO"},
+        {"SS_BLOQUEOACTIVO", "NO"}, {"UTILIZARFECHADIA", "NO"}, {"ASIGNACIONAUTOMATICADELOTEING", "NO"},
+        {"ASIGNACIONAUTOMATICADELOTEINGOP", "NO"}, {"CONDIVAEMPRESA", "1"}, {"TOP_DEFAULT", "1000"},
+        {"NOMBRE", "ORBELIA DEMO S.A."}, {"CUIT", "30712345679"}, {"INICIOACTIVIDADES", "01/03/2010"},
+        {"NROINGRESOSBRUTOS", "901-123456-7"}, {"CALLE", "AV. SIEMPRE VIVA"}, {"NUMERO", "742"},
+        {"PISO", "1"}, {"DEPARTAMENTO", "A"}, {"THEME", "2"}, {"PIVA", "21"}, {"PIVAREC", "10.5"},
+        {"ASIENTOSXSTOCK", "NO"}, {"ENTREGADO_MOSTRADOR", "NO"}, {"LENDESCRIPCION", "0"},
+        {"STK_NIVEL1", "0"}, {"STK_NIVEL2", "10"}, {"STK_NIVEL3", "50"}, {"STK_NIVEL4", "100"},
+    }};
+    Insert insert(db, "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, ValorAux, PoliticaNegocio) VALUES ('DATOS', ?, ?, NULL, 0)");
+    for (const auto &[key, value] : settings) {
+        if (!insert.text(QString::fromLatin1(key)).text(QString::fromLatin1(value)).run(error))
+            return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ vouchers
+
+struct VoucherType {
+    const char *tc;
+    int count;
+};
+
+// The letter of a voucher of the type: orders X (some C), invoices A/B, delivery notes R.
+QChar letterFor(const QString &tc, Random &random)
+{
+    if (tc == QLatin1String("OC"))
+        return random.oneIn(7) ? QLatin1Char('C') : QLatin1Char('X');
+    if (tc == QLatin1String("FC"))
+        return random.oneIn(3) ? QLatin1Char('B') : QLatin1Char('A');
+    return QLatin1Char('R');
+}
+
+bool insertVouchers(sqlite3 *db, const Options &options, const std::vector<Account> &accounts, QString *error)
+{
+    Insert insert(db,
+        "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, ID, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, Nombre,"
+        " Importe, IDDEPOSITODESTINO, UNEGOCIO, USUARIO, ANULADA, APROBADO, FINALIZADO, FechaHora_Grabacion)"
+        " VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+    Random random(options.seed);
+    const QDate first = QDate::fromString(QString::fromLatin1(kFirstDate), Qt::ISODate);
+    const qint64 days = first.daysTo(QDate::fromString(QString::fromLatin1(kLastDate), Qt::ISODate)) + 1;
+    const std::array<VoucherType, 3> types = {{
+        {"OC", options.orders},
+        {"FC", invoicesFor(options.orders)},
+        {"RM", deliveryNotesFor(options.orders)},
+    }};
+    int id = 0;
+    for (const VoucherType &type : types) {
+        const QString tc = QString::fromLatin1(type.tc);
+        std::map<QString, int> lastNumber;  // per branch and letter
+        for (int k = 0; k < type.count; ++k) {
+            const QString branch = random.oneIn(5) ? QStringLiteral("0002") : QStringLiteral("0001");
+            const QChar letter = letterFor(tc, random);
+            const int number = ++lastNumber[branch + letter];
+            // Numbers grow with the date, as a voucher book is used over time.
+            const QDate date = first.addDays(qint64(k) * days / type.count);
+            const Account &account = accounts[random.below(int(accounts.size()))];
+            const double amount = double(10000 + random.below(50000000)) / 100.0;
+            const bool order = tc == QLatin1String("OC");
+            const QString deposit = random.oneIn(10) ? QString() : code(1 + random.below(kDeposits));
+            const User &user = kUsers[random.below(int(kUsers.size()))];
+            const int seconds = 8 * 3600 + random.below(10 * 3600);
+            const QString dateText = date.toString(Qt::ISODate);
+            const bool cancelled = random.oneIn(50);
+            const bool approved = !order || !random.oneIn(10);
+            const bool finished = order && random.oneIn(4);
+
+            insert.text(tc).text(branch + zeros(number, 8) + letter).integer(++id)
+                .text(branch).text(zeros(number, 8)).text(QString(letter))
+                .text(dateText + QStringLiteral(" 00:00:00"))
+                .text(account.code).text(account.name).real(amount)
+                .textOrNull(deposit).text(code(1 + random.below(kBusinessUnits)))
+                .text(QString::fromUtf8(user.name))
+                .integer(cancelled).integer(approved).integer(finished)
+                .text(dateText + QLatin1Char(' ') + QTime(0, 0).addSecs(seconds).toString(QStringLiteral("HH:mm:ss")));
+            if (!insert.run(error))
+                return false;
+        }
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ files
+
+// Writes a database into a fresh file beside `path` and moves it into place at the
+// end, so that a failure leaves no half-written database behind.
+template <typename Fill>
+bool writeDatabase(const QString &path, bool replace, const char *schema, Fill fill, QString *error)
+{
+    if (QFileInfo::exists(path) && !replace)
+        return fail(error, QStringLiteral("%1 already exists").arg(path));
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    sqlite3 *db = openDatabase(part, error);
+    if (!db)
+        return false;
+    const bool ok = exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", error)
+                    && exec(db, schema, error) && fill(db, error) && exec(db, "COMMIT", error);
+    sqlite3_close(db);
+    if (!ok) {
+        QFile::remove(part);
+        return false;
+    }
+    // Moving the new file over the old one keeps the old database until the new one
+    // is complete.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+    if (ec) {
+        QFile::remove(part);
+        return fail(error, QStringLiteral("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(ec.message().c_str())));
+    }
+    return true;
+}
+
+} // namespace
+
+sqlite3 *openDatabase(const QString &path, QString *error, bool readOnly)
+{
+    sqlite3 *db = nullptr;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK
+        || !ado::tsql::registerSqliteExtensions(db)) {
+        setError(error, QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+bool create(const QString &path, const Options &options, QString *error)
+{
+    if (options.orders < 0)
+        return fail(error, QStringLiteral("the number of orders cannot be negative"));
+    auto fill = [&options](sqlite3 *db, QString *err) {
+        const std::vector<Account> accounts = makeAccounts();
+        return insertAccounts(db, accounts, err) && insertCodeTables(db, err)
+               && insertUsersAndMenu(db, err) && insertConfiguration(db, err)
+               && insertVouchers(db, options, accounts, err);
+    };
+    return writeDatabase(path, options.replace, sql::kSchema, fill, error);
+}
+
+bool createStatistics(const QString &path, bool replace, QString *error)
+{
+    auto fill = [](sqlite3 *db, QString *err) {
+        Insert insert(db, "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, ValorAux, PoliticaNegocio)"
+                          " VALUES ('BaseDeDatos', 'TimeOut', ?, NULL, 0)");
+        return insert.text(QString::number(kStatisticsTimeOut)).run(err);
+    };
+    return writeDatabase(path, replace, sql::kEstadisticas, fill, error);
+}
+
+} // namespace demodb
