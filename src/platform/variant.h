@@ -72,8 +72,9 @@ public:
     bool isString() const { return type_ == VarType::String; }
     bool isObject() const { return type_ == VarType::Object; }
 
-    // Raw access, no conversion (the caller knows the type).
-    bool rawBool() const { return b_; }
+    // Raw access, no conversion (the caller knows the type; another type gives an
+    // unspecified value).
+    bool rawBool() const { return i_ != 0; }
     std::int32_t rawLong() const { return static_cast<std::int32_t>(i_); }
     double rawDouble() const { return d_; }
     Currency rawCurrency() const { return Currency::fromScaled(i_); }
@@ -95,10 +96,13 @@ public:
     bool equals(const Variant &other) const;
 
 private:
+    // Compact storage (values are kept in large collections): one 8-byte slot for
+    // the scalar kinds.
     VarType type_ = VarType::Empty;
-    bool b_ = false;
-    std::int64_t i_ = 0;    // Integer, Long, Byte, Currency (scaled), Error number
-    double d_ = 0.0;        // Single, Double, Date
+    union {
+        std::int64_t i_ = 0; // Boolean (0 / 1), Integer, Long, Byte, Currency (scaled), Error number
+        double d_;           // Single, Double, Date
+    };
     QString s_;
     ObjectRef o_;
 };
@@ -118,5 +122,19 @@ inline bool IsNull(const Variant &v) { return v.isNull(); }
 inline bool IsEmpty(const Variant &v) { return v.isEmpty(); }
 QString TypeName(const Variant &v);
 int VarTypeOf(const Variant &v);
+
+// Text comparison of the runtime: Binary compares character codes, Text ignores
+// letter case (accents still count; accented letters sort beside their base letter).
+enum class CompareMethod : int { Binary = 0, Text = 1 };
+int compareText(const QString &a, const QString &b);     // -1, 0, 1
+int compareStrings(const QString &a, const QString &b, CompareMethod method);
+
+// The relational operators on two values: numbers numerically (Currency exactly),
+// texts by `method`, a text against a number or date by its reading as one (when it
+// does not read, both compare as texts); Empty is 0 or "". Null -> error 94.
+int compare(const Variant &a, const Variant &b, CompareMethod method = CompareMethod::Text);
+
+// Rounds a Currency to `decimals` places (0-4), a half to the even digit.
+Currency roundCurrency(Currency c, int decimals);
 
 } // namespace vb
