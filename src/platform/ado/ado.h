@@ -15,9 +15,16 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
+
+// The C library's EOF macro would swallow Recordset::EOF(). <cstdio> is included
+// first so that a later include cannot bring the macro back.
+#ifdef EOF
+#undef EOF
+#endif
 
 namespace ado {
 
@@ -276,6 +283,7 @@ struct ConnectionSettings {
     QString sqlServerDriver = QStringLiteral("FreeTDS");
     QString oracleDriver = QStringLiteral("Oracle");
     QString relativeFolder;   // empty: the current folder
+    QString tdsVersion;       // TDS_Version for the SQL Server driver; empty: the driver's configuration
 };
 ConnectionSettings &connectionSettings();
 

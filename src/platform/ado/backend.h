@@ -27,7 +27,17 @@ public:
     void appendText(int column, const QString &text);
     void appendInteger(int column, qint64 value);
     void appendReal(int column, double value);
+    // A UTF-8 text straight from the engine (no QString made for ASCII texts).
+    void appendUtf8(int column, const char *data, qsizetype length);
+    // A date as a day serial (vb::DateValue::serial).
+    void appendDate(int column, double serial);
+    // Ends the reading: releases the spare capacity of the stores.
+    void finish();
     void removeRow(long row);
+
+    bool isNull(long row, int column) const;
+    qsizetype textLength(long row, int column) const;   // -1 when the cell holds no text
+    size_t memoryUsed() const;                          // bytes held by the stores
 
     struct Column;                      // storage of one column (defined in the .cpp)
     ResultTable();
@@ -67,6 +77,13 @@ public:
     virtual bool commit(std::vector<Error> &errs) = 0;
     virtual bool rollback(std::vector<Error> &errs) = 0;
     virtual bool inTransaction() const = 0;
+    // Nesting depth of BEGIN TRANSACTION (as @@TRANCOUNT).
+    virtual int transactionLevel() const { return inTransaction() ? 1 : 0; }
+
+    // Runs one statement in the engine's own dialect with "?" placeholders bound to
+    // the values, in order (updatable recordsets write through it).
+    virtual bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params,
+                             StatementResult &out, std::vector<Error> &errs);
 
     // Schema rows in the column layouts documented on Connection::OpenSchema.
     virtual bool tables(const QString &tableName, const QString &tableType, StatementResult &out, std::vector<Error> &errs) = 0;
@@ -86,5 +103,10 @@ std::unique_ptr<Backend> makeOdbcBackend();
 // Maps an engine failure to the ADO number the program tests, from the native number
 // and SQL state ("08S01"/"08003" lost connection -> -2147467259 with native 11 ...).
 long adoNumberFor(long nativeError, const QString &sqlState);
+
+// An error list entry with its Number from adoNumberFor.
+Error makeError(long nativeError, const QString &sqlState, const QString &description, const QString &source);
+// The entry of a lost link: -2147467259, native 11, "08S01".
+Error lostConnectionError(const QString &description, const QString &source);
 
 } // namespace ado::detail

@@ -1,0 +1,82 @@
+#pragma once
+// Internals shared by the connection, the recordset and the fields.
+#include "platform/ado/backend.h"
+
+#include <QHash>
+
+namespace ado {
+
+namespace detail {
+
+[[noreturn]] void throwAdo(long number, const QString &description, const QString &source);
+// Throws the first entry of the list as the call's failure.
+[[noreturn]] void throwFirst(const std::vector<Error> &errs);
+void traceStatement(const QString &text);
+
+// The outcome of running a statement text (one statement or a script).
+struct RunOutcome {
+    std::vector<Error> errs;
+    long affected = -1;
+    bool hasResult = false;
+    ResultTable table;
+    bool rowidFirst = false;    // the result carries the hidden row id as its first column
+};
+
+// Name of the hidden row-id column of updatable recordsets on SQLite.
+inline const char *kRowidColumn = "__orb_rowid";
+
+} // namespace detail
+
+struct Connection::Impl {
+    std::unique_ptr<detail::Backend> backend;
+    BackendTarget target;
+    QString connectionString;
+    QString defaultDatabase;
+    long connectionTimeout = 15;
+    long commandTimeout = 30;
+    int cursorLocation = adUseServer;
+    long isolationLevel = adXactReadCommitted;
+
+    bool isOpen() const { return backend && backend->isOpen(); }
+    // Runs a statement text through the adapter when the back end needs it. With
+    // wantRowid the first SELECT also fetches SQLite's row id, hidden.
+    void run(const QString &text, detail::RunOutcome &out, bool wantRowid);
+};
+
+struct Recordset::Data {
+    enum EditMode { NotEditing, Editing, Adding };
+
+    detail::ResultTable table;
+    int state = adStateClosed;
+    long cur = 0;
+    int firstColumn = 0;                 // hidden columns ahead of the fields
+    QHash<QString, int> byName;          // lower-case name -> field index (first of equal names)
+    QString source;
+    ConnectionPtr conn;
+    int cursorType = adOpenForwardOnly;
+    int lockType = adLockReadOnly;
+
+    // Writing back.
+    bool targetKnown = false;
+    QString baseTable;                   // empty: not updatable
+    QString whyReadOnly;
+    std::vector<int> keyFields;          // key fields when there is no hidden row id
+    EditMode edit = NotEditing;
+    std::vector<vb::Variant> pending;
+    std::vector<char> changed;
+    bool currentDeleted = false;
+
+    int fieldCount() const { return state == adStateOpen ? table.columnCount() - firstColumn : 0; }
+    long rows() const { return table.rowCount(); }
+    bool bof() const { return rows() == 0 || cur < 0; }
+    bool eof() const { return rows() == 0 || cur >= rows(); }
+    const ColumnInfo &info(int field) const { return table.columns[size_t(field + firstColumn)]; }
+    vb::Variant stored(long row, int field) const { return table.cell(row, field + firstColumn); }
+    bool updatable() const { return lockType == adLockOptimistic || lockType == adLockPessimistic || lockType == adLockBatchOptimistic; }
+
+    void requireOpen() const;
+    void requireCurrent() const;
+    void load(detail::ResultTable &&t, int hidden);
+};
+
+} // namespace ado

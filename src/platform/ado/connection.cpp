@@ -1,0 +1,399 @@
+// The connection: opening through the connection-string translation, statements
+// and scripts (through the T-SQL adapter on SQLite), transactions, schema
+// queries and the error list.
+#include "platform/ado/ado_internal.h"
+#include "platform/ado/tsql_adapter.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace ado {
+
+namespace detail {
+
+namespace {
+
+StatementTrace &traceHook()
+{
+    static StatementTrace hook;
+    return hook;
+}
+
+const QString kConnectionSource = QStringLiteral("ADODB.Connection");
+
+bool isLost(const Error &e) { return e.NativeError == nativeLostConnection; }
+
+// A plain SELECT (no DISTINCT, grouping or union, whose rows are not rows of
+// one table) can carry the row id as an extra first column.
+QString withRowid(const QString &sql)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*SELECT\\s+(?!DISTINCT\\b)(ALL\\s+)?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression grouped(QStringLiteral("\\b(GROUP\\s+BY|UNION|INTERSECT|EXCEPT)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch() || grouped.match(sql).hasMatch())
+        return QString();
+    return sql.left(m.capturedEnd()) + QStringLiteral("rowid AS ") + QLatin1String(kRowidColumn) + QStringLiteral(", ")
+           + sql.mid(m.capturedEnd());
+}
+
+struct ScriptRunner {
+    Backend &backend;
+    RunOutcome &out;
+    bool wantRowid;
+    bool stop = false;
+
+    void take(StatementResult &r, bool rowidFirst)
+    {
+        if (r.affected >= 0)
+            out.affected = (out.affected < 0 ? 0 : out.affected) + r.affected;
+        if (r.hasRows && !out.hasResult) {
+            out.hasResult = true;
+            out.table = std::move(r.table);
+            out.rowidFirst = rowidFirst;
+        }
+    }
+
+    bool checked(bool ok)
+    {
+        if (!ok && !out.errs.empty() && isLost(out.errs.back()))
+            stop = true;   // nothing more can run on a lost link
+        return ok;
+    }
+
+    void sql(const QString &text)
+    {
+        if (wantRowid && !out.hasResult) {
+            const QString tried = withRowid(text);
+            if (!tried.isEmpty()) {
+                StatementResult r;
+                std::vector<Error> ignored;
+                if (backend.run(tried, r, ignored) && r.hasRows) {
+                    take(r, true);
+                    return;
+                }
+            }
+        }
+        StatementResult r;
+        if (checked(backend.run(text, r, out.errs)))
+            take(r, false);
+    }
+
+    void steps(const std::vector<tsql::Step> &list)
+    {
+        for (const tsql::Step &s : list) {
+            if (stop)
+                return;
+            switch (s.kind) {
+            case tsql::Step::NoOp: break;
+            case tsql::Step::Sql: sql(s.sql); break;
+            case tsql::Step::Begin: checked(backend.begin(out.errs)); break;
+            case tsql::Step::Commit: checked(backend.commit(out.errs)); break;
+            case tsql::Step::Rollback: checked(backend.rollback(out.errs)); break;
+            case tsql::Step::IfExists: {
+                StatementResult r;
+                if (!checked(backend.run(s.sql, r, out.errs)))
+                    break;
+                const bool exists = r.table.rowCount() > 0;
+                steps(exists != s.negate ? s.thenSteps : s.elseSteps);
+                break;
+            }
+            }
+        }
+    }
+};
+
+} // namespace
+
+[[noreturn]] void throwAdo(long number, const QString &description, const QString &source)
+{
+    throw vb::VbError(number, description, source);
+}
+
+[[noreturn]] void throwFirst(const std::vector<Error> &errs)
+{
+    vb::ErrObject e;
+    const Error &first = errs.front();
+    e.Number = first.Number;
+    e.Description = first.Description;
+    e.Source = first.Source;
+    e.NativeError = first.NativeError;
+    e.SQLState = first.SQLState;
+    throw vb::VbError(e);
+}
+
+void traceStatement(const QString &text)
+{
+    if (traceHook())
+        traceHook()(text);
+}
+
+} // namespace detail
+
+using namespace detail;
+
+void setStatementTrace(StatementTrace trace)
+{
+    traceHook() = std::move(trace);
+}
+
+void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
+{
+    if (!backend->needsTsqlAdapter()) {
+        std::vector<StatementResult> results;
+        backend->runBatch(text, results, out.errs);
+        for (StatementResult &r : results) {
+            if (r.affected >= 0)
+                out.affected = (out.affected < 0 ? 0 : out.affected) + r.affected;
+            if (r.hasRows && !out.hasResult) {
+                out.hasResult = true;
+                out.table = std::move(r.table);
+            }
+        }
+        return;
+    }
+    const tsql::Script script = tsql::translate(text);
+    if (!script.ok()) {
+        out.errs.push_back(makeError(102, QStringLiteral("42000"), script.error, backend->dbmsName()));
+        return;
+    }
+    ScriptRunner runner{*backend, out, wantRowid};
+    runner.steps(script.steps);
+}
+
+Connection::Connection() : d_(std::make_unique<Impl>()) {}
+
+Connection::~Connection()
+{
+    if (d_->backend)
+        d_->backend->close();
+}
+
+QString Connection::ConnectionString() const { return d_->connectionString; }
+void Connection::setConnectionString(const QString &s)
+{
+    if (State() == adStateOpen)
+        throwAdo(adErrObjectOpen, QStringLiteral("No se puede cambiar la cadena de conexión con la conexión abierta."), kConnectionSource);
+    d_->connectionString = s;
+}
+long Connection::ConnectionTimeout() const { return d_->connectionTimeout; }
+void Connection::setConnectionTimeout(long seconds) { d_->connectionTimeout = seconds; }
+long Connection::CommandTimeout() const { return d_->commandTimeout; }
+void Connection::setCommandTimeout(long seconds)
+{
+    d_->commandTimeout = seconds;
+    if (d_->isOpen())
+        d_->backend->setCommandTimeout(seconds);
+}
+int Connection::CursorLocation() const { return d_->cursorLocation; }
+void Connection::setCursorLocation(int location) { d_->cursorLocation = location; }
+long Connection::IsolationLevel() const { return d_->isolationLevel; }
+void Connection::setIsolationLevel(long level) { d_->isolationLevel = level; }
+QString Connection::Provider() const { return d_->target.provider; }
+
+QString Connection::DefaultDatabase() const
+{
+    if (d_->defaultDatabase.isEmpty() && d_->isOpen() && d_->target.kind == BackendTarget::Sqlite)
+        return QFileInfo(d_->target.sqliteFile).completeBaseName();
+    return d_->defaultDatabase;
+}
+
+void Connection::setDefaultDatabase(const QString &name)
+{
+    if (d_->isOpen() && !d_->backend->needsTsqlAdapter() && !name.trimmed().isEmpty()) {
+        errors_.Clear();
+        std::vector<StatementResult> results;
+        std::vector<Error> errs;
+        QString quoted = name.trimmed();
+        quoted.replace(QLatin1String("]"), QLatin1String("]]"));
+        if (!d_->backend->runBatch(QStringLiteral("USE [") + quoted + QLatin1Char(']'), results, errs)) {
+            for (const Error &e : errs)
+                errors_.Add(e);
+            throwFirst(errs);
+        }
+    }
+    d_->defaultDatabase = name;
+}
+
+namespace {
+
+// A value of a "key=value;" string, quoted when it could end the pair.
+QString connectionValue(const QString &value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && value.trimmed() == value)
+        return value;
+    QString q = value;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+} // namespace
+
+void Connection::Open(const QString &connectionString, const QString &userId, const QString &password, long)
+{
+    if (State() == adStateOpen)
+        throwAdo(adErrObjectOpen, QStringLiteral("La operación no se permite: la conexión ya está abierta."), kConnectionSource);
+    errors_.Clear();
+    if (!connectionString.isEmpty())
+        d_->connectionString = connectionString;
+    // A user and password given to Open win over those of the string; they are
+    // not kept in ConnectionString.
+    QString full = d_->connectionString;
+    auto add = [&full](const char *key, const QString &value) {
+        if (value.isEmpty())
+            return;
+        if (!full.trimmed().isEmpty() && !full.trimmed().endsWith(QLatin1Char(';')))
+            full += QLatin1Char(';');
+        full += QLatin1String(key) + QLatin1Char('=') + connectionValue(value) + QLatin1Char(';');
+    };
+    add("User ID", userId);
+    add("Password", password);
+    d_->target = translateConnectionString(full);
+    std::vector<Error> errs;
+    if (d_->target.kind == BackendTarget::Invalid) {
+        Error e;
+        e.Number = -2147217805;   // the initialisation string does not follow the rules
+        e.Description = d_->target.error.isEmpty() ? QStringLiteral("La cadena de conexión no es válida.") : d_->target.error;
+        e.Source = kConnectionSource;
+        errs.push_back(e);
+    } else {
+        d_->backend = d_->target.kind == BackendTarget::Sqlite ? makeSqliteBackend() : makeOdbcBackend();
+        d_->backend->setCommandTimeout(d_->commandTimeout);
+        if (!d_->backend->open(d_->target, d_->connectionTimeout, errs))
+            d_->backend.reset();
+        else if (errs.empty())
+            d_->backend->setCommandTimeout(d_->commandTimeout);
+    }
+    if (!d_->isOpen()) {
+        d_->backend.reset();
+        if (errs.empty())
+            errs.push_back(makeError(0, QStringLiteral("08001"), QStringLiteral("No se pudo abrir la conexión."), kConnectionSource));
+        for (const Error &e : errs)
+            errors_.Add(e);
+        throwFirst(errs);
+    }
+    // Informational messages of a successful open stay in the list.
+    for (const Error &e : errs)
+        errors_.Add(e);
+}
+
+void Connection::Close()
+{
+    if (!d_->backend)
+        throwAdo(adErrObjectClosed, QStringLiteral("La operación no se permite: la conexión está cerrada."), kConnectionSource);
+    d_->backend->close();
+    d_->backend.reset();
+}
+
+int Connection::State() const { return d_->isOpen() ? adStateOpen : adStateClosed; }
+
+static void requireOpenConnection(const Connection::Impl &d)
+{
+    if (!d.isOpen())
+        throwAdo(adErrInvalidConnection, QStringLiteral("La conexión está cerrada o no es válida en este contexto."),
+                 QStringLiteral("ADODB.Connection"));
+}
+
+RecordsetPtr Connection::Execute(const QString &commandText, long *recordsAffected, long options)
+{
+    traceStatement(commandText);
+    if (recordsAffected)
+        *recordsAffected = -1;
+    requireOpenConnection(*d_);
+    errors_.Clear();
+    QString text = commandText;
+    if (options != -1 && (options & adCmdTable) && !(options & adCmdText))
+        text = QStringLiteral("SELECT * FROM ") + commandText;
+    else if (options != -1 && (options & adCmdStoredProc))
+        text = QStringLiteral("EXEC ") + commandText;
+    RunOutcome out;
+    d_->run(text, out, false);
+    if (recordsAffected)
+        *recordsAffected = out.affected;
+    for (const Error &e : out.errs)
+        errors_.Add(e);
+    if (!out.errs.empty())
+        throwFirst(out.errs);
+    RecordsetPtr rs = Recordset::create();
+    if (out.hasResult && !(options != -1 && (options & adExecuteNoRecords))) {
+        Recordset::Data &rd = rs->data();
+        rd.conn = shared_from_this();
+        rd.source = commandText;
+        rd.load(std::move(out.table), 0);
+    }
+    return rs;
+}
+
+long Connection::BeginTrans()
+{
+    requireOpenConnection(*d_);
+    errors_.Clear();
+    std::vector<Error> errs;
+    if (!d_->backend->begin(errs)) {
+        for (const Error &e : errs)
+            errors_.Add(e);
+        throwFirst(errs);
+    }
+    return d_->backend->transactionLevel();
+}
+
+static void finishTransaction(Connection &c, bool commit)
+{
+    requireOpenConnection(c.impl());
+    c.errors().Clear();
+    std::vector<Error> errs;
+    detail::Backend &b = *c.impl().backend;
+    if (!(commit ? b.commit(errs) : b.rollback(errs))) {
+        for (const Error &e : errs)
+            c.errors().Add(e);
+        throwFirst(errs);
+    }
+}
+
+void Connection::CommitTrans() { finishTransaction(*this, true); }
+void Connection::RollbackTrans() { finishTransaction(*this, false); }
+
+RecordsetPtr Connection::OpenSchema(int schema, const QList<vb::Variant> &criteria)
+{
+    requireOpenConnection(*d_);
+    errors_.Clear();
+    auto restriction = [&](int i) {
+        const vb::Variant v = criteria.value(i);
+        return v.isEmpty() || v.isNull() ? QString() : v.toString().trimmed();
+    };
+    StatementResult r;
+    std::vector<Error> errs;
+    bool ok;
+    if (schema == adSchemaTables)
+        ok = d_->backend->tables(restriction(2), restriction(3), r, errs);
+    else if (schema == adSchemaColumns)
+        ok = d_->backend->columns(restriction(2), restriction(3), r, errs);
+    else
+        throwAdo(adErrFeatureNotAvailable, QStringLiteral("El proveedor no admite el esquema %1.").arg(schema), kConnectionSource);
+    if (!ok || !errs.empty()) {
+        if (errs.empty())
+            errs.push_back(makeError(0, QStringLiteral("HY000"), QStringLiteral("No se pudo leer el esquema."), kConnectionSource));
+        for (const Error &e : errs)
+            errors_.Add(e);
+        throwFirst(errs);
+    }
+    RecordsetPtr rs = Recordset::create();
+    Recordset::Data &rd = rs->data();
+    rd.conn = shared_from_this();
+    rd.load(std::move(r.table), 0);
+    return rs;
+}
+
+QString Connection::backendName() const
+{
+    return d_->isOpen() ? d_->backend->dbmsName() : QString();
+}
+
+void Connection::simulateLostConnection()
+{
+    if (d_->backend)
+        d_->backend->breakLink();
+}
+
+} // namespace ado

@@ -1,0 +1,103 @@
+// The connection's error list and the one table that turns an engine failure
+// (native number, SQL state) into the ADO number the program tests.
+#include "platform/ado/backend.h"
+
+namespace ado {
+
+const Error &Errors::Item(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw vb::VbError(adErrItemNotFound,
+                          QStringLiteral("No se encontró el elemento %1 en la colección de errores.").arg(index),
+                          QStringLiteral("ADODB.Errors"));
+    return items_[size_t(index)];
+}
+
+namespace detail {
+
+namespace {
+
+// Native numbers that decide by themselves (SQL Server numbers; the SQLite back
+// end reports its failures with the same numbers).
+struct NativeRule {
+    long native;
+    long number;
+};
+const NativeRule kNativeRules[] = {
+    {nativeLostConnection, adErrUnspecified},   // general network error
+    {nativeDuplicateKey, adErrIntegrityViolation},
+    {2601, adErrIntegrityViolation},            // duplicate key in a unique index
+    {nativeConstraint, adErrIntegrityViolation},
+    {515, adErrIntegrityViolation},             // NULL into a NOT NULL column
+    {208, adErrNoSuchTable},                    // invalid object name
+    {nativeTruncation, adErrSyntax},            // string or binary data would be truncated
+    {18456, adErrLoginFailed},                  // login failed
+    {4060, adErrLoginFailed},                   // cannot open the database of the login
+};
+
+// SQL states by prefix, the longest first.
+struct StateRule {
+    const char *prefix;
+    long number;
+};
+const StateRule kStateRules[] = {
+    {"08S01", adErrUnspecified},   // communication link failure
+    {"08003", adErrUnspecified},   // connection not open
+    {"08007", adErrUnspecified},   // connection failure during a transaction
+    {"08001", adErrUnspecified},   // unable to establish the connection
+    {"08004", adErrUnspecified},   // server rejected the connection
+    {"HYT00", adErrTimeout},       // time-out expired
+    {"HYT01", adErrUnspecified},   // connection time-out expired: the link is gone
+    {"42S02", adErrNoSuchTable},
+    {"28", adErrLoginFailed},      // invalid authorisation
+    {"23", adErrIntegrityViolation},
+    {"42", adErrSyntax},
+    {"37", adErrSyntax},
+    {"22", adErrSyntax},
+    {"21", adErrSyntax},
+    {"08", adErrUnspecified},
+};
+
+} // namespace
+
+long adoNumberFor(long nativeError, const QString &sqlState)
+{
+    for (const NativeRule &r : kNativeRules) {
+        if (r.native == nativeError)
+            return r.number;
+    }
+    for (const StateRule &r : kStateRules) {
+        if (sqlState.startsWith(QLatin1String(r.prefix), Qt::CaseInsensitive))
+            return r.number;
+    }
+    return adErrSyntax;
+}
+
+Error makeError(long nativeError, const QString &sqlState, const QString &description, const QString &source)
+{
+    Error e;
+    e.Number = adoNumberFor(nativeError, sqlState);
+    e.NativeError = nativeError;
+    e.SQLState = sqlState;
+    e.Description = description;
+    e.Source = source;
+    return e;
+}
+
+Error lostConnectionError(const QString &description, const QString &source)
+{
+    return makeError(nativeLostConnection, QStringLiteral("08S01"), description, source);
+}
+
+bool Backend::runPrepared(const QString &, const std::vector<vb::Variant> &, StatementResult &, std::vector<Error> &errs)
+{
+    Error e;
+    e.Number = adErrFeatureNotAvailable;
+    e.Description = QStringLiteral("Este origen de datos no admite escribir filas desde un recordset.");
+    e.Source = dbmsName();
+    errs.push_back(e);
+    return false;
+}
+
+} // namespace detail
+} // namespace ado

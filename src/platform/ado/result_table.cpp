@@ -1,0 +1,405 @@
+// Column-wise storage of a fully read result. Each cell is a one-byte tag and an
+// eight-byte slot; texts live in one buffer per column, kept one byte per
+// character while every character fits (Latin-1) and widened to UTF-16 on the
+// first character that does not. Variants are built only when a cell is read.
+#include "platform/ado/backend.h"
+#include "platform/ado/sql_values.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+#include <type_traits>
+
+namespace ado::detail {
+
+namespace {
+
+enum Tag : quint8 { TNull, TInt, TReal, TText, TBool, TCurrency, TDate, TOther };
+
+union Slot {
+    qint64 i;
+    double d;
+    struct { quint32 offset; quint32 length; } t;
+};
+static_assert(sizeof(Slot) == 8);
+
+// A growable array of plain values. Small arrays live on the heap; from 256 KB on
+// they move to their own anonymous mapping, grown by remapping (no copies of what
+// was already read) with each new range populated by one call, which spares the
+// page-by-page faults that otherwise dominate the reading of a large result.
+template <typename T>
+class PodBuffer {
+    static_assert(std::is_trivially_copyable_v<T>);
+    static constexpr size_t kMappedFrom = size_t(256) << 10;
+    static constexpr size_t kChunk = size_t(256) << 10;
+    static constexpr size_t kPage = 4096;
+public:
+    PodBuffer() = default;
+    PodBuffer(const PodBuffer &) = delete;
+    PodBuffer &operator=(const PodBuffer &) = delete;
+    ~PodBuffer() { clear(); }
+
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    size_t bytesHeld() const { return mapped_ ? mappedBytes_ : capacity_ * sizeof(T); }
+    T &operator[](size_t i) { return data_[i]; }
+    const T &operator[](size_t i) const { return data_[i]; }
+    const T *data() const { return data_; }
+
+    void push_back(T v)
+    {
+        if (size_ == capacity_)
+            grow(size_ + 1);
+        data_[size_++] = v;
+    }
+    // Makes room for n more values and returns where they go.
+    T *extend(size_t n)
+    {
+        if (size_ + n > capacity_)
+            grow(size_ + n);
+        T *p = data_ + size_;
+        size_ += n;
+        return p;
+    }
+    void truncate(size_t n) { size_ = n; }
+    void erase(size_t i)
+    {
+        std::memmove(data_ + i, data_ + i + 1, (size_ - i - 1) * sizeof(T));
+        --size_;
+    }
+    // Gives back the unused room.
+    void shrink()
+    {
+        if (!mapped_) {
+            resizeHeap(size_);
+            return;
+        }
+        const size_t bytes = std::max(kPage, roundUp(size_ * sizeof(T), kPage));
+        if (bytes < mappedBytes_) {
+            void *p = ::mremap(data_, mappedBytes_, bytes, 0);
+            if (p != MAP_FAILED) {
+                mappedBytes_ = bytes;
+                capacity_ = bytes / sizeof(T);
+            }
+        }
+    }
+    void clear()
+    {
+        if (mapped_)
+            ::munmap(data_, mappedBytes_);
+        else
+            std::free(data_);
+        data_ = nullptr;
+        size_ = capacity_ = mappedBytes_ = 0;
+        mapped_ = false;
+    }
+
+private:
+    static size_t roundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+
+    void grow(size_t needed)
+    {
+        const size_t wanted = std::max<size_t>({needed, capacity_ * 2, kPage / sizeof(T)});
+        if (wanted * sizeof(T) < kMappedFrom)
+            resizeHeap(wanted);
+        else
+            resizeMapped(roundUp(wanted * sizeof(T), kChunk));
+    }
+
+    void resizeHeap(size_t n)
+    {
+        if (n == capacity_)
+            return;
+        if (n == 0) {
+            clear();
+            return;
+        }
+        T *p = static_cast<T *>(std::realloc(data_, n * sizeof(T)));
+        if (!p)
+            throw std::bad_alloc();
+        data_ = p;
+        capacity_ = n;
+    }
+
+    void resizeMapped(size_t bytes)
+    {
+        void *p;
+        if (mapped_) {
+            p = ::mremap(data_, mappedBytes_, bytes, MREMAP_MAYMOVE);
+        } else {
+            p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p != MAP_FAILED) {
+                std::memcpy(p, data_, size_ * sizeof(T));
+                std::free(data_);
+            }
+        }
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        const size_t from = mapped_ ? mappedBytes_ : 0;
+#ifdef MADV_POPULATE_WRITE
+        ::madvise(static_cast<char *>(p) + from, bytes - from, MADV_POPULATE_WRITE);
+#endif
+        data_ = static_cast<T *>(p);
+        mappedBytes_ = bytes;
+        capacity_ = bytes / sizeof(T);
+        mapped_ = true;
+    }
+
+    T *data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    size_t mappedBytes_ = 0;
+    bool mapped_ = false;
+};
+
+} // namespace
+
+struct ResultTable::Column {
+    PodBuffer<quint8> tags;
+    PodBuffer<Slot> cells;
+    PodBuffer<char> narrow;          // Latin-1 texts while `wide` is false
+    PodBuffer<char16_t> widebuf;     // UTF-16 texts once `wide` is true
+    bool wide = false;
+    std::vector<vb::Variant> others; // values of no compact kind (rare)
+
+    void push(quint8 tag, Slot s)
+    {
+        tags.push_back(tag);
+        cells.push_back(s);
+    }
+
+    void widen()
+    {
+        char16_t *out = widebuf.extend(narrow.size());
+        for (size_t k = 0; k < narrow.size(); ++k)
+            out[k] = char16_t(static_cast<unsigned char>(narrow[k]));
+        narrow.clear();
+        wide = true;
+    }
+
+    Slot storeText(const char16_t *p, qsizetype n)
+    {
+        if (!wide) {
+            for (qsizetype k = 0; k < n; ++k) {
+                if (p[k] > 0xFF) {
+                    widen();
+                    break;
+                }
+            }
+        }
+        Slot s;
+        if (wide) {
+            s.t.offset = quint32(widebuf.size());
+            std::memcpy(widebuf.extend(size_t(n)), p, size_t(n) * sizeof(char16_t));
+        } else {
+            s.t.offset = quint32(narrow.size());
+            char *out = narrow.extend(size_t(n));
+            for (qsizetype k = 0; k < n; ++k)
+                out[k] = char(p[k]);
+        }
+        s.t.length = quint32(n);
+        return s;
+    }
+
+    Slot storeLatin1(const char *p, qsizetype n)
+    {
+        Slot s;
+        if (wide) {
+            s.t.offset = quint32(widebuf.size());
+            char16_t *out = widebuf.extend(size_t(n));
+            for (qsizetype k = 0; k < n; ++k)
+                out[k] = char16_t(static_cast<unsigned char>(p[k]));
+        } else {
+            s.t.offset = quint32(narrow.size());
+            std::memcpy(narrow.extend(size_t(n)), p, size_t(n));
+        }
+        s.t.length = quint32(n);
+        return s;
+    }
+
+    QString text(const Slot &s) const
+    {
+        if (wide)
+            return QString(reinterpret_cast<const QChar *>(widebuf.data() + s.t.offset), qsizetype(s.t.length));
+        return QString::fromLatin1(narrow.data() + s.t.offset, qsizetype(s.t.length));
+    }
+
+    void encode(const vb::Variant &v, quint8 &tag, Slot &s)
+    {
+        s.i = 0;
+        switch (v.type()) {
+        case vb::VarType::Null: tag = TNull; break;
+        case vb::VarType::Boolean: tag = TBool; s.i = v.rawBool() ? 1 : 0; break;
+        case vb::VarType::Integer:
+        case vb::VarType::Long:
+        case vb::VarType::Byte: tag = TInt; s.i = v.rawLong(); break;
+        case vb::VarType::Single:
+        case vb::VarType::Double: tag = TReal; s.d = v.rawDouble(); break;
+        case vb::VarType::Currency: tag = TCurrency; s.i = v.rawCurrency().scaled; break;
+        case vb::VarType::Date: tag = TDate; s.d = v.rawDate().serial; break;
+        case vb::VarType::String: {
+            const QString &t = v.rawString();
+            tag = TText;
+            s = storeText(reinterpret_cast<const char16_t *>(t.utf16()), t.size());
+            break;
+        }
+        default:
+            tag = TOther;
+            s.i = qint64(others.size());
+            others.push_back(v);
+            break;
+        }
+    }
+
+    void shrink()
+    {
+        tags.shrink();
+        cells.shrink();
+        narrow.shrink();
+        widebuf.shrink();
+    }
+};
+
+ResultTable::ResultTable() = default;
+ResultTable::~ResultTable() = default;
+ResultTable::ResultTable(ResultTable &&) noexcept = default;
+ResultTable &ResultTable::operator=(ResultTable &&) noexcept = default;
+
+void ResultTable::beginRow()
+{
+    while (store_.size() < columns.size())
+        store_.push_back(std::make_unique<Column>());
+    ++rows_;
+}
+
+void ResultTable::append(int column, const vb::Variant &value)
+{
+    Column &c = *store_[size_t(column)];
+    quint8 tag;
+    Slot s;
+    c.encode(value, tag, s);
+    c.push(tag, s);
+}
+
+void ResultTable::appendNull(int column)
+{
+    Slot s;
+    s.i = 0;
+    store_[size_t(column)]->push(TNull, s);
+}
+
+void ResultTable::appendText(int column, const QString &text)
+{
+    Column &c = *store_[size_t(column)];
+    c.push(TText, c.storeText(reinterpret_cast<const char16_t *>(text.utf16()), text.size()));
+}
+
+void ResultTable::appendUtf8(int column, const char *data, qsizetype length)
+{
+    Column &c = *store_[size_t(column)];
+    if (!c.wide) {
+        // Copy and check in one pass: an ASCII text is its own Latin-1 form.
+        Slot s;
+        s.t.offset = quint32(c.narrow.size());
+        s.t.length = quint32(length);
+        char *out = c.narrow.extend(size_t(length));
+        unsigned char high = 0;
+        for (qsizetype k = 0; k < length; ++k) {
+            out[k] = data[k];
+            high |= static_cast<unsigned char>(data[k]);
+        }
+        if (high < 0x80) {
+            c.push(TText, s);
+            return;
+        }
+        c.narrow.truncate(s.t.offset);
+    }
+    const QString t = QString::fromUtf8(data, length);
+    c.push(TText, c.storeText(reinterpret_cast<const char16_t *>(t.utf16()), t.size()));
+}
+
+void ResultTable::appendInteger(int column, qint64 value)
+{
+    Slot s;
+    s.i = value;
+    store_[size_t(column)]->push(TInt, s);
+}
+
+void ResultTable::appendReal(int column, double value)
+{
+    Slot s;
+    s.d = value;
+    store_[size_t(column)]->push(TReal, s);
+}
+
+void ResultTable::appendDate(int column, double serial)
+{
+    Slot s;
+    s.d = serial;
+    store_[size_t(column)]->push(TDate, s);
+}
+
+void ResultTable::finish()
+{
+    while (store_.size() < columns.size())
+        store_.push_back(std::make_unique<Column>());
+    for (auto &c : store_)
+        c->shrink();
+}
+
+bool ResultTable::isNull(long row, int column) const
+{
+    return store_[size_t(column)]->tags[size_t(row)] == TNull;
+}
+
+qsizetype ResultTable::textLength(long row, int column) const
+{
+    const Column &c = *store_[size_t(column)];
+    return c.tags[size_t(row)] == TText ? qsizetype(c.cells[size_t(row)].t.length) : -1;
+}
+
+vb::Variant ResultTable::cell(long row, int column) const
+{
+    const Column &c = *store_[size_t(column)];
+    const Slot &s = c.cells[size_t(row)];
+    const int type = columns[size_t(column)].type;
+    switch (c.tags[size_t(row)]) {
+    case TNull: return vb::Variant::null();
+    case TBool: return vb::Variant(s.i != 0);
+    case TCurrency: return vb::Variant(vb::Currency::fromScaled(s.i));
+    case TDate: return vb::Variant(vb::DateValue{s.d});
+    case TOther: return c.others[size_t(s.i)];
+    case TInt: return integerAs(type, s.i);
+    case TReal: return realAs(type, s.d);
+    case TText: return textAs(type, c.text(s));
+    }
+    return vb::Variant::null();
+}
+
+void ResultTable::setCell(long row, int column, const vb::Variant &value)
+{
+    Column &c = *store_[size_t(column)];
+    c.encode(value, c.tags[size_t(row)], c.cells[size_t(row)]);
+}
+
+void ResultTable::removeRow(long row)
+{
+    for (auto &c : store_) {
+        c->tags.erase(size_t(row));
+        c->cells.erase(size_t(row));
+    }
+    --rows_;
+}
+
+size_t ResultTable::memoryUsed() const
+{
+    size_t n = 0;
+    for (const auto &c : store_) {
+        n += c->tags.bytesHeld() + c->cells.bytesHeld() + c->narrow.bytesHeld() + c->widebuf.bytesHeld()
+             + c->others.capacity() * sizeof(vb::Variant);
+    }
+    return n;
+}
+
+} // namespace ado::detail

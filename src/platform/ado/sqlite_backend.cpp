@@ -1,0 +1,639 @@
+// The embedded SQLite engine as a back end: one database file per connection,
+// never created by opening, with a busy wait of the command time-out, foreign
+// keys on and the SQL Server functions and collation of the T-SQL adapter.
+#include "platform/ado/backend.h"
+#include "platform/ado/sql_values.h"
+#include "platform/ado/tsql_adapter.h"
+
+#include <QFileInfo>
+#include <cstring>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace ado::detail {
+
+namespace {
+
+const QString kSource = QStringLiteral("SQLite");
+
+bool fileIdentity(const QString &path, dev_t &dev, ino_t &ino)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    return true;
+}
+
+// The first keyword of a statement, upper-cased (comments skipped).
+QByteArray firstKeyword(const char *sql)
+{
+    const char *p = sql;
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '(')
+            ++p;
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+            continue;
+        }
+        if (p[0] == '/' && p[1] == '*') {
+            const char *e = strstr(p + 2, "*/");
+            p = e ? e + 2 : p + strlen(p);
+            continue;
+        }
+        break;
+    }
+    QByteArray w;
+    while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))
+        w.append(char(*p++ & ~0x20));
+    return w;
+}
+
+bool changesRows(sqlite3_stmt *st)
+{
+    const QByteArray k = firstKeyword(sqlite3_sql(st));
+    if (k == "INSERT" || k == "UPDATE" || k == "DELETE" || k == "REPLACE")
+        return true;
+    return k == "WITH" && !sqlite3_stmt_readonly(st) && sqlite3_column_count(st) == 0;
+}
+
+class SqliteBackend final : public Backend {
+public:
+    ~SqliteBackend() override { close(); }
+
+    bool open(const BackendTarget &target, long, std::vector<Error> &errs) override;
+    void close() override;
+    bool isOpen() const override { return db_ != nullptr; }
+    QString dbmsName() const override { return kSource; }
+    bool needsTsqlAdapter() const override { return true; }
+    void setCommandTimeout(long seconds) override;
+
+    bool run(const QString &sql, StatementResult &out, std::vector<Error> &errs) override;
+    bool runBatch(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs) override;
+    bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params, StatementResult &out,
+                     std::vector<Error> &errs) override;
+
+    bool begin(std::vector<Error> &errs) override;
+    bool commit(std::vector<Error> &errs) override;
+    bool rollback(std::vector<Error> &errs) override;
+    bool inTransaction() const override { return level_ > 0; }
+    int transactionLevel() const override { return level_; }
+
+    bool tables(const QString &tableName, const QString &tableType, StatementResult &out, std::vector<Error> &errs) override;
+    bool columns(const QString &tableName, const QString &columnName, StatementResult &out, std::vector<Error> &errs) override;
+    QStringList primaryKey(const QString &table) override;
+    qint64 lastInsertId() override { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+    void breakLink() override { broken_ = true; }
+
+private:
+    bool linkAlive(std::vector<Error> &errs);
+    bool fileGone() const;
+    Error engineError(int rc, const QString &message);
+    bool prepare(const char *&p, const char *end, sqlite3_stmt *&st, std::vector<Error> &errs);
+    bool execute(sqlite3_stmt *st, StatementResult &out, std::vector<Error> &errs);
+    void describeColumns(sqlite3_stmt *st, ResultTable &t, std::vector<char> &typed);
+    bool execSimple(const char *sql, std::vector<Error> &errs);
+    void syncLevel();
+    QStringList names(const QString &tableName, const QString &tableType, QStringList *types, std::vector<Error> &errs);
+
+    sqlite3 *db_ = nullptr;
+    QString file_;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    bool broken_ = false;
+    int level_ = 0;
+    int timeoutMs_ = 30000;
+};
+
+bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &errs)
+{
+    close();
+    file_ = target.sqliteFile;
+    const QFileInfo fi(file_);
+    if (file_.isEmpty() || !fi.exists() || fi.isDir()) {
+        errs.push_back(makeError(SQLITE_CANTOPEN, QStringLiteral("08001"),
+                                 QStringLiteral("No existe la base de datos \"%1\".").arg(file_), kSource));
+        return false;
+    }
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(file_).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        errs.push_back(makeError(rc, QStringLiteral("08001"),
+                                 QStringLiteral("No se pudo abrir la base de datos \"%1\": %2")
+                                     .arg(file_, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))),
+                                 kSource));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    db_ = db;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, timeoutMs_);
+    // Reading the schema tells a database from any other file.
+    char *msg = nullptr;
+    if (sqlite3_exec(db_, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, &msg) != SQLITE_OK) {
+        errs.push_back(makeError(sqlite3_extended_errcode(db_), QStringLiteral("08001"),
+                                 QStringLiteral("El archivo \"%1\" no es una base de datos que se pueda abrir: %2")
+                                     .arg(file_, QString::fromUtf8(msg ? msg : "")),
+                                 kSource));
+        sqlite3_free(msg);
+        close();
+        return false;
+    }
+    if (!tsql::registerSqliteExtensions(db_)) {
+        errs.push_back(makeError(sqlite3_extended_errcode(db_), QStringLiteral("HY000"),
+                                 QStringLiteral("No se pudieron registrar las funciones SQL en \"%1\": %2")
+                                     .arg(file_, QString::fromUtf8(sqlite3_errmsg(db_))),
+                                 kSource));
+        close();
+        return false;
+    }
+    fileIdentity(file_, dev_, ino_);
+    return true;
+}
+
+void SqliteBackend::close()
+{
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+    broken_ = false;
+    level_ = 0;
+}
+
+void SqliteBackend::setCommandTimeout(long seconds)
+{
+    // 0 waits without limit, as a command time-out of 0 does.
+    timeoutMs_ = seconds <= 0 || seconds > 2000000 ? 2000000000 : int(seconds * 1000);
+    if (db_)
+        sqlite3_busy_timeout(db_, timeoutMs_);
+}
+
+bool SqliteBackend::fileGone() const
+{
+    dev_t dev;
+    ino_t ino;
+    return !fileIdentity(file_, dev, ino) || dev != dev_ || ino != ino_;
+}
+
+// A broken link (breakLink, or the file deleted or replaced under the open
+// connection) fails every call until the connection is opened again. SQLite
+// itself would go on reading and writing a deleted file without a word.
+bool SqliteBackend::linkAlive(std::vector<Error> &errs)
+{
+    if (!db_) {
+        errs.push_back(lostConnectionError(QStringLiteral("La conexión con la base de datos no está abierta."), kSource));
+        return false;
+    }
+    if (!broken_ && fileGone())
+        broken_ = true;
+    if (broken_) {
+        errs.push_back(lostConnectionError(
+            QStringLiteral("Se perdió la conexión con la base de datos \"%1\" (el archivo ya no está disponible).").arg(file_),
+            kSource));
+        return false;
+    }
+    return true;
+}
+
+Error SqliteBackend::engineError(int rc, const QString &message)
+{
+    const int primary = rc & 0xFF;
+    switch (primary) {
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
+            return makeError(nativeDuplicateKey, QStringLiteral("23000"), message, kSource);
+        if (rc == SQLITE_CONSTRAINT_NOTNULL)
+            return makeError(515, QStringLiteral("23000"), message, kSource);
+        return makeError(nativeConstraint, QStringLiteral("23000"), message, kSource);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return makeError(rc, QStringLiteral("HYT00"),
+                         QStringLiteral("Se agotó el tiempo de espera: la base de datos \"%1\" está ocupada por otra conexión (%2).")
+                             .arg(file_, message),
+                         kSource);
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_READONLY:
+        if (fileGone() || rc == SQLITE_READONLY_DBMOVED) {
+            broken_ = true;
+            return lostConnectionError(
+                QStringLiteral("Se perdió la conexión con la base de datos \"%1\" (%2).").arg(file_, message), kSource);
+        }
+        if (primary != SQLITE_READONLY) {
+            Error e = makeError(rc, QStringLiteral("HY000"),
+                                QStringLiteral("Error de acceso a la base de datos \"%1\": %2").arg(file_, message), kSource);
+            e.Number = adErrUnspecified;
+            return e;
+        }
+        break;
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table")))
+            return makeError(208, QStringLiteral("42S02"), message, kSource);
+        if (message.startsWith(QLatin1String("no such column")))
+            return makeError(207, QStringLiteral("42S22"), message, kSource);
+        return makeError(102, QStringLiteral("42000"), message, kSource);
+    default:
+        break;
+    }
+    return makeError(rc, QStringLiteral("HY000"), message, kSource);
+}
+
+bool SqliteBackend::prepare(const char *&p, const char *end, sqlite3_stmt *&st, std::vector<Error> &errs)
+{
+    const char *tail = nullptr;
+    st = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, p, int(end - p), &st, &tail);
+    if (rc != SQLITE_OK) {
+        errs.push_back(engineError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_))));
+        return false;
+    }
+    p = tail ? tail : end;
+    return true;
+}
+
+void SqliteBackend::describeColumns(sqlite3_stmt *st, ResultTable &t, std::vector<char> &typed)
+{
+    const int n = sqlite3_column_count(st);
+    t.columns.resize(size_t(n));
+    typed.assign(size_t(n), 0);
+    for (int c = 0; c < n; ++c) {
+        ColumnInfo &ci = t.columns[size_t(c)];
+        ci.name = QString::fromUtf8(sqlite3_column_name(st, c));
+        DeclaredType dt = typeForText();
+        if (const char *decl = sqlite3_column_decltype(st, c)) {
+            if (mapDeclaredType(QString::fromUtf8(decl), dt))
+                typed[size_t(c)] = 1;
+        }
+        ci.type = dt.type;
+        ci.definedSize = dt.definedSize;
+        ci.precision = dt.precision;
+        ci.scale = dt.scale;
+        const char *table = sqlite3_column_table_name(st, c);
+        const char *origin = sqlite3_column_origin_name(st, c);
+        if (table && origin) {
+            ci.baseTable = QString::fromUtf8(table);
+            ci.baseColumn = QString::fromUtf8(origin);
+            int notNull = 0, pk = 0, autoinc = 0;
+            if (sqlite3_table_column_metadata(db_, sqlite3_column_database_name(st, c), table, origin, nullptr,
+                                              nullptr, &notNull, &pk, &autoinc) == SQLITE_OK) {
+                ci.isKey = pk != 0;
+                ci.nullable = notNull == 0;
+            }
+        }
+    }
+}
+
+void SqliteBackend::syncLevel()
+{
+    const bool autocommit = sqlite3_get_autocommit(db_) != 0;
+    if (autocommit)
+        level_ = 0;
+    else if (level_ == 0)
+        level_ = 1;
+}
+
+bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<Error> &errs)
+{
+    const int n = sqlite3_column_count(st);
+    ResultTable &t = out.table;
+    std::vector<char> typed;
+    std::vector<char> isDate(size_t(n), 0);
+    if (n > 0) {
+        out.hasRows = true;
+        describeColumns(st, t, typed);
+        for (int c = 0; c < n; ++c)
+            isDate[size_t(c)] = isDateType(t.columns[size_t(c)].type);
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        t.beginRow();
+        for (int c = 0; c < n; ++c) {
+            sqlite3_value *v = sqlite3_column_value(st, c);
+            const int kind = sqlite3_value_type(v);
+            switch (kind) {
+            case SQLITE_INTEGER:
+                t.appendInteger(c, sqlite3_value_int64(v));
+                break;
+            case SQLITE_FLOAT:
+                t.appendReal(c, sqlite3_value_double(v));
+                break;
+            case SQLITE_TEXT: {
+                const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                const int len = sqlite3_value_bytes(v);
+                double serial;
+                if (isDate[size_t(c)] && parseIsoDate(p, len, serial))
+                    t.appendDate(c, serial);
+                else
+                    t.appendUtf8(c, p, len);
+                break;
+            }
+            case SQLITE_BLOB:
+                t.appendText(c, QString::fromLatin1(static_cast<const char *>(sqlite3_value_blob(v)),
+                                                    sqlite3_value_bytes(v)));
+                break;
+            default:
+                t.appendNull(c);
+                break;
+            }
+            if (!typed[size_t(c)] && kind != SQLITE_NULL) {
+                // An expression: its type is the storage class of its first value;
+                // a text in the stored date form is a date (GETDATE(), DATEADD ...).
+                DeclaredType dt = kind == SQLITE_INTEGER ? typeForInteger(sqlite3_value_int64(v))
+                                  : kind == SQLITE_FLOAT ? typeForReal()
+                                                         : typeForText();
+                double serial;
+                if (kind == SQLITE_TEXT && sqlite3_value_bytes(v) >= 19
+                    && parseIsoDate(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v), serial)) {
+                    dt = DeclaredType{adDBTimeStamp, 16, 23, 3};
+                    isDate[size_t(c)] = 1;
+                }
+                ColumnInfo &ci = t.columns[size_t(c)];
+                ci.type = dt.type;
+                ci.definedSize = dt.definedSize;
+                ci.precision = dt.precision;
+                typed[size_t(c)] = 1;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        errs.push_back(engineError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_))));
+        syncLevel();
+        return false;
+    }
+    t.finish();
+    // Texts of expressions: the width is the longest value.
+    for (int c = 0; c < n; ++c) {
+        ColumnInfo &ci = t.columns[size_t(c)];
+        if (ci.baseTable.isEmpty() && ci.type == adVarWChar && ci.definedSize == 0) {
+            qsizetype longest = 0;
+            for (long r = 0; r < t.rowCount(); ++r)
+                longest = std::max(longest, t.textLength(r, c));
+            ci.definedSize = long(longest);
+        }
+    }
+    if (n == 0 && changesRows(st))
+        out.affected = long(sqlite3_changes(db_));
+    syncLevel();
+    return true;
+}
+
+bool SqliteBackend::runBatch(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs)
+{
+    if (!linkAlive(errs))
+        return false;
+    const QByteArray text = sql.toUtf8();
+    const char *p = text.constData();
+    const char *end = p + text.size();
+    while (p < end) {
+        sqlite3_stmt *st = nullptr;
+        if (!prepare(p, end, st, errs))
+            return false;
+        if (!st)
+            continue;   // blanks or a comment
+        StatementResult r;
+        const bool ok = execute(st, r, errs);
+        sqlite3_finalize(st);
+        if (!ok)
+            return false;
+        out.push_back(std::move(r));
+    }
+    return true;
+}
+
+bool SqliteBackend::run(const QString &sql, StatementResult &out, std::vector<Error> &errs)
+{
+    std::vector<StatementResult> results;
+    const bool ok = runBatch(sql, results, errs);
+    for (StatementResult &r : results) {
+        if (r.affected >= 0)
+            out.affected = (out.affected < 0 ? 0 : out.affected) + r.affected;
+        if (r.hasRows && !out.hasRows) {
+            out.hasRows = true;
+            out.table = std::move(r.table);
+        }
+    }
+    return ok;
+}
+
+bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Variant> &params, StatementResult &out,
+                                std::vector<Error> &errs)
+{
+    if (!linkAlive(errs))
+        return false;
+    const QByteArray text = sql.toUtf8();
+    const char *p = text.constData();
+    sqlite3_stmt *st = nullptr;
+    if (!prepare(p, p + text.size(), st, errs) || !st)
+        return false;
+    for (size_t i = 0; i < params.size(); ++i) {
+        const vb::Variant &v = params[i];
+        const int k = int(i + 1);
+        switch (v.type()) {
+        case vb::VarType::Empty:
+        case vb::VarType::Null: sqlite3_bind_null(st, k); break;
+        case vb::VarType::Boolean: sqlite3_bind_int(st, k, v.rawBool() ? 1 : 0); break;
+        case vb::VarType::Integer:
+        case vb::VarType::Long:
+        case vb::VarType::Byte: sqlite3_bind_int64(st, k, v.rawLong()); break;
+        case vb::VarType::Single:
+        case vb::VarType::Double: sqlite3_bind_double(st, k, v.rawDouble()); break;
+        case vb::VarType::Currency: sqlite3_bind_double(st, k, v.rawCurrency().toDouble()); break;
+        case vb::VarType::Date: {
+            const QByteArray d = formatIsoDate(v.rawDate()).toUtf8();
+            sqlite3_bind_text(st, k, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString s = v.isString() ? v.rawString() : v.toString();
+            sqlite3_bind_text16(st, k, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    const bool ok = execute(st, out, errs);
+    sqlite3_finalize(st);
+    return ok;
+}
+
+bool SqliteBackend::execSimple(const char *sql, std::vector<Error> &errs)
+{
+    if (!linkAlive(errs))
+        return false;
+    char *msg = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        errs.push_back(engineError(sqlite3_extended_errcode(db_), QString::fromUtf8(msg ? msg : sqlite3_errstr(rc))));
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+// Transactions nest as on SQL Server: only the outermost COMMIT writes, and a
+// ROLLBACK undoes everything.
+bool SqliteBackend::begin(std::vector<Error> &errs)
+{
+    if (level_ == 0 && !execSimple("BEGIN IMMEDIATE", errs))
+        return false;
+    ++level_;
+    return true;
+}
+
+bool SqliteBackend::commit(std::vector<Error> &errs)
+{
+    if (!linkAlive(errs))
+        return false;
+    syncLevel();
+    if (level_ == 0) {
+        errs.push_back(makeError(3902, QStringLiteral("25000"),
+                                 QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
+                                 kSource));
+        return false;
+    }
+    if (level_ == 1 && !execSimple("COMMIT", errs))
+        return false;
+    --level_;
+    return true;
+}
+
+bool SqliteBackend::rollback(std::vector<Error> &errs)
+{
+    if (!linkAlive(errs))
+        return false;
+    syncLevel();
+    if (level_ == 0) {
+        errs.push_back(makeError(3903, QStringLiteral("25000"),
+                                 QStringLiteral("La solicitud ROLLBACK TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
+                                 kSource));
+        return false;
+    }
+    if (!execSimple("ROLLBACK", errs))
+        return false;
+    level_ = 0;
+    return true;
+}
+
+QStringList SqliteBackend::names(const QString &tableName, const QString &tableType, QStringList *types,
+                                 std::vector<Error> &errs)
+{
+    StatementResult r;
+    const vb::Variant name = tableName.isEmpty() ? vb::Variant::null() : vb::Variant(tableName);
+    const vb::Variant type = tableType.isEmpty() ? vb::Variant::null() : vb::Variant(tableType);
+    QStringList out;
+    if (!runPrepared(QStringLiteral("SELECT name, CASE type WHEN 'view' THEN 'VIEW' ELSE 'TABLE' END AS kind "
+                                    "FROM sqlite_master WHERE type IN ('table', 'view') "
+                                    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                    "AND (?1 IS NULL OR name = ?1 COLLATE NOCASE) "
+                                    "AND (?2 IS NULL OR kind = ?2 COLLATE NOCASE) ORDER BY kind, name"),
+                     {name, type}, r, errs))
+        return out;
+    for (long i = 0; i < r.table.rowCount(); ++i) {
+        out << r.table.cell(i, 0).toString();
+        if (types)
+            *types << r.table.cell(i, 1).toString();
+    }
+    return out;
+}
+
+bool SqliteBackend::tables(const QString &tableName, const QString &tableType, StatementResult &out,
+                           std::vector<Error> &errs)
+{
+    const size_t before = errs.size();
+    QStringList types;
+    const QStringList list = names(tableName, tableType, &types, errs);
+    if (errs.size() != before)
+        return false;
+    ResultTable &t = out.table;
+    for (const char *col : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}) {
+        ColumnInfo ci;
+        ci.name = QLatin1String(col);
+        ci.type = adVarWChar;
+        ci.definedSize = 128;
+        t.columns.push_back(ci);
+    }
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        t.beginRow();
+        t.appendNull(0);
+        t.appendNull(1);
+        t.appendText(2, list[i]);
+        t.appendText(3, types[i]);
+    }
+    t.finish();
+    out.hasRows = true;
+    return true;
+}
+
+bool SqliteBackend::columns(const QString &tableName, const QString &columnName, StatementResult &out,
+                            std::vector<Error> &errs)
+{
+    const size_t before = errs.size();
+    const QStringList list = names(tableName, QString(), nullptr, errs);
+    if (errs.size() != before)
+        return false;
+    ResultTable &t = out.table;
+    const struct { const char *name; int type; long size; } layout[] = {
+        {"TABLE_NAME", adVarWChar, 128}, {"COLUMN_NAME", adVarWChar, 128}, {"ORDINAL_POSITION", adInteger, 4},
+        {"DATA_TYPE", adUnsignedSmallInt, 2}, {"CHARACTER_MAXIMUM_LENGTH", adInteger, 4}, {"IS_NULLABLE", adBoolean, 2},
+    };
+    for (const auto &l : layout) {
+        ColumnInfo ci;
+        ci.name = QLatin1String(l.name);
+        ci.type = l.type;
+        ci.definedSize = l.size;
+        t.columns.push_back(ci);
+    }
+    for (const QString &table : list) {
+        StatementResult info;
+        std::vector<Error> ignored;   // a view over a missing table has no column list
+        if (!runPrepared(QStringLiteral("SELECT cid, name, type, \"notnull\" FROM pragma_table_info(?1) "
+                                        "WHERE ?2 IS NULL OR name = ?2 COLLATE NOCASE ORDER BY cid"),
+                         {vb::Variant(table), columnName.isEmpty() ? vb::Variant::null() : vb::Variant(columnName)},
+                         info, ignored))
+            continue;
+        const ResultTable &r = info.table;
+        for (long i = 0; i < r.rowCount(); ++i) {
+            DeclaredType dt = typeForText();
+            mapDeclaredType(r.cell(i, 2).toString(), dt);
+            t.beginRow();
+            t.appendText(0, table);
+            t.appendText(1, r.cell(i, 1).toString());
+            t.appendInteger(2, r.cell(i, 0).toLong() + 1);
+            t.appendInteger(3, dt.type);
+            if (isTextType(dt.type))
+                t.appendInteger(4, dt.definedSize);
+            else
+                t.appendNull(4);
+            t.appendInteger(5, r.cell(i, 3).toLong() == 0 ? 1 : 0);
+        }
+    }
+    t.finish();
+    out.hasRows = true;
+    return true;
+}
+
+QStringList SqliteBackend::primaryKey(const QString &table)
+{
+    StatementResult r;
+    std::vector<Error> errs;
+    QStringList out;
+    if (!runPrepared(QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk"),
+                     {vb::Variant(table)}, r, errs))
+        return out;
+    for (long i = 0; i < r.table.rowCount(); ++i)
+        out << r.table.cell(i, 0).toString();
+    return out;
+}
+
+} // namespace
+
+std::unique_ptr<Backend> makeSqliteBackend()
+{
+    return std::make_unique<SqliteBackend>();
+}
+
+} // namespace ado::detail

@@ -1,0 +1,68 @@
+#pragma once
+// A small SQLite database file per test and a connection opened on it.
+#include "platform/ado/ado.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <sqlite3.h>
+
+namespace adotest {
+
+// Runs SQLite statements directly on a file (creating it), outside the data objects.
+inline void sqliteExec(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    char *msg = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    const std::string err = msg ? msg : "";
+    sqlite3_free(msg);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << err;
+}
+
+inline QString connectionStringFor(const QString &file)
+{
+    return QStringLiteral("Provider=SQLite;Data Source=") + file + QLatin1Char(';');
+}
+
+class AdoTest : public ::testing::Test {
+protected:
+    // Creates the database with `schema` and opens the connection on it.
+    void openWith(const char *schema)
+    {
+        file = temp.file(QStringLiteral("test.db"));
+        sqliteExec(file, schema);
+        cn = ado::Connection::create();
+        cn->Open(connectionStringFor(file));
+    }
+
+    // The value of a one-row, one-column query.
+    vb::Variant scalar(const QString &sql)
+    {
+        ado::RecordsetPtr rs = cn->Execute(sql);
+        EXPECT_FALSE(rs->EOF()) << sql.toStdString();
+        return rs->EOF() ? vb::Variant() : (*rs)[0].Value();
+    }
+
+    // Runs a call that must fail and returns the error it raised.
+    template <typename F>
+    vb::ErrObject failure(F &&f)
+    {
+        try {
+            f();
+        } catch (const vb::VbError &e) {
+            return e.err();
+        }
+        ADD_FAILURE() << "the call did not fail";
+        return {};
+    }
+
+public:
+    testsupport::TempFolder temp;
+    QString file;
+    ado::ConnectionPtr cn;
+};
+
+} // namespace adotest

@@ -1,0 +1,310 @@
+// Opening, statements and scripts, transactions, lost links, the statement trace
+// and the schema queries of a connection on a SQLite file.
+#include "platform/ado/ado_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace adotest;
+
+namespace {
+
+const char *kConfigSchema =
+    "CREATE TABLE TA_CONFIGURACION (Clave varchar(50) NOT NULL, ValorAux varchar(255), Grupo varchar(50) NOT NULL,"
+    " Valor varchar(255), PRIMARY KEY (Clave, Grupo));"
+    "INSERT INTO TA_CONFIGURACION VALUES ('PIVA', NULL, 'DATOS', '21');"
+    "INSERT INTO TA_CONFIGURACION VALUES ('MADERERA', 'x', 'DATOS', 'NO');"
+    "CREATE TABLE MA_DEPOSITOS (Codigo char(4) PRIMARY KEY, Descripcion varchar(40));"
+    "CREATE TABLE MV_STOCK (Id integer PRIMARY KEY, Deposito char(4) REFERENCES MA_DEPOSITOS(Codigo), Cantidad float);"
+    "INSERT INTO MA_DEPOSITOS VALUES ('0001', 'Central');"
+    "CREATE VIEW V_TA_CONFIGURACION AS SELECT Clave, Valor FROM TA_CONFIGURACION;";
+
+class ConnectionTest : public AdoTest {
+protected:
+    void SetUp() override { openWith(kConfigSchema); }
+    long count(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLong(); }
+};
+
+TEST_F(ConnectionTest, OpensWithDefaultsAndCloses)
+{
+    EXPECT_EQ(cn->State(), ado::adStateOpen);
+    EXPECT_EQ(cn->backendName(), QStringLiteral("SQLite"));
+    EXPECT_EQ(cn->ConnectionTimeout(), 15);
+    EXPECT_EQ(cn->CommandTimeout(), 30);
+    EXPECT_TRUE(cn->errors().isEmpty());
+    EXPECT_EQ(failure([&] { cn->Open(); }).Number, ado::adErrObjectOpen);
+    cn->Close();
+    EXPECT_EQ(cn->State(), ado::adStateClosed);
+    EXPECT_EQ(failure([&] { cn->Close(); }).Number, ado::adErrObjectClosed);
+    EXPECT_EQ(failure([&] { cn->Execute(QStringLiteral("SELECT 1")); }).Number, ado::adErrInvalidConnection);
+    EXPECT_EQ(failure([&] { cn->OpenSchema(ado::adSchemaTables); }).Number, ado::adErrInvalidConnection);
+
+    // A login given to Open is used for that open only.
+    cn->Open(QString(), QStringLiteral("usuario"), QStringLiteral("cla;ve"));
+    EXPECT_EQ(cn->State(), ado::adStateOpen);
+    EXPECT_FALSE(cn->ConnectionString().contains(QLatin1String("cla;ve")));
+}
+
+TEST_F(ConnectionTest, FailedOpensFillTheErrorList)
+{
+    struct Case {
+        const char *what;
+        QString connectionString;
+        const char *inDescription;
+    };
+    testsupport::TempFolder other;
+    const QString notADatabase = other.file(QStringLiteral("notes.txt"));
+    testsupport::writeBytes(notADatabase, QByteArray("just some text, not a database file at all\n").repeated(50));
+    const std::vector<Case> cases = {
+        {"missing file", connectionStringFor(other.file(QStringLiteral("missing.db"))), "No existe la base de datos"},
+        {"not a database", connectionStringFor(notADatabase), "notes.txt"},
+        {"malformed string", QStringLiteral("Provider=SQLite;Data Source"), ""},
+        {"empty string", QString(), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ado::ConnectionPtr bad = ado::Connection::create();
+        const vb::ErrObject e = failure([&] { bad->Open(c.connectionString); });
+        EXPECT_NE(e.Number, 0);
+        EXPECT_EQ(bad->State(), ado::adStateClosed);
+        ASSERT_GE(bad->errors().Count(), 1);
+        EXPECT_EQ(bad->errors()[0].Number, e.Number);
+        EXPECT_FALSE(bad->errors()[0].Description.isEmpty());
+        EXPECT_TRUE(bad->errors()[0].Description.contains(QLatin1String(c.inDescription)))
+            << bad->errors()[0].Description.toStdString();
+    }
+    // Opening never creates the file.
+    EXPECT_FALSE(QFile::exists(other.file(QStringLiteral("missing.db"))));
+}
+
+TEST_F(ConnectionTest, ScriptGoesOnPastAFailingStatement)
+{
+    long affected = 0;
+    const vb::ErrObject e = failure([&] {
+        cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0002', 'Norte')\n"
+                                   "INSERT INTO MA_DEPOSITOS VALUES ('0001', 'Repetido')\n"
+                                   "INSERT INTO MA_DEPOSITOS VALUES ('0003', 'Sur')"),
+                    &affected);
+    });
+    EXPECT_EQ(e.Number, ado::adErrIntegrityViolation);
+    EXPECT_EQ(e.NativeError, ado::nativeDuplicateKey);
+    ASSERT_EQ(cn->errors().Count(), 1);
+    EXPECT_EQ(cn->errors()[0].NativeError, 2627);
+    EXPECT_EQ(cn->errors()[0].SQLState, QStringLiteral("23000"));
+    EXPECT_EQ(affected, 2);
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 3);
+    // The next successful call starts with an empty list.
+    cn->Execute(QStringLiteral("UPDATE MA_DEPOSITOS SET Descripcion = 'x' WHERE Codigo = '0002'"));
+    EXPECT_EQ(cn->errors().Count(), 0);
+}
+
+TEST_F(ConnectionTest, ErrorNumbersOfTheEngine)
+{
+    struct Case {
+        const char *sql;
+        long number;
+        long native;
+    };
+    const std::vector<Case> cases = {
+        {"SELECT * FROM NO_EXISTE", ado::adErrNoSuchTable, 208},
+        {"SELECT NoColumn FROM MA_DEPOSITOS", ado::adErrSyntax, 207},
+        {"SELEC * FROM MA_DEPOSITOS", ado::adErrSyntax, 102},
+        {"INSERT INTO MA_DEPOSITOS VALUES ('0001', 'dup')", ado::adErrIntegrityViolation, 2627},
+        {"INSERT INTO MV_STOCK (Deposito, Cantidad) VALUES ('9999', 1)", ado::adErrIntegrityViolation, 547},
+        {"INSERT INTO TA_CONFIGURACION (Clave, Grupo) VALUES (NULL, 'DATOS')", ado::adErrIntegrityViolation, 515},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const vb::ErrObject e = failure([&] { cn->Execute(QString::fromUtf8(c.sql)); });
+        EXPECT_EQ(e.Number, c.number);
+        EXPECT_EQ(e.NativeError, c.native);
+        ASSERT_EQ(cn->errors().Count(), 1);
+        EXPECT_FALSE(cn->errors()[0].Description.isEmpty());
+    }
+}
+
+TEST_F(ConnectionTest, AffectedRowsAndReturnedRecordsets)
+{
+    struct Case {
+        const char *sql;
+        long affected;
+        bool open;
+    };
+    const std::vector<Case> cases = {
+        {"INSERT INTO MA_DEPOSITOS VALUES ('0002', 'Norte')", 1, false},
+        {"UPDATE MA_DEPOSITOS SET Descripcion = 'X'", 2, false},
+        {"UPDATE MA_DEPOSITOS SET Descripcion = 'X' WHERE Codigo = 'none'", 0, false},
+        {"SELECT * FROM MA_DEPOSITOS", -1, true},
+        {"CREATE TABLE T_NUEVA (A int)", -1, false},
+        {"DELETE FROM MA_DEPOSITOS WHERE Codigo = '0002'\nSELECT Codigo FROM MA_DEPOSITOS", 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        long affected = 99;
+        ado::RecordsetPtr rs = cn->Execute(QString::fromUtf8(c.sql), &affected);
+        EXPECT_EQ(affected, c.affected);
+        EXPECT_EQ(rs->State(), c.open ? ado::adStateOpen : ado::adStateClosed);
+    }
+}
+
+TEST_F(ConnectionTest, ConditionalScriptsAndServerFunctions)
+{
+    const QString upsert = QStringLiteral(
+        "IF NOT EXISTS (SELECT * FROM MA_DEPOSITOS WHERE Codigo = '%1') "
+        "INSERT INTO MA_DEPOSITOS VALUES ('%1', 'Nuevo') "
+        "ELSE UPDATE MA_DEPOSITOS SET Descripcion = 'Cambiado' WHERE Codigo = '%1'");
+    long affected = 0;
+    cn->Execute(upsert.arg(QStringLiteral("0005")), &affected);
+    EXPECT_EQ(affected, 1);
+    cn->Execute(upsert.arg(QStringLiteral("0001")));
+    ado::RecordsetPtr rs = cn->Execute(QStringLiteral("SELECT Codigo, Descripcion FROM MA_DEPOSITOS ORDER BY Codigo"));
+    QStringList rows;
+    for (; !rs->EOF(); rs->MoveNext())
+        rows << (*rs)[0].Value().toString() + QLatin1Char('=') + (*rs)[1].Value().toString();
+    EXPECT_EQ(rows, (QStringList{"0001=Cambiado", "0005=Nuevo"}));
+
+    rs = cn->Execute(QStringLiteral("SET NOCOUNT ON\nselect  getDate() as fecha"));
+    EXPECT_EQ(rs->fields()[QStringLiteral("fecha")].Type(), ado::adDBTimeStamp);
+    EXPECT_EQ(rs->fields()[QStringLiteral("fecha")].Value().type(), vb::VarType::Date);
+}
+
+TEST_F(ConnectionTest, TransactionsAsSeparateStatements)
+{
+    cn->Execute(QStringLiteral("BEGIN TRANSACTION"));
+    cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0002', 'Norte')"));
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 2);
+    cn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 1);
+
+    // A batch with its own BEGIN, committed by a later statement; nested levels commit once.
+    cn->Execute(QStringLiteral("BEGIN TRANSACTION\nINSERT INTO MA_DEPOSITOS VALUES ('0003', 'Sur')"));
+    EXPECT_EQ(cn->BeginTrans(), 2);
+    cn->CommitTrans();
+    cn->Execute(QStringLiteral("COMMIT TRANSACTION"));
+    ado::ConnectionPtr other = ado::Connection::create();
+    other->Open(connectionStringFor(file));
+    EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM MA_DEPOSITOS"))->fields()[0].Value().toLong(), 2);
+
+    // Ending a transaction that was never begun is an error, as on SQL Server.
+    EXPECT_EQ(failure([&] { cn->Execute(QStringLiteral("ROLLBACK TRANSACTION")); }).NativeError, 3903);
+    EXPECT_EQ(failure([&] { cn->CommitTrans(); }).NativeError, 3902);
+}
+
+TEST_F(ConnectionTest, FailedStatementInsideATransactionKeepsTheRest)
+{
+    EXPECT_THROW(cn->Execute(QStringLiteral("BEGIN TRANSACTION\n"
+                                            "INSERT INTO MA_DEPOSITOS VALUES ('0002', 'Norte')\n"
+                                            "INSERT INTO MA_DEPOSITOS VALUES ('0001', 'dup')")),
+                 vb::VbError);
+    cn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 1);
+}
+
+TEST_F(ConnectionTest, BusyDatabaseWaitsThenReportsATimeout)
+{
+    ado::ConnectionPtr other = ado::Connection::create();
+    other->setCommandTimeout(1);
+    other->Open(connectionStringFor(file));
+    cn->BeginTrans();
+    cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0002', 'Norte')"));
+    const vb::ErrObject e = failure([&] { other->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0003', 'Sur')")); });
+    EXPECT_EQ(e.Number, ado::adErrTimeout);
+    cn->CommitTrans();
+    other->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0003', 'Sur')"));
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 3);
+}
+
+TEST_F(ConnectionTest, LostConnectionIsReportedUntilReopened)
+{
+    struct Case {
+        const char *what;
+        std::function<void(ConnectionTest &)> lose;
+        std::function<void(ConnectionTest &)> restore;
+    };
+    const std::vector<Case> cases = {
+        {"broken link", [](ConnectionTest &t) { t.cn->simulateLostConnection(); }, [](ConnectionTest &) {}},
+        {"file moved away",
+         [](ConnectionTest &t) { ASSERT_TRUE(QFile::rename(t.file, t.file + QStringLiteral(".away"))); },
+         [](ConnectionTest &t) { ASSERT_TRUE(QFile::rename(t.file + QStringLiteral(".away"), t.file)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.lose(*this);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const vb::ErrObject e = failure([&] { cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0009', 'x')")); });
+            EXPECT_EQ(e.Number, ado::adErrUnspecified);
+            EXPECT_EQ(e.NativeError, ado::nativeLostConnection);
+            ASSERT_EQ(cn->errors().Count(), 1);
+            EXPECT_EQ(cn->errors()[0].NativeError, 11);
+            EXPECT_EQ(cn->errors()[0].SQLState, QStringLiteral("08S01"));
+        }
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        EXPECT_EQ(failure([&] { rs->Open(QStringLiteral("MA_DEPOSITOS"), cn); }).NativeError, 11);
+        c.restore(*this);
+        cn->Close();
+        cn->Open();
+        EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 1);
+    }
+}
+
+TEST_F(ConnectionTest, DeletedFileIsALostConnectionAndReopeningFails)
+{
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(failure([&] { cn->Execute(QStringLiteral("SELECT * FROM MA_DEPOSITOS")); }).NativeError, 11);
+    cn->Close();
+    const vb::ErrObject e = failure([&] { cn->Open(); });
+    EXPECT_TRUE(e.Description.contains(QLatin1String("No existe la base de datos")));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(ConnectionTest, TraceSeesTheTextAsGiven)
+{
+    QStringList seen;
+    ado::setStatementTrace([&](const QString &s) { seen << s; });
+    const QString query = QStringLiteral("SELECT TOP 1 Codigo FROM MA_DEPOSITOS with(nolock)");
+    cn->Execute(query);
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    rs->Open(QStringLiteral("MA_DEPOSITOS"), cn);
+    EXPECT_THROW(cn->Execute(QStringLiteral("SELECT broken FROM")), vb::VbError);
+    ado::setStatementTrace({});
+    cn->Execute(QStringLiteral("SELECT 1"));
+    EXPECT_EQ(seen, (QStringList{query, QStringLiteral("MA_DEPOSITOS"), QStringLiteral("SELECT broken FROM")}));
+}
+
+TEST_F(ConnectionTest, SchemaOfTablesAndViews)
+{
+    ado::RecordsetPtr rs = cn->OpenSchema(ado::adSchemaTables);
+    QStringList rows;
+    for (; !rs->EOF(); rs->MoveNext())
+        rows << (*rs)[QStringLiteral("TABLE_NAME")].Value().toString() + QLatin1Char('/') + (*rs)[QStringLiteral("table_type")].Value().toString();
+    EXPECT_EQ(rows, (QStringList{"MA_DEPOSITOS/TABLE", "MV_STOCK/TABLE", "TA_CONFIGURACION/TABLE", "V_TA_CONFIGURACION/VIEW"}));
+
+    rs = cn->OpenSchema(ado::adSchemaTables, {vb::Variant(), vb::Variant(), vb::Variant("ma_depositos"), vb::Variant()});
+    EXPECT_EQ(rs->RecordCount(), 1);
+    rs = cn->OpenSchema(ado::adSchemaTables, {vb::Variant(), vb::Variant(), vb::Variant(), vb::Variant("VIEW")});
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ((*rs)[QStringLiteral("TABLE_NAME")].Value().toString(), QStringLiteral("V_TA_CONFIGURACION"));
+}
+
+TEST_F(ConnectionTest, SchemaOfColumns)
+{
+    ado::RecordsetPtr rs = cn->OpenSchema(ado::adSchemaColumns,
+                                          {vb::Variant("test"), vb::Variant(), vb::Variant("TA_CONFIGURACION"), vb::Variant()});
+    QStringList names;
+    for (; !rs->EOF(); rs->MoveNext())
+        names << (*rs)[QStringLiteral("COLUMN_NAME")].Value().toString();
+    EXPECT_EQ(names, (QStringList{"Clave", "ValorAux", "Grupo", "Valor"}));
+    rs->MoveFirst();
+    EXPECT_EQ((*rs)[QStringLiteral("DATA_TYPE")].Value().toLong(), ado::adVarChar);
+    EXPECT_EQ((*rs)[QStringLiteral("CHARACTER_MAXIMUM_LENGTH")].Value().toLong(), 50);
+    EXPECT_EQ((*rs)[QStringLiteral("ORDINAL_POSITION")].Value().toLong(), 1);
+    EXPECT_FALSE((*rs)[QStringLiteral("IS_NULLABLE")].Value().toBool());
+
+    rs = cn->OpenSchema(ado::adSchemaColumns, {vb::Variant(), vb::Variant(), vb::Variant("V_TA_CONFIGURACION"), vb::Variant("valor")});
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ((*rs)[QStringLiteral("COLUMN_NAME")].Value().toString(), QStringLiteral("Valor"));
+    rs = cn->OpenSchema(ado::adSchemaColumns, {vb::Variant(), vb::Variant(), vb::Variant("NO_EXISTE"), vb::Variant()});
+    EXPECT_TRUE(rs->EOF() && rs->BOF());
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+// Recordsets on a SQLite file: field metadata and values, navigation, the ADO
+// errors of closed and exhausted recordsets, and writing rows back.
+#include "platform/ado/ado_fixture.h"
+
+using namespace adotest;
+
+namespace {
+
+const char *kSchema =
+    "CREATE TABLE TIPOS (cVarchar varchar(12), cNVarchar nvarchar(30), cChar char(4), cInt int, cSmall smallint,"
+    " cTiny tinyint, cBig bigint, cBit bit, cMoney money, cSmallMoney smallmoney, cDecimal decimal(18,4),"
+    " cFloat float, cReal real, cDateTime datetime, cSmallDate smalldatetime, cDate date, cText text);"
+    "INSERT INTO TIPOS VALUES ('abc', 'ñandú', 'OC  ', 42, -7, 200, 5000000000, 1, 1234.5678, 12.5, 3.25,"
+    " 2.5, 1.5, '2024-02-29 13:45:10.250', '2024-03-01 08:00:00', '2024-12-31', 'largo');"
+    "INSERT INTO TIPOS (cInt) VALUES (NULL);"
+    "CREATE TABLE TA_CONFIGURACION (Clave varchar(50) NOT NULL, ValorAux varchar(255), Grupo varchar(50) NOT NULL,"
+    " PRIMARY KEY (Clave, Grupo));"
+    "INSERT INTO TA_CONFIGURACION VALUES ('PIVA', '21', 'DATOS');"
+    "INSERT INTO TA_CONFIGURACION VALUES ('MADERERA', 'NO', 'DATOS');"
+    "INSERT INTO TA_CONFIGURACION VALUES ('PIVA', '10.5', 'OTRO');"
+    "CREATE TABLE NOTAS (Texto varchar(20), Fecha datetime DEFAULT '2000-01-01 00:00:00');"
+    "INSERT INTO NOTAS (Texto) VALUES ('uno'), ('dos'), ('tres');"
+    "CREATE TABLE VACIA (A int);";
+
+class RecordsetTest : public AdoTest {
+protected:
+    void SetUp() override { openWith(kSchema); }
+
+    ado::RecordsetPtr open(const QString &source, int lock = ado::adLockReadOnly)
+    {
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        rs->Open(source, cn, ado::adOpenForwardOnly, lock);
+        return rs;
+    }
+
+    QString configValue(const QString &clave, const QString &grupo)
+    {
+        ado::RecordsetPtr rs = cn->Execute(QStringLiteral("SELECT ValorAux FROM TA_CONFIGURACION WHERE Clave = '%1' AND Grupo = '%2'")
+                                               .arg(clave, grupo));
+        return rs->EOF() ? QStringLiteral("<none>") : (*rs)[0].Value().toString();
+    }
+};
+
+TEST_F(RecordsetTest, FieldTypesFollowTheDeclaredColumns)
+{
+    struct Case {
+        const char *field;
+        int type;
+        long size;
+        vb::VarType valueType;
+    };
+    const std::vector<Case> cases = {
+        {"cVarchar", ado::adVarChar, 12, vb::VarType::String},
+        {"cNVarchar", ado::adVarWChar, 30, vb::VarType::String},
+        {"cChar", ado::adChar, 4, vb::VarType::String},
+        {"cInt", ado::adInteger, 4, vb::VarType::Long},
+        {"cSmall", ado::adSmallInt, 2, vb::VarType::Integer},
+        {"cTiny", ado::adUnsignedTinyInt, 1, vb::VarType::Byte},
+        {"cBig", ado::adBigInt, 8, vb::VarType::Double},
+        {"cBit", ado::adBoolean, 2, vb::VarType::Boolean},
+        {"cMoney", ado::adCurrency, 8, vb::VarType::Currency},
+        {"cSmallMoney", ado::adCurrency, 8, vb::VarType::Currency},
+        {"cDecimal", ado::adNumeric, 19, vb::VarType::Double},
+        {"cFloat", ado::adDouble, 8, vb::VarType::Double},
+        {"cReal", ado::adSingle, 4, vb::VarType::Single},
+        {"cDateTime", ado::adDBTimeStamp, 16, vb::VarType::Date},
+        {"cSmallDate", ado::adDBTimeStamp, 16, vb::VarType::Date},
+        {"cDate", ado::adDBTimeStamp, 16, vb::VarType::Date},
+        {"cText", ado::adLongVarChar, 2147483647, vb::VarType::String},
+    };
+    ado::RecordsetPtr rs = open(QStringLiteral("SELECT * FROM TIPOS"));
+    ASSERT_EQ(rs->fields().Count(), int(cases.size()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        const ado::Field f = (*rs)[QString::fromUtf8(c.field)];
+        EXPECT_EQ(f.Type(), c.type);
+        EXPECT_EQ(f.DefinedSize(), c.size);
+        EXPECT_EQ(f.Value().type(), c.valueType);
+    }
+    EXPECT_EQ((*rs)[QStringLiteral("cDecimal")].Precision(), 18);
+    EXPECT_EQ((*rs)[QStringLiteral("cDecimal")].NumericScale(), 4);
+    EXPECT_EQ((*rs)[QStringLiteral("cNVarchar")].Value().toString(), QStringLiteral("ñandú"));
+    EXPECT_EQ((*rs)[QStringLiteral("cNVarchar")].ActualSize(), 5);
+    EXPECT_EQ((*rs)[QStringLiteral("cMoney")].Value().rawCurrency().scaled, 12345678);
+    EXPECT_EQ((*rs)[QStringLiteral("cInt")].Value().rawLong(), 42);
+    EXPECT_TRUE((*rs)[QStringLiteral("cBit")].Value().rawBool());
+    EXPECT_EQ((*rs)[QStringLiteral("cBig")].Value().rawDouble(), 5000000000.0);
+
+    // 2024-02-29 is day 45351 after 1899-12-30.
+    const double serial = (*rs)[QStringLiteral("cDateTime")].Value().rawDate().serial;
+    EXPECT_EQ(int(serial), 45351);
+    EXPECT_NEAR((serial - 45351) * 86400.0, 13 * 3600 + 45 * 60 + 10.25, 0.001);
+    EXPECT_EQ((*rs)[QStringLiteral("cDate")].Value().rawDate().serial, 45657.0);
+}
+
+TEST_F(RecordsetTest, NullsAndExpressionColumns)
+{
+    ado::RecordsetPtr rs = open(QStringLiteral("SELECT cInt, cVarchar, cInt * 2 AS doble, 'x' + 'y' AS texto, t.cMoney "
+                                               "FROM TIPOS t ORDER BY cInt DESC"));
+    EXPECT_EQ((*rs)[0].Name(), QStringLiteral("cInt"));
+    EXPECT_EQ((*rs)[4].Name(), QStringLiteral("cMoney"));
+    EXPECT_EQ((*rs)[QStringLiteral("DOBLE")].Type(), ado::adInteger);
+    EXPECT_EQ((*rs)[QStringLiteral("doble")].Value().rawLong(), 84);
+    EXPECT_EQ((*rs)[QStringLiteral("texto")].Value().toString(), QStringLiteral("xy"));
+    rs->MoveNext();
+    for (int i : {0, 1, 2, 4}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE((*rs)[i].Value().isNull());
+        EXPECT_EQ((*rs)[i].ActualSize(), 0);
+    }
+}
+
+TEST_F(RecordsetTest, EmptyResultStandsAtBofAndEof)
+{
+    for (const QString &source : {QStringLiteral("VACIA"), QStringLiteral("SELECT * FROM NOTAS WHERE 1 = 0")}) {
+        SCOPED_TRACE(source.toStdString());
+        ado::RecordsetPtr rs = open(source);
+        EXPECT_EQ(rs->State(), ado::adStateOpen);
+        EXPECT_TRUE(rs->BOF());
+        EXPECT_TRUE(rs->EOF());
+        EXPECT_EQ(rs->RecordCount(), 0);
+        EXPECT_EQ(failure([&] { (*rs)[0].Value(); }).Number, ado::adErrNoCurrentRecord);
+        EXPECT_EQ(failure([&] { rs->MoveNext(); }).Number, ado::adErrNoCurrentRecord);
+        EXPECT_EQ(failure([&] { rs->MoveFirst(); }).Number, ado::adErrNoCurrentRecord);
+    }
+}
+
+TEST_F(RecordsetTest, Navigation)
+{
+    ado::RecordsetPtr rs = open(QStringLiteral("SELECT Texto FROM NOTAS ORDER BY rowid"));
+    auto current = [&] { return (*rs)[QStringLiteral("texto")].Value().toString(); };
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(current(), QStringLiteral("uno"));
+    rs->MoveLast();
+    EXPECT_EQ(current(), QStringLiteral("tres"));
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF());
+    EXPECT_EQ(rs->AbsolutePosition(), -3);
+    EXPECT_EQ(failure([&] { rs->MoveNext(); }).Number, ado::adErrNoCurrentRecord);
+    rs->MovePrevious();
+    EXPECT_EQ(current(), QStringLiteral("tres"));
+    rs->Move(-2);
+    EXPECT_EQ(current(), QStringLiteral("uno"));
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->BOF());
+    EXPECT_FALSE(rs->EOF());
+    EXPECT_EQ(failure([&] { (*rs)[0].Value(); }).Number, ado::adErrNoCurrentRecord);
+    rs->setAbsolutePosition(2);
+    EXPECT_EQ(current(), QStringLiteral("dos"));
+    EXPECT_EQ(failure([&] { rs->setAbsolutePosition(4); }).Number, ado::adErrInvalidArgument);
+
+    rs->MoveFirst();
+    const auto rows = rs->GetRows();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 3u);
+    EXPECT_EQ(rows[0][2].toString(), QStringLiteral("tres"));
+    EXPECT_TRUE(rs->EOF());
+}
+
+TEST_F(RecordsetTest, ErrorsOfClosedRecordsetsAndMissingFields)
+{
+    ado::RecordsetPtr rs = open(QStringLiteral("NOTAS"));
+    EXPECT_EQ(failure([&] { (*rs)[QStringLiteral("NoExiste")]; }).Number, ado::adErrItemNotFound);
+    EXPECT_EQ(failure([&] { (*rs)[7]; }).Number, ado::adErrItemNotFound);
+    EXPECT_EQ(rs->fields().indexOf(QStringLiteral("FECHA")), 1);
+    EXPECT_EQ(failure([&] { (*rs)[0].setValue(vb::Variant("x")); }).Number, ado::adErrFeatureNotAvailable);
+    EXPECT_EQ(failure([&] { rs->AddNew(); }).Number, ado::adErrFeatureNotAvailable);
+    EXPECT_EQ(failure([&] { rs->Open(QStringLiteral("NOTAS"), cn); }).Number, ado::adErrObjectOpen);
+    rs->Close();
+    EXPECT_EQ(rs->State(), ado::adStateClosed);
+    for (auto call : std::vector<std::function<void()>>{
+             [&] { rs->Close(); }, [&] { rs->EOF(); }, [&] { rs->MoveNext(); }, [&] { rs->RecordCount(); }}) {
+        EXPECT_EQ(failure(call).Number, ado::adErrObjectClosed);
+    }
+    ado::RecordsetPtr unopened = ado::Recordset::create();
+    EXPECT_EQ(failure([&] { unopened->Open(QStringLiteral("NOTAS"), ado::ConnectionPtr()); }).Number, ado::adErrInvalidConnection);
+}
+
+TEST_F(RecordsetTest, OptimisticUpdateWritesTheRow)
+{
+    ado::RecordsetPtr rs = open(QStringLiteral("SELECT * FROM TA_CONFIGURACION WHERE Clave = 'PIVA' AND Grupo = 'DATOS'"),
+                                ado::adLockOptimistic);
+    (*rs)[QStringLiteral("ValorAux")].setValue(vb::Variant("it's 22"));
+    EXPECT_TRUE(rs->isEditing());
+    EXPECT_EQ((*rs)[QStringLiteral("ValorAux")].Value().toString(), QStringLiteral("it's 22"));
+    EXPECT_EQ((*rs)[QStringLiteral("ValorAux")].OriginalValue().toString(), QStringLiteral("21"));
+    rs->Update();
+    EXPECT_FALSE(rs->isEditing());
+    EXPECT_EQ(configValue("PIVA", "DATOS"), QStringLiteral("it's 22"));
+    EXPECT_EQ(configValue("PIVA", "OTRO"), QStringLiteral("10.5"));
+
+    // The key columns themselves can change.
+    (*rs)[QStringLiteral("Grupo")].setValue(vb::Variant("NUEVO"));
+    rs->Update();
+    EXPECT_EQ(configValue("PIVA", "NUEVO"), QStringLiteral("it's 22"));
+    EXPECT_EQ(configValue("PIVA", "DATOS"), QStringLiteral("<none>"));
+}
+
+TEST_F(RecordsetTest, AddNewAndDelete)
+{
+    ado::RecordsetPtr rs = open(QStringLiteral("TA_CONFIGURACION"), ado::adLockOptimistic);
+    rs->AddNew();
+    (*rs)[QStringLiteral("Clave")].setValue(vb::Variant("NUEVA"));
+    (*rs)[QStringLiteral("Grupo")].setValue(vb::Variant("DATOS"));
+    (*rs)[QStringLiteral("ValorAux")].setValue(vb::Variant(15));
+    rs->Update();
+    EXPECT_EQ(rs->RecordCount(), 4);
+    EXPECT_EQ((*rs)[QStringLiteral("Clave")].Value().toString(), QStringLiteral("NUEVA"));
+    EXPECT_EQ(configValue("NUEVA", "DATOS"), QStringLiteral("15"));
+
+    // A duplicate key fails with the provider's error and leaves the row pending.
+    rs->AddNew();
+    (*rs)[QStringLiteral("Clave")].setValue(vb::Variant("NUEVA"));
+    (*rs)[QStringLiteral("Grupo")].setValue(vb::Variant("DATOS"));
+    const vb::ErrObject e = failure([&] { rs->Update(); });
+    EXPECT_EQ(e.Number, ado::adErrIntegrityViolation);
+    EXPECT_EQ(e.NativeError, 2627);
+    EXPECT_EQ(cn->errors().Count(), 1);
+    rs->CancelUpdate();
+
+    rs->MoveFirst();
+    const QString first = (*rs)[QStringLiteral("Clave")].Value().toString() + QLatin1Char('/') + (*rs)[QStringLiteral("Grupo")].Value().toString();
+    rs->Delete();
+    EXPECT_EQ(failure([&] { (*rs)[0].Value(); }).Number, ado::adErrNoCurrentRecord);
+    rs->MoveNext();
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(configValue(first.section('/', 0, 0), first.section('/', 1)), QStringLiteral("<none>"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION")).toLong(), 3);
+}
+
+TEST_F(RecordsetTest, TableWithoutKeyUsesTheRowIdAndReadsDefaultsBack)
+{
+    ado::RecordsetPtr rs = open(QStringLiteral("SELECT Texto, Fecha FROM NOTAS ORDER BY Texto"), ado::adLockOptimistic);
+    EXPECT_EQ(rs->fields().Count(), 2);
+    EXPECT_EQ((*rs)[0].Value().toString(), QStringLiteral("dos"));
+    (*rs)[0].setValue(vb::Variant("DOS"));
+    rs->MoveNext();   // moving writes the pending change
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTAS WHERE Texto = 'DOS'")).toLong(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTAS")).toLong(), 3);
+
+    rs->AddNew();
+    (*rs)[QStringLiteral("Texto")].setValue(vb::Variant("cuatro"));
+    rs->Update();
+    EXPECT_EQ((*rs)[QStringLiteral("Fecha")].Value().type(), vb::VarType::Date);   // the column default, read back
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTAS")).toLong(), 4);
+}
+
+TEST_F(RecordsetTest, TooLongTextIsRefusedAsTruncation)
+{
+    ado::RecordsetPtr rs = open(QStringLiteral("NOTAS"), ado::adLockOptimistic);
+    (*rs)[QStringLiteral("Texto")].setValue(vb::Variant(QString(21, QLatin1Char('x'))));
+    const vb::ErrObject e = failure([&] { rs->Update(); });
+    EXPECT_EQ(e.NativeError, ado::nativeTruncation);
+    rs->CancelUpdate();
+    EXPECT_EQ((*rs)[QStringLiteral("Texto")].Value().toString(), QStringLiteral("uno"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTAS WHERE Texto = 'uno'")).toLong(), 1);
+}
+
+TEST_F(RecordsetTest, PendingEditBlocksClose)
+{
+    ado::RecordsetPtr rs = open(QStringLiteral("NOTAS"), ado::adLockOptimistic);
+    (*rs)[0].setValue(vb::Variant("cambio"));
+    EXPECT_EQ(failure([&] { rs->Close(); }).Number, ado::adErrOperationNotAllowedInContext);
+    rs->CancelUpdate();
+    rs->Close();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTAS WHERE Texto = 'cambio'")).toLong(), 0);
+}
+
+TEST_F(RecordsetTest, ResultsThatAreNotRowsOfOneTableCannotBeWritten)
+{
+    for (const char *source : {"SELECT a.Clave, b.Texto FROM TA_CONFIGURACION a, NOTAS b",
+                               "SELECT Clave, COUNT(*) AS n FROM TA_CONFIGURACION GROUP BY Clave",
+                               "SELECT DISTINCT Texto FROM NOTAS",
+                               "SELECT Clave FROM TA_CONFIGURACION UNION SELECT Texto FROM NOTAS"}) {
+        SCOPED_TRACE(source);
+        ado::RecordsetPtr rs = open(QString::fromUtf8(source), ado::adLockOptimistic);
+        ASSERT_FALSE(rs->EOF());
+        EXPECT_EQ(failure([&] { (*rs)[0].setValue(vb::Variant("x")); }).Number, ado::adErrFeatureNotAvailable);
+        EXPECT_EQ(failure([&] { rs->Delete(); }).Number, ado::adErrFeatureNotAvailable);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTAS")).toLong(), 3);
+}
+
+} // namespace

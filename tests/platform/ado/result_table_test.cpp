@@ -1,0 +1,105 @@
+// The column-wise result store: values come back as they went in, texts of any
+// alphabet share a column, and a large result stays compact.
+#include "platform/ado/backend.h"
+
+#include <gtest/gtest.h>
+
+using ado::detail::ResultTable;
+
+namespace {
+
+ado::ColumnInfo column(const char *name, int type, long size = 0)
+{
+    ado::ColumnInfo c;
+    c.name = QString::fromUtf8(name);
+    c.type = type;
+    c.definedSize = size;
+    return c;
+}
+
+TEST(ResultTableTest, ValuesComeBackInTheirColumnsType)
+{
+    ResultTable t;
+    t.columns = {column("texto", ado::adVarChar, 20), column("numero", ado::adInteger), column("importe", ado::adCurrency),
+                 column("fecha", ado::adDBTimeStamp), column("marca", ado::adBoolean)};
+    const QString latin = QStringLiteral("lote") + QChar(0xFF) + QStringLiteral("serie");
+    const QString wide = QStringLiteral("precio 5 €");
+    t.beginRow();
+    t.appendText(0, latin);
+    t.appendInteger(1, 7);
+    t.appendReal(2, 10.125);
+    t.appendUtf8(3, "2024-01-02 03:04:05", 19);
+    t.appendInteger(4, 1);
+    t.beginRow();
+    t.appendUtf8(0, wide.toUtf8().constData(), wide.toUtf8().size());
+    t.appendNull(1);
+    t.appendInteger(2, 3);
+    t.appendDate(3, 45000.5);
+    t.appendInteger(4, 0);
+    t.beginRow();
+    t.appendUtf8(0, "ascii", 5);
+    t.append(1, vb::Variant(-5));
+    t.append(2, vb::Variant::null());
+    t.append(3, vb::Variant("no es fecha"));
+    t.append(4, vb::Variant(true));
+    t.finish();
+
+    ASSERT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(t.cell(0, 0).toString(), latin);   // written before the column turned wide
+    EXPECT_EQ(t.cell(1, 0).toString(), wide);
+    EXPECT_EQ(t.cell(2, 0).toString(), QStringLiteral("ascii"));
+    EXPECT_EQ(t.cell(0, 1).type(), vb::VarType::Long);
+    EXPECT_TRUE(t.cell(1, 1).isNull());
+    EXPECT_TRUE(t.isNull(1, 1));
+    EXPECT_EQ(t.cell(2, 1).rawLong(), -5);
+    EXPECT_EQ(t.cell(0, 2).rawCurrency().scaled, 101250);
+    EXPECT_EQ(t.cell(1, 2).rawCurrency().scaled, 30000);
+    EXPECT_TRUE(t.cell(2, 2).isNull());
+    EXPECT_EQ(t.cell(0, 3).type(), vb::VarType::Date);
+    EXPECT_EQ(t.cell(1, 3).rawDate().serial, 45000.5);
+    EXPECT_EQ(t.cell(2, 3).toString(), QStringLiteral("no es fecha"));
+    EXPECT_TRUE(t.cell(0, 4).rawBool());
+    EXPECT_FALSE(t.cell(1, 4).rawBool());
+
+    t.setCell(0, 0, vb::Variant("cambiado"));
+    t.setCell(1, 1, vb::Variant(12));
+    t.removeRow(2);
+    EXPECT_EQ(t.rowCount(), 2);
+    EXPECT_EQ(t.cell(0, 0).toString(), QStringLiteral("cambiado"));
+    EXPECT_EQ(t.cell(1, 1).rawLong(), 12);
+    EXPECT_EQ(t.textLength(1, 0), wide.size());
+}
+
+// The sheet's nine columns over 100,000 rows stay within three times the size of
+// the data itself (texts as UTF-8 bytes, numbers and dates as 8 bytes).
+TEST(ResultTableTest, LargeResultStaysCompact)
+{
+    ResultTable t;
+    t.columns = {column("TC", ado::adChar, 4), column("IdComprobante", ado::adChar, 13),
+                 column("Fecha", ado::adDBTimeStamp), column("Cuenta", ado::adVarChar, 15),
+                 column("Nombre", ado::adVarChar, 60), column("Total", ado::adCurrency),
+                 column("Deposito", ado::adChar, 4), column("UNegocio", ado::adChar, 4),
+                 column("Usuario", ado::adVarChar, 20)};
+    size_t raw = 0;
+    for (long r = 0; r < 100000; ++r) {
+        const QByteArray id = QByteArray::number(100000000000LL + r) + "A";
+        const QByteArray cuenta = "2" + QByteArray::number(r % 5000).rightJustified(5, '0');
+        const QByteArray nombre = "PROVEEDOR NUMERO " + QByteArray::number(r % 5000) + " S.A.";
+        t.beginRow();
+        t.appendUtf8(0, "OC  ", 4);
+        t.appendUtf8(1, id.constData(), id.size());
+        t.appendDate(2, 45000.0 + r % 365);
+        t.appendUtf8(3, cuenta.constData(), cuenta.size());
+        t.appendUtf8(4, nombre.constData(), nombre.size());
+        t.appendReal(5, 1000.5 + r);
+        t.appendUtf8(6, "0001", 4);
+        t.appendUtf8(7, "   1", 4);
+        t.appendUtf8(8, "usuario", 7);
+        raw += 4 + size_t(id.size()) + 8 + size_t(cuenta.size()) + size_t(nombre.size()) + 8 + 4 + 4 + 7;
+    }
+    t.finish();
+    EXPECT_LT(t.memoryUsed(), 3 * raw) << "raw " << raw;
+    EXPECT_EQ(t.cell(99999, 1).toString(), QStringLiteral("100000099999A"));
+}
+
+} // namespace
