@@ -42,6 +42,8 @@ int runSteps(const std::vector<Step> &steps, const ErrorHandler &handler)
             if (steps[i]) steps[i]();
             ++i;
             continue;
+        } catch (const EndSignal &) {
+            throw;
         } catch (...) {
             const VbError err = toVbError(std::current_exception());
             Err().set(err.err());
@@ -61,6 +63,8 @@ bool resumeNext(const Step &statement)
     try {
         if (statement) statement();
         return true;
+    } catch (const EndSignal &) {
+        throw;
     } catch (...) {
         Err().set(toVbError(std::current_exception()).err());
         return false;

@@ -6,6 +6,8 @@
 //
 // ui::services() is the current implementation (the Qt one unless a test
 // installs another, see ScopedServices and scripted_ui.h).
+#include "platform/vberror.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -76,11 +78,10 @@ struct ProcessStart {
 
 // Thrown by the scripted services' EndProcess so that the caller's flow stops
 // where the program would have ended.
-class ProcessEnded : public std::exception {
+class ProcessEnded : public vb::EndSignal {
 public:
     explicit ProcessEnded(int code) : code_(code) {}
     int code() const { return code_; }
-    const char *what() const noexcept override { return "program ended"; }
 private:
     int code_;
 };

@@ -59,6 +59,13 @@ private:
     std::string what_;
 };
 
+// Not an error: the program is ending (the runtime's End). Error handlers and the
+// step runner let it pass so that nothing runs after the end was asked for.
+class EndSignal : public std::exception {
+public:
+    const char *what() const noexcept override { return "program ended"; }
+};
+
 // The runtime's standard description of an error number ("Type mismatch" ...).
 QString errorDescription(long number);
 

@@ -85,3 +85,14 @@ TEST(VbErrObject, RaiseSetsAndThrowsResumeNextKeepsTheError)
     }
     Err().Clear();
 }
+
+TEST(VbStepRunner, TheEndOfTheProgramPassesThroughHandlers)
+{
+    int handled = 0;
+    bool after = false;
+    auto handler = [&](const vb::VbError &) { ++handled; return vb::AnswerIgnore; };
+    EXPECT_THROW(vb::runSteps({[] { throw vb::EndSignal(); }, [&] { after = true; }}, handler), vb::EndSignal);
+    EXPECT_THROW(vb::resumeNext([] { throw vb::EndSignal(); }), vb::EndSignal);
+    EXPECT_EQ(handled, 0);
+    EXPECT_FALSE(after);
+}
