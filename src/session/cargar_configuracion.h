@@ -1,0 +1,22 @@
+#pragma once
+// The settings loader: copies the settings of the configuration table and of
+// the program user's row of TA_USUARIOS into the session globals at start-up.
+#include <QString>
+
+namespace session {
+
+// Colours of the focused field the loader falls back on (Windows RGB numbers).
+inline constexpr long rgb(int r, int g, int b) { return long(r) + 256L * g + 65536L * b; }
+inline constexpr long kColorFondoFoco = rgb(230, 243, 255);
+inline constexpr long kColorFondoVacio = rgb(255, 252, 229);
+
+// Carpeta: the program folder with a trailing separator. Every step that fails
+// is passed over: its global keeps its value.
+void CargarConfiguracion(const QString &Carpeta);
+
+// A stored yes/no text as a flag (Texto "" becomes "0"). With PorDefectoVerdadero
+// only "FALSE", "FALSO", "0", "NO", "N" are false; otherwise only "TRUE",
+// "VERDADERO", "-1", "1", "SI", "S" are true (letter case ignored).
+bool TextoABoolean(QString &Texto, bool PorDefectoVerdadero);
+
+} // namespace session

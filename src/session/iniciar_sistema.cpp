@@ -1,0 +1,279 @@
+#include "session/iniciar_sistema.h"
+
+#include "data/database_logins.h"
+#include "data/db_dll.h"
+#include "dorvzel2/dorvzel2.h"
+#include "lookup/lib_clscons3.h"
+#include "lookup/mascaras.h"
+#include "platform/text.h"
+#include "platform/ui_services.h"
+#include "session/acceso.h"
+#include "session/cadena_sesion.h"
+#include "session/cargar_configuracion.h"
+#include "session/configuracion.h"
+#include "session/frm_acceso.h"
+#include "session/session_internal.h"
+#include "session/session_settings.h"
+#include "session/state/session_state.h"
+#include "session/validar_usuario.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace session {
+
+namespace {
+
+QString &lineaDeComandos()
+{
+    static QString text;
+    return text;
+}
+
+const QString kEstadisticas = QStringLiteral("VM_ESTADISTICAS");
+
+// The values of the session string that stay inside the start-up.
+struct Conexion {
+    QString servidor;
+    QString dbName;
+    QString usuario;
+    QString password;
+};
+
+// Handler of the start-up's failures: the progress window closes; an invalid
+// argument goes on with the next step, anything else ends the process.
+int falloDeInicio(const vb::VbError &e)
+{
+    detail::passOver([] { dorvzel2::gSplash().Cerrar(); });
+    if (e.number() == vb::ErrInvalidArgument)
+        return vb::AnswerIgnore;
+    detail::terminarProceso();
+}
+
+void pasos(const std::vector<vb::Step> &steps) { detail::runSteps(steps, falloDeInicio); }
+
+QString cadenaDesdeIni()
+{
+    dorvzel2::ClsIni &ini = dorvzel2::gIni();
+    dorvzel2::ClsUtil &util = dorvzel2::gUtil();
+    dorvzel2::ClsSistema &sistema = dorvzel2::gSistema();
+    const SessionSettings &cfg = sessionSettings();
+    const QString seccion = vb::UCase(sistema.NombrePC()) + QLatin1Char('|') + vb::UCase(sistema.NombreUsuario())
+                            + QStringLiteral("BaseDeDatos");
+    auto leer = [&](const char *clave, const QString &defecto) {
+        return ini.LeerIni(cfg.iniFile, seccion, QString::fromLatin1(clave), defecto);
+    };
+    const QString servidor = leer("Servidor", {});
+    const QString base = leer("DbName", {});
+    const QString usuario = util.DecodificarClave(leer("Usuario", util.CodificarClave(cfg.defaultIniUser)));
+    const QString clave = util.DecodificarClave(leer("UserPassWord", util.CodificarClave(cfg.defaultIniPassword)));
+    auto limpio = [](QString t) { return t.remove(QLatin1Char('|')); };
+    return CadenaSesionIni(limpio(servidor), limpio(base), limpio(usuario), limpio(clave));
+}
+
+std::optional<QString> claveLoginDe(const QString &dbName)
+{
+    if (const auto login = data::databaseLogin(dbName))
+        return login->password;
+    return std::nullopt;
+}
+
+// Step 9: the session string into the session globals and the start-up's values.
+void leerSesion(const QString &texto, Conexion &c)
+{
+    SessionState &s = session();
+    LecturaSesion io;
+    io.gParametroAdicional = s.gParametroAdicional;
+    io.gMenu = s.gMenu;
+    io.gUsuarioLogeado = s.gUsuarioLogeado;
+    io.gPassword = s.gPassword;
+    io.gCaja = s.gCaja;
+    const int fallos = LeerCadenaSesion(texto, io, &claveLoginDe);
+    s.gParametroAdicional = io.gParametroAdicional;
+    s.gMenu = io.gMenu;
+    s.gUsuarioLogeado = io.gUsuarioLogeado;
+    s.gPassword = io.gPassword;
+    s.gCaja = io.gCaja;
+    c = Conexion{io.servidor, io.dbName, io.usuario, io.password};
+    if (fallos > 0)
+        detail::passOver([] { dorvzel2::gSplash().Cerrar(); });
+}
+
+// Step 11: the shared object takes the session, with the database login of
+// the database (the session's own login when the installation names none).
+void tomarSesion(const Conexion &c)
+{
+    data::DB_Dll &db = data::gDB();
+    const std::optional<data::DatabaseLogin> login = data::databaseLogin(c.dbName);
+    db.gUsuario = login ? login->usuario : c.usuario;
+    db.gDBName = c.dbName;
+    db.gUserPassWord = login ? login->password : c.password;
+    db.gServidor = LimpiarServidor(c.servidor);
+}
+
+// Steps 11 to 13: the shared connection and the statistics connection.
+void conectar(const Conexion &c, QString &ConnString, long lCursor)
+{
+    data::DB_Dll &db = data::gDB();
+    pasos({
+        [&] { tomarSesion(c); },
+        [&] {
+            const bool pedir = vb::Trim(c.servidor).isEmpty() || vb::Trim(c.usuario).isEmpty();
+            db.OpenServerADODB(pedir, lCursor, ConnString, true, true);
+            if (!db.gOpenFlag)
+                detail::terminarProceso();
+        },
+        [&] { ConectarEstadisticas(); },
+        [&] { db.cnn()->setCommandTimeout(session().gTimeOut); },
+        [&] { db.cnn()->setIsolationLevel(ado::adXactReadUncommitted); },
+    });
+}
+
+// Step 14: the services that depend on the database.
+void prepararServicios(const QString &carpeta)
+{
+    data::DB_Dll &db = data::gDB();
+    if (db.gDBName.isEmpty())
+        return;
+    const QString mascaras = carpeta + QStringLiteral("consultas.vml");
+    pasos({
+        [&] {
+            session().gCadenaDSN = QStringLiteral("DSN=") + db.gDBName + QStringLiteral("; UID=") + db.gUsuario
+                                   + QStringLiteral("; PWD=") + db.gUserPassWord;
+        },
+        [&] { dorvzel2::gReporte().Carpeta(carpeta); },
+        [&] { db.cnn()->setDefaultDatabase(db.gDBName); },
+        [&] {
+            lookup::Lib_ClsCons3 &consulta = lookup::gConsulta();
+            consulta.gConnString = db.gConnString;
+            consulta.gUsarMascarasConsultas = true;
+            consulta.gRutaMascaraConsultas = mascaras;
+        },
+        [&] {
+            if (!QFileInfo(mascaras).isFile())
+                lookup::CrearMascaraConsultas();
+        },
+        [&] { db.cnn()->setDefaultDatabase(db.gDBName); },
+        [&] { CargarConfiguracion(carpeta); },
+    });
+}
+
+} // namespace
+
+void setCommandLine(const QString &commandLine) { lineaDeComandos() = commandLine; }
+QString commandLine() { return lineaDeComandos(); }
+
+QString LimpiarServidor(const QString &Servidor)
+{
+    QString s = Servidor;
+    if (const qsizetype p = vb::InStr(s, QStringLiteral("/")))
+        s = vb::Mid(s, p + 1);
+    if (const qsizetype p = vb::InStr(s, QStringLiteral(":")))
+        s = vb::Left(s, p - 1);
+    return s;
+}
+
+void ConectarEstadisticas()
+{
+    using detail::passOver;
+    SessionState &s = session();
+    data::DB_Dll &est = data::gDBEstadisticas();
+    s.gTimeOut = 45;
+    passOver([&] {
+        if (est.gOpenFlag && est.gCnn && est.gCnn->State() == ado::adStateOpen)
+            est.gCnn->Close();
+    });
+    passOver([&] {
+        est.gProveedor = est.pSQLOLEDB();
+        est.gServidor = data::gDB().gServidor;
+        est.gDBName = kEstadisticas;
+        const std::optional<data::DatabaseLogin> login = data::databaseLogin(kEstadisticas);
+        est.gUsuario = login ? login->usuario : QString();
+        est.gUserPassWord = login ? login->password : QString();
+    });
+    passOver([&] { est.OpenServerADODB(false, 3, QString(), true, false); });
+    if (est.gOpenFlag) {
+        passOver([&] { est.cnn()->setDefaultDatabase(kEstadisticas); });
+        passOver([&] { s.gTimeOut = int(std::nearbyint(vb::Val(CfgVm(QStringLiteral("TimeOut"))))); });
+        if (s.gTimeOut == 0)
+            passOver([&] { GrabaCfgVm(QStringLiteral("TimeOut"), vb::Variant(0), QString(), false,
+                                      QStringLiteral("BaseDeDatos"), true); });
+    }
+    if (s.gTimeOut == 0)
+        s.gTimeOut = 45;
+}
+
+void IniciarSistema(bool UsarIni, const QString &LineaComando, QString &ConnString, long lCursor)
+{
+    SessionState &s = session();
+    data::DB_Dll &db = data::gDB();
+    dorvzel2::ClsSistema &sistema = dorvzel2::gSistema();
+    instalarVentanaAcceso();
+    QString texto;
+    QString carpeta;
+    pasos({
+        [&] { dorvzel2::gSplash().Mostrar(QStringLiteral("Conectando Base de Datos"), 0); },
+        [&] {
+            dorvzel2::gSplash().Actualizar(0, QStringLiteral("Iniciando Aplicacion"), sistema.NombreArchivoPrograma(),
+                                           QStringLiteral("Espere por favor"));
+        },
+        [&] {
+            carpeta = dorvzel2::gUtil().AgregarBarra(sistema.CarpetaPrograma());
+            s.gCarpetaPrograma = carpeta;
+            s.gArchivoAyuda = carpeta + QStringLiteral("htmlhelp/dorvzelplus.chm");
+        },
+        [&] {
+            s.gColorLetra = 0x000000;
+            s.gColorFondo = 0xFFFFFF;
+        },
+        [&] { texto = LineaComando.isEmpty() ? commandLine() : LineaComando; },
+        [&] {
+            if (vb::Trim(texto).isEmpty() && UsarIni)
+                texto = cadenaDesdeIni();
+        },
+        [&] {
+            const QString seccion = vb::UCase(sistema.NombrePC()) + QLatin1Char('|') + vb::UCase(sistema.NombreUsuario());
+            s.gSeccionIni = vb::Len(vb::Trim(seccion)) > 50 ? vb::Left(seccion, 50) : seccion;
+        },
+        [&] {
+            s.gFlatToolbars = vb::Val(dorvzel2::gIni().LeerIni(sessionSettings().iniFile, s.gSeccionIni,
+                                                               QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+        },
+    });
+
+    Conexion c;
+    bool conectado = db.gOpenFlag;
+    if (!conectado) {
+        pasos({
+            [&] { leerSesion(texto, c); },
+            [&] {
+                if (!vb::Trim(c.servidor).isEmpty() && c.servidor.startsWith(QLatin1Char('#'))) {
+                    c.servidor = c.servidor.mid(1);
+                    if (ConnString.isEmpty())
+                        ConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + c.dbName
+                                     + QStringLiteral(";User Id=") + c.usuario + QStringLiteral(";Password=")
+                                     + c.password + QStringLiteral(";");
+                }
+            },
+        });
+    }
+    for (;;) {
+        if (!conectado)
+            conectar(c, ConnString, lCursor);
+        prepararServicios(carpeta);
+        QString otraBase, otroServidor;
+        ResultadoIngreso r = ResultadoIngreso::Aceptado;
+        pasos({[&] { r = PasoDeIngreso(otraBase, otroServidor); }});
+        if (r == ResultadoIngreso::Aceptado)
+            break;
+        c.dbName = otraBase;
+        c.servidor = otroServidor;
+        conectado = false;
+    }
+    pasos({
+        [&] { RegistrarAcceso(QString()); },
+        [&] { dorvzel2::gSplash().Cerrar(); },
+    });
+}
+
+} // namespace session

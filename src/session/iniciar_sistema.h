@@ -1,0 +1,32 @@
+#pragma once
+// The start-up every program of the family runs before its first window: the
+// session string, the shared connection gDB, the statistics connection, the
+// shared services, the settings, the program-user check and the access record.
+#include <QString>
+
+namespace session {
+
+// The process command line as the session string sees it: main() passes its
+// arguments after the program name joined with blanks (a launcher may pass
+// the whole session string as one argument).
+void setCommandLine(const QString &commandLine);
+QString commandLine();
+
+// UsarIni: build the session string from the INI file when there is none.
+// LineaComando: a session string to use instead of the command line.
+// ConnString: a ready connection string for the shared connection (may
+// receive the Oracle string). lCursor: the cursor location (3 client-side).
+// Returns when the connection is open, the settings are loaded, the program
+// user is accepted and the run is recorded; every way of failing ends the
+// process (ui::services().EndProcess(0)). An invalid-argument failure (a
+// session key without its ";") is passed over.
+void IniciarSistema(bool UsarIni, const QString &LineaComando, QString &ConnString, long lCursor);
+
+// (Re)opens gDBEstadisticas on the shared server and sets gTimeOut from its
+// configuration key "TimeOut" (45 when missing, 0 or unreachable).
+void ConectarEstadisticas();
+
+// The server name inside a server text "[alias/]server[:port]".
+QString LimpiarServidor(const QString &Servidor);
+
+} // namespace session

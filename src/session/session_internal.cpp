@@ -1,0 +1,77 @@
+#include "session/session_internal.h"
+
+#include "platform/datetime.h"
+#include "platform/format.h"
+#include "platform/ui_services.h"
+
+#include <exception>
+
+namespace session::detail {
+
+std::optional<vb::VbError> attempt(const std::function<void()> &statement)
+{
+    try {
+        statement();
+        return std::nullopt;
+    } catch (const ui::ProcessEnded &) {
+        throw;
+    } catch (...) {
+        return vb::toVbError(std::current_exception());
+    }
+}
+
+bool passOver(const std::function<void()> &statement)
+{
+    vb::Err().Clear();
+    if (const auto e = attempt(statement)) {
+        vb::Err().set(e->err());
+        return false;
+    }
+    return true;
+}
+
+int runSteps(const std::vector<vb::Step> &steps, const vb::ErrorHandler &handler)
+{
+    for (size_t i = 0; i < steps.size();) {
+        const auto e = attempt([&] {
+            if (steps[i])
+                steps[i]();
+        });
+        if (!e) {
+            ++i;
+            continue;
+        }
+        vb::Err().set(e->err());
+        const int answer = handler ? handler(*e) : vb::AnswerAbort;
+        vb::Err().Clear();
+        if (answer == vb::AnswerRetry)
+            continue;
+        if (answer == vb::AnswerIgnore) {
+            ++i;
+            continue;
+        }
+        return answer;
+    }
+    return 0;
+}
+
+void terminarProceso()
+{
+    ui::services().EndProcess(0);
+    std::terminate();   // not reached: EndProcess does not return
+}
+
+QString doubled(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return t;
+}
+
+QString quoted(const QString &text) { return QLatin1Char('\'') + doubled(text) + QLatin1Char('\''); }
+
+bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString currentTimeText() { return vb::Format(vb::Now(), QStringLiteral("dd/mm/yy hh:nn")); }
+
+} // namespace session::detail

@@ -1,0 +1,40 @@
+#pragma once
+// Helpers shared by the session layer's source files.
+#include "platform/errcontract.h"
+#include "platform/vberror.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace session::detail {
+
+// Runs `statement`, passing its failure over ("resume next"): true when it ran
+// without error. The end of the program (ui::ProcessEnded) passes through.
+bool passOver(const std::function<void()> &statement);
+
+// Runs `statement`; the failure it raised, if any. The end of the program
+// passes through.
+std::optional<vb::VbError> attempt(const std::function<void()> &statement);
+
+// Runs the steps under the error contract like vb::runSteps (4 retry, 5 next
+// step, anything else leaves with that answer), letting the end of the
+// program pass through.
+int runSteps(const std::vector<vb::Step> &steps, const vb::ErrorHandler &handler);
+
+// The text with every apostrophe doubled, for a quoted SQL literal.
+QString doubled(const QString &text);
+// The text as a quoted SQL literal: '...' with inner apostrophes doubled.
+QString quoted(const QString &text);
+
+// Ends the process through the UI services (never returns).
+[[noreturn]] void terminarProceso();
+
+// Texts equal without regard to letter case.
+bool sameText(const QString &a, const QString &b);
+
+// The current date and time as "dd/mm/yy hh:mm" with the workstation's separators.
+QString currentTimeText();
+
+} // namespace session::detail

@@ -1,0 +1,13 @@
+#include "session/session_settings.h"
+
+namespace session {
+
+SessionSettings &sessionSettings()
+{
+    static SessionSettings settings;
+    return settings;
+}
+
+void resetSessionSettingsForTests() { sessionSettings() = SessionSettings(); }
+
+} // namespace session

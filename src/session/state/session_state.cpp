@@ -1,0 +1,17 @@
+#include "session/state/session_state.h"
+
+namespace session {
+
+namespace {
+SessionState &instance()
+{
+    static SessionState state;
+    return state;
+}
+} // namespace
+
+SessionState &session() { return instance(); }
+
+void resetSessionForTests() { instance() = SessionState(); }
+
+} // namespace session

@@ -1,0 +1,109 @@
+#include "session/tratar_error.h"
+
+#include "data/db_dll.h"
+#include "dorvzel2/dorvzel2.h"
+#include "platform/codepage.h"
+#include "platform/datetime.h"
+#include "platform/text.h"
+#include "platform/ui_services.h"
+#include "session/session_internal.h"
+#include "session/state/session_state.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace session {
+
+namespace {
+
+QString palabraRespuesta(int respuesta)
+{
+    switch (respuesta) {
+    case ui::vbRetry: return QStringLiteral("Reintentar");
+    case ui::vbIgnore: return QStringLiteral("Ignorar");
+    case ui::vbAbort: return QStringLiteral("Abortar");
+    case ui::vbCancel: return QStringLiteral("Cancelar");
+    case ui::vbYes: return QStringLiteral("Sí");
+    case ui::vbNo: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+
+QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+QString archivoErroresCentral()
+{
+    QString carpeta = QDir::tempPath();
+    if (carpeta.trimmed().isEmpty())
+        carpeta = dorvzel2::gSistema().CarpetaSistema();
+    return QDir(carpeta).filePath(QStringLiteral("VMERR.LOG"));
+}
+
+QString lineaLogError(const QString &rutina, bool conRutina, const QString &mensaje, int respuesta)
+{
+    const vb::DateParts t = vb::splitDate(vb::Now());
+    const QString fecha = dosDigitos(t.month) + QLatin1Char('-') + dosDigitos(t.day) + QLatin1Char('-')
+                          + QStringLiteral("%1").arg(t.year, 4, 10, QLatin1Char('0'));
+    const QString hora = dosDigitos(t.hour) + QLatin1Char(':') + dosDigitos(t.minute) + QLatin1Char(':')
+                         + dosDigitos(t.second);
+    const QString parteRutina = conRutina ? vb::Trim(QStringLiteral(" - ") + rutina) : QString();
+    return fecha + QLatin1Char(' ') + hora + QStringLiteral(" Rutina: ") + parteRutina + QStringLiteral(" Mensaje ")
+           + vb::Trim(mensaje) + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
+}
+
+std::int16_t TratarError(const vb::ErrObject &CodErr, std::optional<int> Botones, const std::optional<QString> &Rutina)
+{
+    std::int16_t respuesta = 0;
+    try {
+        QFile log(archivoErroresCentral());
+        const bool abierto = log.open(QIODevice::WriteOnly | QIODevice::Append);
+        const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.Number)
+                                + QStringLiteral(") ") + vb::Trim(CodErr.Description);
+        const QString parteRutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString();
+        const QString titulo = CodErr.Source + parteRutina + QStringLiteral(" Aviso al operador!!! - 2 ");
+        if (CodErr.Number != 0) {
+            respuesta = std::int16_t(ui::services().MsgBox(mensaje, Botones.value_or(18), titulo));
+            if (abierto) {
+                const QString linea = lineaLogError(Rutina.value_or(QString()), Rutina.has_value(), mensaje, respuesta);
+                log.write(vb::toAnsi(linea + QStringLiteral("\r\n")));
+            }
+        }
+    } catch (const ui::ProcessEnded &) {
+        throw;
+    } catch (...) {
+    }
+    return respuesta;
+}
+
+std::int16_t TratarError(const vb::VbError &CodErr, std::optional<int> Botones, const std::optional<QString> &Rutina)
+{
+    return TratarError(CodErr.err(), Botones, Rutina);
+}
+
+void RegistrarErrorBD(const QString &Sentencia, long NumeroError, const QString &Mensaje)
+{
+    using detail::passOver;
+    data::DB_Dll &db = data::gDB();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    auto campo = [&](const char *nombre, const vb::Variant &valor) {
+        passOver([&] { rs->fields().Item(QString::fromLatin1(nombre)).setValue(valor); });
+    };
+    passOver([&] {
+        db.AbrirRecordset(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), rs, db.cnn(),
+                          ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+    });
+    passOver([&] { rs->AddNew(); });
+    campo("Proceso", dorvzel2::gSistema().NombreArchivoPrograma());
+    campo("fecha", detail::currentTimeText());
+    campo("Error", vb::Variant(NumeroError));
+    campo("Descripcion", dorvzel2::gUtil().AjustarLargo(Mensaje, 250));
+    campo("sql", Sentencia);
+    campo("PC", dorvzel2::gSistema().NombrePC());
+    campo("Usuario", session().gUsuarioLogeado);
+    passOver([&] { rs->Update(); });
+    passOver([&] { db.CierraRecordset(rs); });
+}
+
+} // namespace session

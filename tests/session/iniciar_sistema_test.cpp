@@ -1,0 +1,213 @@
+// The start-up: session string, shared and statistics connections, session
+// globals, the login window when connection data are missing, the access row.
+#include "platform/datetime.h"
+#include "platform/format.h"
+#include "session/cadena_sesion.h"
+#include "session/cargar_configuracion.h"
+#include "session/frm_acceso.h"
+#include "session/iniciar_sistema.h"
+#include "session_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <QFileInfo>
+#include <QPushButton>
+
+namespace {
+session::SessionState &ss() { return session::session(); }
+} // namespace
+
+class IniciarSistemaTest : public SessionTest {
+protected:
+    // Runs the start-up with `commandLine`; false when the process ended.
+    bool start(const QString &commandLine, bool usarIni = false)
+    {
+        session::setCommandLine(commandLine);
+        QString conn;
+        try {
+            session::IniciarSistema(usarIni, QString(), conn, 3);
+            return true;
+        } catch (const ui::ProcessEnded &) {
+            return false;
+        }
+    }
+    QString standard(const QString &db, const QString &user = QStringLiteral("DEMO"),
+                     const QString &password = QStringLiteral("demo"))
+    {
+        return session::CadenaSesionEstandar(QStringLiteral("sqlite"), db, user, password, QStringLiteral("OC1"), user,
+                                             QStringLiteral("2"));
+    }
+    void scriptLoginWindow(const std::function<void(session::FrmAcceso *)> &script)
+    {
+        scripted.setModalScript(QStringLiteral("frmAcceso"),
+                                [script](QWidget *w) { script(static_cast<session::FrmAcceso *>(w)); });
+    }
+};
+
+TEST_F(IniciarSistemaTest, StandardSessionStringOpensTheRun)
+{
+    const QString db = makeDemo();
+    makeStatistics(QStringLiteral("30"));
+    vb::ClockGuard clock(QDateTime(QDate(2025, 5, 6), QTime(8, 30, 0)));
+    ASSERT_TRUE(start(standard(db)));
+
+    data::DB_Dll &g = data::gDB();
+    EXPECT_TRUE(g.gOpenFlag);
+    EXPECT_EQ(g.gServidor, QStringLiteral("sqlite"));
+    EXPECT_EQ(g.gDBName, db);
+    EXPECT_EQ(g.gUsuario, QStringLiteral("DEMO"));       // no database login configured: the session's
+    EXPECT_TRUE(g.gEsAdmin);
+    EXPECT_EQ(ss().gTimeOut, 30);
+    EXPECT_EQ(g.gCnn->CommandTimeout(), 30);
+    EXPECT_EQ(g.gCnn->IsolationLevel(), ado::adXactReadUncommitted);
+
+    const session::SessionState &s = ss();
+    EXPECT_EQ(s.gUsuarioLogeado, QStringLiteral("DEMO"));
+    EXPECT_EQ(s.gPassword, QStringLiteral("demo"));
+    EXPECT_EQ(s.gParametroAdicional, QStringLiteral("OC1"));
+    EXPECT_EQ(s.gCaja, QStringLiteral("2"));
+    EXPECT_EQ(s.gMenu, QString());
+    EXPECT_EQ(s.gFlatToolbars, 1);
+    EXPECT_LE(s.gSeccionIni.size(), 50);
+    EXPECT_TRUE(s.gSeccionIni.contains(QLatin1Char('|')));
+    EXPECT_EQ(s.gCadenaDSN, QStringLiteral("DSN=") + db + QStringLiteral("; UID=DEMO; PWD=demo"));
+    EXPECT_EQ(s.gUNegocio, QStringLiteral("   1"));
+    EXPECT_EQ(s.gColorFondo, session::rgb(230, 243, 255));
+    EXPECT_EQ(s.gTopDefault, QStringLiteral("1000"));
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("consultas.vml"))).isFile());
+    EXPECT_EQ(lookup::gConsulta().gRutaMascaraConsultas, dorvzel2::gUtil().AgregarBarra(folder.path())
+                                                             + QStringLiteral("consultas.vml"));
+    EXPECT_FALSE(dorvzel2::gSplash().Visible());
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::Modal).isEmpty());
+
+    // The access row of the run.
+    const QString ingreso = vb::Format(vb::Now(), QStringLiteral("dd/mm/yy hh:nn"));
+    const QStringList r = rows(db, QStringLiteral("SELECT id, Usuario, Formulario, Tarea, Ingreso, NombreUsuario, "
+                                                  "EGRESO FROM Control_Acceso"));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0], QString::number(s.gIdAcceso) + QStringLiteral("|DEMO|ORBELIAOC|PLANILLA CONTROL DE ORDENES DE COMPRA|")
+                        + ingreso + QStringLiteral("|DEMO|<null>"));
+    // The settings loader wrote the missing focus colours.
+    EXPECT_EQ(rows(db, QStringLiteral("SELECT Clave, Valor FROM TA_CONFIGURACION WHERE Clave IN ('CFONDO','CLETRA') "
+                                      "ORDER BY Clave")),
+              (QStringList{QStringLiteral("CFONDO|") + QString::number(session::rgb(230, 243, 255)),
+                           QStringLiteral("CLETRA|0")}));
+
+    // A second start-up keeps the connection and writes a second row.
+    const long first = s.gIdAcceso;
+    ASSERT_TRUE(start(QStringLiteral("@server=otro; @dbname=otra;")));
+    EXPECT_EQ(g.gDBName, db);
+    EXPECT_GT(s.gIdAcceso, first);
+    EXPECT_EQ(rows(db, QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(IniciarSistemaTest, StatisticsTimeOut)
+{
+    struct Case {
+        const char *name;
+        bool database;
+        QString timeOut;
+        int expected;
+        QString stored;   // the TimeOut row afterwards
+    };
+    const std::vector<Case> cases = {
+        {"missing statistics database", false, {}, 45, {}},
+        {"TimeOut 0", true, QStringLiteral("0"), 45, QStringLiteral("0")},
+        {"no TimeOut key", true, QString(), 45, QStringLiteral("0")},
+        {"TimeOut 30", true, QStringLiteral("30"), 30, QStringLiteral("30")},
+    };
+    openDemo();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.file(QStringLiteral("VM_ESTADISTICAS.db")));
+        if (c.database)
+            makeStatistics(c.timeOut);
+        ss().gTimeOut = 7;
+        session::ConectarEstadisticas();
+        EXPECT_EQ(ss().gTimeOut, c.expected);
+        if (c.database) {
+            EXPECT_EQ(rows(folder.file(QStringLiteral("VM_ESTADISTICAS.db")),
+                           QStringLiteral("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'TimeOut'")),
+                      QStringList{c.stored});
+        }
+        if (data::gDBEstadisticas().gCnn->State() == ado::adStateOpen)
+            data::gDBEstadisticas().gCnn->Close();
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(IniciarSistemaTest, MissingServerAsksAndCancelEndsTheProcess)
+{
+    makeDemo();
+    bool shown = false;
+    scriptLoginWindow([&](session::FrmAcceso *w) {
+        shown = true;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Control de Acceso"));
+        w->findChild<QPushButton *>(QStringLiteral("bcCancelar"))->click();
+    });
+    EXPECT_FALSE(start(QStringLiteral(" ; @dbname=demo.db; @usuario=DEMO; @Password=demo;")));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(data::gDB().gOpenFlag);
+    const auto ends = scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends[0].style, 0);
+}
+
+TEST_F(IniciarSistemaTest, LoginWindowSuppliesTheConnection)
+{
+    const QString db = makeDemo();
+    scriptLoginWindow([&](session::FrmAcceso *w) {
+        w->TxtDbName->setText(db);
+        w->CboPlataformaDB->setCurrentIndex(session::FrmAcceso::PlataformaLocal);
+        w->TxtUserId->setText(QStringLiteral("COMPRAS1"));
+        w->TxtUserPassword->setText(QStringLiteral("COMPRAS1"));   // letter case ignored
+        w->bcAceptar->click();
+    });
+    ASSERT_TRUE(start(QString()));
+    EXPECT_EQ(data::gDB().gServidor, QStringLiteral("sqlite"));
+    EXPECT_EQ(ss().gUsuarioLogeado, QStringLiteral("COMPRAS1"));
+    EXPECT_FALSE(data::gDB().gEsAdmin);
+    EXPECT_EQ(ss().gCaja, QStringLiteral("1"));
+    EXPECT_EQ(ss().gTimeOut, 45);   // no statistics database
+}
+
+TEST_F(IniciarSistemaTest, KeyWithoutSemicolonIsPassedOver)
+{
+    const QString db = makeDemo();
+    ss().gCaja = QStringLiteral("4");
+    ASSERT_TRUE(start(QStringLiteral(" ; @server=sqlite; @dbname=") + db
+                      + QStringLiteral("; @usuario=DEMO; @Password=demo; @Caja=9")));
+    EXPECT_TRUE(data::gDB().gOpenFlag);
+    EXPECT_EQ(ss().gCaja, QStringLiteral("4"));
+    EXPECT_EQ(ss().gUsuarioLogeado, QStringLiteral("DEMO"));
+    EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).isEmpty());
+}
+
+TEST_F(IniciarSistemaTest, IniCaseUsesTheDefaultUser)
+{
+    makeDemo();
+    QString seen;
+    scriptLoginWindow([&](session::FrmAcceso *w) {
+        seen = session::FrmAcceso::valor(w->TxtUserId);
+        w->bcCancelar->click();
+    });
+    EXPECT_FALSE(start(QString(), true));
+    EXPECT_EQ(seen, QStringLiteral("Valmora"));
+}
+
+TEST(LimpiarServidor, TakesTheServerName)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"SRV", "SRV"},
+        {"alias/SRV:1433", "SRV"},
+        {"SRV\\INST", "SRV\\INST"},
+        {":1433", ""},
+        {"a/b/c:1", "b/c"},
+        {"", ""},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(session::LimpiarServidor(in), out) << in.toStdString();
+}

@@ -1,0 +1,80 @@
+// The central error handler: its box, its answer and its log line.
+#include "platform/codepage.h"
+#include "platform/datetime.h"
+#include "platform/format.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include "session/tratar_error.h"
+#include "session_fixture.h"
+
+class TratarErrorTest : public SessionTest {
+protected:
+    QString log() const { return vb::fromAnsi(testsupport::readBytes(folder.file(QStringLiteral("VMERR.LOG")))); }
+};
+
+TEST_F(TratarErrorTest, ShowsTheBoxAndLogsTheAnswer)
+{
+    vb::ClockGuard clock(QDateTime(QDate(2024, 12, 31), QTime(9, 5, 7)));
+    struct Case {
+        std::optional<int> botones;
+        std::optional<QString> rutina;
+        int answer;
+        QString title;
+        QString line;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, QStringLiteral("Cfg"), ui::vbIgnore, QStringLiteral("Origen - Cfg Aviso al operador!!! - 2 "),
+         QStringLiteral("12-31-2024 09:05:07 Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error (-2147217900) "
+                        "Falló la consulta Respondió : Ignorar\r\n")},
+        {std::nullopt, std::nullopt, ui::vbAbort, QStringLiteral("Origen Aviso al operador!!! - 2 "),
+         QStringLiteral("12-31-2024 09:05:07 Rutina:  Mensaje Ha ocurrido el Siguiente Error (-2147217900) "
+                        "Falló la consulta Respondió : Abortar\r\n")},
+        {ui::vbYesNo, QStringLiteral("MenuExes"), ui::vbYes, QStringLiteral("Origen - MenuExes Aviso al operador!!! - 2 "),
+         QStringLiteral("12-31-2024 09:05:07 Rutina: - MenuExes Mensaje Ha ocurrido el Siguiente Error (-2147217900) "
+                        "Falló la consulta Respondió : Sí\r\n")},
+        {ui::vbOKOnly, QStringLiteral("X"), ui::vbOK, QStringLiteral("Origen - X Aviso al operador!!! - 2 "),
+         QStringLiteral("12-31-2024 09:05:07 Rutina: - X Mensaje Ha ocurrido el Siguiente Error (-2147217900) "
+                        "Falló la consulta Respondió : \r\n")},
+    };
+    vb::ErrObject e;
+    e.Number = -2147217900;
+    e.Description = QStringLiteral("  Falló la consulta ");
+    e.Source = QStringLiteral("Origen");
+    for (const Case &c : cases) {
+        scripted.clearRecords();
+        QFile::remove(folder.file(QStringLiteral("VMERR.LOG")));
+        scripted.pushMsgBoxAnswer(c.answer);
+        EXPECT_EQ(session::TratarError(e, c.botones, c.rutina), c.answer);
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes()[0].text, QStringLiteral("Ha ocurrido el Siguiente Error (-2147217900) Falló la consulta"));
+        EXPECT_EQ(boxes()[0].title, c.title);
+        EXPECT_EQ(boxes()[0].style, c.botones.value_or(18));
+        EXPECT_EQ(log(), c.line);
+    }
+    // The file is written in the ANSI code page: one byte for "ó" and "í".
+    EXPECT_TRUE(testsupport::readBytes(folder.file(QStringLiteral("VMERR.LOG"))).contains("Fall\xF3"));
+}
+
+TEST_F(TratarErrorTest, ErrorZeroShowsNothing)
+{
+    vb::ErrObject e;
+    EXPECT_EQ(session::TratarError(e, std::nullopt, QStringLiteral("Cfg")), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("VMERR.LOG"))));
+    EXPECT_TRUE(log().isEmpty());
+}
+
+TEST_F(TratarErrorTest, RecordsAFailedBatch)
+{
+    const QString db = openDemo();
+    session::session().gUsuarioLogeado = QStringLiteral("O'BRIEN");
+    vb::ClockGuard clock(QDateTime(QDate(2025, 3, 4), QTime(17, 8, 0)));
+    session::RegistrarErrorBD(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO X VALUES ('a')\r"), 2627,
+                              QString(300, QLatin1Char('m')));
+    const QStringList r = rows(db, QStringLiteral("SELECT Proceso, fecha, Error, length(Descripcion), sql, Usuario FROM AUX_ERR"));
+    ASSERT_EQ(r.size(), 1);
+    const QString fecha = vb::Format(vb::Now(), QStringLiteral("dd/mm/yy hh:nn"));
+    EXPECT_EQ(r[0], QStringLiteral("ORBELIAOC|") + fecha
+                        + QStringLiteral("|2627|250|BEGIN TRANSACTION \r\r\rINSERT INTO X VALUES ('a')\r|O'BRIEN"));
+}
