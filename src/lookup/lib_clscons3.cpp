@@ -1,0 +1,297 @@
+#include "lookup/lib_clscons3.h"
+
+#include "data/db_dll.h"
+#include "dorvzel2/dorvzel2.h"
+#include "lookup/lib_frmcons3.h"
+#include "lookup/lookup_hooks.h"
+#include "lookup/mascaras.h"
+#include "platform/ado/ado.h"
+#include "platform/errcontract.h"
+#include "platform/text.h"
+#include "platform/ui_services.h"
+
+#include <QFileInfo>
+#include <memory>
+
+namespace lookup {
+
+namespace {
+
+bool contiene(const QString &text, const QString &what)
+{
+    return text.contains(what, Qt::CaseInsensitive);
+}
+
+bool igual(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool enBlanco(const QString &s) { return vb::Trim(s).isEmpty(); }
+
+vb::Variant nivelStock(const QString &key)
+{
+    const QString value = cfg(key);
+    if (value.isEmpty())
+        return vb::Variant(0);
+    return vb::Variant(value);
+}
+
+// Columns of a table whose definition is not in the file, learned from one row.
+struct ColumnasTabla {
+    QString lista;
+    QString campoBusqueda;
+};
+
+ColumnasTabla columnasDeTabla(const QString &sql, const QString &campoBusqueda)
+{
+    ColumnasTabla out{QString(), campoBusqueda};
+    const bool conId = igual(sql, QStringLiteral("v_mv_mutuales")) || igual(sql, QStringLiteral("V_MV_TROPA_STOCK"));
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    vb::resumeNext([&] {
+        data::gDB().AbrirRecordset(QStringLiteral("select top 1 * from ") + sql, rs, nullptr,
+                                   ado::adOpenForwardOnly, ado::adLockReadOnly);
+    });
+    vb::resumeNext([&] {
+        const ado::Fields fields = rs->fields();
+        for (int i = 0; i < fields.Count(); ++i) {
+            const QString name = fields.Item(i).Name();
+            const QString upper = name.toUpper();
+            if (upper == QLatin1String("ID") || upper == QLatin1String("FECHAHORA_MODIFICACION")
+                || upper == QLatin1String("FECHAHORA_GRABACION")) {
+                if (!conId)
+                    continue;
+                out.campoBusqueda = name;
+            } else if (upper == QLatin1String("DESCRIPCION") || upper == QLatin1String("NOMBRE")
+                       || upper == QLatin1String("DETALLE")) {
+                out.campoBusqueda = name;
+            } else if (out.lista.isEmpty()) {
+                out.campoBusqueda = name;
+            }
+            out.lista = name + QLatin1Char(',') + out.lista;
+        }
+    });
+    vb::resumeNext([&] { data::gDB().CierraRecordset(rs); });
+    return out;
+}
+
+} // namespace
+
+Lib_ClsCons3::Lib_ClsCons3()
+{
+    CmpsDevueltos = newCollection();
+    Valores = newCollection();
+    vb::resumeNext([&] { MuestraStock = cfg(QStringLiteral("MostrarStockenConsultas")); });
+    vb::resumeNext([&] { StkNivel1 = nivelStock(QStringLiteral("Stk_Nivel1")); });
+    vb::resumeNext([&] { StkNivel2 = nivelStock(QStringLiteral("Stk_Nivel2")); });
+    vb::resumeNext([&] { StkNivel3 = nivelStock(QStringLiteral("Stk_Nivel3")); });
+    vb::resumeNext([&] { StkNivel4 = nivelStock(QStringLiteral("Stk_Nivel4")); });
+    vb::resumeNext([&] { CfgUsaConsultaLike_ = igual(cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); });
+}
+
+Lib_ClsCons3::~Lib_ClsCons3() = default;
+
+QString Lib_ClsCons3::consultaDefinicion(const RegMascara &reg, QString &campoBusqueda, const QString &where,
+                                         long n, bool &abrir)
+{
+    const dorvzel2::ClsUtil &util = dorvzel2::gUtil();
+    QString tabla = limpiarCampoFijo(reg.Tabla);
+    QString columnas = vb::Trim(util.Reemplazar(reg.Campos, QStringLiteral("|"), QStringLiteral(",")));
+    if (columnas.startsWith(QLatin1Char(',')))
+        columnas.remove(0, 1);
+    if (columnas.endsWith(QLatin1Char(',')))
+        columnas.chop(1);
+    if (columnas.isEmpty())
+        columnas = QStringLiteral("*");
+    if (campoBusqueda.isEmpty()) {
+        const qsizetype coma = columnas.indexOf(QLatin1Char(','));
+        if (coma < 0) {
+            ui::services().MsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"), ui::vbInformation,
+                                  QStringLiteral("Aviso al operador"));
+            abrir = false;
+            return {};
+        }
+        campoBusqueda = columnas.left(coma);
+    }
+    QString condicion = limpiarCampoFijo(reg.Extra);
+    if (enBlanco(condicion) && !enBlanco(where))
+        condicion = where;
+    if ((igual(tabla, QStringLiteral("VT_PROVEEDORES")) || igual(tabla, QStringLiteral("VT_CLIENTES")))
+        && enBlanco(condicion))
+        condicion = QStringLiteral("Dada_De_Baja = 0");
+    if (igual(tabla, QStringLiteral("V_MA_ARTICULOS"))) {
+        tabla = QStringLiteral("VT_MA_ARTICULOS");
+        if (enBlanco(condicion))
+            condicion = QStringLiteral("SUSPENDIDO = 0");
+    }
+    const QString w = enBlanco(condicion) ? QString() : QStringLiteral(" WHERE ");
+    const QString head = QStringLiteral("SELECT TOP ") + QString::number(n) + QLatin1Char(' ') + columnas
+        + QStringLiteral(" FROM ") + tabla;
+    abrir = true;
+    if (!campoBusqueda.isEmpty())
+        return head + QStringLiteral("  with(nolock) ") + w + condicion + QStringLiteral(" ORDER BY ") + campoBusqueda;
+    return head + QStringLiteral(" with(nolock) ") + w + condicion;
+}
+
+QString Lib_ClsCons3::consultaDefault(const QString &sql, QString &campoBusqueda, const QString &where,
+                                      const QString &SentenciaOpcional, long n)
+{
+    if (!SentenciaOpcional.isEmpty())
+        return SentenciaOpcional;
+    struct Fija {
+        const char *tabla, *columnas, *busqueda;
+    };
+    static const Fija fijas[] = {
+        {"V_TA_Unidad", "Descripcion,IdUnidad", "IdUnidad"},
+        {"V_TA_DEPOSITO", "Descripcion,Unidad,IdDeposito", "IdDeposito"},
+        {"V_TA_STATUS", "Descripcion,Tipo,CodigoEstado", "CodigoEstado"},
+    };
+    QString columnas;
+    bool fija = false;
+    for (const Fija &f : fijas) {
+        if (igual(sql, QString::fromLatin1(f.tabla))) {
+            columnas = QString::fromLatin1(f.columnas);
+            campoBusqueda = QString::fromLatin1(f.busqueda);
+            fija = true;
+            break;
+        }
+    }
+    if (!fija) {
+        const ColumnasTabla c = columnasDeTabla(sql, campoBusqueda);
+        campoBusqueda = c.campoBusqueda;
+        columnas = c.lista.isEmpty() ? QStringLiteral(" * ") : c.lista.left(c.lista.size() - 1);
+    }
+    const QString condicion = QLatin1Char(' ') + where;
+    const QString w = enBlanco(condicion) ? QString() : QStringLiteral(" WHERE ");
+    return QStringLiteral("SELECT TOP ") + QString::number(n) + QLatin1Char(' ') + columnas + QStringLiteral(" FROM ")
+        + sql + w + condicion + QStringLiteral(" ORDER BY ") + campoBusqueda;
+}
+
+Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QString &CampoBusqueda,
+                                                   const QString &Where, const QString &SentenciaOpcional)
+{
+    Consulta c;
+    c.campoBusqueda = CampoBusqueda;
+    c.where = Where;
+    c.abrir = true;
+    // 1. The caller's condition is wrapped in parentheses.
+    if (vb::Trim(c.where).size() > 1 && !c.where.startsWith(QLatin1Char('(')))
+        c.where = QStringLiteral(" (") + c.where + QStringLiteral(") ");
+    // 2. Row limit.
+    const long n = topConsArt();
+    // 3. Source of the query.
+    if (contiene(sql, QStringLiteral("SELECT"))) {
+        c.sql = sql;
+        if (contiene(c.sql, QStringLiteral("V_MA_ARTICULOS")))
+            c.sql = dorvzel2::gUtil().ReemplazarTexto(c.sql, QStringLiteral("V_MA_ARTICULOS"),
+                                                      QStringLiteral("VT_MA_ARTICULOS"));
+        if (!enBlanco(c.where)) {
+            if (!contiene(c.where, QStringLiteral("WHERE")))
+                c.where = QStringLiteral(" WHERE ") + c.where;
+            c.sql += c.where;
+        }
+        return c;
+    }
+    if (!gUsarMascarasConsultas) {
+        c.sql = consultaDefault(sql, c.campoBusqueda, c.where, SentenciaOpcional, n);
+        return c;
+    }
+    if (!QFileInfo(gRutaMascaraConsultas).isFile()) {
+        c.sql = sql;
+        return c;
+    }
+    std::optional<RegMascara> reg;
+    vb::resumeNext([&] { reg = buscarMascara(gRutaMascaraConsultas, sql); });
+    if (reg)
+        c.sql = consultaDefinicion(*reg, c.campoBusqueda, c.where, n, c.abrir);
+    else
+        c.sql = consultaDefault(sql, c.campoBusqueda, c.where, SentenciaOpcional, n);
+    return c;
+}
+
+void Lib_ClsCons3::mostrarLista(const QString &query, CollectionPtr cmps, const QString &Clave,
+                                const QString &campoBusqueda, const QString &ValoresDefault)
+{
+    if (gConnString.isEmpty())
+        gConnString = data::gDB().gConnString;
+    std::unique_ptr<Lib_FrmCons3> dlg = std::make_unique<Lib_FrmCons3>();
+    dialogo_ = dlg.get();
+    dlg->StkNivel1 = StkNivel1;
+    dlg->StkNivel2 = StkNivel2;
+    dlg->StkNivel3 = StkNivel3;
+    dlg->StkNivel4 = StkNivel4;
+    dlg->MuestraStock = MuestraStock;
+    dlg->CfgUsaConsultaLIKE = CfgUsaConsultaLike_;
+    dlg->OrdenarPorLwv = !contiene(query, QStringLiteral("ORDER BY"));
+    dlg->FiltroInicial = Clave;
+    dlg->CampoBusqueda = campoBusqueda;
+    dlg->sql = query;
+    dlg->gConnString = gConnString;
+    dlg->CampoDevuelto = CampoDevuelto;
+    dlg->CheckBoxes = Checks;
+    dlg->UsaCantidades = UsaCantidades;
+    dlg->ValoresDefault = ValoresDefault;
+    dlg->CmpsDevueltos = cmps;
+    dlg->Valores = nullptr;
+    dlg->Cantidades = nullptr;
+    Valores = nullptr;
+    Cantidades = nullptr;
+    dlg->Form_Load();
+    ui::services().ShowModal(dlg.get());
+    Checks = false;
+    Valores = dlg->Valores;
+    Cantidades = dlg->Cantidades;
+    ValorDevuelto = dlg->ValorDevuelto;
+    dlg->CampoDevuelto.clear();
+    dialogo_ = nullptr;
+}
+
+void Lib_ClsCons3::ConsultaSearch(QString sql, CollectionPtr *CmpsDevueltosArg, const QString &Clave,
+                                  QString *CampoBusqueda, QString *Where, const QString &SentenciaOpcional,
+                                  bool TreeView, const QString &ValoresDefault)
+{
+    Consulta c;
+    vb::resumeNext([&] {
+        c = ArmarConsulta(sql, CampoBusqueda ? *CampoBusqueda : QString(), Where ? *Where : QString(),
+                          SentenciaOpcional);
+    });
+    if (CampoBusqueda)
+        *CampoBusqueda = c.campoBusqueda;
+    if (Where)
+        *Where = c.where;
+    CollectionPtr cmps = CmpsDevueltosArg ? *CmpsDevueltosArg : nullptr;
+    if (c.abrir) {
+        // The tree lookup is served by the list dialog until the tree dialog exists.
+        Q_UNUSED(TreeView);
+        vb::resumeNext([&] { mostrarLista(c.sql, cmps, Clave, c.campoBusqueda, ValoresDefault); });
+        dialogo_ = nullptr;
+    } else {
+        // No dialog: the caller must not read the previous lookup's value.
+        ValorDevuelto = QString();
+        Checks = false;
+    }
+    CampoDevuelto.clear();
+    if (cmps)
+        cmps->Clear();
+    if (CmpsDevueltosArg && CmpsDevueltosArg != &CmpsDevueltos)
+        *CmpsDevueltosArg = nullptr;
+}
+
+namespace {
+std::unique_ptr<Lib_ClsCons3> &instance()
+{
+    static std::unique_ptr<Lib_ClsCons3> engine;
+    return engine;
+}
+} // namespace
+
+Lib_ClsCons3 &gConsulta()
+{
+    if (!instance())
+        instance() = std::make_unique<Lib_ClsCons3>();
+    return *instance();
+}
+
+void resetConsultaForTests() { instance().reset(); }
+
+} // namespace lookup

@@ -1,0 +1,93 @@
+#pragma once
+// Lib_ClsCons3: the query engine behind every lookup. A caller sets
+// CampoDevuelto (and, when wanted, Checks, UsaCantidades and the names of
+// further columns), calls ConsultaSearch with a table name or a complete
+// SELECT, and reads ValorDevuelto (empty: cancelled), Valores and Cantidades.
+// The engine clears CampoDevuelto and Checks after every lookup.
+//
+// The engine reports no error of its own: a step that fails is skipped and
+// the next one runs; the data layer and the dialog report their own failures.
+#include "lookup/collection.h"
+#include "platform/variant.h"
+
+#include <QString>
+
+namespace lookup {
+
+class Lib_FrmCons3;
+struct RegMascara;
+
+class Lib_ClsCons3 {
+public:
+    Lib_ClsCons3();   // reads the engine's settings from the configuration table
+    ~Lib_ClsCons3();
+    Lib_ClsCons3(const Lib_ClsCons3 &) = delete;
+    Lib_ClsCons3 &operator=(const Lib_ClsCons3 &) = delete;
+
+    // ---- public variables, in declaration order ----------------------------
+    vb::Variant StkNivel1, StkNivel2, StkNivel3, StkNivel4; // stock-level colours of article rows
+    QString MuestraStock;                 // "SI": article rows coloured by stock level
+    CollectionPtr CmpsDevueltos;          // names of further columns; callers may pass it to ConsultaSearch
+    CollectionPtr Valores;                // after a lookup: the values the dialog returned (null: none)
+    CollectionPtr Cantidades;             // after a list lookup: the dialog's quantities collection
+    bool Checks = false;                  // next lookup shows tick boxes; reset after every dialog
+    vb::Variant ValorDevuelto;            // the CampoDevuelto value of the chosen row ("" when cancelled)
+    QString gConnString;                  // handed to the list dialog; gDB().gConnString when empty
+    QString gRutaMascaraConsultas;        // full path of the query-definition file
+    bool gUsarMascarasConsultas = false;  // table names are looked up in the query-definition file
+    bool UsaCantidades = false;           // the list dialog takes a quantity per row
+    QString CampoDevuelto;                // column whose value comes back; cleared after every lookup
+
+    // Opens the lookup over `sql` (a table or view name, or a complete SELECT:
+    // any text containing "SELECT") and leaves the result in ValorDevuelto.
+    //  - CmpsDevueltos: the caller's collection variable of further column
+    //    names; on return its items are removed and the variable is set to
+    //    null (the engine's own CmpsDevueltos variable is emptied but kept).
+    //  - Clave: start text of the dialog's search box.
+    //  - CampoBusqueda, Where (in/out, may be null): the ORDER BY column and an
+    //    extra condition; the variables receive the values the engine used.
+    //  - SentenciaOpcional: a complete query used instead of the table's default one.
+    //  - TreeView: the tree lookup (shown for now through the list dialog).
+    //  - ValoresDefault: rows whose returned value occurs in it start ticked.
+    void ConsultaSearch(QString sql, CollectionPtr *CmpsDevueltos = nullptr, const QString &Clave = {},
+                        QString *CampoBusqueda = nullptr, QString *Where = nullptr,
+                        const QString &SentenciaOpcional = {}, bool TreeView = false,
+                        const QString &ValoresDefault = {});
+
+    // Does nothing.
+    void GrabaConsultaDefault() {}
+
+    // The query that ConsultaSearch hands to the dialog for the given
+    // arguments, or nothing when the lookup stops before any dialog (the
+    // definition record names a single column). Shows the stop message.
+    // Exposed for the engine's own callers and tests.
+    struct Consulta {
+        bool abrir = false;      // a dialog is to be shown
+        QString sql;             // the final query text
+        QString campoBusqueda;   // the search column used
+        QString where;           // the condition as rewritten
+    };
+    Consulta ArmarConsulta(const QString &sql, const QString &CampoBusqueda, const QString &Where,
+                           const QString &SentenciaOpcional);
+
+    // The dialog of the lookup in progress (null outside a lookup; tests).
+    Lib_FrmCons3 *dialogo() const { return dialogo_; }
+
+private:
+    QString consultaDefinicion(const RegMascara &reg, QString &campoBusqueda, const QString &where,
+                               long n, bool &abrir);
+    QString consultaDefault(const QString &sql, QString &campoBusqueda, const QString &where,
+                            const QString &SentenciaOpcional, long n);
+    void mostrarLista(const QString &query, CollectionPtr cmps, const QString &Clave,
+                      const QString &campoBusqueda, const QString &ValoresDefault);
+
+    bool CfgUsaConsultaLike_ = false;
+    Lib_FrmCons3 *dialogo_ = nullptr;
+};
+
+// The shared engine, created on first use.
+Lib_ClsCons3 &gConsulta();
+// Drops the shared engine; the next use creates a fresh one (tests).
+void resetConsultaForTests();
+
+} // namespace lookup

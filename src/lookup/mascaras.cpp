@@ -1,0 +1,282 @@
+#include "lookup/mascaras.h"
+
+#include "dorvzel2/dorvzel2.h"
+#include "lookup/lib_clscons3.h"
+#include "lookup/lookup_hooks.h"
+#include "platform/codepage.h"
+#include "platform/text.h"
+#include "platform/vberror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <array>
+
+namespace lookup {
+
+namespace {
+
+QByteArray fixedField(const QString &text, int width)
+{
+    QByteArray bytes = vb::toAnsi(text).left(width);
+    bytes.append(QByteArray(width - bytes.size(), ' '));
+    return bytes;
+}
+
+[[noreturn]] void fileError(const QString &ruta)
+{
+    const QFileInfo info(ruta);
+    const long number = info.absoluteDir().exists() ? 75L : long(vb::ErrPathNotFound);
+    throw vb::VbError(number, vb::errorDescription(number), ruta);
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+struct Definicion {
+    const char *tabla;
+    const char *titulo;
+    const char *campos;
+};
+
+constexpr std::array<Definicion, 11> kDefinicionesDefault = {{
+    {"V_MA_ARTICULOS", "ARTICULOS", "|DESCRIPCION|IDARTICULO|"},
+    {"VT_CLIENTES", "CLIENTES", "|RAZON_SOCIAL|CODIGO|CONTACTO|"},
+    {"VT_PROVEEDORES", "PROVEEDORES", "|RAZON_SOCIAL|CODIGO|"},
+    {"MA_CONTACTOS", "CONTACTOS", "|Nombre_y_Apellido|Domicilio|Localidad|Telefono|"},
+    {"V_TA_VENDEDORES", "VENDEDORES", "|NOMBRE|IDVENDEDOR|"},
+    {"V_TA_TECNICOS", "TECNICOS", "|NOMBRE|IDTECNICO|"},
+    {"V_MA_MANTENIMIENTOS", "MANTENIMIENTOS", "|DESCRIPCION|CODIGO|"},
+    {"MA_CUENTAS", "CUENTAS", "|DESCRIPCION|CODIGO|"},
+    {"V_TA_Tareas", "TAREAS", "|Descripcion|IdTarea|"},
+    {"V_TA_UnidadNegocio", "UnidadNegocio", "|Descripcion|Codigo|"},
+    {"V_TA_DEPOSITO", "DEPOSITO", "|Descripcion|IdDeposito|"},
+}};
+
+struct DefinicionTropa {
+    const char *tabla;
+    const char *titulo;
+    const char *campos;
+    const char *anchos;
+};
+
+constexpr std::array<DefinicionTropa, 2> kDefinicionesTropa = {{
+    {"V_MV_TROPA", "TROPA", "|FechaDte|Dte|IdTropa|Patente|Chofer|NroGuia|CuitVendedor|",
+     "1529.188|1575.081|1139.384|1304.258|3058.377|2908.234|1933.724|"},
+    {"V_MV_TROPA_STOCK", "TROPA_STOCK", "|idTropa|categoria|secuencia|lado|kg|comprador|fecha|idPlanilla|id|",
+     "1354.115|1079.327|1004.539|659.4944|1603.976|1575.081|1679.898|419.8328|419.8328|"},
+}};
+
+// The column list of a record's Campos field (steps shared by CamposConsulta).
+QString listaDeCampos(const QString &tabla, const QString &campos)
+{
+    const dorvzel2::ClsUtil &util = dorvzel2::gUtil();
+    QString lista;
+    const bool articulos = sameName(tabla, QStringLiteral("STK_MA_ARTICULOS"))
+        || sameName(tabla, QStringLiteral("V_MA_ARTICULOS"));
+    if (articulos) {
+        lista = util.TextoDeFijo(campos);
+        if (lista.endsWith(QLatin1Char('|')))
+            lista.chop(1);
+        lista = vb::Trim(util.Reemplazar(lista, QStringLiteral("|"), QStringLiteral(",") + tabla.toUpper() + QLatin1Char('.')));
+    } else {
+        lista = vb::Trim(util.Reemplazar(campos, QStringLiteral("|"), QStringLiteral(",")));
+    }
+    if (lista.startsWith(QLatin1Char(',')))
+        lista.remove(0, 1);
+    if (lista.endsWith(QLatin1Char(',')))
+        lista.chop(1);
+    return lista;
+}
+
+QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+// One line of the width file: "table","widths".
+bool leerLineaAnchos(const QString &line, QString &tabla, QString &anchos)
+{
+    const qsizetype sep = line.indexOf(QStringLiteral("\",\""));
+    if (!line.startsWith(QLatin1Char('"')) || sep < 0)
+        return false;
+    tabla = line.mid(1, sep - 1);
+    anchos = line.mid(sep + 3);
+    if (anchos.endsWith(QLatin1Char('"')))
+        anchos.chop(1);
+    return true;
+}
+
+} // namespace
+
+QByteArray RegMascara::toBytes() const
+{
+    QByteArray bytes;
+    bytes.reserve(kSize);
+    bytes += fixedField(Titulo, kTitulo);
+    bytes += fixedField(Tabla, kTabla);
+    bytes += fixedField(Campos, kCampos);
+    bytes += fixedField(Extra, kExtra);
+    bytes += "\r\n";
+    return bytes;
+}
+
+RegMascara RegMascara::fromBytes(const QByteArray &raw)
+{
+    QByteArray bytes = raw.left(kSize);
+    bytes.append(QByteArray(kSize - bytes.size(), '\0'));
+    RegMascara r;
+    r.Titulo = vb::fromAnsi(bytes.mid(0, kTitulo));
+    r.Tabla = vb::fromAnsi(bytes.mid(kTitulo, kTabla));
+    r.Campos = vb::fromAnsi(bytes.mid(kTitulo + kTabla, kCampos));
+    r.Extra = vb::fromAnsi(bytes.mid(kTitulo + kTabla + kCampos, kExtra));
+    return r;
+}
+
+QString limpiarCampoFijo(const QString &field)
+{
+    return vb::Trim(dorvzel2::gUtil().QuitarCaracteres(field, QString(QChar(0)), vb::Chr(255)));
+}
+
+void agregarMascara(const QString &ruta, const RegMascara &reg)
+{
+    QFile file(ruta);
+    if (ruta.isEmpty() || QFileInfo(ruta).isDir() || !file.open(QIODevice::ReadWrite))
+        fileError(ruta);
+    RegMascara r = reg;
+    r.Titulo = vb::Trim(r.Titulo);
+    r.Campos = vb::Trim(r.Campos);
+    r.Extra = vb::Trim(r.Extra);
+    const qint64 numero = file.size() / RegMascara::kSize + 1;
+    const QByteArray bytes = r.toBytes();
+    if (!file.seek((numero - 1) * RegMascara::kSize) || file.write(bytes) != bytes.size())
+        fileError(ruta);
+    file.close();
+}
+
+std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla)
+{
+    QFile file(ruta);
+    if (ruta.isEmpty() || !QFileInfo(ruta).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString buscada = vb::Trim(tabla);
+    while (!file.atEnd()) {
+        const RegMascara r = RegMascara::fromBytes(file.read(RegMascara::kSize));
+        if (sameName(limpiarCampoFijo(r.Tabla), buscada))
+            return r;
+    }
+    return std::nullopt;
+}
+
+void CrearMascaraConsultas()
+{
+    const QString ruta = gConsulta().gRutaMascaraConsultas;
+    for (const Definicion &d : kDefinicionesDefault) {
+        RegMascara r;
+        r.Tabla = QString::fromLatin1(d.tabla);
+        r.Titulo = QString::fromLatin1(d.titulo);
+        r.Campos = QString::fromLatin1(d.campos);
+        agregarMascara(ruta, r);
+    }
+}
+
+bool ExisteArchivo(const QString &ruta)
+{
+    QString path = ruta;
+    path.remove(QLatin1Char('"'));
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    file.close();
+    return true;
+}
+
+void CamposConsulta(const QString &Tabla, QString &Campos, QString &Columna)
+{
+    Columna.clear();
+    const QString ruta = gConsulta().gRutaMascaraConsultas;
+    QFile file(ruta);
+    if (!ruta.isEmpty() && QFileInfo(ruta).isFile()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw vb::VbError(75, vb::errorDescription(75), ruta);
+        const bool stk = sameName(vb::Trim(Tabla), QStringLiteral("STK_MA_ARTICULOS"));
+        while (!file.atEnd()) {
+            const RegMascara r = RegMascara::fromBytes(file.read(RegMascara::kSize));
+            const QString tabla = limpiarCampoFijo(r.Tabla);
+            const bool propio = sameName(tabla, vb::Trim(Tabla));
+            const bool deArticulos = stk && sameName(tabla, QStringLiteral("V_MA_ARTICULOS"));
+            if (!propio && !deArticulos)
+                continue;
+            Campos = listaDeCampos(vb::Trim(Tabla), r.Campos);
+            const qsizetype coma = Campos.indexOf(QLatin1Char(','));
+            Columna = coma < 0 ? Campos : Campos.left(coma);
+            if (stk)
+                Campos += lookupSettings().gMostrarStockenConsultas
+                    ? QStringLiteral(",Deposito,Stock,PuntoPedido")
+                    : QStringLiteral(",Deposito");
+            break;
+        }
+    }
+    if (vb::Trim(Campos).isEmpty())
+        Campos = QStringLiteral("*");
+}
+
+void MascaraTropa(const QString &Tabla)
+{
+    for (const DefinicionTropa &d : kDefinicionesTropa) {
+        if (!sameName(Tabla, QString::fromLatin1(d.tabla)))
+            continue;
+        RegMascara r;
+        r.Titulo = QString::fromLatin1(d.titulo);
+        r.Tabla = Tabla;
+        r.Campos = QString::fromLatin1(d.campos);
+        try {
+            agregarMascara(gConsulta().gRutaMascaraConsultas, r);
+        } catch (const vb::VbError &) {
+            return;
+        }
+        GrabarLargos(Tabla, QString::fromLatin1(d.anchos));
+        return;
+    }
+}
+
+QString carpetaConsultas()
+{
+    const QString ruta = gConsulta().gRutaMascaraConsultas;
+    if (!ruta.isEmpty())
+        return dorvzel2::gUtil().AgregarBarra(QFileInfo(ruta).absolutePath());
+    return dorvzel2::gUtil().AgregarBarra(dorvzel2::gSistema().CarpetaPrograma());
+}
+
+void GrabarLargos(const QString &Tabla, const QString &Anchos)
+{
+    const QString carpeta = carpetaConsultas();
+    const QString archivo = carpeta + QStringLiteral("CONSULTASLEN.VML");
+    const QString auxiliar = carpeta + QStringLiteral("CONSULTASLEN.AUX");
+    QStringList lineas;
+    QFile in(archivo);
+    if (in.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &raw : in.readAll().split('\n')) {
+            QString tabla, anchos;
+            QString line = vb::fromAnsi(raw);
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            if (leerLineaAnchos(line, tabla, anchos) && !sameName(tabla, Tabla))
+                lineas << quoted(tabla) + QLatin1Char(',') + quoted(anchos);
+        }
+        in.close();
+    }
+    lineas << quoted(Tabla) + QLatin1Char(',') + quoted(Anchos);
+    QFile out(auxiliar);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const QString &l : lineas)
+        out.write(vb::toAnsi(l) + "\r\n");
+    out.close();
+    QFile::remove(archivo);
+    QFile::rename(auxiliar, archivo);
+}
+
+} // namespace lookup

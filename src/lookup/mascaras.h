@@ -1,0 +1,70 @@
+#pragma once
+// The query-definition file ("consultas.vml"): fixed records of 1202 bytes, one
+// per lookup table, that say which columns a lookup shows and which extra
+// condition it applies; the column-width file ("CONSULTASLEN.VML") writer; and
+// the shared file test ExisteArchivo.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace lookup {
+
+// One record of the query-definition file, as text. On disk each field is
+// single-byte ANSI text, left-aligned and blank-padded to its width.
+struct RegMascara {
+    static constexpr int kTitulo = 100;
+    static constexpr int kTabla = 100;
+    static constexpr int kCampos = 500;
+    static constexpr int kExtra = 500;
+    static constexpr int kSize = kTitulo + kTabla + kCampos + kExtra + 2; // 1202
+
+    QString Titulo;
+    QString Tabla;
+    QString Campos;
+    QString Extra;
+
+    // The 1202 bytes of the record (texts padded or cut, CR LF at the end).
+    QByteArray toBytes() const;
+    // A record from its bytes (a short tail reads as zero bytes).
+    static RegMascara fromBytes(const QByteArray &bytes);
+};
+
+// A fixed-width field without the padding bytes 0 and 255, trimmed of blanks.
+QString limpiarCampoFijo(const QString &field);
+
+// Appends `reg` (title, columns and condition trimmed) at record number
+// (file length / 1202) + 1; the file is created when missing. Failures throw
+// vb::VbError (75 "Path/File access error", 76 "Path not found").
+void agregarMascara(const QString &ruta, const RegMascara &reg);
+
+// The first record whose table (cleaned) equals `tabla` trimmed, ignoring case;
+// nothing when the file is missing or holds no such record.
+std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla);
+
+// Appends the eleven default query definitions to the file named by
+// gConsulta().gRutaMascaraConsultas. Failures reach the caller (vb::VbError).
+void CrearMascaraConsultas();
+
+// True when the file at `ruta` (double quotes removed) opens for reading.
+bool ExisteArchivo(const QString &ruta);
+
+// The column list of `Tabla` from the query-definition file: the listed
+// columns joined by "," ("*" when none), and the first of them in `Columna`.
+// The two article tables get their columns prefixed with the table name; for
+// STK_MA_ARTICULOS a V_MA_ARTICULOS record also serves, with the stock
+// columns appended. A single listed column is its own search column.
+void CamposConsulta(const QString &Tabla, QString &Campos, QString &Columna);
+
+// Appends the built-in definition of V_MV_TROPA or V_MV_TROPA_STOCK and saves
+// its column widths; any other name does nothing. Failures end it silently.
+void MascaraTropa(const QString &Tabla);
+
+// Replaces the line of `Tabla` in the column-width file of the program folder
+// by `Tabla` and `Anchos`. Failing steps are skipped.
+void GrabarLargos(const QString &Tabla, const QString &Anchos);
+
+// The program folder that GrabarLargos writes in (the folder of the
+// query-definition file when set, else the program folder).
+QString carpetaConsultas();
+
+} // namespace lookup

@@ -1,0 +1,365 @@
+#include "lookup/modlookup.h"
+
+#include "data/db_dll.h"
+#include "dorvzel2/dorvzel2.h"
+#include "lookup/lib_clscons3.h"
+#include "lookup/lookup_hooks.h"
+#include "lookup/mascaras.h"
+#include "platform/errcontract.h"
+#include "platform/text.h"
+#include "platform/ui_services.h"
+
+#include <QFileInfo>
+
+namespace lookup {
+
+namespace {
+
+bool igual(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool enBlanco(const QString &s) { return vb::Trim(s).isEmpty(); }
+
+const QString kAviso = QStringLiteral("Aviso al Operador");
+
+void mensajeSinCampos(const QString &de)
+{
+    ui::services().MsgBox(QStringLiteral("No hay seleccionados campos personalizados para la consulta de ") + de,
+                          ui::vbCritical | ui::vbOKOnly, kAviso);
+}
+
+// How one table is looked up (the branch of the table).
+struct Rama {
+    enum Kind { Clientes, Proveedores, Articulos, Contactos, Cuentas, Calles, Localidades, Destinatarios,
+                Email, Tropa, Tecnicos, Otra } kind = Otra;
+};
+
+Rama::Kind ramaDe(const QString &tabla)
+{
+    const QString t = vb::Trim(tabla);
+    struct Nombre {
+        const char *name;
+        Rama::Kind kind;
+    };
+    static const Nombre nombres[] = {
+        {"VT_CLIENTES", Rama::Clientes},       {"VT_CLIENTESvs", Rama::Clientes},
+        {"VT_PROVEEDORES", Rama::Proveedores}, {"V_MA_ARTICULOS", Rama::Articulos},
+        {"STK_MA_ARTICULOS", Rama::Articulos}, {"MA_CONTACTOS", Rama::Contactos},
+        {"MA_CUENTAS", Rama::Cuentas},         {"VT_MAPINFO_CALLES", Rama::Calles},
+        {"MAPINFO_LOCALIDADES", Rama::Localidades}, {"MA_DESTINATARIOS", Rama::Destinatarios},
+        {"V_MA_EMAIL", Rama::Email},           {"V_MV_TROPA", Rama::Tropa},
+        {"V_TA_TECNICOS", Rama::Tecnicos},
+    };
+    for (const Nombre &n : nombres)
+        if (igual(t, QString::fromLatin1(n.name)))
+            return n.kind;
+    return Rama::Otra;
+}
+
+// The extra condition of the table's record; false when the file exists and
+// holds no record of the table.
+bool condicionDelArchivo(const QString &tabla, QString &c)
+{
+    const std::optional<RegMascara> reg = buscarMascara(gConsulta().gRutaMascaraConsultas, tabla);
+    if (!reg)
+        return false;
+    const QString extra = limpiarCampoFijo(reg->Extra);
+    if (enBlanco(c))
+        c = extra;
+    else if (!enBlanco(extra))
+        c = extra + QStringLiteral(" and ") + c;
+    return true;
+}
+
+QString unirCondicion(const QString &c, const QString &propia)
+{
+    return enBlanco(c) ? propia : c + QStringLiteral(" and ") + propia;
+}
+
+} // namespace
+
+QString literalSQL(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+bool ExisteCuenta(QString &Cuenta, ado::RecordsetPtr *Rs, bool SoloLectura, int *PorCodigoOpcional)
+{
+    ado::RecordsetPtr rs = (Rs && *Rs) ? *Rs : ado::Recordset::create();
+    if (Rs)
+        *Rs = rs;
+    const bool opcionalPrimero = PorCodigoOpcional && *PorCodigoOpcional != 0;
+    const int cursor = SoloLectura ? ado::adOpenForwardOnly : ado::adOpenDynamic;
+    const int lock = SoloLectura ? ado::adLockReadOnly : ado::adLockOptimistic;
+    const auto buscar = [&](const QString &columna) {
+        const QString sql = QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock) WHERE ") + columna
+            + QStringLiteral(" = ") + literalSQL(Cuenta);
+        data::gDB().AbrirRecordset(sql, rs, nullptr, cursor, lock, -1, true);
+        return !rs->EOF();
+    };
+    const QString primera = opcionalPrimero ? QStringLiteral("CodigoOpcional") : QStringLiteral("Codigo");
+    const QString segunda = opcionalPrimero ? QStringLiteral("Codigo") : QStringLiteral("CodigoOpcional");
+    bool encontrada = false;
+    if (buscar(primera)) {
+        Cuenta = rs->fields().Item(QStringLiteral("Codigo")).Value().toString();
+        encontrada = true;
+    } else if (buscar(segunda)) {
+        encontrada = true;
+        if (!opcionalPrimero) {
+            Cuenta = rs->fields().Item(QStringLiteral("Codigo")).Value().toString();
+            if (PorCodigoOpcional)
+                *PorCodigoOpcional = -1;
+        }
+    }
+    if (!Rs)
+        data::gDB().CierraRecordset(rs);
+    return encontrada;
+}
+
+ConsultaLike ArmarConsultaLike(const QString &Tabla, const QString &Texto, bool PorCodigo,
+                               const QString &Condicion)
+{
+    const LookupSettings &ajustes = lookupSettings();
+    QString tablaPasada = Tabla;
+    for (int pasada = 1;; ++pasada) {
+        ConsultaLike out;
+        // 1. Settings.
+        const bool conImagen = igual(vb::Trim(cfg(QStringLiteral("ConsultaArticuloConImagen"))), QStringLiteral("SI"));
+        const long n = topConsArt();
+        // 2. Working values.
+        QString c = Condicion;
+        const QString tabla = tablaPasada;
+        const QString nombre = igual(vb::Trim(tabla), QStringLiteral("STK_MA_ARTICULOS"))
+            ? QStringLiteral("V_MA_ARTICULOS") : tabla;
+        // 3. A title typed as the text searches for nothing.
+        QString texto = Texto;
+        if (igual(texto, ajustes.gTituloClientes) || igual(texto, ajustes.gTituloProveedores))
+            texto.clear();
+        // 4, 5. The table's extra condition; a table without a record gets one
+        // more pass after the built-in definitions were offered.
+        const bool hayArchivo = QFileInfo(gConsulta().gRutaMascaraConsultas).isFile();
+        if (hayArchivo && !condicionDelArchivo(nombre, c) && pasada == 1) {
+            MascaraTropa(nombre);
+            tablaPasada = nombre;
+            continue;
+        }
+        // 6, 7. Branch.
+        const Rama::Kind rama = ramaDe(nombre);
+        QString lista, columna, tablaSql = tabla, join;
+        QString buscarEn;       // search column
+        bool porDocumento = false, alInicio = false, anywhereBlanks = false;
+        switch (rama) {
+        case Rama::Clientes:
+            out.campoDevuelto = QStringLiteral("CODIGO");
+            CamposConsulta(QStringLiteral("VT_CLIENTES"), lista, columna);
+            if (lista == QLatin1String("*")) {
+                mensajeSinCampos(QStringLiteral("Clientes"));
+                out.abrir = true;
+                out.sql = QStringLiteral("SELECT top ") + QString::number(n)
+                    + QStringLiteral(" * FROM VT_CLIENTES with(nolock)");
+                return out;
+            }
+            c = unirCondicion(c, QStringLiteral("Dada_De_Baja = 0"));
+            porDocumento = true;
+            break;
+        case Rama::Proveedores:
+            out.campoDevuelto = QStringLiteral("CODIGO");
+            CamposConsulta(QStringLiteral("VT_PROVEEDORES"), lista, columna);
+            tablaSql = QStringLiteral("VT_PROVEEDORES");
+            if (lista == QLatin1String("*")) {
+                mensajeSinCampos(QStringLiteral("Proveedores"));
+                return out;
+            }
+            if (enBlanco(c))
+                c = QStringLiteral("Dada_De_Baja = 0");
+            break;
+        case Rama::Articulos: {
+            if (ajustes.gExigeClaveConsultaLikeArticulos && enBlanco(texto)) {
+                ui::services().MsgBox(
+                    QStringLiteral("Atención, por la gran cantidad de Artículos existentes al consultar se debe "
+                                   "ingresar al menos parte de la clave..."),
+                    ui::vbQuestion | ui::vbOKOnly, kAviso);
+                return out;
+            }
+            out.campoDevuelto = QStringLiteral("IDARTICULO");
+            out.usaColeccion = true;
+            CamposConsulta(tabla, lista, columna);
+            if (c.contains(QStringLiteral("idlista"), Qt::CaseInsensitive))
+                join = QStringLiteral("LEFT OUTER JOIN V_MA_Precios ON V_MA_Precios.IdArticulo = ") + tabla
+                    + QStringLiteral(".IdArticulo");
+            if (!enBlanco(texto) && PorCodigo) {
+                c = QStringLiteral("SUSPENDIDO = 0");
+                columna = QStringLiteral("IdArticulo");
+            }
+            if (conImagen)
+                lista += lista.contains(QStringLiteral("STK_MA_ARTICULOS"), Qt::CaseInsensitive)
+                    ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen") : QStringLiteral(",RutaImagen");
+            if (c.contains(QStringLiteral("idlista"), Qt::CaseInsensitive)) {
+                lista.replace(QStringLiteral("STK_MA_ARTICULOS.PRECIO"), QStringLiteral("V_MA_PRECIOS.PRECIO"),
+                              Qt::CaseInsensitive);
+                lista.replace(QStringLiteral("V_MA_ARTICULOS.PRECIO"), QStringLiteral("V_MA_PRECIOS.PRECIO"),
+                              Qt::CaseInsensitive);
+            }
+            const bool likeAnywhere = igual(vb::Trim(cfg(QStringLiteral("UsaConsultaLike"))), QStringLiteral("SI"));
+            alInicio = !likeAnywhere;
+            anywhereBlanks = likeAnywhere && !PorCodigo;
+            break;
+        }
+        case Rama::Contactos:
+            out.campoDevuelto = QStringLiteral("idContacto");
+            CamposConsulta(QStringLiteral("MA_CONTACTOS"), lista, columna);
+            tablaSql = QStringLiteral("MA_CONTACTOS");
+            if (lista == QLatin1String("*")) {
+                mensajeSinCampos(QStringLiteral("Articulos"));
+                return out;
+            }
+            break;
+        case Rama::Cuentas:
+        case Rama::Tecnicos:
+            out.campoDevuelto = rama == Rama::Cuentas ? QStringLiteral("CODIGO") : QStringLiteral("IDTECNICO");
+            CamposConsulta(tabla, lista, columna);
+            if (lista == QLatin1String("*")) {
+                mensajeSinCampos(QStringLiteral("Proveedores"));
+                return out;
+            }
+            break;
+        case Rama::Calles:
+            out.campoDevuelto = QStringLiteral("STREET");
+            CamposConsulta(tabla, lista, columna);
+            if (lista == QLatin1String("*"))
+                lista = QStringLiteral("STREET");
+            if (columna.isEmpty())
+                columna = QStringLiteral("STREET");
+            break;
+        case Rama::Localidades:
+            out.campoDevuelto = QStringLiteral("LOCALIDAD");
+            CamposConsulta(tabla, lista, columna);
+            if (lista == QLatin1String("*"))
+                lista = QStringLiteral("LOCALIDAD,PARTIDO,Cod_postal");
+            if (columna.isEmpty())
+                columna = QStringLiteral("LOCALIDAD");
+            break;
+        case Rama::Destinatarios: {
+            out.campoDevuelto = QStringLiteral("ID");
+            out.usaColeccion = true;
+            out.destinatarios = true;
+            out.abrir = true;
+            out.sql = QStringLiteral("SELECT Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id FROM ma_destinatarios");
+            if (!enBlanco(texto)) {
+                out.sql += QStringLiteral(" WHERE Nombre LIKE ") + literalSQL(QStringLiteral("%") + vb::Trim(texto) + QStringLiteral("%"));
+                if (!enBlanco(c))
+                    out.sql += QStringLiteral(" AND ") + c;
+            } else if (!enBlanco(c)) {
+                out.sql += QStringLiteral(" WHERE ") + c;
+            }
+            return out;
+        }
+        case Rama::Email:
+            out.campoDevuelto = QStringLiteral("EVENTO");
+            CamposConsulta(QStringLiteral("V_MA_EMAIL"), lista, columna);
+            tablaSql = QStringLiteral("V_MA_EMAIL");
+            if (lista == QLatin1String("*"))
+                lista = QStringLiteral("Evento");
+            if (columna.isEmpty())
+                columna = QStringLiteral("Evento");
+            break;
+        case Rama::Tropa:
+            out.campoDevuelto = QStringLiteral("DTE");
+            out.usaColeccion = true;
+            out.tropa = true;
+            CamposConsulta(QStringLiteral("V_MV_TROPA"), lista, columna);
+            if (lista == QLatin1String("*")) {
+                mensajeSinCampos(QStringLiteral("E-MAIL"));
+                return out;
+            }
+            lista += QStringLiteral(",id");
+            columna = QStringLiteral("DTe");
+            break;
+        case Rama::Otra:
+            CamposConsulta(tabla, lista, columna);
+            out.campoDevuelto = columna;
+            if (lista == QLatin1String("*")) {
+                mensajeSinCampos(QStringLiteral("Proveedores"));
+                return out;
+            }
+            break;
+        }
+        buscarEn = columna;
+        // 9. The statement.
+        QString sql = QStringLiteral("SELECT top ") + QString::number(n) + QLatin1Char(' ') + lista
+            + QStringLiteral(" FROM ") + tablaSql + QStringLiteral(" with(nolock)");
+        if (!join.isEmpty())
+            sql += QLatin1Char(' ') + join;
+        if (!enBlanco(texto)) {
+            QString t = vb::Trim(texto);
+            if (anywhereBlanks)
+                t.replace(QLatin1Char(' '), QLatin1Char('%'));
+            const QString patron = literalSQL(alInicio ? t + QLatin1Char('%')
+                                                       : QLatin1Char('%') + t + QLatin1Char('%'));
+            QString cond = buscarEn + QStringLiteral(" LIKE ") + patron;
+            if (porDocumento)
+                cond = QLatin1Char('(') + cond + QStringLiteral(" OR NUMERO_DOCUMENTO LIKE ") + patron
+                    + QLatin1Char(')');
+            sql += QStringLiteral(" WHERE ") + cond;
+            if (!enBlanco(c))
+                sql += QStringLiteral(" AND ") + c;
+        } else if (!enBlanco(c)) {
+            sql += QStringLiteral(" WHERE ") + c;
+        }
+        out.sql = sql;
+        out.abrir = true;
+        return out;
+    }
+}
+
+void SubConsultaLike(const QString &Tabla, const QString &Texto, QString &Resultado, int Opcion, bool PorCodigo,
+                     const QString &Condicion, QString *Dato1, QString *Dato2, QString *Dato3)
+{
+    Q_UNUSED(Opcion);
+    ConsultaLike consulta;
+    bool seguir = true;
+    const auto handler = [](const vb::VbError &e) { return tratarError(e, QStringLiteral("SubConsultaLike")); };
+    vb::StepRunner(handler)
+        .step([&] { consulta = ArmarConsultaLike(Tabla, Texto, PorCodigo, Condicion); seguir = consulta.abrir; })
+        .step([&] {
+            if (!seguir)
+                return;
+            Lib_ClsCons3 &engine = gConsulta();
+            engine.CampoDevuelto = consulta.campoDevuelto;
+            if (consulta.tropa) {
+                engine.CmpsDevueltos->Add(QStringLiteral("DTE"));
+                engine.CmpsDevueltos->Add(QStringLiteral("id"));
+            }
+            if (consulta.usaColeccion)
+                engine.ConsultaSearch(consulta.sql, &engine.CmpsDevueltos);
+            else
+                engine.ConsultaSearch(consulta.sql);
+        })
+        .step([&] {
+            if (seguir)
+                Resultado = vb::Trim(gConsulta().ValorDevuelto.toString());
+        })
+        .step([&] {
+            if (seguir && consulta.tropa && Dato1) {
+                const CollectionPtr valores = gConsulta().Valores;
+                if (!valores)
+                    vb::raise(91, QStringLiteral("SubConsultaLike"));
+                *Dato1 = valores->Item(2).toString();
+            }
+        })
+        .step([&] {
+            if (!seguir || !consulta.destinatarios || enBlanco(Resultado))
+                return;
+            const QString id = gConsulta().ValorDevuelto.toString();
+            Resultado = vb::Trim(id.mid(4, 16));
+            if (Dato1)
+                *Dato1 = vb::Trim(id.mid(20, 6));
+            if (Dato3)
+                *Dato3 = vb::Trim(id.left(4));
+            if (Dato2)
+                Dato2->clear();
+        })
+        .run();
+}
+
+} // namespace lookup
