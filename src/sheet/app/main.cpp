@@ -1,0 +1,17 @@
+// The purchase-order control sheet: the program's entry.
+#include "session/iniciar_sistema.h"
+#include "sheet/orbeliaoc.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStringList argumentos = app.arguments();
+    if (!argumentos.isEmpty())
+        argumentos.removeFirst();
+    session::setCommandLine(argumentos.join(QLatin1Char(' ')));
+    sheet::Main();
+    return app.exec();
+}

@@ -1,0 +1,153 @@
+#pragma once
+// Frm_Orbeliaoc: the purchase-order control sheet, the program's main window.
+// Filter boxes above, the grid of purchase orders below, the action bar across
+// the top. The grid shows the recordset of the last query (RsPlanilla); one
+// column (the destination deposit) is edited in place with TxtEdit and written
+// back at once.
+//
+// The window previews every key: a key pressed anywhere in it first reaches
+// Form_KeyDown, which hands it to the action bar's shortcut analysis.
+#include "actionbar/utilzel.h"
+#include "platform/ado/ado.h"
+#include "platform/flexgrid.h"
+#include "sheet/caja_texto.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace sheet {
+
+class Frm_Orbeliaoc : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the controls and runs the load handler.
+    explicit Frm_Orbeliaoc(QWidget *parent = nullptr);
+    ~Frm_Orbeliaoc() override;
+
+    // ---- controls ----------------------------------------------------------
+    actionbar::UtilZel *UtilZel1 = nullptr;
+    QFrame *Frame1 = nullptr;
+    std::array<QLabel *, 14> Label1{};
+    std::array<CajaTexto *, 9> TxtFields{};
+    QComboBox *CmbLetra = nullptr;
+    QPushButton *cmdEdit = nullptr;
+    QToolButton *ImgHelp = nullptr;
+    QPushButton *CmdEjecutar = nullptr;
+    QPushButton *CmdCompletar = nullptr;
+    QFrame *FrmHelp = nullptr;
+    CajaTexto *TxtEdit = nullptr;
+    ui::FlexGrid *MSflexGrid1 = nullptr;
+
+    // ---- window state ------------------------------------------------------
+    ado::RecordsetPtr RsPlanilla;        // result of the last query, the grid's data source
+    QPointer<QWidget> CampoActivo;       // the field the lookup command serves
+    bool CuentaInvalida = false;         // the last account check found no account
+    bool AyudaVisible = false;
+
+    // The filter box with that DataField (case ignored); null when none.
+    CajaTexto *Campo(const QString &dataField) const;
+
+    // ---- column expressions --------------------------------------------------
+    // The expression without its alias ("X.Importe as Total" -> "X.Importe ");
+    // `campo` is trimmed in place.
+    QString EliminaResto(QString &campo) const;
+    // Index of the first grid column whose header equals the trimmed name (case
+    // ignored); 0 when none.
+    int IndiceFG(const QString &nombre) const;
+
+    // ---- grid ----------------------------------------------------------------
+    // Empty grid with the column model's layout, the editable header green.
+    void InicializaGrids();
+    // The header of each editable column light blue.
+    void Pintaeditar();
+
+    // ---- events ----------------------------------------------------------------
+    void Form_Load();
+    void Form_Resize();
+    // Hands the window to the component library and ends the process.
+    void Form_Unload();
+    void Form_KeyDown(int keyCode, int shift);
+    void CmdEjecutar_Click();
+    void ImgHelp_Click();
+    void UtilZel1_click(QString &BTag);
+    void MSflexGrid1_Click();
+    void MSflexGrid1_DblClick();
+    void MSflexGrid1_KeyPress(int &keyAscii);
+    void MSflexGrid1_KeyDown(int &keyCode, int shift);
+    void MSflexGrid1_EnterCell();
+    void MSflexGrid1_LeaveCell();
+    void MSflexGrid1_GotFocus();
+
+    // ---- filter boxes ----------------------------------------------------------
+    void TxtFields_GotFocus(int index);
+    void TxtFields_LostFocus(int index);
+    void TxtFields_KeyDown(int index, int keyCode, int shift);
+    void TxtFields_KeyPress(int index, int &keyAscii);
+    void TxtFields_MouseDown(int index, int button, int shift);
+    // Opens the lookup that the Tag of CampoActivo names and puts the chosen
+    // value into it.
+    void cmdConsultar();
+
+    // ---- in-place editor -------------------------------------------------------
+    // Opens the editor over the grid's current cell when its column is editable.
+    void MsflexGridEdt(ui::FlexGrid *grid, CajaTexto *editor, int keyAscii);
+    // DataField, MaxLength and Tag of the editor for the column.
+    void TextPropiedades(QWidget *caja, long columna);
+    // Acts on a key that ended an entry in the editor.
+    void EditKeyCode(ui::FlexGrid *grid, CajaTexto *editor, int keyCode, int shift);
+    void TxtEdit_GotFocus();
+    void TxtEdit_KeyDown(int keyCode, int shift);
+    void TxtEdit_KeyPress(int &keyAscii);
+
+    // ---- write-back ------------------------------------------------------------
+    // Writes the editor's text into the current cell's column of the row.
+    void UpdateaCampo(CajaTexto *editor);
+    // "Repetir": the current cell's value down the selected rows.
+    void CmdCompletar_Click();
+
+    // ---- other commands --------------------------------------------------------
+    // "Modificar": the purchase-voucher program on the current order.
+    void cmdEdit_Click();
+    // The grid as an HTML table in pcc.xls, opened with its program.
+    void Reporte();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void crearControles();
+    void crearFiltro(int index, int label, const QString &texto, const QString &dataField, int maxLength,
+                     const QString &tag, const QRect &etiqueta, const QRect &caja);
+    void conectarEventos();
+    void EjecutarConsulta();
+    void ValidarCuenta(CajaTexto *caja, int indice);
+    void cerrarEditorEnCelda();
+    void estadoConsulta();
+    void ordenarPorEncabezado();
+    void GeneraHTML(QString &ruta, QString &titulo);
+
+    // Key preview: the last key event seen and the widget it was seen on, so that
+    // a key passed up to a parent is not analysed twice.
+    const void *ultimaTecla_ = nullptr;
+    QPointer<QWidget> receptorTecla_;
+};
+
+// The main window, created (and loaded) on first use.
+Frm_Orbeliaoc &frmOrbeliaoc();
+// True while the main window exists.
+bool frmOrbeliaocCargado();
+// Destroys the main window without the unload handler (tests).
+void descargarFrmOrbeliaocForTests();
+
+} // namespace sheet

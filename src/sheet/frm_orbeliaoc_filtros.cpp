@@ -1,0 +1,143 @@
+// The sheet's filter boxes: focus colours, key filter, the account check on the
+// accept key, and the lookups of the lookup command.
+#include "sheet/frm_orbeliaoc.h"
+
+#include "dorvzel2/dorvzel2.h"
+#include "lookup/lib_clscons3.h"
+#include "lookup/modlookup.h"
+#include "platform/text.h"
+#include "platform/ui_services.h"
+#include "platform/vkeys.h"
+#include "session/configuracion.h"
+#include "session/state/session_state.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr long kBlanco = 0xFFFFFF;
+constexpr long kNegro = 0;
+
+QString textoDe(const vb::Variant &v)
+{
+    if (v.isNull() || v.isEmpty() || v.isObject())
+        return QString();
+    return vb::CStr(v);
+}
+
+} // namespace
+
+void Frm_Orbeliaoc::TxtFields_GotFocus(int index)
+{
+    CajaTexto *caja = TxtFields[size_t(index)];
+    CampoActivo = caja;
+    caja->setSelStart(0);
+    UtilZel1->setConsultaEnabled(!vb::Trim(caja->Tag()).isEmpty());
+    caja->setSelLength(int(vb::Trim(caja->text()).size()));
+    const session::SessionState &s = session::session();
+    caja->setColores(s.gColorFondo, s.gColorLetra);
+}
+
+void Frm_Orbeliaoc::TxtFields_LostFocus(int index)
+{
+    TxtFields[size_t(index)]->setColores(kBlanco, kNegro);
+}
+
+void Frm_Orbeliaoc::TxtFields_KeyPress(int index, int &keyAscii)
+{
+    CajaTexto *caja = TxtFields[size_t(index)];
+    if (vb::Left(vb::Trim(caja->DataField()), 3).compare(QStringLiteral("OBS"), Qt::CaseInsensitive) != 0)
+        dorvzel2::gTeclado().FiltrarTecla(caja, keyAscii);
+}
+
+void Frm_Orbeliaoc::TxtFields_KeyDown(int index, int keyCode, int shift)
+{
+    CajaTexto *caja = TxtFields[size_t(index)];
+    if (!dorvzel2::gTeclado().EsTeclaAceptar(keyCode))
+        return;
+    ValidarCuenta(caja, index);
+    if (!CuentaInvalida)
+        dorvzel2::gTeclado().PasarFoco(keyCode, shift, caja);
+}
+
+void Frm_Orbeliaoc::TxtFields_MouseDown(int index, int button, int shift)
+{
+    (void)shift;
+    CampoActivo = TxtFields[size_t(index)];
+    if (button == 2)
+        cmdConsultar();
+}
+
+void Frm_Orbeliaoc::ValidarCuenta(CajaTexto *caja, int indice)
+{
+    (void)indice;
+    QString texto = vb::Trim(caja->text());
+    QString mensaje;
+    const QString campo = caja->DataField().trimmed();
+    const bool esCuenta = campo.compare(QStringLiteral("cuentadesde"), Qt::CaseInsensitive) == 0
+                          || campo.compare(QStringLiteral("cuentahasta"), Qt::CaseInsensitive) == 0;
+    if (esCuenta && !texto.isEmpty()) {
+        ado::RecordsetPtr rs;
+        int porCodigoOpcional = 0;
+        if (!lookup::ExisteCuenta(texto, &rs, true, &porCodigoOpcional)) {
+            CuentaInvalida = true;
+            mensaje = QStringLiteral("La cuenta ingresada es inexistente");
+        } else {
+            caja->setText(textoDe(rs->fields().Item(QStringLiteral("Codigo")).Value()));
+            CuentaInvalida = false;
+        }
+    }
+    if (!CuentaInvalida)
+        return;
+    if (!mensaje.isEmpty()) {
+        ui::MsgBox(mensaje, ui::vbInformation, QStringLiteral("Aviso al Operador..."));
+        caja->setFocus();
+    }
+}
+
+void Frm_Orbeliaoc::cmdConsultar()
+{
+    auto *control = qobject_cast<CajaTexto *>(CampoActivo.data());
+    if (!control)
+        return;
+    const QString tag = control->Tag();
+    if (vb::Trim(tag).isEmpty())
+        return;
+    const QString clave = tag.trimmed().toUpper();
+    QString v;
+    lookup::Lib_ClsCons3 &consulta = lookup::gConsulta();
+    if (clave == QLatin1String("FECHA")) {
+        dorvzel2::gUtil().ElegirFecha(v);
+    } else if (clave == QLatin1String("VT_CLIENTES")) {
+        if (vb::Trim(session::Cfg(QStringLiteral("UsaConsultaLike"))).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0) {
+            lookup::SubConsultaLike(QStringLiteral("VT_CLIENTES"), control->text(), v, 0, false, QString());
+        } else {
+            consulta.CampoDevuelto = QStringLiteral("CODIGO");
+            consulta.ConsultaSearch(QStringLiteral("VT_CLIENTES"), &consulta.CmpsDevueltos);
+            v = textoDe(consulta.ValorDevuelto);
+        }
+    } else if (clave == QLatin1String("V_TA_VENDEDORES")) {
+        consulta.CampoDevuelto = QStringLiteral("IDVENDEDOR");
+        consulta.ConsultaSearch(QStringLiteral("SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES"));
+        v = textoDe(consulta.ValorDevuelto);
+    } else if (clave == QLatin1String("V_TA_UNIDADNEGOCIO")) {
+        consulta.CampoDevuelto = QStringLiteral("CODIGO");
+        consulta.ConsultaSearch(QStringLiteral("V_TA_UNIDADNEGOCIO"));
+        v = textoDe(consulta.ValorDevuelto);
+    }
+
+    if (clave == QLatin1String("COMPROBANTES"))
+        return;
+    control->setText(clave == QLatin1String("FECHA") ? v : vb::Trim(v));
+
+    const QString nombre = control->objectName();
+    if (nombre.compare(QStringLiteral("txtfields"), Qt::CaseInsensitive) == 0) {
+        TxtFields_KeyDown(control->property("Index").toInt(), ui::vbKeyReturn, 0);
+    } else if (nombre.compare(QStringLiteral("txtedit"), Qt::CaseInsensitive) == 0) {
+        TxtEdit->show();
+        TxtEdit->setFocus();
+        TxtEdit_KeyDown(ui::vbKeyReturn, 0);
+    }
+}
+
+} // namespace sheet

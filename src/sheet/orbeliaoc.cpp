@@ -1,0 +1,80 @@
+#include "sheet/orbeliaoc.h"
+
+#include "sheet/frm_orbeliaoc.h"
+#include "sheet/startup.h"
+
+namespace sheet {
+
+namespace {
+
+struct Columna {
+    const char *campo;
+    std::int32_t ancho;
+};
+
+constexpr std::array<Columna, DefPlanilla::kUltimaColumna + 1> kColumnas = {{
+    {"C_MV_CPTE.TC", 600},
+    {"C_MV_CPTE.IDCOMPROBANTE", 1900},
+    {"C_MV_CPTE.FECHA", 1000},
+    {"C_MV_CPTE.CUENTA", 1200},
+    {"C_MV_CPTE.Nombre", 3600},
+    {"C_MV_CPTE.Importe as Total", 1200},
+    {"C_MV_CPTE.IDDEPOSITODESTINO", 800},
+    {"C_MV_CPTE.UNEGOCIO", 800},
+    {"C_MV_CPTE.USUARIO", 1900},
+}};
+
+constexpr int kColumnaDeposito = 6;
+
+} // namespace
+
+DefPlanilla &gPlanilla()
+{
+    static DefPlanilla planilla;
+    return planilla;
+}
+
+void resetPlanillaForTests()
+{
+    gPlanilla() = DefPlanilla();
+}
+
+void DefinirPlanilla()
+{
+    DefPlanilla &p = gPlanilla();
+    p.gTabla = QStringLiteral("C_MV_CPTE");
+    for (int i = 0; i <= DefPlanilla::kUltimaColumna; ++i) {
+        p.gCampos[i] = QString::fromLatin1(kColumnas[i].campo);
+        p.gAnchos[i] = kColumnas[i].ancho;
+    }
+    p.gClaves[0] = 0;
+    p.gClaves[1] = 1;
+    p.gSQLExtra = QString();
+    ArmarSelect();
+}
+
+void ArmarSelect()
+{
+    DefPlanilla &p = gPlanilla();
+    QString lista;
+    for (int i = 0; i <= DefPlanilla::kUltimaColumna; ++i) {
+        lista += p.gCampos[i] + QLatin1Char(' ');
+        if (i < DefPlanilla::kUltimaColumna)
+            lista += QStringLiteral(" , ");
+        p.gEditable[i] = false;
+        p.gRellenar[i] = false;
+    }
+    p.gEditable[kColumnaDeposito] = true;
+    p.gRellenar[kColumnaDeposito] = true;
+    p.gSQL = QStringLiteral("SELECT ") + lista + QStringLiteral("FROM  C_MV_CPTE ");
+}
+
+void Main()
+{
+    IniciarSesion();
+    DefinirPlanilla();
+    Frm_Orbeliaoc &ventana = frmOrbeliaoc();
+    ventana.showMaximized();
+}
+
+} // namespace sheet

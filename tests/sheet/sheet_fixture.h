@@ -1,0 +1,158 @@
+#pragma once
+// The common fixture of the sheet tests: a temporary program folder with a small
+// demo database, the program's start-up run on it through the session string,
+// the scripted UI, the statement trace, day-first regional settings and clean
+// globals.
+#include "data/database_logins.h"
+#include "data/db_dll.h"
+#include "demodb/demodb.h"
+#include "dorvzel2/dorvzel2.h"
+#include "lookup/lib_clscons3.h"
+#include "platform/ado/ado.h"
+#include "platform/regional.h"
+#include "platform/scripted_ui.h"
+#include "session/cadena_sesion.h"
+#include "session/iniciar_sistema.h"
+#include "session/session_settings.h"
+#include "session/state/session_state.h"
+#include "sheet/frm_orbeliaoc.h"
+#include "sheet/orbeliaoc.h"
+#include "sheet/sheet_settings.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+class SheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", folder.path().toLocal8Bit());
+        dorvzel2::setProgramFolder(folder.path());
+        dorvzel2::setProgramFileName(QStringLiteral("ORBELIAOC"));
+        resetGlobals();
+        guard = std::make_unique<ui::ScopedServices>(scripted);
+        ado::setStatementTrace([this](const QString &s) { trace << s; });
+    }
+
+    void TearDown() override
+    {
+        ado::setStatementTrace({});
+        sheet::descargarFrmOrbeliaocForTests();
+        guard.reset();
+        resetGlobals();
+        dorvzel2::setProgramFolder(QString());
+        dorvzel2::setProgramFileName(QString());
+        qputenv("TMPDIR", savedTmp);
+    }
+
+    static void resetGlobals()
+    {
+        sheet::resetPlanillaForTests();
+        sheet::resetSheetSettingsForTests();
+        data::resetGlobalsForTests();
+        data::resetDatabaseLoginsForTests();
+        data::DB_Dll::setLoginWindowHook({});
+        data::dataSettings() = data::DataSettings();
+        data::dataSettings().reconnectSleepMs = 0;
+        session::resetSessionForTests();
+        session::resetSessionSettingsForTests();
+        session::setCommandLine(QString());
+        lookup::resetConsultaForTests();
+        dorvzel2::releaseGlobals();
+    }
+
+    // A demo database with `orders` purchase orders and the statistics database
+    // beside it; the database's path.
+    QString makeDemo(int orders = 60)
+    {
+        demodb::Options options;
+        options.orders = orders;
+        QString error;
+        const QString path = folder.file(QStringLiteral("demo.db"));
+        EXPECT_TRUE(demodb::create(path, options, &error)) << error.toStdString();
+        EXPECT_TRUE(demodb::createStatistics(folder.file(QStringLiteral("VM_ESTADISTICAS.db")), true, &error))
+            << error.toStdString();
+        return path;
+    }
+
+    // Runs the program's start-up on a fresh demo database as the demo user and
+    // returns the main window it shows.
+    sheet::Frm_Orbeliaoc &start(int orders = 60)
+    {
+        db = makeDemo(orders);
+        session::setCommandLine(session::CadenaSesionEstandar(QStringLiteral("sqlite"), db, QStringLiteral("DEMO"),
+                                                              QStringLiteral("demo"), QString(),
+                                                              QStringLiteral("DEMO"), QStringLiteral("1")));
+        sheet::Main();
+        EXPECT_TRUE(sheet::frmOrbeliaocCargado());
+        sheet::Frm_Orbeliaoc &w = sheet::frmOrbeliaoc();
+        w.activateWindow();
+        QApplication::processEvents();
+        scripted.clearRecords();
+        trace.clear();
+        return w;
+    }
+
+    // Presses "&Ejecutar >>>".
+    void ejecutar(sheet::Frm_Orbeliaoc &w)
+    {
+        trace.clear();
+        w.CmdEjecutar->click();
+    }
+
+    // The last SELECT of the trace ("" when none ran).
+    QString lastSelect() const
+    {
+        for (qsizetype i = trace.size() - 1; i >= 0; --i)
+            if (trace[i].startsWith(QLatin1String("SELECT C_MV_CPTE.TC")))
+                return trace[i];
+        return QString();
+    }
+
+    // Rows of a query on a separate connection to the database, each as its
+    // columns joined with "|" (NULL as "<null>").
+    QStringList rows(const QString &sql)
+    {
+        auto c = ado::Connection::create();
+        c->Open(QStringLiteral("Provider=SQLite;Data Source=") + db + QLatin1Char(';'));
+        ado::RecordsetPtr rs = c->Execute(sql);
+        QStringList out;
+        while (rs->State() == ado::adStateOpen && !rs->EOF()) {
+            QStringList cols;
+            for (int i = 0; i < rs->fields().Count(); ++i) {
+                const vb::Variant v = rs->fields().Item(i).Value();
+                cols << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+            out << cols.join(QLatin1Char('|'));
+            rs->MoveNext();
+        }
+        c->Close();
+        return out;
+    }
+    long count(const QString &where) { return rows(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE ") + where).value(0).toLong(); }
+
+    // The texts of one grid column, data rows only.
+    static QStringList column(const sheet::Frm_Orbeliaoc &w, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < w.MSflexGrid1->Rows(); ++r)
+            out << w.MSflexGrid1->TextMatrix(r, col);
+        return out;
+    }
+
+    QList<ui::ScriptedUi::Record> boxes() const { return scripted.recordsOf(ui::ScriptedUi::Kind::MsgBox); }
+
+    testsupport::TempFolder folder;
+    ui::ScriptedUi scripted;
+    std::unique_ptr<ui::ScopedServices> guard;
+    vb::RegionalGuard regional{vb::RegionalSettings::spanishArgentina()};
+    QStringList trace;
+    QString db;
+    QByteArray savedTmp;
+};
