@@ -1,0 +1,370 @@
+// The data-access object: state, global instances, value quoting and type
+// tests, name helpers, and the data layer's error dialog with its log.
+#include "data/db_dll.h"
+
+#include "data/db_internal.h"
+#include "dorvzel2/settings.h"
+#include "platform/codepage.h"
+#include "platform/datetime.h"
+#include "platform/text.h"
+#include "platform/ui_services.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace data {
+
+// ----------------------------------------------------------------------------- helpers
+
+namespace detail {
+
+int runSteps(const std::vector<vb::Step> &steps, const vb::ErrorHandler &handler)
+{
+    for (size_t i = 0; i < steps.size();) {
+        std::optional<vb::VbError> failure = attempt(steps[i]);
+        if (!failure) {
+            ++i;
+            continue;
+        }
+        vb::Err().set(failure->err());
+        const int answer = handler ? handler(*failure) : vb::AnswerAbort;
+        vb::Err().Clear();
+        if (answer == vb::AnswerRetry)
+            continue;
+        if (answer == vb::AnswerIgnore) {
+            ++i;
+            continue;
+        }
+        return answer;
+    }
+    return 0;
+}
+
+std::optional<vb::VbError> attempt(const std::function<void()> &f)
+{
+    try {
+        if (f)
+            f();
+        return std::nullopt;
+    } catch (const ui::ProcessEnded &) {
+        throw;
+    } catch (...) {
+        return vb::toVbError(std::current_exception());
+    }
+}
+
+bool has(const QString &text, const QString &what) { return text.contains(what, Qt::CaseInsensitive); }
+
+QString replaceCi(const QString &text, const QString &what, const QString &with)
+{
+    QString out = text;
+    return out.replace(what, with, Qt::CaseInsensitive);
+}
+
+bool isReadOnlyStatement(const QString &sql)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression writes(
+        QStringLiteral("\\b(INSERT|UPDATE|DELETE|MERGE|INTO|EXEC|EXECUTE|CREATE|DROP|ALTER|TRUNCATE|GRANT|"
+                       "REVOKE|BEGIN|COMMIT|ROLLBACK|DECLARE|SET)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return head.match(sql).hasMatch() && !writes.match(sql).hasMatch();
+}
+
+} // namespace detail
+
+using namespace detail;
+
+// ----------------------------------------------------------------------------- settings, globals
+
+DataSettings &dataSettings()
+{
+    static DataSettings settings;
+    return settings;
+}
+
+namespace {
+
+LoginWindowHook &loginHook()
+{
+    static LoginWindowHook hook;
+    return hook;
+}
+
+struct Globals {
+    std::unique_ptr<DB_Dll> db, estadisticas, udbc, auxiliar;
+};
+Globals &globals()
+{
+    static Globals g;
+    return g;
+}
+
+DB_Dll &instance(std::unique_ptr<DB_Dll> &slot)
+{
+    if (!slot)
+        slot = std::make_unique<DB_Dll>();
+    return *slot;
+}
+
+} // namespace
+
+DB_Dll &gDB() { return instance(globals().db); }
+DB_Dll &gDBEstadisticas() { return instance(globals().estadisticas); }
+DB_Dll &gUDBC() { return instance(globals().udbc); }
+DB_Dll &gDBAuxiliar() { return instance(globals().auxiliar); }
+
+void resetGlobalsForTests()
+{
+    Globals &g = globals();
+    g.db.reset();
+    g.estadisticas.reset();
+    g.udbc.reset();
+    g.auxiliar.reset();
+}
+
+bool isEmbeddedServer(const QString &servidor)
+{
+    return servidor.trimmed().compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0;
+}
+
+QString numericReading(const QString &text)
+{
+    const double v = vb::Val(text);
+    if (v == 0)
+        return QStringLiteral("0");
+    return QString::number(v, 'g', 15).toUpper();
+}
+
+// ----------------------------------------------------------------------------- object
+
+DB_Dll::DB_Dll() : gCnn(ado::Connection::create()) {}
+
+DB_Dll::~DB_Dll()
+{
+    if (gCnn && gCnn->State() == ado::adStateOpen)
+        attempt([&] { gCnn->Close(); });
+}
+
+ado::ConnectionPtr &DB_Dll::cnn()
+{
+    if (!gCnn)
+        gCnn = ado::Connection::create();
+    return gCnn;
+}
+
+void DB_Dll::setLoginWindowHook(LoginWindowHook hook) { loginHook() = std::move(hook); }
+LoginWindowHook DB_Dll::loginWindowHook() { return loginHook(); }
+
+QString DB_Dll::removeAdminMarker(const QString &sql) { return replaceCi(sql, QStringLiteral("@Admin_"), QString()); }
+
+// ----------------------------------------------------------------------------- quoting and type tests
+
+namespace {
+
+// A four-decimal amount as SQL text: no thousands separators, no trailing zeros,
+// "." as decimal point.
+QString amountText(vb::Currency c)
+{
+    const bool negative = c.scaled < 0;
+    const unsigned long long abs = negative ? 0ULL - static_cast<unsigned long long>(c.scaled)
+                                            : static_cast<unsigned long long>(c.scaled);
+    QString out = QString::number(abs / 10000ULL);
+    QString frac = QStringLiteral("%1").arg(abs % 10000ULL, 4, 10, QLatin1Char('0'));
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (!frac.isEmpty())
+        out += QLatin1Char('.') + frac;
+    if (negative && out != QLatin1String("0"))
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+bool codeIn(const vb::Variant &code, std::initializer_list<int> codes)
+{
+    if (code.isEmpty() || code.isNull() || !vb::IsNumeric(code))
+        return false;
+    const double v = code.toDouble();
+    for (int c : codes)
+        if (v == c)
+            return true;
+    return false;
+}
+
+} // namespace
+
+vb::Variant DB_Dll::SQLValue(const vb::Variant &Valor, const QString &Tipo) const
+{
+    if (Tipo == QLatin1String("@")) {
+        const QString text = Valor.isNull() ? QStringLiteral("0") : Valor.toString();
+        return util_.Reemplazar(amountText(util_.ValorMoneda(text)), QStringLiteral(","), QStringLiteral("."));
+    }
+    if (Valor.isNull())
+        return QStringLiteral("NULL");
+    const QString text = Valor.toString();
+    if (Tipo == QLatin1String("'"))
+        return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    return text;
+}
+
+vb::Variant DB_Dll::SQLValue2(const vb::Variant &Valor, const QString &Tipo) const { return SQLValue(Valor, Tipo); }
+
+bool DB_Dll::adodate(const vb::Variant &Qtype) { return codeIn(Qtype, {7, 64, 133, 134, 135, 137}); }
+bool DB_Dll::ADOText(const vb::Variant &Qtype) { return codeIn(Qtype, {8, 129, 130, 200, 201, 202, 203}); }
+bool DB_Dll::ADONumeric(const vb::Variant &Qtype)
+{
+    return codeIn(Qtype, {2, 3, 4, 5, 14, 16, 17, 18, 19, 20, 21, 131});
+}
+bool DB_Dll::ADOCurrency(const vb::Variant &Qtype) { return codeIn(Qtype, {6}); }
+bool DB_Dll::ADOBoolean(const vb::Variant &Qtype) { return codeIn(Qtype, {11}); }
+QString DB_Dll::ADOComilla(const vb::Variant &Qtype)
+{
+    return adodate(Qtype) || ADOText(Qtype) ? QStringLiteral("'") : QString();
+}
+
+// ----------------------------------------------------------------------------- name helpers
+
+QString DB_Dll::stSTF(QString &rsName, std::int16_t rnPart)
+{
+    const qsizetype dot = rsName.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return rsName;
+    if (rsName.indexOf(QLatin1Char('.'), dot + 1) >= 0) {
+        rsName = rsName.mid(dot + 1);
+        return rsName;
+    }
+    return rnPart == 0 ? rsName.left(dot) : rsName.mid(dot + 1);
+}
+
+QString DB_Dll::AddBrackets(const QString &rObjName)
+{
+    if (rObjName.contains(QLatin1Char(' ')) && !rObjName.startsWith(QLatin1Char('[')))
+        return QLatin1Char('[') + rObjName + QLatin1Char(']');
+    return rObjName;
+}
+
+QString DB_Dll::StripConnect(const QString &rsTblName)
+{
+    const qsizetype at = rsTblName.indexOf(QLatin1String("->"));
+    if (at < 0)
+        return rsTblName;
+    return rsTblName.left(std::max<qsizetype>(0, at - 1));
+}
+
+QString DB_Dll::StripBrackets(const QString &rsObjName)
+{
+    if (!rsObjName.startsWith(QLatin1Char('[')))
+        return rsObjName;
+    return rsObjName.mid(1, std::max<qsizetype>(0, rsObjName.size() - 2));
+}
+
+QString DB_Dll::StripOwner(QString &rsTblName)
+{
+    const qsizetype dot = rsTblName.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        rsTblName = rsTblName.mid(dot + 1);
+    return rsTblName;
+}
+
+QString DB_Dll::StripFileName(const QString &rsFileName)
+{
+    const qsizetype slash = rsFileName.lastIndexOf(QLatin1Char('\\'));
+    return slash < 0 ? QString() : rsFileName.left(slash);
+}
+
+void DB_Dll::QConsulta(const QString &, double, const QString &, const QString &, const QString &,
+                       const vb::Variant &)
+{
+}
+
+void DB_Dll::QGridConsulta(const QString &, const QString &, const QString &, const vb::Variant &,
+                           const vb::Variant &)
+{
+}
+
+// ----------------------------------------------------------------------------- error dialog and log
+
+vb::Variant DB_Dll::ArchivoErrores() const { return gLogErr; }
+
+void DB_Dll::setArchivoErrores(const vb::Variant &vNewValue)
+{
+    if (vNewValue.isObject())
+        vb::raise(vb::ErrTypeMismatch);
+    gLogErr = vb::CStr(vNewValue);
+}
+
+namespace {
+
+QString answerWord(int answer)
+{
+    switch (answer) {
+    case ui::vbRetry: return QStringLiteral("Reintentar");
+    case ui::vbIgnore: return QStringLiteral("Ignorar");
+    case ui::vbAbort: return QStringLiteral("Abortar");
+    case ui::vbCancel: return QStringLiteral("Cancelar");
+    case ui::vbYes: return QStringLiteral("Sí");
+    case ui::vbNo: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+
+QString logStamp()
+{
+    const vb::DateParts p = vb::splitDate(vb::Now());
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return two(p.month) + QLatin1Char('-') + two(p.day) + QLatin1Char('-')
+           + QStringLiteral("%1").arg(p.year, 4, 10, QLatin1Char('0')) + QLatin1Char(' ') + two(p.hour)
+           + QLatin1Char(':') + two(p.minute) + QLatin1Char(':') + two(p.second);
+}
+
+void appendLine(const QString &path, const QString &line)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(vb::toAnsi(line));
+}
+
+} // namespace
+
+std::int16_t DB_Dll::TratamientoErrores(const vb::VbError &CodErr, const vb::Variant &Botones,
+                                        const vb::Variant &Rutina)
+{
+    return TratamientoErrores(CodErr.err(), Botones, Rutina);
+}
+
+std::int16_t DB_Dll::TratamientoErrores(const vb::ErrObject &CodErr, const vb::Variant &Botones,
+                                        const vb::Variant &Rutina)
+{
+    if (CodErr.Number == 0)
+        return 0;
+    QString path;
+    attempt([&] { path = gLogErr.isEmpty() ? dorvzel2::resolveProgramFile(QStringLiteral("VMERR.LOG")) : gLogErr; });
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.Number)
+                            + QStringLiteral(") ") + vb::Trim(CodErr.Description);
+    QString rutina;
+    bool conRutina = false;
+    attempt([&] {
+        if (!Rutina.isEmpty()) {
+            rutina = Rutina.toString();
+            conRutina = true;
+        }
+    });
+    const QString parteRutina = conRutina ? QStringLiteral(" - ") + rutina : QString();
+    const QString titulo = CodErr.Source + parteRutina + QStringLiteral(" Aviso al operador!!! - 5 ");
+    int estilo = ui::vbAbortRetryIgnore + ui::vbCritical;
+    attempt([&] {
+        if (!Botones.isEmpty())
+            estilo = Botones.toLong();
+    });
+    int answer = 0;
+    attempt([&] { answer = ui::MsgBox(mensaje, estilo, titulo); });
+    attempt([&] {
+        appendLine(path, logStamp() + QStringLiteral(" Rutina: ") + vb::Trim(parteRutina) + QStringLiteral(" Mensaje ")
+                             + vb::Trim(mensaje) + QStringLiteral(" Respondió : ") + answerWord(answer) + kCrLf);
+    });
+    return static_cast<std::int16_t>(answer);
+}
+
+} // namespace data

@@ -1,0 +1,251 @@
+#pragma once
+// DB_Dll: the data-access object of the program family. One instance, gDB(),
+// holds the shared database connection for the whole run; gDBEstadisticas()
+// holds the connection to the statistics database. Every statement of the
+// program runs through gDB().gCnn, mostly through the members below.
+//
+// No member lets a failure escape to its caller: each one handles its own
+// failures (error boxes, the error log VMERR.LOG, reconnection after a lost
+// connection). The only way out besides a normal return is the end of the
+// program (ui::services().EndProcess) when the user chooses to close it after
+// a lost connection.
+//
+// Text comparisons inside the class ignore letter case.
+#include "dorvzel2/clsdialogoarchivo.h"
+#include "dorvzel2/clsutil.h"
+#include "platform/ado/ado.h"
+#include "platform/variant.h"
+#include "platform/vberror.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace data {
+
+// What the connection opening hands to the login and connection window, and
+// what comes back. `plataforma` is the index of the platform list: 0 "SQL
+// Server", 1 "ORACLE".
+struct LoginWindowRequest {
+    QString dbName;          // TxtDbName
+    QString servidor;        // TxtServidor
+    QString usuarioLogeado;  // TxtUserId (the program user)
+    QString password;        // TxtUserPassword (the program password)
+    int plataforma = 0;
+};
+struct LoginWindowAnswer {
+    bool aceptar = false;    // "Conectar" pressed
+    QString dbName;
+    QString servidor;
+    int plataforma = 0;
+};
+// Shows the login window modally and returns its answer. The session layer
+// installs it at start-up; without it the window answers "Cancelar".
+using LoginWindowHook = std::function<LoginWindowAnswer(const LoginWindowRequest &)>;
+
+// Tunables of the data layer (tests shorten the waits).
+struct DataSettings {
+    int reconnectSleepMs = 500;       // wait between reconnection attempts
+    int reconnectOpenTimeout = 5;     // seconds, opening time-out of a reconnection
+    int reconnectCommandTimeout = 10; // seconds, command time-out after a reconnection
+    int reconnectCycleAttempts = 10;  // attempts per cycle of the reconnection window
+    int openTimeout = 3;              // seconds, opening time-out of OpenServerADODB
+    int maxLocalPasswordPrompts = 3;  // password prompts of one OpenLocalADODB call
+    // Program file names (without folder and extension) that read the base
+    // deposit and family tables even for users without the administrator flag.
+    QStringList depositExceptions;
+    QStringList familyExceptions;
+    // Whether a lost connection was met before the statement reached the
+    // server (then a write may run again after reconnecting). Empty: the
+    // built-in rule (the link was found closed before sending, or the
+    // embedded engine, which checks its link before each statement and
+    // commits nothing of a failed one).
+    std::function<bool(const ado::Error &)> lostBeforeSending;
+};
+DataSettings &dataSettings();
+
+class DB_Dll {
+public:
+    DB_Dll();
+    ~DB_Dll();
+    DB_Dll(const DB_Dll &) = delete;
+    DB_Dll &operator=(const DB_Dll &) = delete;
+
+    // ---- public variables, in declaration order ----------------------------
+    dorvzel2::ClsDialogoArchivo CmdDlg;   // file dialog of OpenLocalADODB
+    bool gOpenFlag = false;               // the connection is taken to be open
+    vb::Variant gIgnoraPassWord;          // true: OpenLocalADODB retries with gUserPassWord
+    ado::ConnectionPtr gCnn;              // the connection (created with the object; recreated when reset to null)
+    ado::RecordsetPtr glrcs;              // spare
+    vb::Variant gCursorLocation;          // spare
+    QString gProveedor;                   // provider name; empty means "SQLOLEDB"
+    QString gDsn;                         // spare
+    QString gServidor;                    // server; "#" anywhere marks Oracle; "sqlite" the embedded database
+    QString gDBName;                      // database name (Oracle: data source; embedded: file path)
+    QString gUsuario;                     // database login user
+    bool gEsAdmin = false;                // the program user is an administrator
+    QString gUserPassWord;                // database login password
+    QString gConnString;                  // connection string of the last open
+    QString gExtended;                    // extra text appended to built strings
+    QString gLogErr;                      // path of the error log (empty: VMERR.LOG in the program folder)
+    bool ParametrosSQL = false;           // spare
+    std::int16_t gVMTimeOut = 0;          // spare
+
+    // ---- members, in interface order ---------------------------------------
+    vb::Variant BuscaMaximo(const QString &QueTabla, const QString &QueCampo,
+                            const vb::Variant &Tipo = {}, const vb::Variant &Condicion = {});
+    vb::Variant BuscaMinimo(const QString &QueTabla, const QString &QueCampo,
+                            const vb::Variant &Tipo = {}, const vb::Variant &Condicion = {});
+
+    void OpenServerADODB(bool PideParametrosSQL = false, long lCursor = 3, const QString &ConnString = {},
+                         bool ValidaAdmin = true, bool MuestraError = true);
+    void OpenLocalADODB(const QString &ConnString = {}, const QString &CadenaID = QStringLiteral("User Id"),
+                        const QString &CadenaPWD = QStringLiteral("Password"));
+
+    // LRCS: a recordset object of the caller's that receives the rows (null: none).
+    bool ExisteEnTablaST(const QString &Tabla, const QString &ValorBuscado,
+                         const QString &Campo = QStringLiteral("Codigo"), const ado::RecordsetPtr &LRCS = nullptr,
+                         const vb::Variant &Tipodato = 8, const QString &Condicion = {}, bool SoloLectura = false);
+    bool ExisteEnTabla(const QString &Tabla, const QString &ValorBuscado,
+                       const QString &Campo = QStringLiteral("Codigo"), const ado::RecordsetPtr &LRCS = nullptr,
+                       const vb::Variant &Tipodato = 8, const QString &Condicion = {}, bool SoloLectura = true);
+    vb::Variant DatosTabla(const QString &Tabla, const QString &ValorBuscado, const QString &CampoDevuelto,
+                           const QString &Campo = QStringLiteral("Codigo"), const vb::Variant &Tipodato = 8,
+                           const QString &Condicion = {}, bool UsaTrim = true, bool IgnoraError = false);
+
+    static bool adodate(const vb::Variant &Qtype);
+    static QString ADOComilla(const vb::Variant &Qtype);
+    static bool ADOText(const vb::Variant &Qtype);
+    static bool ADONumeric(const vb::Variant &Qtype);
+    static bool ADOCurrency(const vb::Variant &Qtype);
+    static bool ADOBoolean(const vb::Variant &Qtype);
+
+    void CierraRecordset(ado::RecordsetPtr &LrcsTemp);
+
+    void QConsulta(const QString &TB, double Rsp, const QString &Cl1, const QString &Cl2,
+                   const QString &CmpDisplay = QStringLiteral("Codigo"), const vb::Variant &SQLWHERE = {});
+    void QGridConsulta(const QString &Sentencia, const QString &CampoDevuelto1, const QString &gCnnString,
+                       const vb::Variant &CampoDevuelto2 = {}, const vb::Variant &CampoDevuelto3 = {});
+
+    QString stSTF(QString &rsName, std::int16_t rnPart);
+    static QString AddBrackets(const QString &rObjName);
+    static QString StripConnect(const QString &rsTblName);
+    static QString StripBrackets(const QString &rsObjName);
+    static QString StripOwner(QString &rsTblName);
+    static QString StripFileName(const QString &rsFileName);
+
+    // SentenciaSQL is written back (markers removed, synonyms applied; on an
+    // Oracle connection the unprocessed rest of the script). RecordsAffected
+    // and LRCS are optional outputs: LRCS, when it points at a recordset
+    // pointer holding an object, receives the statement's recordset.
+    void EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected = nullptr,
+                            ado::RecordsetPtr *LRCS = nullptr);
+    void EjecutaConsultaSQL(const QString &SentenciaSQL, long *RecordsAffected = nullptr,
+                            ado::RecordsetPtr *LRCS = nullptr);
+    void EjecutaConsultaRSQL(QString &SentenciaSQL, long *RecordsAffected = nullptr,
+                             ado::RecordsetPtr *LRCS = nullptr);
+    void EjecutaConsultaRSQL(const QString &SentenciaSQL, long *RecordsAffected = nullptr,
+                             ado::RecordsetPtr *LRCS = nullptr);
+
+    // LRCS must hold a recordset object (a null one is created). Conexionactiva:
+    // the connection to open on (null: gCnn).
+    void AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS,
+                        const ado::ConnectionPtr &Conexionactiva = nullptr, long CursorType = 0,
+                        long LockType = 1, long Options = -1, bool ConvOracle = true);
+    void AbrirRecordset(const QString &SentenciaSQL, ado::RecordsetPtr &LRCS,
+                        const ado::ConnectionPtr &Conexionactiva = nullptr, long CursorType = 0,
+                        long LockType = 1, long Options = -1, bool ConvOracle = true);
+
+    QString ORACLE_Dicc(const QString &Valor);
+
+    vb::Variant BuscaUltimoCodigo(const QString &QueTabla, const QString &QueCampo,
+                                  const vb::Variant &Tipo = 8, const QString &Condicion = {});
+
+    QString pJETOLEDB40() const { return QStringLiteral("Microsoft.Jet.OLEDB.4.0"); }
+    QString pJETOLEDB35() const { return QStringLiteral("Microsoft.Jet.OLEDB.3.51"); }
+    QString pSQLOLEDB() const { return QStringLiteral("SQLOLEDB"); }
+
+    vb::Variant SQLValue2(const vb::Variant &Valor, const QString &Tipo = QStringLiteral("'")) const;
+    vb::Variant SQLValue(const vb::Variant &Valor, const QString &Tipo = QStringLiteral("'")) const;
+
+    void AddField(const QString &Tabla, const QString &Campo, const QString &Tipo, bool PermiteNulos,
+                  const vb::Variant &ValorDefault = {});
+    bool ExisteTablaDB(const QString &Tabla);
+    bool ExisteCampoDB(const QString &Tabla, const QString &Campo);
+    bool VerCampoDB(const QString &Tabla, const QString &Campo, bool Agregar = true, const QString &Tipo = {},
+                    bool PermiteNulos = false, const vb::Variant &ValorDefault = {});
+
+    QString SS_TSinonimos(const QString &sql);
+
+    vb::Variant ArchivoErrores() const;
+    void setArchivoErrores(const vb::Variant &vNewValue);   // an object -> error 13
+
+    std::int16_t TratamientoErrores(const vb::ErrObject &CodErr, const vb::Variant &Botones = {},
+                                    const vb::Variant &Rutina = {});
+    std::int16_t TratamientoErrores(const vb::VbError &CodErr, const vb::Variant &Botones = {},
+                                    const vb::Variant &Rutina = {});
+
+    bool AsegurarConexion();
+    bool ReintentaConectar();
+
+    // ---- program-wide hooks -------------------------------------------------
+    static void setLoginWindowHook(LoginWindowHook hook);
+    static LoginWindowHook loginWindowHook();
+
+    // The connection, created when gCnn holds none.
+    ado::ConnectionPtr &cnn();
+
+    // Text helpers used by the members (pure, exposed for the shared services).
+    static QString removeAdminMarker(const QString &sql);
+
+private:
+    friend class DbDllTestAccess;
+
+    // Private members of the class (reconnection, Oracle script).
+    long TrataErrorConexion(long numero, std::int16_t &reintentos, const QString &rutina);
+    bool ReconectarConProgreso(std::int16_t intentos, const QString &rutina);
+    QString FiltraSentenciaOracle(QString &sentencia);
+    QString EjecutaScriptOracle(QString &script, long &recordsAffected);
+
+    // Building step and asking step of OpenServerADODB.
+    void buildConnectionString();
+    bool askConnectionData();
+    void openConnection(long lCursor);
+    void checkAdministrator(bool MuestraError);
+    int connectionErrorBox();
+    int openFailure(const vb::VbError &err, int &retryMark, bool MuestraError);
+
+    bool isOracleConnection() const;
+    void runStatement(QString &sql, long *RecordsAffected, ado::RecordsetPtr *LRCS);
+    bool reconnectAfterLoss(int &n);
+    bool lostBeforeSending(const ado::Error &e) const;
+    int lostConnectionBox();
+    bool existeEnTablaImpl(const QString &sql, const ado::RecordsetPtr &LRCS, bool SoloLectura,
+                           bool useShared, bool oracleStage);
+
+    dorvzel2::ClsUtil util_;
+    std::int16_t retryAbrirRecordset_ = 0;
+    std::int16_t retryAsegurarConexion_ = 0;
+    bool questionOpen_ = false;
+};
+
+// The global instances, each created on first use.
+DB_Dll &gDB();
+DB_Dll &gDBEstadisticas();
+DB_Dll &gUDBC();
+DB_Dll &gDBAuxiliar();
+// Drops the four instances (closing their connections); the next use creates
+// fresh ones. The login window hook and the settings are kept.
+void resetGlobalsForTests();
+
+// The embedded database: a server text "sqlite" (any case) names it; the
+// database name is then the path of its file.
+bool isEmbeddedServer(const QString &servidor);
+
+// The numeric reading of a text as SQL text: the leading number (Val), written
+// with "." as decimal point, no thousands separators, up to 15 significant digits.
+QString numericReading(const QString &text);
+
+} // namespace data

@@ -1,0 +1,31 @@
+#pragma once
+// Helpers shared by the data-access object's source files.
+#include "platform/errcontract.h"
+#include "platform/vberror.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace data::detail {
+
+// Runs the steps under the error contract like vb::runSteps, but lets the end of
+// the program (ui::ProcessEnded, thrown by the scripted services) pass through.
+int runSteps(const std::vector<vb::Step> &steps, const vb::ErrorHandler &handler);
+
+// Runs `f`; the failure it raised, if any (the end of the program passes through).
+std::optional<vb::VbError> attempt(const std::function<void()> &f);
+
+// Text searches that ignore letter case.
+bool has(const QString &text, const QString &what);
+QString replaceCi(const QString &text, const QString &what, const QString &with);
+
+// The statement only reads (a SELECT without INTO, or a WITH ... SELECT); a
+// script or a statement that writes gives false.
+bool isReadOnlyStatement(const QString &sql);
+
+// CR LF.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
+} // namespace data::detail

@@ -1,0 +1,297 @@
+// Lookups by value: one SELECT that answers one question about one table.
+// Every sought value enters the statement as a quoted literal (apostrophes
+// doubled) or as a plain number read from the text.
+#include "data/db_dll.h"
+#include "data/db_internal.h"
+#include "platform/text.h"
+#include "platform/ui_services.h"
+
+namespace data {
+
+using namespace detail;
+
+namespace {
+
+// The type code of a variant compared by value (8 and "8" are the same); -1 when none.
+int typeCode(const vb::Variant &v)
+{
+    if (v.isEmpty() || v.isNull() || !vb::IsNumeric(v))
+        return -1;
+    return int(v.toDouble());
+}
+
+QString quoted(const QString &value) { return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
+
+// A date value as a quoted literal: one pair of delimiters the caller put around
+// it (quotes or the # of the Access engine) is taken off first.
+QString dateLiteral(const QString &value)
+{
+    QString v = vb::Trim(value);
+    if (v.size() >= 2 && ((v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
+                          || (v.startsWith(QLatin1Char('#')) && v.endsWith(QLatin1Char('#')))))
+        v = v.mid(1, v.size() - 2);
+    return quoted(v);
+}
+
+// The comparison of `campo` with the sought value for the types other than text.
+QString otherComparison(const QString &campo, const QString &valor, int tipo)
+{
+    if (tipo == 7)
+        return campo + QStringLiteral(" = ") + dateLiteral(valor) + QStringLiteral(" ");
+    if (tipo == 3 || tipo == 4 || tipo == 5)
+        return campo + QStringLiteral(" = ") + numericReading(valor);
+    return campo + QStringLiteral(" = ") + quoted(valor);
+}
+
+QString joinCondition(const QString &condicion)
+{
+    return (has(condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) + condicion;
+}
+
+// A number from a field value: numbers as they are, texts by their leading number.
+double numberOf(const vb::Variant &v)
+{
+    if (v.isNull() || v.isEmpty())
+        return 0;
+    if (v.isNumericType() || v.type() == vb::VarType::Date)
+        return v.toDouble();
+    return vb::Val(v.toString());
+}
+
+QString conditionText(const vb::Variant &condicion)
+{
+    if (condicion.isEmpty() || condicion.isNull())
+        return QString();
+    return vb::Trim(condicion.toString());
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------------- existence
+
+namespace {
+
+// The general message of the lookups: Abort, Retry and Ignore with the error's description.
+int generalMessage(const vb::VbError &err)
+{
+    return ui::MsgBox(err.description(), ui::vbAbortRetryIgnore + ui::vbCritical, QStringLiteral("Aviso al Operador"));
+}
+
+} // namespace
+
+bool DB_Dll::existeEnTablaImpl(const QString &sql, const ado::RecordsetPtr &LRCS, bool SoloLectura, bool useShared,
+                               bool oracleStage)
+{
+    QString statement = sql;
+    bool result = false;
+    int n = 0;
+    auto conn = [&]() -> ado::ConnectionPtr & { return useShared ? gDB().cnn() : cnn(); };
+    auto query = [&] { return oracleStage ? ORACLE_Dicc(statement) : statement; };
+    auto handler = [&](const vb::VbError &err) -> int {
+        const ado::Errors &errs = gDB().cnn()->errors();
+        if (!errs.isEmpty() && errs.Item(0).NativeError == ado::nativeLostConnection) {
+            ReintentaConectar();
+            if (!gOpenFlag)
+                ReintentaConectar();
+            while (!gOpenFlag) {
+                if (lostConnectionBox() != ui::vbYes)
+                    ui::services().EndProcess(0);
+                ReintentaConectar();
+            }
+            if (++n < 3)
+                return vb::AnswerRetry;
+        }
+        const int a = generalMessage(err);
+        return a == vb::AnswerRetry || a == vb::AnswerIgnore ? a : vb::AnswerAbort;
+    };
+    std::vector<vb::Step> steps;
+    if (oracleStage)
+        steps.push_back([&] { statement = SS_TSinonimos(statement); });
+    if (LRCS) {
+        steps.push_back([&] {
+            if (LRCS->State() != ado::adStateClosed)
+                LRCS->Close();
+        });
+        steps.push_back([&] {
+            const int cursor = SoloLectura ? ado::adOpenForwardOnly : LRCS->CursorType();
+            const int lock = SoloLectura ? ado::adLockReadOnly : LRCS->LockType();
+            LRCS->Open(query(), conn(), cursor, lock, -1);
+        });
+        steps.push_back([&] { result = !LRCS->BOF(); });
+    } else {
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        steps.push_back([&, rs] { rs->Open(query(), conn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1); });
+        steps.push_back([&, rs] { result = !rs->BOF(); });
+        steps.push_back([rs] { rs->Close(); });
+    }
+    runSteps(steps, handler);
+    return result;
+}
+
+bool DB_Dll::ExisteEnTabla(const QString &Tabla, const QString &ValorBuscado, const QString &Campo,
+                           const ado::RecordsetPtr &LRCS, const vb::Variant &Tipodato, const QString &Condicion,
+                           bool SoloLectura)
+{
+    QString sql;
+    if (!Condicion.isEmpty()) {
+        sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ") + joinCondition(Condicion);
+    } else if (typeCode(Tipodato) == 8) {
+        sql = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo
+              + QStringLiteral(")) =") + quoted(vb::Trim(ValorBuscado));
+    } else {
+        sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ")
+              + otherComparison(Campo, ValorBuscado, typeCode(Tipodato));
+    }
+    return existeEnTablaImpl(sql, LRCS, SoloLectura, false, true);
+}
+
+bool DB_Dll::ExisteEnTablaST(const QString &Tabla, const QString &ValorBuscado, const QString &Campo,
+                             const ado::RecordsetPtr &LRCS, const vb::Variant &Tipodato, const QString &Condicion,
+                             bool SoloLectura)
+{
+    QString sql;
+    if (!Condicion.isEmpty()) {
+        sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ") + joinCondition(Condicion);
+    } else if (typeCode(Tipodato) == 8) {
+        sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ") + Campo
+              + QStringLiteral(" =") + quoted(ValorBuscado);
+    } else {
+        sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ")
+              + otherComparison(Campo, ValorBuscado, typeCode(Tipodato));
+    }
+    return existeEnTablaImpl(sql, LRCS, SoloLectura, true, false);
+}
+
+// ----------------------------------------------------------------------------- one value
+
+vb::Variant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado, const QString &CampoDevuelto,
+                               const QString &Campo, const vb::Variant &Tipodato, const QString &Condicion,
+                               bool UsaTrim, bool IgnoraError)
+{
+    const int tipo = Tipodato.isString() && Tipodato.rawString() == QLatin1String("'") ? 8 : typeCode(Tipodato);
+    const QString p = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
+    const QString a = vb::Trim(Condicion).isEmpty() ? QString() : QStringLiteral(" AND ");
+    QString sql;
+    if (tipo == 8 && UsaTrim)
+        sql = p + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") + quoted(vb::Trim(ValorBuscado))
+              + QStringLiteral(" ") + a + Condicion;
+    else if (tipo == 8)
+        sql = p + Campo + QStringLiteral(" =") + quoted(ValorBuscado) + QStringLiteral(" ") + a + Condicion;
+    else
+        sql = p + otherComparison(Campo, ValorBuscado, tipo) + a + Condicion;
+
+    vb::Variant result;
+    bool done = false;
+    int n = 0;
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    auto handler = [&](const vb::VbError &err) -> int {
+        if (IgnoraError) {
+            result = QString();
+            return vb::AnswerAbort;
+        }
+        const ado::Errors &errs = gDB().cnn()->errors();
+        if (!errs.isEmpty() && errs.Item(0).NativeError == ado::nativeLostConnection) {
+            ReintentaConectar();
+            if (gOpenFlag) {
+                if (++n < 3)
+                    return vb::AnswerRetry;
+            } else {
+                for (;;) {
+                    if (ReintentaConectar())
+                        return vb::AnswerRetry;
+                    if (++n >= 3 && lostConnectionBox() != ui::vbYes)
+                        ui::services().EndProcess(0);
+                }
+            }
+        }
+        const int answer = generalMessage(err);
+        return answer == vb::AnswerRetry || answer == vb::AnswerIgnore ? answer : vb::AnswerAbort;
+    };
+    runSteps({[&] { AbrirRecordset(sql, rs, cnn(), 0, 1, -1, true); },
+              [&] {
+                  if (!gOpenFlag)
+                      done = true;
+              },
+              [&] {
+                  if (!done && rs->BOF()) {
+                      result = QString();
+                      done = true;
+                  }
+              },
+              [&] {
+                  if (!done)
+                      result = util_.ValorSinNulo(rs->fields().Item(CampoDevuelto).Value()).toString();
+              },
+              [&] {
+                  if (rs->State() != ado::adStateClosed)
+                      rs->Close();
+              }},
+             handler);
+    return result;
+}
+
+// ----------------------------------------------------------------------------- largest and smallest
+
+vb::Variant DB_Dll::BuscaMaximo(const QString &QueTabla, const QString &QueCampo, const vb::Variant &Tipo,
+                                const vb::Variant &Condicion)
+{
+    QString condicion = conditionText(Condicion);
+    const bool articles = QueTabla.compare(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive) == 0;
+    // One restart at most: after leaving out the codes that begin with "0", the
+    // value found is the answer even when it begins with "0" again.
+    for (int restart = 0;; ++restart) {
+        const QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla
+                            + (condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion);
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        rs->Open(sql, cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+        if (rs->BOF() && rs->EOF())
+            return vb::Variant();
+        rs->MoveFirst();
+        const vb::Variant mayor = rs->fields().Item(QStringLiteral("MAYOR")).Value();
+        rs->Close();
+        const QString text = mayor.isNull() ? QString() : mayor.toString();
+        if (articles && restart == 0 && vb::Trim(text).startsWith(QLatin1Char('0'))) {
+            const QString rule = QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'");
+            condicion = condicion.isEmpty() ? rule : condicion + QStringLiteral(" and") + rule;
+            condicion = vb::Trim(condicion);
+            continue;
+        }
+        if (typeCode(Tipo) == 7)
+            return util_.ValorSinNulo(mayor);
+        return numberOf(mayor);
+    }
+}
+
+vb::Variant DB_Dll::BuscaMinimo(const QString &QueTabla, const QString &QueCampo, const vb::Variant &,
+                                const vb::Variant &Condicion)
+{
+    const QString condicion = conditionText(Condicion);
+    const QString sql = QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla
+                        + QStringLiteral("  with(nolock) ")
+                        + (condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion);
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    rs->Open(sql, cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+    vb::Variant result;
+    if (!(rs->BOF() && rs->EOF())) {
+        rs->MoveFirst();
+        result = numberOf(rs->fields().Item(QStringLiteral("MENOR")).Value());
+    }
+    rs->Close();
+    return result;
+}
+
+vb::Variant DB_Dll::BuscaUltimoCodigo(const QString &QueTabla, const QString &QueCampo, const vb::Variant &,
+                                      const QString &Condicion)
+{
+    const QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla
+                        + (vb::Trim(Condicion).isEmpty() ? QString() : QStringLiteral(" WHERE ") + Condicion);
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    rs->Open(sql, cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+    vb::Variant result = 0.0;
+    if (!(rs->BOF() && rs->EOF()))
+        result = numberOf(rs->fields().Item(QStringLiteral("MAYOR")).Value());
+    rs->Close();
+    return result;
+}
+
+} // namespace data

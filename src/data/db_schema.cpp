@@ -1,0 +1,137 @@
+// Schema upkeep: does a table or a column exist, and adding a missing column.
+#include "data/db_dll.h"
+#include "data/db_internal.h"
+#include "platform/text.h"
+
+#include <QRegularExpression>
+
+namespace data {
+
+using namespace detail;
+
+namespace {
+
+bool matches(const QString &text, const QString &pattern)
+{
+    const QRegularExpression re(QStringLiteral("\\A(?:") + pattern + QStringLiteral(")\\z"),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(text).hasMatch();
+}
+
+// A plain or bracketed name.
+bool isIdentifier(const QString &name)
+{
+    return matches(name, QStringLiteral("[A-Za-z_][A-Za-z0-9_]*|\\[[^\\]\\[]+\\]"));
+}
+
+// A column type: a name of words with an optional length or precision.
+bool isColumnType(const QString &type)
+{
+    return matches(type, QStringLiteral("[A-Za-z][A-Za-z0-9_]*( [A-Za-z][A-Za-z0-9_]*)*"
+                                        "( ?\\( ?(\\d+|max) ?(, ?\\d+ ?)?\\))?"));
+}
+
+// A default: a number, a quoted text (apostrophes doubled), NULL or a call
+// without arguments such as getdate().
+bool isDefaultValue(const QString &value)
+{
+    return matches(value, QStringLiteral("[-+]?\\d+(\\.\\d+)?|'([^']|'')*'|NULL|[A-Za-z_][A-Za-z0-9_]*\\(\\)"));
+}
+
+void requireValid(bool ok, const QString &what)
+{
+    if (!ok)
+        throw vb::VbError(vb::ErrInvalidArgument,
+                          QStringLiteral("El valor de %1 no es válido para modificar la tabla.").arg(what),
+                          QStringLiteral("DB_Dll"));
+}
+
+int contractAnswer(int a) { return a == vb::AnswerRetry || a == vb::AnswerIgnore ? a : vb::AnswerAbort; }
+
+} // namespace
+
+void DB_Dll::AddField(const QString &Tabla, const QString &Campo, const QString &Tipo, bool PermiteNulos,
+                      const vb::Variant &ValorDefault)
+{
+    QString sql;
+    auto handler = [&](const vb::VbError &err) {
+        return contractAnswer(gDB().TratamientoErrores(err, vb::Variant(), QStringLiteral("errAddField")));
+    };
+    runSteps({[&] {
+                  const QString tabla = vb::Trim(Tabla);
+                  const QString campo = vb::Trim(Campo);
+                  requireValid(isIdentifier(tabla), QStringLiteral("la tabla"));
+                  requireValid(isIdentifier(campo), QStringLiteral("la columna"));
+                  requireValid(isColumnType(vb::Trim(Tipo)), QStringLiteral("el tipo"));
+                  const QString n = PermiteNulos ? QStringLiteral(" Null ") : QStringLiteral(" Not Null ");
+                  QString d;
+                  if (!ValorDefault.isEmpty()) {
+                      const QString valor = vb::Trim(ValorDefault.toString());
+                      requireValid(isDefaultValue(valor), QStringLiteral("el valor por omisión"));
+                      d = QStringLiteral(" CONSTRAINT DF_") + tabla + QStringLiteral("_") + campo
+                          + QStringLiteral(" DEFAULT (") + valor + QStringLiteral(")");
+                  }
+                  sql = QStringLiteral("ALTER TABLE dbo.") + tabla + QStringLiteral(" ADD ") + campo
+                        + QStringLiteral(" ") + vb::Trim(Tipo) + n + d;
+              },
+              [&] { EjecutaConsultaSQL(sql); }},
+             handler);
+}
+
+bool DB_Dll::ExisteTablaDB(const QString &Tabla)
+{
+    bool result = false;
+    ado::RecordsetPtr rs;
+    auto handler = [&](const vb::VbError &err) {
+        return contractAnswer(gDB().TratamientoErrores(err, vb::Variant(), QStringLiteral("VerificaCampos")));
+    };
+    runSteps({[&] { rs = cnn()->OpenSchema(ado::adSchemaTables); },
+              [&] {
+                  const QString wanted = vb::Trim(Tabla);
+                  while (rs && rs->State() != ado::adStateClosed && !rs->EOF()) {
+                      if (vb::Trim(rs->fields().Item(QStringLiteral("TABLE_NAME")).Value().toString())
+                              .compare(wanted, Qt::CaseInsensitive) == 0) {
+                          result = true;
+                          break;
+                      }
+                      rs->MoveNext();
+                  }
+              }},
+             handler);
+    return result;
+}
+
+bool DB_Dll::ExisteCampoDB(const QString &Tabla, const QString &Campo)
+{
+    if (has(gDB().gProveedor, QStringLiteral("ORACLE")))
+        return true;
+    bool result = false;
+    ado::RecordsetPtr rs;
+    auto handler = [&](const vb::VbError &err) {
+        return contractAnswer(gDB().TratamientoErrores(err, vb::Variant(), QStringLiteral("VerificaCampos")));
+    };
+    runSteps({[&] { rs = cnn()->OpenSchema(ado::adSchemaColumns, {gDBName, vb::Variant(), Tabla, vb::Variant()}); },
+              [&] {
+                  const QString wanted = vb::Trim(Campo);
+                  while (rs && rs->State() != ado::adStateClosed && !rs->EOF()) {
+                      if (vb::Trim(rs->fields().Item(QStringLiteral("COLUMN_NAME")).Value().toString())
+                              .compare(wanted, Qt::CaseInsensitive) == 0) {
+                          result = true;
+                          break;
+                      }
+                      rs->MoveNext();
+                  }
+              }},
+             handler);
+    return result;
+}
+
+bool DB_Dll::VerCampoDB(const QString &Tabla, const QString &Campo, bool Agregar, const QString &Tipo,
+                        bool PermiteNulos, const vb::Variant &ValorDefault)
+{
+    if (ExisteTablaDB(Tabla) && !ExisteCampoDB(Tabla, Campo) && Agregar)
+        AddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault);
+    return true;
+}
+
+} // namespace data

@@ -1,0 +1,246 @@
+// Statements and recordsets on the object's connection: EjecutaConsultaSQL
+// (with the repair of a lost connection), EjecutaConsultaRSQL, AbrirRecordset
+// and CierraRecordset.
+#include "data/db_dll.h"
+#include "data/db_internal.h"
+#include "platform/ui_services.h"
+
+namespace data {
+
+using namespace detail;
+
+namespace {
+
+// The marker and synonym stage of the statement members: only a text holding
+// CREATE and DROP, and neither DELETE nor the marker, passes the synonym stage;
+// every other text only loses its markers.
+QString markerStage(DB_Dll &self, const QString &sql)
+{
+    if (has(sql, QStringLiteral("CREATE")) && has(sql, QStringLiteral("DROP")) && !has(sql, QStringLiteral("DELETE"))
+        && !has(sql, QStringLiteral("@ADMIN_")))
+        return self.SS_TSinonimos(sql);
+    return DB_Dll::removeAdminMarker(sql);
+}
+
+std::vector<ado::Error> entries(const ado::Errors &errs)
+{
+    std::vector<ado::Error> out;
+    for (int i = 0; i < errs.Count(); ++i)
+        out.push_back(errs.Item(i));
+    return out;
+}
+
+void restore(ado::Errors &errs, const std::vector<ado::Error> &saved)
+{
+    errs.Clear();
+    for (const ado::Error &e : saved)
+        errs.Add(e);
+}
+
+} // namespace
+
+bool DB_Dll::isOracleConnection() const
+{
+    return gCnn && has(gCnn->ConnectionString(), QStringLiteral("ORACLE"));
+}
+
+void DB_Dll::runStatement(QString &sql, long *RecordsAffected, ado::RecordsetPtr *LRCS)
+{
+    if (isOracleConnection()) {
+        long count = RecordsAffected ? *RecordsAffected : 0;
+        EjecutaScriptOracle(sql, count);
+        if (RecordsAffected)
+            *RecordsAffected = count;
+        return;
+    }
+    ado::RecordsetPtr rs = cnn()->Execute(sql, RecordsAffected, -1);
+    if (LRCS && *LRCS)
+        *LRCS = rs;
+}
+
+bool DB_Dll::lostBeforeSending(const ado::Error &e) const
+{
+    if (dataSettings().lostBeforeSending)
+        return dataSettings().lostBeforeSending(e);
+    if (e.SQLState == QLatin1String("08003"))
+        return true;   // the link was found closed before the statement was sent
+    // The embedded engine checks its link before every statement, and a statement
+    // that fails there commits nothing of itself.
+    return gCnn && gCnn->backendName() == QLatin1String("SQLite");
+}
+
+void DB_Dll::EjecutaConsultaSQL(const QString &SentenciaSQL, long *RecordsAffected, ado::RecordsetPtr *LRCS)
+{
+    QString sql = SentenciaSQL;
+    EjecutaConsultaSQL(sql, RecordsAffected, LRCS);
+}
+
+void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, ado::RecordsetPtr *LRCS)
+{
+    SentenciaSQL = markerStage(*this, SentenciaSQL);
+    const bool trans = has(SentenciaSQL, QStringLiteral("TRANS"));
+    int n = 0;
+    for (;;) {
+        const std::optional<vb::VbError> failure = attempt([&] {
+            runStatement(SentenciaSQL, RecordsAffected, LRCS);
+            ado::Errors &errs = gDB().cnn()->errors();
+            if ((errs.Count() == 1 || errs.Count() == 2) && !trans
+                && errs.Item(0).NativeError == ado::nativeTruncation)
+                errs.Clear();   // a truncation warning of a statement that ran
+        });
+        if (!failure)
+            return;
+        ado::Errors &errs = gDB().cnn()->errors();
+        // Errors other than a lost connection (a truncation among them) stay in
+        // the list for the caller to read.
+        if (errs.isEmpty() || trans || errs.Item(0).NativeError != ado::nativeLostConnection)
+            return;
+        const std::vector<ado::Error> saved = entries(errs);
+        // A statement that writes runs again only when it cannot have reached the
+        // server: it may have been carried out before the link broke.
+        const bool mayRunAgain = isReadOnlyStatement(SentenciaSQL) || lostBeforeSending(saved.front());
+        if (reconnectAfterLoss(n) && mayRunAgain)
+            continue;
+        restore(gDB().cnn()->errors(), saved);   // the caller learns that the statement did not run
+        return;
+    }
+}
+
+// The lost-connection loop of EjecutaConsultaSQL with the call's count n. True
+// when the connection is back and the failed step may run again; false when it
+// is back but the call has used up its runs. "No" on the box ends the program.
+bool DB_Dll::reconnectAfterLoss(int &n)
+{
+    ReintentaConectar();
+    if (gOpenFlag)
+        return ++n < 3;
+    for (;;) {
+        if (ReintentaConectar())
+            return true;
+        if (++n >= 3)
+            break;
+    }
+    for (;;) {
+        if (lostConnectionBox() != ui::vbYes)
+            ui::services().EndProcess(0);
+        if (ReintentaConectar())
+            return true;
+        ++n;
+    }
+}
+
+int DB_Dll::lostConnectionBox()
+{
+    const QString texto = kCrLf + kCrLf + kCrLf + QStringLiteral("Se perdio la conexion con la base de datos ")
+                          + gDB().gDBName + kCrLf + QStringLiteral(" Servidor ") + gDB().gServidor + kCrLf + kCrLf
+                          + QStringLiteral("Elija SI para reintentar conectarse") + kCrLf
+                          + QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLf + kCrLf + kCrLf;
+    return ui::MsgBox(texto, ui::vbYesNo + ui::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
+}
+
+void DB_Dll::EjecutaConsultaRSQL(const QString &SentenciaSQL, long *RecordsAffected, ado::RecordsetPtr *LRCS)
+{
+    QString sql = SentenciaSQL;
+    EjecutaConsultaRSQL(sql, RecordsAffected, LRCS);
+}
+
+void DB_Dll::EjecutaConsultaRSQL(QString &SentenciaSQL, long *RecordsAffected, ado::RecordsetPtr *LRCS)
+{
+    const std::optional<vb::VbError> failure = attempt([&] {
+        SentenciaSQL = markerStage(*this, SentenciaSQL);
+        if (!isOracleConnection() && !AsegurarConexion()) {
+            ui::MsgBox(QStringLiteral("No hay conexión con el servidor. Intentá de nuevo en unos segundos."),
+                       ui::vbOKOnly + ui::vbExclamation);
+            return;
+        }
+        runStatement(SentenciaSQL, RecordsAffected, LRCS);
+        ado::Errors &errs = gDB().cnn()->errors();
+        if ((errs.Count() == 1 || errs.Count() == 2) && !has(SentenciaSQL, QStringLiteral("TRANS"))
+            && errs.Item(0).NativeError == ado::nativeTruncation)
+            errs.Clear();
+    });
+    if (!failure)
+        return;
+    const long number = failure->number();
+    if (number == -2147467259 || number == -2147217873 || number == -2147217865 || number == -2147217900
+        || has(SentenciaSQL, QStringLiteral("TRANS")))
+        return;
+    ui::MsgBox(failure->description(), ui::vbOKOnly + ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+}
+
+// ----------------------------------------------------------------------------- recordsets
+
+void DB_Dll::AbrirRecordset(const QString &SentenciaSQL, ado::RecordsetPtr &LRCS,
+                            const ado::ConnectionPtr &Conexionactiva, long CursorType, long LockType, long Options,
+                            bool ConvOracle)
+{
+    QString sql = SentenciaSQL;
+    AbrirRecordset(sql, LRCS, Conexionactiva, CursorType, LockType, Options, ConvOracle);
+}
+
+void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS, const ado::ConnectionPtr &Conexionactiva,
+                            long CursorType, long LockType, long Options, bool ConvOracle)
+{
+    if (!LRCS)
+        LRCS = ado::Recordset::create();
+    QString query;
+    auto handler = [&](const vb::VbError &err) -> int {
+        const long r = TrataErrorConexion(err.number(), retryAbrirRecordset_, QStringLiteral("AbrirRecordset"));
+        if (r == 1)
+            return vb::AnswerRetry;
+        if (r == 2)
+            ui::services().EndProcess(0);
+        if (r != 0)
+            return vb::AnswerAbort;
+        const int a = util_.ManejarError(err, 18, QStringLiteral("AbrirRecordset"));
+        return a == vb::AnswerRetry || a == vb::AnswerIgnore ? a : vb::AnswerAbort;
+    };
+    runSteps({[&] { CierraRecordset(LRCS); },
+              [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
+              [&] {
+                  if (!AsegurarConexion())
+                      throw vb::VbError(-2147221503, QStringLiteral("No hay conexión con la base de datos."),
+                                        QStringLiteral("DB_Dll"));
+              },
+              [&] {
+                  const bool oracle = cnn()->ConnectionString().indexOf(QLatin1String("ORACLE"), 0, Qt::CaseInsensitive) > 0;
+                  query = oracle && ConvOracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL;
+              },
+              [&] {
+                  LRCS->Open(query, Conexionactiva ? Conexionactiva : cnn(), int(CursorType), int(LockType), Options);
+              },
+              [&] { ui::DoEvents(); }},
+             handler);
+}
+
+void DB_Dll::CierraRecordset(ado::RecordsetPtr &LrcsTemp)
+{
+    bool open = true;   // a failed state test goes on to the close
+    auto handler = [&](const vb::VbError &err) -> int {
+        if (err.number() == ado::adErrOperationNotAllowedInContext && LrcsTemp) {
+            attempt([&] { LrcsTemp->CancelUpdate(); });
+            attempt([&] {
+                if (LrcsTemp->State() != ado::adStateClosed)
+                    LrcsTemp->Close();
+            });
+            return vb::AnswerAbort;
+        }
+        const int a = TratamientoErrores(err, vb::Variant(), QStringLiteral("CierraRecordset"));
+        return a == vb::AnswerRetry || a == vb::AnswerIgnore ? a : vb::AnswerAbort;
+    };
+    runSteps({[&] {
+                  if (!LrcsTemp)
+                      vb::raise(vb::ErrObjectVariableNotSet);
+                  open = LrcsTemp->State() != ado::adStateClosed;
+              },
+              [&] {
+                  if (!open)
+                      return;
+                  if (!LrcsTemp)
+                      vb::raise(vb::ErrObjectVariableNotSet);
+                  LrcsTemp->Close();
+              }},
+             handler);
+}
+
+} // namespace data

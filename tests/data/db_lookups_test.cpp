@@ -1,0 +1,170 @@
+// Lookups by value: exact statements and answers on the demo database.
+#include "data_fixture.h"
+
+#include "platform/regional.h"
+
+using data::DB_Dll;
+using data::gDB;
+
+class LookupTest : public DataTest {
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        openDemo();
+        gDB().EjecutaConsultaSQL(QStringLiteral(
+            "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('  12', 'Doce'), ('O''B', 'Comilla');"
+            "DELETE FROM V_MA_ARTICULOS;INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, PRECIO1) VALUES ('0001', 'a', 1.5), "
+            "('0077', 'b', 2.25), ('  25', 'c', NULL)"));
+        ASSERT_EQ(gDB().gCnn->errors().Count(), 0);
+        trace.clear();
+    }
+};
+
+TEST_F(LookupTest, ExistenceStatementsAreExactAndQuoted)
+{
+    struct Case {
+        QString valor;
+        vb::Variant tipo;
+        QString condicion;
+        bool found;
+        QString sql;
+    };
+    const QString head = QStringLiteral("SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock)  WHERE ");
+    const std::vector<Case> cases = {
+        {" 12 ", 8, "", true, "SELECT TOP 1  * FROM V_TA_DEPOSITO with(nolock)  WHERE LTRIM(RTRIM(IdDeposito)) ='12'"},
+        {"O'B", "8", "", true, "SELECT TOP 1  * FROM V_TA_DEPOSITO with(nolock)  WHERE LTRIM(RTRIM(IdDeposito)) ='O''B'"},
+        {"x' OR '1'='1", 8, "", false,
+         "SELECT TOP 1  * FROM V_TA_DEPOSITO with(nolock)  WHERE LTRIM(RTRIM(IdDeposito)) ='x'' OR ''1''=''1'"},
+        {"12,5", 5, "", false, head + "IdDeposito = 12"},
+        {"abc", 3, "", false, head + "IdDeposito = 0"},
+        {"1 OR 1=1", 2, "", false, head + "IdDeposito = '1 OR 1=1'"},
+        {" '2024-01-31' ", 7, "", false, head + "IdDeposito = '2024-01-31' "},
+        {"zz", 8, "Descripcion = 'Doce'", true, "SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock)  WHERE Descripcion = 'Doce'"},
+        {"zz", 8, " WHERE Descripcion = 'Nada'", false,
+         "SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock)   WHERE Descripcion = 'Nada'"},
+    };
+    for (const Case &c : cases) {
+        trace.clear();
+        EXPECT_EQ(gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), c.valor, QStringLiteral("IdDeposito"), nullptr,
+                                      c.tipo, c.condicion),
+                  c.found)
+            << c.sql.toStdString();
+        EXPECT_EQ(trace, QStringList{c.sql});
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LookupTest, ExistenceWithoutTrimAndTheCallersRecordset)
+{
+    EXPECT_FALSE(gDB().ExisteEnTablaST(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("IdDeposito")));
+    EXPECT_EQ(trace.last(), QStringLiteral("SELECT * FROM V_TA_DEPOSITO with(nolock)   WHERE IdDeposito ='12'"));
+    EXPECT_TRUE(gDB().ExisteEnTablaST(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("  12"), QStringLiteral("IdDeposito")));
+
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    EXPECT_TRUE(gDB().ExisteEnTablaST(QStringLiteral("V_TA_DEPOSITO"), QString(), QStringLiteral("IdDeposito"), rs, 8,
+                                      QStringLiteral("IdDeposito LIKE '%1%'")));
+    EXPECT_EQ(trace.last(), QStringLiteral("SELECT * FROM V_TA_DEPOSITO with(nolock)   WHERE IdDeposito LIKE '%1%'"));
+    EXPECT_EQ(rs->RecordCount(), 2);   // "   1" and "  12": every matching row
+
+    EXPECT_TRUE(gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("IdDeposito"), rs));
+    ASSERT_EQ(rs->State(), ado::adStateOpen);
+    EXPECT_EQ(rs->fields().Item(QStringLiteral("Descripcion")).Value().toString(), QStringLiteral("Doce"));
+    EXPECT_FALSE(gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("99"), QStringLiteral("IdDeposito"), rs));
+    EXPECT_TRUE(rs->State() == ado::adStateOpen && rs->BOF() && rs->EOF());
+}
+
+TEST_F(LookupTest, ExistenceFailureShowsTheGeneralMessage)
+{
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    EXPECT_FALSE(gDB().ExisteEnTabla(QStringLiteral("NO_EXISTE"), QStringLiteral("1")));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first().title, QStringLiteral("Aviso al Operador"));
+    EXPECT_EQ(boxes().first().style, ui::vbAbortRetryIgnore + ui::vbCritical);
+}
+
+TEST_F(LookupTest, ExistenceSurvivesALostConnection)
+{
+    gDB().gCnn->simulateLostConnection();
+    EXPECT_TRUE(gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("IdDeposito")));
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(trace.size(), 2);
+}
+
+TEST_F(LookupTest, ValueLookupStatementsAndAnswers)
+{
+    struct Case {
+        QString valor;
+        vb::Variant tipo;
+        QString condicion;
+        bool usaTrim;
+        QString result;
+        QString sql;
+    };
+    const QString p = QStringLiteral("SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock)  WHERE ");
+    const std::vector<Case> cases = {
+        {"12", 8, "", true, "Doce", p + "LTRIM(RTRIM(IdDeposito)) ='12' "},
+        {"12", "'", "  ", true, "Doce", p + "LTRIM(RTRIM(IdDeposito)) ='12'   "},
+        {"O'B", 8, "Descripcion <> 'x'", true, "Comilla", p + "LTRIM(RTRIM(IdDeposito)) ='O''B'  AND Descripcion <> 'x'"},
+        {"12", 8, "", false, "", p + "IdDeposito ='12' "},
+        {"99", 8, "", true, "", p + "LTRIM(RTRIM(IdDeposito)) ='99' "},
+        {"#2024-01-31#", 7, "", true, "", p + "IdDeposito = '2024-01-31' "},
+    };
+    for (const Case &c : cases) {
+        trace.clear();
+        const vb::Variant v = gDB().DatosTabla(QStringLiteral("V_TA_DEPOSITO"), c.valor, QStringLiteral("Descripcion"),
+                                               QStringLiteral("IdDeposito"), c.tipo, c.condicion, c.usaTrim);
+        EXPECT_EQ(v.toString(), c.result) << c.sql.toStdString();
+        EXPECT_EQ(trace, QStringList{c.sql});
+    }
+    EXPECT_EQ(gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("25"), QStringLiteral("PRECIO1"),
+                               QStringLiteral("IDARTICULO")).toString(),
+              QString());   // Null
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LookupTest, ValueLookupOfAMissingColumn)
+{
+    EXPECT_EQ(gDB().DatosTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("NoHay"),
+                               QStringLiteral("IdDeposito"), 8, QString(), true, true)
+                  .toString(),
+              QString());
+    EXPECT_TRUE(boxes().isEmpty());
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    gDB().DatosTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("NoHay"), QStringLiteral("IdDeposito"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first().title, QStringLiteral("Aviso al Operador"));
+}
+
+TEST_F(LookupTest, LargestAndSmallestValues)
+{
+    EXPECT_EQ(gDB().BuscaMaximo(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("idarticulo")).toDouble(), 25);
+    EXPECT_EQ(trace, (QStringList{"SELECT MAX(idarticulo) AS MAYOR FROM V_MA_ARTICULOS",
+                                  "SELECT MAX(idarticulo) AS MAYOR FROM V_MA_ARTICULOS WHERE "
+                                  "substring(ltrim(idarticulo),1,1)<>'0'"}));
+    trace.clear();
+    EXPECT_EQ(gDB().BuscaMaximo(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("idarticulo"), {},
+                                QStringLiteral(" IDARTICULO <> '  25' "))
+                  .toDouble(),
+              0);
+    EXPECT_EQ(trace.last(), QStringLiteral("SELECT MAX(idarticulo) AS MAYOR FROM V_MA_ARTICULOS WHERE IDARTICULO <> '  25' "
+                                           "and substring(ltrim(idarticulo),1,1)<>'0'"));
+
+    // Numbers are read as numbers: the fraction survives a decimal comma.
+    vb::RegionalSettings rs = vb::regional();
+    rs.decimalSeparator = u',';
+    const vb::RegionalGuard guard(rs);
+    EXPECT_EQ(gDB().BuscaMaximo(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("PRECIO1")).toDouble(), 2.25);
+    EXPECT_EQ(gDB().BuscaMinimo(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("PRECIO1"), {}, QStringLiteral(" ")).toDouble(),
+              1.5);
+    EXPECT_EQ(trace.last(), QStringLiteral("SELECT MIN(PRECIO1) AS MENOR FROM V_MA_ARTICULOS  with(nolock) "));
+    EXPECT_EQ(gDB().BuscaUltimoCodigo(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("IdDeposito"), 8,
+                                      QStringLiteral("IdDeposito <> 'O''B'"))
+                  .toDouble(),
+              12);
+    EXPECT_EQ(trace.last(), QStringLiteral("SELECT MAX(IdDeposito) AS MAYOR FROM V_TA_DEPOSITO WHERE IdDeposito <> 'O''B'"));
+    const QString none = QStringLiteral("1 = 0");
+    EXPECT_EQ(gDB().BuscaMaximo(QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("IdFamilia"), {}, none).toDouble(), 0);
+    EXPECT_TRUE(gDB().BuscaMaximo(QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("IdFamilia"), 7, none).toString().isEmpty());
+    EXPECT_EQ(gDB().BuscaUltimoCodigo(QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("IdFamilia"), 8, none).toDouble(), 0);
+}

@@ -1,0 +1,101 @@
+// Value quoting, type tests, provider names and the object-name helpers.
+#include "data_fixture.h"
+
+#include "platform/regional.h"
+
+using data::DB_Dll;
+
+TEST_F(DataTest, SqlValueWritesLiterals)
+{
+    struct Case {
+        vb::Variant value;
+        QString marker;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {vb::Variant::null(), "'", "NULL"},
+        {vb::Variant::null(), "", "NULL"},
+        {vb::Variant::null(), "@", "0"},
+        {"O'Brien", "'", "'O''Brien'"},
+        {"'; DROP TABLE MA_CUENTAS; --", "'", "'''; DROP TABLE MA_CUENTAS; --'"},
+        {"", "'", "''"},
+        {"", "", ""},
+        {"getdate()", "", "getdate()"},
+        {1234.5, "@", "1234.5"},
+        {-0.25, "@", "-0.25"},
+        {"12.30000", "@", "12.3"},
+        {1234.56789, "@", "1234.5679"},
+        {"abc", "@", "0"},
+        {42, "'", "'42'"},
+        {1234.5, "'", "'1234.5'"},
+    };
+    DB_Dll db;
+    for (const Case &c : cases) {
+        EXPECT_EQ(db.SQLValue(c.value, c.marker).toString(), c.expected) << c.expected.toStdString();
+        EXPECT_EQ(db.SQLValue2(c.value, c.marker).toString(), c.expected);
+    }
+}
+
+TEST_F(DataTest, SqlValueNumberIgnoresTheRegionalDecimalComma)
+{
+    vb::RegionalSettings rs = vb::regional();
+    rs.decimalSeparator = u',';
+    rs.thousandsSeparator = u'.';
+    const vb::RegionalGuard guard(rs);
+    DB_Dll db;
+    EXPECT_EQ(db.SQLValue(1234.5, QStringLiteral("@")).toString(), QStringLiteral("1234.5"));
+    EXPECT_EQ(db.SQLValue(1234.5).toString(), QStringLiteral("'1234,5'"));
+}
+
+TEST_F(DataTest, TypeTestsSortAdoTypes)
+{
+    struct Case {
+        vb::Variant code;
+        bool date, text, numeric, currency, boolean;
+        QString quote;
+    };
+    const std::vector<Case> cases = {
+        {7, true, false, false, false, false, "'"},      {135, true, false, false, false, false, "'"},
+        {"133", true, false, false, false, false, "'"},  {202, false, true, false, false, false, "'"},
+        {8, false, true, false, false, false, "'"},      {3, false, false, true, false, false, ""},
+        {131, false, false, true, false, false, ""},     {6, false, false, false, true, false, ""},
+        {11, false, false, false, false, true, ""},      {139, false, false, false, false, false, ""},
+        {vb::Variant(), false, false, false, false, false, ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(DB_Dll::adodate(c.code), c.date);
+        EXPECT_EQ(DB_Dll::ADOText(c.code), c.text);
+        EXPECT_EQ(DB_Dll::ADONumeric(c.code), c.numeric);
+        EXPECT_EQ(DB_Dll::ADOCurrency(c.code), c.currency);
+        EXPECT_EQ(DB_Dll::ADOBoolean(c.code), c.boolean);
+        EXPECT_EQ(DB_Dll::ADOComilla(c.code), c.quote);
+    }
+    DB_Dll db;
+    EXPECT_EQ(db.pJETOLEDB40(), QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
+    EXPECT_EQ(db.pJETOLEDB35(), QStringLiteral("Microsoft.Jet.OLEDB.3.51"));
+    EXPECT_EQ(db.pSQLOLEDB(), QStringLiteral("SQLOLEDB"));
+}
+
+TEST_F(DataTest, NameHelpers)
+{
+    DB_Dll db;
+    QString name = QStringLiteral("dbo.MA_CUENTAS");
+    EXPECT_EQ(db.stSTF(name, 0), QStringLiteral("dbo"));
+    EXPECT_EQ(db.stSTF(name, 1), QStringLiteral("MA_CUENTAS"));
+    QString three = QStringLiteral("base.dbo.MA_X");
+    EXPECT_EQ(db.stSTF(three, 0), QStringLiteral("dbo.MA_X"));
+    EXPECT_EQ(three, QStringLiteral("dbo.MA_X"));
+    EXPECT_EQ(DB_Dll::AddBrackets(QStringLiteral("Mi Tabla")), QStringLiteral("[Mi Tabla]"));
+    EXPECT_EQ(DB_Dll::AddBrackets(QStringLiteral("[Mi Tabla]")), QStringLiteral("[Mi Tabla]"));
+    EXPECT_EQ(DB_Dll::StripConnect(QStringLiteral("CLIENTES -> conexion")), QStringLiteral("CLIENTES"));
+    EXPECT_EQ(DB_Dll::StripBrackets(QStringLiteral("[Mi Tabla]")), QStringLiteral("Mi Tabla"));
+    QString owned = QStringLiteral("dbo.MA_X");
+    EXPECT_EQ(DB_Dll::StripOwner(owned), QStringLiteral("MA_X"));
+    EXPECT_EQ(owned, QStringLiteral("MA_X"));
+    EXPECT_EQ(DB_Dll::StripFileName(QStringLiteral("C:\\datos\\base.mdb")), QStringLiteral("C:\\datos"));
+    EXPECT_EQ(DB_Dll::StripFileName(QStringLiteral("base.mdb")), QString());
+    EXPECT_EQ(data::numericReading(QStringLiteral("12,5")), QStringLiteral("12"));
+    EXPECT_EQ(data::numericReading(QStringLiteral("3.50x")), QStringLiteral("3.5"));
+    EXPECT_EQ(data::numericReading(QStringLiteral("abc")), QStringLiteral("0"));
+    EXPECT_EQ(data::numericReading(QStringLiteral(" - 1 2")), QStringLiteral("-12"));
+}

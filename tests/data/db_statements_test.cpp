@@ -1,0 +1,143 @@
+// Statements and recordsets on the shared connection.
+#include "data_fixture.h"
+
+using data::DB_Dll;
+using data::gDB;
+
+TEST_F(DataTest, StatementLosesItsMarkersAndRuns)
+{
+    openDemo(QStringLiteral("COMPRAS1"));
+    QString sql = QStringLiteral("UPDATE @admin_V_TA_DEPOSITO SET Descripcion = 'X' WHERE IdDeposito IN "
+                                 "(SELECT IdDeposito FROM @ADMIN_V_TA_DEPOSITO) AND Unidad <> 'MA_CUENTAS'");
+    long affected = 0;
+    gDB().EjecutaConsultaSQL(sql, &affected);
+    const QString expected = QStringLiteral("UPDATE V_TA_DEPOSITO SET Descripcion = 'X' WHERE IdDeposito IN "
+                                            "(SELECT IdDeposito FROM V_TA_DEPOSITO) AND Unidad <> 'MA_CUENTAS'");
+    EXPECT_EQ(sql, expected);
+    EXPECT_EQ(trace, QStringList{expected});
+    EXPECT_EQ(affected, demodb::kDeposits);
+    EXPECT_EQ(gDB().gCnn->errors().Count(), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(DataTest, StatementHandsBackItsRecordsetWhenAsked)
+{
+    openDemo();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    gDB().EjecutaConsultaSQL(QStringLiteral("SELECT IdDeposito FROM V_TA_DEPOSITO ORDER BY IdDeposito"), nullptr, &rs);
+    ASSERT_EQ(rs->State(), ado::adStateOpen);
+    EXPECT_EQ(rs->fields().Item(0).Value().toString(), QStringLiteral("   1"));
+
+    ado::RecordsetPtr none;
+    gDB().EjecutaConsultaSQL(QStringLiteral("SELECT 1"), nullptr, &none);
+    EXPECT_FALSE(none);
+}
+
+TEST_F(DataTest, FailedStatementLeavesItsErrorsForTheCaller)
+{
+    openDemo();
+    gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO NO_EXISTE (A) VALUES (1)"));
+    ASSERT_GE(gDB().gCnn->errors().Count(), 1);
+    EXPECT_EQ(gDB().gCnn->errors().Item(0).NativeError, 208);
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // A duplicate key inside a transaction script: the caller reads the list.
+    gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\rINSERT INTO V_TA_DEPOSITO (IdDeposito) VALUES ('   1')"));
+    ASSERT_GE(gDB().gCnn->errors().Count(), 1);
+    EXPECT_EQ(gDB().gCnn->errors().Item(0).NativeError, 2627);
+    gDB().EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(DataTest, CreateAndDropScriptPassesTheSynonymStage)
+{
+    openDemo(QStringLiteral("COMPRAS1"));
+    QString sql = QStringLiteral("CREATE TABLE TMP_X (A int)\rDROP TABLE TMP_X\rSELECT * FROM MA_CUENTAS WHERE 1=0");
+    gDB().EjecutaConsultaSQL(sql);
+    EXPECT_EQ(sql, QStringLiteral("CREATE TABLE TMP_X (A int)\rDROP TABLE TMP_X\rSELECT * FROM SS_MA_CUENTAS WHERE 1=0"));
+}
+
+TEST_F(DataTest, RecordsetReadsThroughSynonymViewsAndYields)
+{
+    openDemo(QStringLiteral("COMPRAS1"));
+    QString sql = QStringLiteral("SELECT Codigo FROM MA_CUENTAS ORDER BY Codigo");
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    gDB().AbrirRecordset(sql, rs);
+    EXPECT_EQ(sql, QStringLiteral("SELECT Codigo FROM SS_MA_CUENTAS ORDER BY Codigo"));
+    EXPECT_EQ(trace, QStringList{sql});
+    ASSERT_EQ(rs->State(), ado::adStateOpen);
+    EXPECT_FALSE(rs->BOF());
+
+    // Reopening the same recordset closes it first.
+    gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_DEPOSITO WHERE 1 = 0"), rs);
+    EXPECT_TRUE(rs->BOF() && rs->EOF());
+}
+
+TEST_F(DataTest, RecordsetFailureGoesToTheErrorBox)
+{
+    struct Case {
+        QList<int> answers;
+        int boxes;
+    };
+    openDemo();
+    for (const Case &c : {Case{{ui::vbAbort}, 1}, Case{{ui::vbRetry, ui::vbIgnore}, 2}}) {
+        scripted.clearRecords();
+        for (int a : c.answers)
+            scripted.pushMsgBoxAnswer(a);
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        gDB().AbrirRecordset(QStringLiteral("SELECT NoHay FROM V_TA_DEPOSITO"), rs);
+        EXPECT_EQ(rs->State(), ado::adStateClosed);
+        ASSERT_EQ(boxes().size(), c.boxes);
+        EXPECT_TRUE(boxes().first().text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (")));
+        EXPECT_EQ(boxes().first().style, 18);
+    }
+}
+
+TEST_F(DataTest, RecordsetWithoutConnectionReportsIt)
+{
+    scripted.pushMsgBoxAnswer(ui::vbAbort);   // the guard's own failure
+    scripted.pushMsgBoxAnswer(ui::vbAbort);   // "No hay conexión con la base de datos."
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    gDB().AbrirRecordset(QStringLiteral("SELECT 1"), rs);
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes().at(1).text,
+              QStringLiteral("Ha ocurrido el Siguiente Error (-2147221503) No hay conexión con la base de datos."));
+    EXPECT_FALSE(gDB().gOpenFlag);
+    EXPECT_TRUE(trace.isEmpty());
+}
+
+TEST_F(DataTest, ClosingRecordsetsInEveryState)
+{
+    openDemo();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    gDB().CierraRecordset(rs);   // never opened
+    gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_DEPOSITO"), rs, nullptr, 2, 3);
+    rs->AddNew();
+    rs->fields().Item(QStringLiteral("IdDeposito")).setValue(QStringLiteral("  99"));
+    gDB().CierraRecordset(rs);   // pending new row: cancelled, closed, nothing shown
+    EXPECT_EQ(rs->State(), ado::adStateClosed);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_FALSE(gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("99"), QStringLiteral("IdDeposito")));
+
+    ado::RecordsetPtr nothing;
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    gDB().CierraRecordset(nothing);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().title.endsWith(QStringLiteral(" - CierraRecordset Aviso al operador!!! - 5 ")));
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("VMERR.LOG"))));
+}
+
+TEST_F(DataTest, RecordsetStatementOnOtherConnection)
+{
+    openDemo();
+    DB_Dll other;
+    other.gServidor = QStringLiteral("sqlite");
+    other.gDBName = folder.file(QStringLiteral("demo.db"));
+    other.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(other.gOpenFlag);
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    gDB().AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM V_TA_DEPOSITO"), rs, other.gCnn);
+    ASSERT_EQ(rs->State(), ado::adStateOpen);
+    EXPECT_EQ(rs->ActiveConnection(), other.gCnn);
+    EXPECT_EQ(rs->fields().Item(QStringLiteral("N")).Value().toLong(), demodb::kDeposits);
+}
