@@ -277,6 +277,11 @@ struct BackendTarget {
 };
 BackendTarget translateConnectionString(const QString &adoConnectionString);
 
+// The SQLite loadable extension with the SQL Server functions and the SQLSRV
+// collation (liborbsqlext.so): the environment variable ORB_SQLITE_EXT when set,
+// else the library's build path.
+QString defaultSqliteExtensionPath();
+
 // Settings of the translation (driver names, the folder relative SQLite paths are
 // read against). Defaults: "FreeTDS", "Oracle", the current folder.
 struct ConnectionSettings {
@@ -284,6 +289,8 @@ struct ConnectionSettings {
     QString oracleDriver = QStringLiteral("Oracle");
     QString relativeFolder;   // empty: the current folder
     QString tdsVersion;       // TDS_Version for the SQL Server driver; empty: the driver's configuration
+    // Loaded into the SQLite ODBC driver ("LoadExt="); empty: none.
+    QString sqliteExtensionPath = defaultSqliteExtensionPath();
 };
 ConnectionSettings &connectionSettings();
 

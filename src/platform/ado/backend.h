@@ -65,6 +65,9 @@ public:
     virtual QString dbmsName() const = 0;          // "SQLite", "Microsoft SQL Server", ...
     // True when statements must go through the T-SQL adapter first (the engine is SQLite).
     virtual bool needsTsqlAdapter() const = 0;
+    // False when the engine is SQLite but the SQL Server functions and the SQLSRV
+    // collation are missing on it: the adapter then writes no collation clause.
+    virtual bool hasSqlServerCollation() const { return true; }
     virtual void setCommandTimeout(long seconds) = 0;
 
     // Runs one statement. False on failure, with the errors appended.

@@ -153,7 +153,9 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         }
         return;
     }
-    const tsql::Script script = tsql::translate(text);
+    tsql::Options options;
+    options.collation = backend->hasSqlServerCollation();
+    const tsql::Script script = tsql::translate(text, options);
     if (!script.ok()) {
         out.errs.push_back(makeError(102, QStringLiteral("42000"), script.error, backend->dbmsName()));
         return;

@@ -6,6 +6,7 @@
 // the driver hands to SQLite unchanged (the driver manager's own UTF-16 to narrow
 // conversion would depend on the locale).
 #include "platform/ado/backend.h"
+#include "platform/ado/tsql_adapter.h"
 
 #include <QDate>
 #include <QStringList>
@@ -51,6 +52,46 @@ QString withoutComponentPrefixes(QString text)
         text.remove(0, close + 1);
     }
     return text.trimmed();
+}
+
+// The value of a "key=value" pair of an ODBC connection string; empty when absent.
+QString odbcAttribute(const QString &odbcString, const QString &key)
+{
+    for (const QString &part : odbcString.split(u';')) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+bool namesSqliteDriver(const QString &odbcString)
+{
+    return odbcAttribute(odbcString, QStringLiteral("Driver")).contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+// The string with "LoadExt=<extension>" added for the SQLite ODBC driver. The driver
+// reads a value up to the next ";", splits it at "," into several extensions and keeps
+// at most 511 bytes of it, without quoting: a path it would misread is not given.
+// Unchanged (with the reason in `problem`) when no extension can be given; a LoadExt
+// of the string itself is left as it is.
+QString withSqliteExtension(const QString &odbcString, QString &problem)
+{
+    if (!odbcAttribute(odbcString, QStringLiteral("LoadExt")).isEmpty())
+        return odbcString;
+    const QString path = connectionSettings().sqliteExtensionPath;
+    if (path.isEmpty()) {
+        problem = QStringLiteral("no hay ninguna extensión configurada");
+        return odbcString;
+    }
+    if (path.contains(u';') || path.contains(u',') || path.contains(u'{') || path.toUtf8().size() > 500) {
+        problem = QStringLiteral("la ruta de la extensión \"%1\" no puede pasarse al controlador SQLite").arg(path);
+        return odbcString;
+    }
+    QString out = odbcString.trimmed();
+    if (!out.isEmpty() && !out.endsWith(u';'))
+        out += u';';
+    return out + QStringLiteral("LoadExt=") + path + u';';
 }
 
 // A date-time as the runtime keeps it: days since 1899-12-30, the time as a fraction
@@ -150,6 +191,7 @@ public:
     bool isOpen() const override { return dbc_ != SQL_NULL_HDBC; }
     QString dbmsName() const override { return dbms_; }
     bool needsTsqlAdapter() const override { return isSqlite_; }
+    bool hasSqlServerCollation() const override { return !isSqlite_ || extensionLoaded_; }
     void setCommandTimeout(long seconds) override { commandTimeout_ = std::max(0L, seconds); }
 
     bool run(const QString &sql, StatementResult &out, std::vector<Error> &errs) override;
@@ -185,6 +227,9 @@ private:
     QString describeText(SQLHSTMT st, SQLUSMALLINT column, SQLUSMALLINT field) const;
     bool catalogCall(Statement &st, int which, const QString &a, const QString &b, std::vector<Error> &errs);
     bool endTransaction(SQLSMALLINT completion, std::vector<Error> &errs);
+    SQLRETURN connect(const QString &odbcString);
+    bool reconnectWith(const QString &odbcString, std::vector<Error> &errs);
+    void checkExtension(std::vector<Error> &errs);
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
@@ -192,6 +237,8 @@ private:
     bool narrow_ = false;          // UTF-8 through the narrow functions (SQLite driver)
     bool isSqlite_ = false;
     bool isSqlServer_ = false;
+    bool extensionLoaded_ = false; // SQLite: the SQL Server functions and SQLSRV are there
+    QString extensionProblem_;     // SQLite: why they are not
     bool inTransaction_ = false;
     long commandTimeout_ = 0;
     QString dbms_;
@@ -261,6 +308,9 @@ Error OdbcBackend::toError(const Diag &given) const
 {
     const Diag d = isSqlite_ ? sqliteDriverDiag(given) : given;
     QString text = withoutComponentPrefixes(d.text);
+    if (isSqlite_ && !extensionLoaded_ && text.contains(QLatin1String("no such function"), Qt::CaseInsensitive))
+        text += QStringLiteral(" (las funciones de SQL Server no están disponibles en esta conexión: ") + extensionProblem_
+                + QLatin1Char(')');
     if (password_.size() >= 3)
         text.replace(password_, QStringLiteral("****"));
     const long native = isLostConnectionState(d.state) ? long(nativeLostConnection) : d.native;
@@ -327,15 +377,10 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
     if (timeoutSeconds > 0)
         SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds)), 0);
 
-    SQLRETURN rc;
-    if (narrow_) {
-        QByteArray s = target.odbcString.toUtf8();
-        rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR *>(s.data()), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-    } else {
-        QString s = target.odbcString;
-        rc = SQLDriverConnectW(dbc_, nullptr, wide(s), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-    }
-    if (!succeeded(rc)) {
+    const bool sqliteDriver = namesSqliteDriver(target.odbcString);
+    extensionProblem_.clear();
+    const QString withExt = sqliteDriver ? withSqliteExtension(target.odbcString, extensionProblem_) : target.odbcString;
+    if (!succeeded(connect(withExt))) {
         addErrors(SQL_HANDLE_DBC, dbc_, errs);
         close();
         return false;
@@ -349,7 +394,62 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
     isSqlite_ = dbms_.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
     isSqlServer_ = dbms_.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
     narrow_ = isSqlite_;
+    if (isSqlite_ && !sqliteDriver) {
+        // A data source that names the SQLite driver: the extension can only be
+        // given when connecting.
+        const QString again = withSqliteExtension(target.odbcString, extensionProblem_);
+        if (again != target.odbcString && !reconnectWith(again, errs))
+            return false;
+    }
+    if (isSqlite_)
+        checkExtension(errs);
     return true;
+}
+
+SQLRETURN OdbcBackend::connect(const QString &odbcString)
+{
+    if (narrow_) {
+        QByteArray s = odbcString.toUtf8();
+        return SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR *>(s.data()), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    }
+    QString s = odbcString;
+    return SQLDriverConnectW(dbc_, nullptr, wide(s), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+}
+
+bool OdbcBackend::reconnectWith(const QString &odbcString, std::vector<Error> &errs)
+{
+    SQLDisconnect(dbc_);
+    connected_ = false;
+    if (!succeeded(connect(odbcString))) {
+        addErrors(SQL_HANDLE_DBC, dbc_, errs);
+        close();
+        return false;
+    }
+    connected_ = true;
+    return true;
+}
+
+// The driver gives no word when an extension does not load: a statement that needs
+// the collation and a function tells. Without them the connection still serves, and
+// the error list says so once.
+void OdbcBackend::checkExtension(std::vector<Error> &errs)
+{
+    StatementResult r;
+    std::vector<Error> ignored;
+    extensionLoaded_ = run(QStringLiteral("SELECT len('a') WHERE 'a' = 'A' COLLATE %1").arg(QLatin1String(tsql::kCollation)),
+                           r, ignored)
+                       && r.table.rowCount() == 1;
+    if (extensionLoaded_)
+        return;
+    if (extensionProblem_.isEmpty())
+        extensionProblem_ = QStringLiteral("el controlador SQLite no cargó la extensión \"%1\"")
+                                .arg(connectionSettings().sqliteExtensionPath);
+    Error e;
+    e.SQLState = QStringLiteral("01000");
+    e.Description = QStringLiteral("Las funciones de SQL Server y la intercalación %1 no están disponibles: %2.")
+                        .arg(QLatin1String(tsql::kCollation), extensionProblem_);
+    e.Source = source_;
+    errs.push_back(e);
 }
 
 void OdbcBackend::close()
@@ -370,6 +470,7 @@ void OdbcBackend::close()
     connected_ = false;
     inTransaction_ = false;
     isSqlite_ = isSqlServer_ = false;
+    extensionLoaded_ = false;
     dbms_.clear();
 }
 

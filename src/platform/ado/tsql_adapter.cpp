@@ -311,8 +311,9 @@ void rewriteFunctions(Seq &s)
     }
 }
 
-// COLLATE <any SQL Server collation> -> COLLATE SQLSRV.
-void rewriteCollations(Seq &s)
+// COLLATE <any SQL Server collation> -> COLLATE SQLSRV; without the collation the
+// clause is dropped.
+void rewriteCollations(Seq &s, const Options &options)
 {
     for (int k = 0; k < int(s.size()); ++k) {
         if (!isWord(s[k], "COLLATE"))
@@ -321,8 +322,15 @@ void rewriteCollations(Seq &s)
         if (c < 0 || s[c].group)
             continue;
         const QString name = nameValue(s[c].tok).toUpper();
-        if (name != QLatin1String("BINARY") && name != QLatin1String("NOCASE") && name != QLatin1String("RTRIM"))
+        if (name == QLatin1String("BINARY") || name == QLatin1String("NOCASE") || name == QLatin1String("RTRIM"))
+            continue;
+        if (options.collation) {
             s[c] = word(QLatin1String(kCollation));
+            continue;
+        }
+        const int from = k > 0 && trivia(s[k - 1]) ? k - 1 : k;
+        s.erase(s.begin() + from, s.begin() + c + 1);
+        k = from - 1;
     }
 }
 
@@ -641,7 +649,7 @@ struct ColumnInfo {
 };
 
 // One column definition: COLLATE for text columns, IDENTITY noted and removed.
-bool rewriteColumn(Seq &def, ColumnInfo &info, QString &error)
+bool rewriteColumn(Seq &def, ColumnInfo &info, const Options &options, QString &error)
 {
     removeWords(def, {"CLUSTERED", "NONCLUSTERED", "ROWGUIDCOL"});
     const int name = nextSig(def, -1);
@@ -680,7 +688,7 @@ bool rewriteColumn(Seq &def, ColumnInfo &info, QString &error)
         eraseRange(def, k, last);
         --k;
     }
-    if (!hasCollate && !info.identity && textTypes().contains(def[type].tok.upper()))
+    if (options.collation && !hasCollate && !info.identity && textTypes().contains(def[type].tok.upper()))
         insertCollate(def, typeEnd + 1);
     return true;
 }
@@ -728,7 +736,7 @@ QString primaryKeyColumn(const Seq &def)
     return {};
 }
 
-bool rewriteCreateTable(Seq &s, std::vector<Step> &extra, QString &error)
+bool rewriteCreateTable(Seq &s, std::vector<Step> &extra, const Options &options, QString &error)
 {
     int g = -1;
     for (int k = 0; k < int(s.size()) && g < 0; ++k)
@@ -757,7 +765,7 @@ bool rewriteCreateTable(Seq &s, std::vector<Step> &extra, QString &error)
             continue;
         }
         ColumnInfo info;
-        if (!rewriteColumn(defs[d], info, error))
+        if (!rewriteColumn(defs[d], info, options, error))
             return false;
         if (info.identity) {
             identity = d;
@@ -789,7 +797,8 @@ bool rewriteCreateTable(Seq &s, std::vector<Step> &extra, QString &error)
 }
 
 // ALTER TABLE t ADD a type[, b type] -> one ALTER TABLE t ADD COLUMN per column.
-bool rewriteAlterTable(Seq &s, std::vector<Step> &steps, const QString &original, QString &error)
+bool rewriteAlterTable(Seq &s, std::vector<Step> &steps, const QString &original, const Options &options,
+                       QString &error)
 {
     const int add = [&] {
         for (int k = 0; k < int(s.size()); ++k)
@@ -820,7 +829,7 @@ bool rewriteAlterTable(Seq &s, std::vector<Step> &steps, const QString &original
             return false;
         }
         ColumnInfo info;
-        if (!rewriteColumn(def, info, error))
+        if (!rewriteColumn(def, info, options, error))
             return false;
         if (info.identity) {
             error = QStringLiteral("adding an IDENTITY column is not supported");
@@ -924,7 +933,7 @@ bool checkStatementForm(const Seq &s, const QString &kind, QString &error)
 }
 
 // Translates one SQL statement (its tokens, blanks at the ends included).
-bool translateStatement(const Toks &toks, std::vector<Step> &steps, QString &error)
+bool translateStatement(const Toks &toks, std::vector<Step> &steps, const Options &options, QString &error)
 {
     Seq s;
     size_t i = 0;
@@ -941,13 +950,14 @@ bool translateStatement(const Toks &toks, std::vector<Step> &steps, QString &err
     forEachSeq(s, [](Seq &q) { removeTableHints(q); rewriteNames(q); });
     if (!checkVariables(s, error) || !checkStatementForm(s, kind, error))
         return false;
-    forEachSeq(s, [](Seq &q) { rewriteFunctions(q); rewriteCollations(q); });
+    forEachSeq(s, [&](Seq &q) { rewriteFunctions(q); rewriteCollations(q, options); });
     const bool dml = kind == QLatin1String("SELECT") || kind == QLatin1String("UPDATE")
         || kind == QLatin1String("DELETE") || kind == QLatin1String("INSERT") || kind == QLatin1String("WITH");
     if (dml) {
         forEachSeq(s, [](Seq &q) { Additive(q).run(); });
         bool top = true;
-        forEachSeq(s, [&](Seq &q) { collateLiterals(q, &q == &s && kind == QLatin1String("UPDATE")); });
+        if (options.collation)
+            forEachSeq(s, [&](Seq &q) { collateLiterals(q, &q == &s && kind == QLatin1String("UPDATE")); });
         forEachSeq(s, [&](Seq &q) { if (top) top = rewriteTop(q, error); });
         if (!top)
             return false;
@@ -957,7 +967,7 @@ bool translateStatement(const Toks &toks, std::vector<Step> &steps, QString &err
         return false;
     if (kind == QLatin1String("CREATE")) {
         const int k = nextSig(s, first);
-        if (wordAt(s, k, "TABLE") && !rewriteCreateTable(s, extra, error))
+        if (wordAt(s, k, "TABLE") && !rewriteCreateTable(s, extra, options, error))
             return false;
         if (wordAt(s, k, "UNIQUE") || wordAt(s, k, "INDEX") || wordAt(s, k, "CLUSTERED") || wordAt(s, k, "NONCLUSTERED")) {
             removeWords(s, {"CLUSTERED", "NONCLUSTERED"});
@@ -973,7 +983,7 @@ bool translateStatement(const Toks &toks, std::vector<Step> &steps, QString &err
     }
     if (kind == QLatin1String("ALTER")) {
         std::vector<Step> alter;
-        if (!rewriteAlterTable(s, alter, step.original, error))
+        if (!rewriteAlterTable(s, alter, step.original, options, error))
             return false;
         if (!alter.empty()) {
             steps.insert(steps.end(), alter.begin(), alter.end());
@@ -1026,7 +1036,7 @@ const QSet<QString> &unsupportedKeywords()
 
 class ScriptParser {
 public:
-    explicit ScriptParser(Toks toks) : t_(std::move(toks)) {}
+    ScriptParser(Toks toks, const Options &options) : t_(std::move(toks)), options_(options) {}
 
     Script run()
     {
@@ -1147,7 +1157,7 @@ private:
             i_ = end;
             const Toks toks(t_.begin() + start, t_.begin() + end);
             QString error;
-            if (!translateStatement(toks, out, error))
+            if (!translateStatement(toks, out, options_, error))
                 return fail(error + QStringLiteral(": ") + textOf(start, end));
             return true;
         }
@@ -1202,7 +1212,7 @@ private:
         std::vector<Step> cond;
         QString error;
         const Toks inner(t_.begin() + open + 1, t_.begin() + close);
-        if (!translateStatement(inner, cond, error))
+        if (!translateStatement(inner, cond, options_, error))
             return fail(error);
         if (cond.size() != 1 || !cond[0].original.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
             return fail(QStringLiteral("IF EXISTS needs a SELECT"));
@@ -1277,13 +1287,14 @@ private:
     }
 
     Toks t_;
+    Options options_;
     size_t i_ = 0;
     QString error_;
 };
 
 } // namespace
 
-Script translate(const QString &tsql)
+Script translate(const QString &tsql, const Options &options)
 {
     LexResult lexed = lex(tsql);
     if (!lexed.error.isEmpty()) {
@@ -1291,7 +1302,7 @@ Script translate(const QString &tsql)
         script.error = QStringLiteral("The statement cannot be read: ") + lexed.error;
         return script;
     }
-    Script script = ScriptParser(std::move(lexed.tokens)).run();
+    Script script = ScriptParser(std::move(lexed.tokens), options).run();
     if (!script.ok())
         script.error = QStringLiteral("The statement cannot be run on SQLite: ") + script.error;
     return script;

@@ -41,8 +41,17 @@ struct Script {
     bool ok() const { return error.isEmpty(); }
 };
 
+// How the statements are written for the engine at hand.
+struct Options {
+    // The engine has the SQLSRV collation: text columns and compared literals get
+    // "COLLATE SQLSRV". Off (an engine the functions and the collation could not be
+    // loaded into), no collation clause is written and a COLLATE of the statement is
+    // dropped, so that the statements still run, with SQLite's own comparisons.
+    bool collation = true;
+};
+
 // Translates a T-SQL statement or script.
-Script translate(const QString &tsql);
+Script translate(const QString &tsql, const Options &options = {});
 
 // Registers the SQL Server functions and the collation on a SQLite connection.
 // Returns false (and leaves sqlite3_errmsg set) on failure.

@@ -1,25 +1,31 @@
-// A Connection on the ODBC path: the SQLite ODBC driver stands in for the server.
+// A Connection on the ODBC path: the SQLite ODBC driver stands in for the server. The
+// driver loads the SQL Server functions and the SQLSRV collation as an extension, so
+// the schema is made with the program's own T-SQL and the statements give what they
+// give on the embedded engine.
 #include "platform/ado/ado.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
+const char *kSchema = "CREATE TABLE T_ITEMS (ID int PRIMARY KEY, NAME varchar(10), NOTE varchar(20) NULL)";
+
+QString odbcString(const QString &file) { return QStringLiteral("Driver=SQLite3;Database=%1;").arg(file); }
+QString embeddedString(const QString &file) { return QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file); }
+
+// Opens a connection on a new database file and makes the schema through it.
+ado::ConnectionPtr openWithSchema(const QString &connectionString)
+{
+    ado::ConnectionPtr cn = ado::Connection::create();
+    cn->Open(connectionString);
+    cn->Execute(QString::fromLatin1(kSchema));
+    return cn;
+}
+
 class OdbcConnectionTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        // The schema exists beforehand, as on a server (the T-SQL adapter's DDL needs the
-        // collation that can only be registered on the embedded engine).
-        const QByteArray file = folder_.file("x.db").toUtf8();
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE T_ITEMS (ID int PRIMARY KEY, NAME varchar(10))", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-        cn_->Open(QStringLiteral("Driver=SQLite3;Database=%1;").arg(folder_.file("x.db")));
-    }
+    void SetUp() override { cn_ = openWithSchema(odbcString(folder_.file(QStringLiteral("x.db")))); }
 
     long count()
     {
@@ -28,16 +34,17 @@ protected:
     }
 
     testsupport::TempFolder folder_;
-    ado::ConnectionPtr cn_ = ado::Connection::create();
+    ado::ConnectionPtr cn_;
 };
 
 TEST_F(OdbcConnectionTest, ScriptRunsToItsEndAndReportsTheFailedStatement)
 {
     EXPECT_EQ(cn_->State(), ado::adStateOpen);
     EXPECT_EQ(cn_->backendName(), QStringLiteral("SQLite"));
-    EXPECT_THROW(cn_->Execute(QStringLiteral("INSERT INTO T_ITEMS VALUES (1, 'a');\n"
-                                             "INSERT INTO T_ITEMS VALUES (1, 'dup');\n"
-                                             "INSERT INTO T_ITEMS VALUES (2, 'b');")),
+    EXPECT_TRUE(cn_->errors().isEmpty());
+    EXPECT_THROW(cn_->Execute(QStringLiteral("INSERT INTO T_ITEMS VALUES (1, 'a', NULL);\n"
+                                             "INSERT INTO T_ITEMS VALUES (1, 'dup', NULL);\n"
+                                             "INSERT INTO T_ITEMS VALUES (2, 'b', NULL);")),
                  vb::VbError);
     ASSERT_FALSE(cn_->errors().isEmpty());
     EXPECT_EQ(cn_->errors()[0].NativeError, long(ado::nativeDuplicateKey));
@@ -67,6 +74,112 @@ TEST_F(OdbcConnectionTest, LostLinkFailsWithTheNumbersTheReconnectionTests)
     cn_->Close();
     cn_->Open();
     EXPECT_EQ(count(), 0);
+}
+
+// The value of a one-row, one-column query, as text ("<null>" for Null, the error
+// description when it fails).
+QString firstValue(ado::Connection &cn, const QString &sql)
+{
+    try {
+        ado::RecordsetPtr rs = cn.Execute(sql);
+        if (rs->EOF())
+            return QStringLiteral("<no rows>");
+        const vb::Variant v = rs->fields().Item(0).Value();
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    } catch (const vb::VbError &e) {
+        return QStringLiteral("<error> ") + e.description();
+    }
+}
+
+TEST(OdbcAndEmbedded, SqlServerComparisonsAndFunctionsGiveTheSameResults)
+{
+    testsupport::TempFolder folder;
+    testsupport::writeBytes(folder.file(QStringLiteral("e.db")), QByteArray());   // the embedded path opens existing files
+    const ado::ConnectionPtr embedded = openWithSchema(embeddedString(folder.file(QStringLiteral("e.db"))));
+    const ado::ConnectionPtr odbc = openWithSchema(odbcString(folder.file(QStringLiteral("o.db"))));
+    const QString rows = QString::fromUtf8("INSERT INTO T_ITEMS (ID, NAME, NOTE) VALUES (1, 'OC  ', NULL);\n"
+                                           "INSERT INTO T_ITEMS (ID, NAME, NOTE) VALUES (2, 'Pérez', 'x');\n"
+                                           "INSERT INTO T_ITEMS (ID, NAME, NOTE) VALUES (3, 'ñandú', NULL);\n"
+                                           "INSERT INTO T_ITEMS (ID, NAME, NOTE) VALUES (4, 'nube', NULL);");
+    embedded->Execute(rows);
+    odbc->Execute(rows);
+
+    struct Case {
+        const char *sql;
+        const char *expected;
+    };
+    const std::vector<Case> cases = {
+        {"SELECT COUNT(*) FROM T_ITEMS WHERE NAME = 'OC'", "1"},               // trailing blanks ignored
+        {"SELECT COUNT(*) FROM T_ITEMS WHERE NAME = 'oc'", "1"},               // letter case ignored
+        {"SELECT COUNT(*) FROM T_ITEMS WHERE NAME = ' OC'", "0"},              // leading blanks count
+        {"SELECT ID FROM T_ITEMS WHERE NAME = 'PEREZ'", "2"},                  // accents ignored
+        {"SELECT COUNT(*) FROM T_ITEMS WHERE LTRIM(RTRIM(NAME)) = 'oc'", "1"}, // literal compared with a function
+        {"SELECT COUNT(*) FROM T_ITEMS WHERE NAME LIKE 'pe%'", "1"},
+        {"SELECT ISNULL(NOTE, 'none') FROM T_ITEMS WHERE ID = 1", "none"},
+        {"SELECT ISNULL(NOTE, 'none') FROM T_ITEMS WHERE ID = 2", "x"},
+        {"SELECT LEN(NAME) FROM T_ITEMS WHERE ID = 1", "2"},
+        {"SELECT LEN(NAME) FROM T_ITEMS WHERE ID = 3", "5"},
+        {"SELECT CHARINDEX('C', NAME) FROM T_ITEMS WHERE ID = 1", "2"},
+        {"SELECT LEFT(NAME, 2) + '|' + RIGHT(NAME, 2) FROM T_ITEMS WHERE ID = 2", "Pé|ez"},
+        {"SELECT TOP 1 NAME FROM T_ITEMS WHERE ID > 2 ORDER BY NAME DESC", "ñandú"},   // ñ sorts after n
+        {"SELECT MAX(NAME) FROM T_ITEMS", "Pérez"},
+    };
+    for (const Case &c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        const QString viaEmbedded = firstValue(*embedded, sql);
+        EXPECT_EQ(viaEmbedded, QString::fromUtf8(c.expected)) << c.sql;
+        EXPECT_EQ(firstValue(*odbc, sql), viaEmbedded) << c.sql;
+    }
+}
+
+// A data source whose definition names the SQLite driver: the driver is known only
+// once connected, and the connection is made again with the extension.
+TEST(OdbcDataSource, SqliteDataSourceGetsTheExtensionToo)
+{
+    testsupport::TempFolder folder;
+    const QString ini = folder.file(QStringLiteral("odbc.ini"));
+    testsupport::writeBytes(ini, QStringLiteral("[OrbSqliteTest]\nDriver=SQLite3\nDatabase=%1\n")
+                                     .arg(folder.file(QStringLiteral("d.db"))).toUtf8());
+    const QByteArray savedIni = qgetenv("ODBCINI");
+    qputenv("ODBCINI", ini.toUtf8());
+    ado::ConnectionPtr cn;
+    EXPECT_NO_THROW(cn = openWithSchema(QStringLiteral("DSN=OrbSqliteTest;")));
+    if (savedIni.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", savedIni);
+    ASSERT_TRUE(cn);
+    cn->Execute(QStringLiteral("INSERT INTO T_ITEMS (ID, NAME) VALUES (1, 'OC  ')"));
+    EXPECT_EQ(firstValue(*cn, QStringLiteral("SELECT LEN(NAME) FROM T_ITEMS WHERE NAME = 'oc'")), QStringLiteral("2"));
+}
+
+// Without the extension the connection still serves: no collation clause is written,
+// and a statement that needs a missing function says why it failed.
+TEST(OdbcWithoutExtension, OpensWarnsAndNamesTheMissingFunctions)
+{
+    const ado::ConnectionSettings saved = ado::connectionSettings();
+    ado::connectionSettings().sqliteExtensionPath = QStringLiteral("/nonexistent/liborbsqlext.so");
+    testsupport::TempFolder folder;
+    ado::ConnectionPtr cn;
+    ASSERT_NO_THROW(cn = openWithSchema(odbcString(folder.file(QStringLiteral("x.db")))));
+    ado::connectionSettings() = saved;
+
+    cn->Execute(QStringLiteral("INSERT INTO T_ITEMS (ID, NAME) VALUES (1, 'OC')"));
+    EXPECT_EQ(firstValue(*cn, QStringLiteral("SELECT ISNULL(NOTE, 'none') FROM T_ITEMS WHERE NAME = 'OC'")),
+              QStringLiteral("none"));
+    const QString failed = firstValue(*cn, QStringLiteral("SELECT LEN(NAME) FROM T_ITEMS"));
+    EXPECT_TRUE(failed.contains(QLatin1String("no such function"))) << failed.toStdString();
+    EXPECT_TRUE(failed.contains(QLatin1String("/nonexistent/liborbsqlext.so"))) << failed.toStdString();
+
+    // The open itself leaves a warning in the list, and succeeds.
+    ado::ConnectionPtr second = ado::Connection::create();
+    ado::connectionSettings().sqliteExtensionPath = QStringLiteral("/bad;path/liborbsqlext.so");
+    second->Open(odbcString(folder.file(QStringLiteral("x.db"))));
+    ado::connectionSettings() = saved;
+    ASSERT_EQ(second->errors().Count(), 1);
+    EXPECT_EQ(second->errors()[0].SQLState, QStringLiteral("01000"));
+    EXPECT_TRUE(second->errors()[0].Description.contains(QLatin1String("SQLSRV")));
+    EXPECT_EQ(firstValue(*second, QStringLiteral("SELECT COUNT(*) FROM T_ITEMS WHERE NAME = 'OC'")), QStringLiteral("1"));
 }
 
 } // namespace
