@@ -161,7 +161,14 @@ const RegionalSettings &regional()
 {
     std::lock_guard<std::mutex> g(lock());
     auto &c = current();
-    if (!c) c = RegionalSettings::fromLocale(QLocale::system());
+    if (!c) {
+        // A workstation without a configured locale (the C/POSIX locale) gets the
+        // program's home settings, day-first with a decimal comma, rather than the
+        // C locale's textual dates.
+        const QLocale sys = QLocale::system();
+        c = sys.language() == QLocale::C ? RegionalSettings::spanishArgentina()
+                                         : RegionalSettings::fromLocale(sys);
+    }
     return *c;
 }
 

@@ -1,5 +1,8 @@
 #include "sheet/orbeliaoc.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "sheet/frm_orbeliaoc.h"
 #include "sheet/startup.h"
 
@@ -74,6 +77,10 @@ void Main()
     IniciarSesion();
     DefinirPlanilla();
     Frm_Orbeliaoc &ventana = frmOrbeliaoc();
+    // Opens maximized; the screen's size is given first so the sheet fills it also
+    // where no window manager honours the maximized state.
+    if (QScreen *pantalla = QGuiApplication::primaryScreen())
+        ventana.setGeometry(pantalla->availableGeometry());
     ventana.showMaximized();
 }
 
