@@ -11,7 +11,7 @@ if [ -x build/src/sheet/orbeliaoc ]; then
   mkdir -p "$demo"
   [ -f "$demo/DEMO.db" ] || build/tools/mkdemodb "$demo/DEMO.db" --orders 2000
   export ORB_PROGRAM_FOLDER="$PWD/$demo"
-  exec build/src/sheet/orbeliaoc "@server=sqlite;@dbname=DEMO.db;@usuario=demo;@Password=demo;@ParametroAdicional=;dorv@@UsuarioLogeado = DEMO;@Caja=1;"
+  exec build/src/sheet/orbeliaoc " ; @server=sqlite; @dbname=DEMO.db; @usuario=DEMO; @Password=demo; @ParametroAdicional=; dorv@ ; @UsuarioLogeado = DEMO; @Caja=1;"
 else
   echo "The sheet is not built yet; the libraries and tests are (scripts/test.sh)."
 fi
