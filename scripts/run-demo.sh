@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target orbeliaoc mkdemodb
 if [ -x build/src/sheet/orbeliaoc ]; then
   demo=build/demo
   mkdir -p "$demo"
