@@ -1,0 +1,345 @@
+#include "session/apariencia.h"
+
+#include "data/db_dll.h"
+#include "dorvzel2/dorvzel2.h"
+#include "platform/text.h"
+#include "platform/ui_services.h"
+#include "platform/variant.h"
+#include "session/session_internal.h"
+#include "session/session_settings.h"
+#include "session/state/session_state.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaMethod>
+#include <QMetaObject>
+#include <QMetaProperty>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QWidget>
+#include <functional>
+
+namespace session {
+
+namespace {
+
+using detail::passOver;
+using detail::sameText;
+
+// Dynamic property holding the window's own style sheet, kept under the skin's.
+const char *const kHojaPropia = "orbHojaPropia";
+// The flat single border of text and combo boxes.
+const QString kBordePlano = QStringLiteral("border: 1px solid palette(dark);");
+
+const QStringList &tiposFuente()
+{
+    static const QStringList tipos = {
+        QStringLiteral("CommandButton"), QStringLiteral("Label"),   QStringLiteral("TextBox"),
+        QStringLiteral("CheckBox"),      QStringLiteral("OptionButton"), QStringLiteral("ComboBox"),
+        QStringLiteral("ListBox"),       QStringLiteral("SSTab"),   QStringLiteral("ListView"),
+        QStringLiteral("MSFlexGrid")};
+    return tipos;
+}
+
+bool esTipo(const QString &tipo, const QString &nombre) { return sameText(tipo, nombre); }
+
+bool esTipoFuente(const QString &tipo)
+{
+    for (const QString &t : tiposFuente())
+        if (sameText(tipo, t))
+            return true;
+    return false;
+}
+
+QString tipoDeclarado(const QWidget *control)
+{
+    if (control->metaObject()->indexOfMethod("TypeName()") >= 0) {
+        QString nombre;
+        if (QMetaObject::invokeMethod(const_cast<QWidget *>(control), "TypeName", Qt::DirectConnection,
+                                      Q_RETURN_ARG(QString, nombre)))
+            return nombre;
+    }
+    return control->property("TypeName").toString();
+}
+
+QString tipoDeClase(const QWidget *control)
+{
+    if (qobject_cast<const QCheckBox *>(control))
+        return QStringLiteral("CheckBox");
+    if (qobject_cast<const QRadioButton *>(control))
+        return QStringLiteral("OptionButton");
+    if (qobject_cast<const QPushButton *>(control))
+        return QStringLiteral("CommandButton");
+    if (qobject_cast<const QLabel *>(control))
+        return QStringLiteral("Label");
+    if (qobject_cast<const QLineEdit *>(control) || qobject_cast<const QTextEdit *>(control)
+        || qobject_cast<const QPlainTextEdit *>(control))
+        return QStringLiteral("TextBox");
+    if (qobject_cast<const QComboBox *>(control))
+        return QStringLiteral("ComboBox");
+    if (qobject_cast<const QTabWidget *>(control))
+        return QStringLiteral("SSTab");
+    if (control->inherits("ui::FlexGrid") || qobject_cast<const QTableView *>(control))
+        return QStringLiteral("MSFlexGrid");
+    if (qobject_cast<const QTreeView *>(control))
+        return QStringLiteral("ListView");
+    if (qobject_cast<const QAbstractItemView *>(control))
+        return QStringLiteral("ListBox");
+    if (qobject_cast<const QAbstractSpinBox *>(control))
+        return QStringLiteral("UpDown");
+    if (qobject_cast<const QGroupBox *>(control))
+        return QStringLiteral("Frame");
+    return {};
+}
+
+// Plain containers, frames and the pages of a tab control hold controls of
+// the window; any other control is walked as one piece.
+bool contieneControles(const QString &tipo)
+{
+    return tipo.isEmpty() || esTipo(tipo, QStringLiteral("Frame")) || esTipo(tipo, QStringLiteral("SSTab"));
+}
+
+void recorrer(QWidget *padre, const std::function<void(QWidget *, const QString &)> &accion)
+{
+    for (QObject *hijo : padre->children()) {
+        auto *control = qobject_cast<QWidget *>(hijo);
+        if (!control || control->isWindow() || qobject_cast<QTabBar *>(control))
+            continue;
+        const QString tipo = TipoControl(control);
+        accion(control, tipo);
+        if (contieneControles(tipo))
+            recorrer(control, accion);
+    }
+}
+
+// Writes a property the control's class declares, as late-bound window code
+// does: a control without it fails with error 438.
+void escribirPropiedad(QObject *control, const char *nombre, const QVariant &valor)
+{
+    const int indice = control->metaObject()->indexOfProperty(nombre);
+    if (indice < 0 || !control->metaObject()->property(indice).write(control, valor))
+        vb::raise(vb::ErrObjectDoesNotSupport);
+}
+
+void llamarConEntero(QObject *control, const char *metodo, int valor)
+{
+    if (!QMetaObject::invokeMethod(control, metodo, Qt::DirectConnection, Q_ARG(int, valor)))
+        vb::raise(vb::ErrObjectDoesNotSupport);
+}
+
+QString nombreCorto(const QObject *objeto)
+{
+    const QString clase = QString::fromLatin1(objeto->metaObject()->className());
+    return clase.mid(clase.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
+bool ventanaMdi(const QWidget *ventana)
+{
+    return sameText(ventana->objectName(), QStringLiteral("FRMMdi")) || sameText(nombreCorto(ventana), QStringLiteral("FRMMdi"));
+}
+
+bool exenta(const QWidget *ventana)
+{
+    return ventanaMdi(ventana)
+           || sameText(dorvzel2::gSistema().NombreArchivoPrograma(), aparienciaSettings().programaConfiguracion);
+}
+
+QString leerApariencia(const QString &clave, const QString &porDefecto)
+{
+    const QString seccion = vb::UCase(dorvzel2::gSistema().NombreUsuario()) + QLatin1Char('_')
+                            + vb::UCase(data::gDB().gDBName) + clave;
+    return dorvzel2::gIni().LeerIni(sessionSettings().iniFile, seccion, clave, porDefecto).trimmed();
+}
+
+void cargarSkin(QWidget *ventana, int estilo)
+{
+    QFile archivo(dorvzel2::resolveProgramFile(ArchivoEstilo(estilo)));
+    if (!archivo.open(QIODevice::ReadOnly))
+        return;
+    const QString hoja = QString::fromUtf8(archivo.readAll());
+    if (!ventana->property(kHojaPropia).isValid())
+        ventana->setProperty(kHojaPropia, ventana->styleSheet());
+    const QString propia = ventana->property(kHojaPropia).toString();
+    ventana->setStyleSheet(propia.isEmpty() ? hoja : hoja + QLatin1Char('\n') + propia);
+}
+
+void aplicarFuente(QWidget *control, const QString &tipo, const QString &nombre, double tamano)
+{
+    QWidget *destino = control;
+    if (esTipo(tipo, QStringLiteral("SSTab")))
+        if (auto *pestanas = qobject_cast<QTabWidget *>(control))
+            destino = pestanas->tabBar();
+    QFont fuente = destino->font();
+    if (sameText(fuente.family(), QStringLiteral("Marlett")) || fuente.pointSizeF() > 12)
+        return;
+    if (!nombre.isEmpty())
+        fuente.setFamily(nombre);
+    if (tamano > 0)
+        fuente.setPointSizeF(tamano);
+    destino->setFont(fuente);
+}
+
+void agregarBordePlano(QWidget *control)
+{
+    if (!control->styleSheet().contains(kBordePlano))
+        control->setStyleSheet(control->styleSheet().isEmpty() ? kBordePlano
+                                                               : control->styleSheet() + QLatin1Char('\n') + kBordePlano);
+}
+
+void aplicarPlano(QWidget *control, const QString &tipo)
+{
+    if (esTipo(tipo, QStringLiteral("TextBox"))) {
+        control->setProperty("BorderStyle", 1);
+        control->setProperty("Appearance", 0);
+        if (auto *linea = qobject_cast<QLineEdit *>(control)) {
+            linea->setFrame(true);
+            agregarBordePlano(control);
+        } else if (auto *marco = qobject_cast<QFrame *>(control)) {
+            marco->setFrameShape(QFrame::Box);
+            marco->setFrameShadow(QFrame::Plain);
+            marco->setLineWidth(1);
+        }
+    } else if (esTipo(tipo, QStringLiteral("ComboBox"))) {
+        control->setProperty("Appearance", 0);
+        agregarBordePlano(control);
+    } else if (esTipo(tipo, QStringLiteral("CommandButton"))) {
+        control->setProperty("Style", 1);
+        control->setProperty("Appearance", 0);
+        if (auto *boton = qobject_cast<QPushButton *>(control))
+            boton->setFlat(true);
+    } else {
+        return;
+    }
+    control->style()->unpolish(control);
+    control->style()->polish(control);
+}
+
+QWidget *controlLlamado(QWidget *ventana, const QString &nombre)
+{
+    const QList<QWidget *> controles = ventana->findChildren<QWidget *>();
+    for (QWidget *control : controles)
+        if (sameText(control->objectName(), nombre))
+            return control;
+    return nullptr;
+}
+
+} // namespace
+
+AparienciaSettings &aparienciaSettings()
+{
+    static AparienciaSettings settings;
+    return settings;
+}
+
+int &gEstilo()
+{
+    static int estilo = 0;
+    return estilo;
+}
+
+void resetAparienciaForTests()
+{
+    aparienciaSettings() = AparienciaSettings();
+    gEstilo() = 0;
+}
+
+int EstiloColor(int Estilo)
+{
+    return (Estilo >= 0 && Estilo <= 4) ? Estilo + 1 : 2;
+}
+
+QString ArchivoEstilo(int Estilo)
+{
+    const QString carpeta = aparienciaSettings().carpetaEstilos + QLatin1Char('/');
+    switch (Estilo) {
+    case 1: return carpeta + QStringLiteral("Vista.qss");
+    case 2: return carpeta + QStringLiteral("WinXP.Luna.qss");
+    case 3: return carpeta + QStringLiteral("WinXP.Royale.qss");
+    case 4: return carpeta + QStringLiteral("iTunes/Normalitunes.qss");
+    default: return carpeta + QStringLiteral("Office2007.qss");
+    }
+}
+
+QString TipoControl(const QWidget *control)
+{
+    const QString declarado = tipoDeclarado(control);
+    return declarado.isEmpty() ? tipoDeClase(control) : declarado;
+}
+
+void AplicarEstilo(QWidget *Formulario, bool Plano)
+{
+    if (!Formulario)
+        return;
+    QString fuente;
+    QString tamano;
+    passOver([&] { fuente = leerApariencia(QStringLiteral("Font"), QStringLiteral("Segoe UI")); });
+    passOver([&] { tamano = leerApariencia(QStringLiteral("FontSize"), QStringLiteral("9")); });
+    passOver([&] {
+        gEstilo() = vb::CInt(vb::Variant(vb::Val(leerApariencia(QStringLiteral("Styles"), QStringLiteral("4")))));
+    });
+    passOver([&] { cargarSkin(Formulario, gEstilo()); });
+    const int color = EstiloColor(gEstilo());
+
+    if (!exenta(Formulario)) {
+        const double puntos = vb::Val(tamano);
+        recorrer(Formulario, [&](QWidget *control, const QString &tipo) {
+            if (esTipoFuente(tipo))
+                passOver([&] { aplicarFuente(control, tipo, fuente, puntos); });
+            if (Plano)
+                passOver([&] { aplicarPlano(control, tipo); });
+        });
+    }
+
+    recorrer(Formulario, [&](QWidget *control, const QString &tipo) {
+        if (!esTipo(tipo, QStringLiteral("UtilZelBar")) && !esTipo(tipo, QStringLiteral("UtilZel")))
+            return;
+        passOver([&] { escribirPropiedad(control, "Theme", color); });
+        passOver([&] { llamarConEntero(control, "ApplyColorStyle", color); });
+    });
+}
+
+void AplicarIcono(QWidget *Formulario)
+{
+    if (!Formulario)
+        return;
+    const AparienciaSettings &ajustes = aparienciaSettings();
+    passOver([&] {
+        if (QFile::exists(ajustes.iconoRecurso))
+            if (const QIcon icono(ajustes.iconoRecurso); !icono.isNull())
+                Formulario->setWindowIcon(icono);
+    });
+    passOver([&] {
+        if (!Formulario->windowIcon().isNull())
+            return;
+        if (const QPixmap imagen(ajustes.archivoIcono); !imagen.isNull())
+            Formulario->setWindowIcon(QIcon(imagen));
+    });
+    if (!ventanaMdi(Formulario)) {
+        const QVariant barras = session().gFlatToolbars;
+        for (const QString &nombre : {QStringLiteral("UtilZel1"), QStringLiteral("TBarRep1"), QStringLiteral("Util0011")})
+            passOver([&] {
+                QWidget *barra = controlLlamado(Formulario, nombre);
+                if (!barra)
+                    vb::raise(vb::ErrObjectDoesNotSupport);
+                escribirPropiedad(barra, "StyleBar", barras);
+            });
+    }
+    passOver([] { ui::services().DoEvents(); });
+}
+
+} // namespace session
