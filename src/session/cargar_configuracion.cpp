@@ -153,12 +153,67 @@ void CargarConfiguracion(const QString &Carpeta)
     cargar("AsignacionAutomaticaDeLoteINGOP", s.gAsignacionAutomaticaDeLoteINGOP, si);
     cargar("CONDIVAEMPRESA", s.gCondIvaEmpresa, entero);
     passOver([&] {
-        s.gCondIvaTexto = Cfg(QStringLiteral("CONDIVAEMPRESA"));
-        if (s.gCondIvaEmpresa == 0)
-            s.gCondIvaEmpresa = 1;
+        QString razon, cuit, inicio, ingresos, condicion, pdv, domicilio;
+        DatosEmpresa(s.gUNegocio, razon, cuit, inicio, ingresos, condicion, pdv, domicilio);
     });
+    passOver([&] {
+        if (vb::IsNumeric(vb::Variant(s.gCondIvaTexto)))
+            s.gCondIvaEmpresa = vb::CInt(vb::Variant(s.gCondIvaTexto));
+    });
+    if (s.gCondIvaEmpresa == 0)
+        s.gCondIvaEmpresa = 1;
     cargar("Top_Default", s.gTopDefault,
            [](const QString &v) { return vb::Trim(v).isEmpty() ? QStringLiteral("1000") : v; });
+}
+
+void DatosEmpresa(const QString &UNegocio, QString &RazonSocial, QString &Cuit, QString &InicioActividades,
+                  QString &IngresosBrutos, QString &CondicionIva, QString &PDV, QString &Domicilio)
+{
+    data::DB_Dll &db = data::gDB();
+    dorvzel2::ClsUtil &util = dorvzel2::gUtil();
+    if (!UNegocio.isEmpty()) {
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        if (db.ExisteEnTabla(QStringLiteral("v_ta_unidadNegocio"), util.FormatoCodigo(UNegocio, 4),
+                             QStringLiteral("codigo"), rs, 8, QString(), true)) {
+            auto campo = [&](const char *n) {
+                return util.ValorSinNulo(rs->fields().Item(QString::fromLatin1(n)).Value()).toString();
+            };
+            RazonSocial = campo("razon_social");
+            Cuit = campo("Cuit");
+            if (!Cuit.isEmpty()) {
+                const QString u = vb::Trim(UNegocio);
+                InicioActividades = vb::Trim(Cfg(QStringLiteral("INICIO_ACTIVIDADES_UN_") + u));
+                IngresosBrutos = vb::Trim(Cfg(QStringLiteral("INGRESOS_BRUTOS_UN_") + u));
+                CondicionIva = vb::Trim(Cfg(QStringLiteral("CONDICIONIVA_UN_") + u));
+                Domicilio = vb::Trim(Cfg(QStringLiteral("DOMICILIO_UN_") + u));
+            } else {
+                // A unit without its own tax id uses the company's data.
+                RazonSocial.clear();
+                InicioActividades.clear();
+                IngresosBrutos.clear();
+                CondicionIva.clear();
+                Domicilio.clear();
+            }
+            PDV = vb::Trim(campo("PDV"));
+        }
+        passOver([&] { db.CierraRecordset(rs); });
+    }
+    if (RazonSocial.isEmpty())
+        RazonSocial = Cfg(QStringLiteral("NOMBRE"));
+    if (Cuit.isEmpty())
+        Cuit = Cfg(QStringLiteral("cuit"));
+    if (CondicionIva.isEmpty())
+        CondicionIva = Cfg(QStringLiteral("CONDIVAEMPRESA"));
+    if (InicioActividades.isEmpty())
+        InicioActividades = vb::Trim(Cfg(QStringLiteral("INICIOACTIVIDADES")));
+    if (IngresosBrutos.isEmpty())
+        IngresosBrutos = vb::Trim(Cfg(QStringLiteral("NROINGRESOSBRUTOS")));
+    if (Domicilio.isEmpty())
+        Domicilio = Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + Cfg(QStringLiteral("NUMERO")) + QStringLiteral("  ")
+                    + Cfg(QStringLiteral("PISO")) + QLatin1Char(' ') + Cfg(QStringLiteral("Departamento"));
+    SessionState &s = session();
+    s.gCondIvaTexto = CondicionIva;
+    s.gCondIvaEmpresa = vb::CInt(vb::Variant(CondicionIva));
 }
 
 bool TextoABoolean(QString &Texto, bool PorDefectoVerdadero)

@@ -16,13 +16,17 @@ namespace {
 
 const QString kTabla = QStringLiteral("TA_CONFIGURACION");
 
-QString condicionClave(const QString &clave, const QString &grupo, const QString &igualGrupo)
+// The key's condition; the group's too when `porGrupo`.
+QString condicionClave(const QString &clave, const QString &grupo, const QString &igualGrupo, bool porGrupo)
 {
     QString sql = QStringLiteral(" with(nolock)  WHERE CLAVE = ") + quoted(clave);
-    if (!sameText(grupo, kGrupoDatos))
+    if (porGrupo)
         sql += QStringLiteral(" AND GRUPO ") + igualGrupo + quoted(grupo);
     return sql;
 }
+
+// Readers select a "DATOS" setting by key alone.
+bool leePorGrupo(const QString &grupo) { return !sameText(grupo, kGrupoDatos); }
 
 QString textoCampo(const ado::RecordsetPtr &rs, const QString &campo)
 {
@@ -135,14 +139,14 @@ QString Cfg(const QString &Clave, QString *ValorAux, const QString &Grupo)
     if (tablaConfiguracion().trimmed().isEmpty())
         tablaConfiguracion() = kTabla;
     const QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tablaConfiguracion()
-                        + condicionClave(vb::Trim(Clave), Grupo, QStringLiteral("="));
+                        + condicionClave(vb::Trim(Clave), Grupo, QStringLiteral("="), leePorGrupo(Grupo));
     return leer({data::gDB(), sql, QStringLiteral("Cfg"), false}, Clave, ValorAux);
 }
 
 QString CfgVm(const QString &Clave, QString *ValorAux)
 {
     const QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + kTabla
-                        + condicionClave(vb::Trim(Clave), kGrupoDatos, {});
+                        + condicionClave(vb::Trim(Clave), kGrupoDatos, {}, false);
     return leer({data::gDBEstadisticas(), sql, QStringLiteral("CfgVm"), true}, Clave, ValorAux);
 }
 
@@ -151,15 +155,17 @@ void GrabaDfg(const QString &Clave, const vb::Variant &Valor, const QString &Val
 {
     if (tablaConfiguracion().trimmed().isEmpty())
         tablaConfiguracion() = kTabla;
+    // The writer works on the row of the group asked for, also for "DATOS": a
+    // row of the same key under another group is left as it is.
     const QString sql = QStringLiteral("SELECT * FROM ") + tablaConfiguracion()
-                        + condicionClave(Clave, Grupo, QStringLiteral("= "));
+                        + condicionClave(Clave, Grupo, QStringLiteral("= "), true);
     escribir({data::gDB(), sql, Grupo, Borrar, false}, Clave, Valor, ValorAux, PoliticaNegocio, Recortar);
 }
 
 void GrabaCfgVm(const QString &Clave, const vb::Variant &Valor, const QString &ValorAux, bool PoliticaNegocio,
                 const QString &Grupo, bool Recortar)
 {
-    const QString sql = QStringLiteral("SELECT * FROM ") + kTabla + condicionClave(Clave, kGrupoDatos, {});
+    const QString sql = QStringLiteral("SELECT * FROM ") + kTabla + condicionClave(Clave, kGrupoDatos, {}, false);
     escribir({data::gDBEstadisticas(), sql, Grupo, false, true}, Clave, Valor, ValorAux, PoliticaNegocio, Recortar);
 }
 

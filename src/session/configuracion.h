@@ -21,7 +21,9 @@ inline const QString kGrupoDatos = QStringLiteral("DATOS");
 // (reported through TratarError, routine "Cfg").
 QString Cfg(const QString &Clave, QString *ValorAux = nullptr, const QString &Grupo = kGrupoDatos);
 
-// Inserts, updates or (Borrar) deletes the key's row in the main database.
+// Inserts, updates or (Borrar) deletes the key's row of the group Grupo in the
+// main database (also for "DATOS": a row of the key under another group is
+// left alone).
 // Recortar stores the value and the auxiliary value trimmed; an empty ValorAux
 // leaves the stored one as it is. Failures are passed over silently.
 void GrabaDfg(const QString &Clave, const vb::Variant &Valor, const QString &ValorAux = {},

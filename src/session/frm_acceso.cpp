@@ -5,7 +5,17 @@
 #include "session/session_settings.h"
 #include "session/state/session_state.h"
 
+#include "dorvzel2/dorvzel2.h"
+#include "platform/text.h"
+#include "session/apariencia.h"
+#include "session/cadena_sesion.h"
+#include "session/menu_exes.h"
+
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -82,8 +92,10 @@ FrmAcceso::FrmAcceso(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
         const QRect r = screen->geometry();
         move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
     }
+    llenarlist();
     for (QLineEdit *box : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor})
         MensajeInicial(box);
+    AplicarEstilo(this, true);
 }
 
 void FrmAcceso::buildControls()
@@ -131,12 +143,8 @@ void FrmAcceso::buildControls()
     lstBases->setObjectName(QStringLiteral("lstBases"));
     lstBases->setFont(QFont(QStringLiteral("Segoe UI"), 9));
     ui::placeTwips(lstBases, 5040, 1440, 3375, 1830);
-    // The connection registry and the desktop shortcut are not offered by this
-    // window yet: their buttons stay hidden.
     CmdRegistrar = boton(this, "CmdRegistrar", QStringLiteral("Registrar"), false, 5040, 3480, 1095, 255);
-    CmdRegistrar->hide();
     CmdLineaComando = boton(this, "CmdLineaComando", QStringLiteral("Crear Acceso Directo"), false, 6360, 3480, 1950, 255);
-    CmdLineaComando->hide();
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);
@@ -146,6 +154,14 @@ void FrmAcceso::buildControls()
 
     connect(bcAceptar, &QPushButton::clicked, this, [this] { conectar(); });
     connect(bcCancelar, &QPushButton::clicked, this, [this] { reject(); });
+    connect(CmdRegistrar, &QPushButton::clicked, this, [this] { Registrar(); });
+    connect(CmdLineaComando, &QPushButton::clicked, this, [this] { CrearAccesoDirecto(); });
+    connect(lstBases, &QListWidget::currentRowChanged, this, [this] { AsignarDatosBase(); });
+    connect(lstBases, &QListWidget::itemClicked, this, [this] { AsignarDatosBase(); });
+    connect(lstBases, &QListWidget::itemDoubleClicked, this, [this] {
+        AsignarDatosBase();
+        conectar();
+    });
     connect(TxtUserId, &QLineEdit::returnPressed, TxtUserPassword, [this] { TxtUserPassword->setFocus(); });
     connect(TxtUserPassword, &QLineEdit::returnPressed, TxtDbName, [this] { TxtDbName->setFocus(); });
     connect(TxtDbName, &QLineEdit::returnPressed, TxtServidor, [this] { TxtServidor->setFocus(); });
@@ -208,6 +224,7 @@ void FrmAcceso::conectar()
     session().gUsuarioLogeado = valor(TxtUserId);
     session().gPassword = valor(TxtUserPassword);
     Aceptar = true;
+    RegistrarBases();
     done(QDialog::Accepted);
 }
 
@@ -222,8 +239,96 @@ bool FrmAcceso::eventFilter(QObject *watched, QEvent *event)
     if (watched == TxtUserId && event->type() == QEvent::FocusIn)
         MensajeInicial(TxtUserId);
     if (watched == Label8 && event->type() == QEvent::MouseButtonRelease)
-        ui::services().ShellOpen(sessionSettings().makerWebAddress);
+        AbrirDocumento(sessionSettings().makerWebAddress, true);
     return QDialog::eventFilter(watched, event);
+}
+
+QString FrmAcceso::archivoAccesoDirecto()
+{
+    QString carpeta = sessionSettings().desktopFolder;
+    if (carpeta.trimmed().isEmpty())
+        carpeta = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QString nombre = vb::Trim(ui::appTitle());
+    if (nombre.isEmpty())
+        nombre = dorvzel2::gSistema().NombreArchivoPrograma();
+    nombre = vb::Trim(nombre);
+    nombre.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return QDir(carpeta).filePath(nombre + QStringLiteral(".desktop"));
+}
+
+namespace {
+
+// A string value of a desktop entry: backslashes and control characters escaped.
+QString valorEntrada(const QString &texto)
+{
+    QString v;
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('\\'))
+            v += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            v += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            v += QLatin1String("\\r");
+        else if (c == QLatin1Char('\t'))
+            v += QLatin1String("\\t");
+        else
+            v += c;
+    }
+    return v;
+}
+
+// One argument of an Exec line: in double quotes, with the characters that
+// the format reserves inside quotes escaped, and "%" doubled.
+QString argumentoExec(const QString &argumento)
+{
+    QString q;
+    for (const QChar c : argumento) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            q += QLatin1Char('\\');
+        q += c;
+    }
+    q.replace(QLatin1Char('%'), QLatin1String("%%"));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+} // namespace
+
+QString FrmAcceso::lineaExec(const QString &programa, const QString &argumento)
+{
+    return valorEntrada(argumentoExec(programa) + QLatin1Char(' ') + argumentoExec(argumento));
+}
+
+bool FrmAcceso::CrearAccesoDirecto()
+{
+    const auto error = [](const QString &descripcion) {
+        ui::services().MsgBox(QStringLiteral("Se ha producido un error: ") + descripcion, ui::vbCritical,
+                              QStringLiteral("Error"));
+        return false;
+    };
+    const QString archivo = archivoAccesoDirecto();
+    const QString destino =
+        dorvzel2::gUtil().AgregarBarra(dorvzel2::gSistema().CarpetaPrograma()) + dorvzel2::gSistema().NombreArchivoPrograma();
+    if (QFileInfo::exists(archivo)) {
+        ui::services().MsgBox(QStringLiteral("El acceso directo ya existe."), ui::vbInformation,
+                              QStringLiteral("Acceso Directo"));
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(archivo).absolutePath()))
+        return error(QStringLiteral("no se pudo crear la carpeta \"") + QFileInfo(archivo).absolutePath()
+                     + QLatin1Char('"'));
+    const QString argumento = CadenaSesionAccesoDirecto(servidorElegido(), valor(TxtDbName), valor(TxtUserId));
+    const QString nombre = QFileInfo(archivo).completeBaseName();
+    const QString texto = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=") + valorEntrada(nombre)
+                          + QStringLiteral("\nExec=") + lineaExec(destino, argumento) + QStringLiteral("\nIcon=")
+                          + valorEntrada(destino) + QStringLiteral("\nTerminal=false\n");
+    QSaveFile f(archivo);
+    const QByteArray bytes = texto.toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        return error(QStringLiteral("no se pudo escribir \"") + archivo + QStringLiteral("\": ") + f.errorString());
+    QFile::setPermissions(archivo, QFile::permissions(archivo) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    ui::services().MsgBox(QStringLiteral("Acceso directo creado correctamente en el escritorio."), ui::vbInformation,
+                          QStringLiteral("Acceso Directo"));
+    return true;
 }
 
 data::LoginWindowAnswer mostrarVentanaAcceso(const data::LoginWindowRequest &request)

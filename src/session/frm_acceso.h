@@ -6,8 +6,16 @@
 // Aceptar and the boxes after it has hidden itself.
 //
 // "Conectar" sets the session's program user and password from the boxes
-// (a hint shown in an empty box is never taken as its value) and Aceptar;
+// (a hint shown in an empty box is never taken as its value) and Aceptar, and
+// registers the connection when this computer has no registry yet;
 // "Cancelar" and Esc clear Aceptar and leave everything else as it is.
+//
+// The list shows the connections of the registry BASES.TXT (registro_bases.h);
+// picking one fills the database, server and port boxes and empties the user
+// and password boxes. "Registrar" adds the connection of the boxes after a test
+// open on a connection of its own (the shared connection is not touched).
+// "Crear Acceso Directo" writes a desktop entry that starts this program with
+// the connection of the boxes.
 #include "data/db_dll.h"
 
 #include <QDialog>
@@ -66,9 +74,51 @@ public:
 
     void reject() override;
 
+    // ---- connection registry ----------------------------------------------------
+    // The registry's path, the record last looked up (its password decoded)
+    // and the port value.
+    QString rutaBases;
+    struct RegistroBuscado {
+        QString servidor;
+        QString dbName;
+        QString usuario;
+        QString password;
+    } buscado;
+    QString puerto;
+
+    // Registers the connection of the boxes when the registry file cannot be read.
+    void RegistrarBases();
+    // "Registrar": adds the connection of the boxes to the registry.
+    void Registrar();
+    // Fills the list from the registry (malformed lines are reported once) and
+    // picks its first entry.
+    void llenarlist();
+    // Looks a registered name up (exact, blanks around ignored) into `buscado`;
+    // nothing changes when it is not registered.
+    void DatosBase(const QString &nombre);
+    // Copies the list's selected entry into the boxes.
+    void AsignarDatosBase();
+    // A test open with the given data on a connection of its own.
+    static bool ExisteBaseDeDatos(const QString &Servidor, const QString &Dbname, const QString &Usuario,
+                                  const QString &PassWord, const QString &Proveedor);
+    // Starts the command line and waits, yielding, until it has ended; false
+    // (and ErrDevuelto) when it could not be started.
+    bool EjecutarCmdRegDB(const QString &Archivo, QString &ErrDevuelto);
+
+    // ---- desktop shortcut ---------------------------------------------------------
+    // "Crear Acceso Directo": true when the shortcut file was written.
+    bool CrearAccesoDirecto();
+    // The shortcut file's path: the desktop folder and the program's title (its
+    // file name when the title is blank) with ".desktop".
+    static QString archivoAccesoDirecto();
+    // The desktop entry's Exec value: the quoted target and the quoted session
+    // string, escaped for the desktop-entry format.
+    static QString lineaExec(const QString &programa, const QString &argumento);
+
 private:
     void buildControls();
     void conectar();
+    void iniciarAyudante(const QString &servidor, const QString &base);
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 

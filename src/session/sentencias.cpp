@@ -1,6 +1,7 @@
 #include "session/sentencias.h"
 
 #include "data/db_dll.h"
+#include "dorvzel2/dorvzel2.h"
 #include "platform/datetime.h"
 #include "platform/text.h"
 #include "platform/ui_services.h"
@@ -22,7 +23,11 @@ void AgregarCampo(const QString &Campo, QString &Valor, const QString &Tipo, boo
     ListaCampos &l = gListaCampos();
     if (Nuevo)
         l.clear();
-    Valor.remove(QLatin1Char('\''));
+    // A text literal doubles its apostrophes and a number has none; a value
+    // placed as it stands (any other marker) keeps none, so that it cannot end
+    // a literal of the statement.
+    if (Tipo != QLatin1String("'") && Tipo != QLatin1String("@"))
+        Valor.remove(QLatin1Char('\''));
     CampoValor c;
     c.Campo = Campo;
     c.Valor = detail::sameText(Valor, QStringLiteral("NULL")) ? QStringLiteral("Null")
@@ -73,14 +78,25 @@ void ArmarValores(QString &Texto, ListaCampos &Lista, bool Limpiar)
 
 namespace {
 
-// The message of the connection's error list: one line per entry but the last
-// (the only one when there is one).
-QString mensajeErrores(const ado::Errors &errores)
+// The errors of the connection's error list, warnings left out.
+QList<ado::Error> erroresDe(const ado::Errors &lista)
 {
-    const int n = errores.Count() == 1 ? 1 : errores.Count() - 1;
+    QList<ado::Error> errores;
+    for (int i = 0; i < lista.Count(); ++i)
+        if (!EsAviso(lista.Item(i)))
+            errores << lista.Item(i);
+    return errores;
+}
+
+// The message of the errors: one line per entry but the last (the only one
+// when there is one); the server's closing "statement terminated" line is the
+// last one.
+QString mensajeErrores(const QList<ado::Error> &errores)
+{
+    const qsizetype n = errores.size() == 1 ? 1 : errores.size() - 1;
     QString m;
-    for (int i = 0; i < n; ++i) {
-        const ado::Error &e = errores.Item(i);
+    for (qsizetype i = 0; i < n; ++i) {
+        const ado::Error &e = errores[i];
         m += QString::number(e.NativeError) + QStringLiteral(" : ") + e.Description + QStringLiteral("\r\n");
     }
     return m;
@@ -104,13 +120,21 @@ void GActualizarDatoScript(const QStringList &Sentencias, ResultadoScript &r, bo
     r.SentenciaSQL = lote;
     long nativo = 0;
     QString mensaje;
+    bool enviado = false;     // the batch has opened its transaction
+    bool terminada = false;   // COMMIT or ROLLBACK was sent
     const std::vector<vb::Step> steps = {
-        [&] { detail::passOver([&] { db.EjecutaConsultaSQL(lote); }); },
+        [&] { db.cnn()->errors().Clear(); },
         [&] {
-            ado::Errors &errores = db.cnn()->errors();
+            enviado = true;
+            detail::passOver([&] { db.EjecutaConsultaSQL(lote); });
+        },
+        [&] {
+            ado::Errors &lista = db.cnn()->errors();
+            const QList<ado::Error> errores = erroresDe(lista);
+            lista.Clear();
             if (errores.isEmpty())
                 return;
-            const ado::Error primero = errores.Item(0);
+            const ado::Error primero = errores.first();
             nativo = primero.NativeError;
             r.HuboError = true;
             mensaje = mensajeErrores(errores);
@@ -120,14 +144,15 @@ void GActualizarDatoScript(const QStringList &Sentencias, ResultadoScript &r, bo
                 r.MensajeError = primero.Description;
                 mensaje.clear();
             }
-            errores.Clear();
         },
         [&] {
             if (!r.HuboError) {
                 db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+                terminada = true;
                 return;
             }
             detail::passOver([&] { db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION")); });
+            terminada = true;
             RegistrarErrorBD(lote, nativo, mensaje);
             if (!mensaje.trimmed().isEmpty() && MostrarError)
                 ui::services().MsgBox(mensaje, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
@@ -137,6 +162,59 @@ void GActualizarDatoScript(const QStringList &Sentencias, ResultadoScript &r, bo
     detail::runSteps(steps, [](const vb::VbError &e) {
         return TratarError(e.err(), std::nullopt, QStringLiteral("GActualizarDatoScript"));
     });
+    // Left after a failure of its own between the batch and its end: the
+    // transaction is not left open on the shared connection.
+    if (enviado && !terminada) {
+        detail::passOver([&] { db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION")); });
+        r.HuboError = true;
+    }
+}
+
+bool EsAviso(const ado::Error &e) { return e.SQLState.startsWith(QLatin1String("01")); }
+
+QString CondicionNula(const QString &Campo, const QString &Operador, const QStringList &ListaValores,
+                      const QString &Conector, const QString &Delimitador, const vb::Variant &IncluirNulos,
+                      bool OmitirVacios)
+{
+    const bool comillas = Delimitador == QLatin1String("'");
+    const auto comparacion = [&](const QString &valor) {
+        return Campo + Operador + Delimitador + (comillas ? detail::doubled(valor) : valor) + Delimitador;
+    };
+    if (ListaValores.isEmpty())
+        return QStringLiteral("1=1");
+    QString resultado = comparacion(ListaValores.first());
+    for (qsizetype i = 1; i < ListaValores.size(); ++i) {
+        if (OmitirVacios && vb::Trim(ListaValores[i]).isEmpty())
+            continue;
+        resultado += Conector + comparacion(ListaValores[i]);
+    }
+    bool nulos = false;
+    if (!IncluirNulos.isNull() && !IncluirNulos.isEmpty()) {
+        if (const auto e = detail::attempt([&] { nulos = vb::CBool(IncluirNulos); }))
+            return QStringLiteral("1=1");
+    }
+    if (nulos)
+        resultado += Conector + Campo + QStringLiteral(" is null ");
+    return resultado;
+}
+
+QString AdaptarSQL(const QString &SQL)
+{
+    if (!data::gDB().gConnString.contains(QLatin1String("oracle"), Qt::CaseInsensitive))
+        return SQL;
+    if (dorvzel2::gUtil().CantidadPalabras(SQL) < 2)
+        return vb::UCase(SQL) == QLatin1String("LEN") ? QStringLiteral("LENGTH") : SQL;
+    if (!SQL.contains(QLatin1String("top "), Qt::CaseInsensitive))
+        return SQL;
+    const qsizetype top = SQL.indexOf(QLatin1String("top"), 0, Qt::CaseInsensitive);
+    const QString cabeza = SQL.left(top);
+    const QString resto = SQL.mid(top + 3);
+    const qsizetype asterisco = resto.indexOf(QLatin1Char('*'));
+    if (asterisco < 0)
+        throw vb::VbError(vb::ErrInvalidProcedureCall, QStringLiteral("La consulta TOP no selecciona *"),
+                          QStringLiteral("AdaptarSQL"));
+    return cabeza + QStringLiteral(" * ") + resto.mid(asterisco + 1) + QStringLiteral(" WHERE ROWNUM <= ")
+           + resto.left(asterisco);
 }
 
 vb::DateValue FechaServidor()

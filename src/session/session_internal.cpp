@@ -3,6 +3,7 @@
 #include "platform/datetime.h"
 #include "platform/format.h"
 #include "platform/ui_services.h"
+#include "session/ayudas.h"
 
 #include <exception>
 
@@ -72,6 +73,6 @@ QString quoted(const QString &text) { return QLatin1Char('\'') + doubled(text) +
 
 bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-QString currentTimeText() { return vb::Format(vb::Now(), QStringLiteral("dd/mm/yy hh:nn")); }
+QString currentTimeText() { return vb::Format(vb::Now(), FormatoFechaHora()); }
 
 } // namespace session::detail

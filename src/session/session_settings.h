@@ -38,6 +38,14 @@ struct SessionSettings {
 
     // The maker's web address shown in the login window (empty: not shown).
     QString makerWebAddress;
+
+    // The outside program of the installation that the login window starts
+    // after registering a connection (a file of the program folder), with
+    // "Server=<server>;DB=<database>;" as its argument. Empty: none is started.
+    QString registryHelperProgram = QStringLiteral("ODBC.exe");
+    // The folder of the login window's desktop shortcuts (empty: the user's
+    // desktop folder).
+    QString desktopFolder;
 };
 
 SessionSettings &sessionSettings();

@@ -9,6 +9,7 @@
 #include "platform/twips.h"
 #include "platform/ui_services.h"
 #include "platform/vkeys.h"
+#include "session/apariencia.h"
 #include "sheet/orbeliaoc.h"
 #include "sheet/where_planilla.h"
 
@@ -333,7 +334,9 @@ void Frm_Orbeliaoc::Form_Load()
 {
     dorvzel2::ClsUtil &util = dorvzel2::gUtil();
     vb::resumeNext([&] { util.InicializarFormulario(this, 0); });
+    vb::resumeNext([&] { session::AplicarIcono(this); });
     vb::resumeNext([&] { InicializaGrids(); });
+    vb::resumeNext([&] { session::AplicarEstilo(this, true); });
     vb::resumeNext([&] {
         UtilZel1->setNuevoEnabled(false);
         UtilZel1->setBorrarEnabled(false);

@@ -56,7 +56,7 @@ TEST_F(AccesoTest, TaskRulesAndLists)
         QString tarea;
     };
     const std::vector<Case> cases = {
-        {"ORBELIAOC2", "O'BRIEN", "x", "ORBELIAOC", "PLANILLA CONTROL DE ORDENES DE COMPRA"},  // alias, apostrophe dropped
+        {"ORBELIAOC2", "O'BRIEN", "x", "ORBELIAOC", "PLANILLA CONTROL DE ORDENES DE COMPRA"},  // alias, apostrophe kept
         {"orbeliaoc", "DEMO", "x", "ORBELIAOC", ""},                                         // no-task list
         {"RESPALDO", "DEMO", "x", "", ""},                                                   // no-row list
         {"OTRO", "COMPRAS1", "x", "OTRO", ""},
@@ -75,7 +75,7 @@ TEST_F(AccesoTest, TaskRulesAndLists)
             continue;
         }
         ASSERT_EQ(r.size(), 1);
-        EXPECT_EQ(r[0], QString::fromUtf8(c.usuario).remove(QLatin1Char('\'')) + QLatin1Char('|') + c.formulario
+        EXPECT_EQ(r[0], QString::fromUtf8(c.usuario) + QLatin1Char('|') + c.formulario
                             + QLatin1Char('|') + c.tarea);
     }
 }

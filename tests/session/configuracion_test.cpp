@@ -102,3 +102,16 @@ TEST_F(ConfiguracionTest, StatisticsReaderAndWriter)
     EXPECT_EQ(session::CfgVm(QStringLiteral("NUEVA"), &aux), QStringLiteral(" 5 "));
     EXPECT_EQ(aux, QStringLiteral("a"));
 }
+
+TEST_F(ConfiguracionTest, WriterKeepsTheGroupOfTheRow)
+{
+    const QString db = openDemo();
+    rows(db, QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('OTRO', 'CLAVEX', 'de otro')"));
+    GrabaDfg(QStringLiteral("ClaveX"), vb::Variant(QStringLiteral("de datos")));
+    GrabaDfg(QStringLiteral("clavex"), vb::Variant(QStringLiteral("otro nuevo")), QString(), false, QStringLiteral("OTRO"));
+    GrabaDfg(QStringLiteral("CLAVEX"), vb::Variant(QStringLiteral("datos nuevo")), QString(), false,
+             QStringLiteral("datos"));
+    EXPECT_EQ(rows(db, QStringLiteral("SELECT Grupo, Clave, Valor FROM TA_CONFIGURACION WHERE Clave = 'CLAVEX' "
+                                      "ORDER BY Grupo")),
+              (QStringList{QStringLiteral("datos|CLAVEX|datos nuevo"), QStringLiteral("OTRO|CLAVEX|otro nuevo")}));
+}

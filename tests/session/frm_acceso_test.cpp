@@ -1,4 +1,5 @@
 // The login window: its controls, hints and answers.
+#include "session/cadena_sesion.h"
 #include "session/frm_acceso.h"
 #include "session_fixture.h"
 
@@ -8,6 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QSettings>
 
 using session::FrmAcceso;
 namespace {
@@ -33,9 +37,12 @@ TEST_F(FrmAccesoTest, ControlsAndCaptions)
     ASSERT_EQ(w.CboPlataformaDB->count(), 3);
     EXPECT_EQ(w.CboPlataformaDB->itemText(0), QStringLiteral("SQL Server"));
     EXPECT_EQ(w.CboPlataformaDB->itemText(1), QStringLiteral("ORACLE"));
-    // Not offered yet: hidden rather than doing nothing.
-    EXPECT_TRUE(w.CmdRegistrar->isHidden());
-    EXPECT_TRUE(w.CmdLineaComando->isHidden());
+    EXPECT_EQ(w.CboPlataformaDB->itemText(2), QStringLiteral("Base de datos local"));
+    EXPECT_FALSE(w.CmdRegistrar->isHidden());
+    EXPECT_FALSE(w.CmdLineaComando->isHidden());
+    EXPECT_EQ(w.CmdRegistrar->text(), QStringLiteral("Registrar"));
+    EXPECT_EQ(w.CmdLineaComando->text(), QStringLiteral("Crear Acceso Directo"));
+    EXPECT_EQ(w.lstBases->count(), 0);   // no registry file
     EXPECT_TRUE(w.Label8->isHidden());   // no maker's address configured
 }
 
@@ -94,4 +101,222 @@ TEST_F(FrmAccesoTest, HookAnswersTheDataLayer)
     EXPECT_EQ(a.servidor, QStringLiteral("SRV"));
     EXPECT_EQ(a.plataforma, 1);
     EXPECT_EQ(ss().gUsuarioLogeado, QStringLiteral("JUAN"));
+}
+
+// ---- connection registry ---------------------------------------------------------
+
+class FrmAccesoRegistroTest : public SessionTest {
+protected:
+    QString bases() const { return folder.file(QStringLiteral("BASES.TXT")); }
+    QByteArray contenido() const { return testsupport::readBytes(bases()); }
+};
+
+TEST_F(FrmAccesoRegistroTest, ListsGoodRecordsAndReportsMalformedLines)
+{
+    const QByteArray fixture = "VENTAS / SRV01,Ventas,,,SRV01:1500\r\n"
+                               "ROTA / SRV02,Rota,solo cuatro\r\n"
+                               "\r\n"
+                               "\"COMA, S.A. / SRV03\",\"Coma, S.A.\",u,p,srv03\r\n"
+                               ",SinNombre,,,SRV04\r\n"
+                               "\"ABIERTA / X,Abierta,,,X\r\n";
+    testsupport::writeBytes(bases(), fixture);
+    FrmAcceso w;
+    ASSERT_EQ(w.lstBases->count(), 2);
+    EXPECT_EQ(w.lstBases->item(0)->text(), QStringLiteral("VENTAS / SRV01"));
+    EXPECT_EQ(w.lstBases->item(1)->text(), QStringLiteral("COMA, S.A. / SRV03"));
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_TRUE(b[0].text.contains(bases()));
+    EXPECT_TRUE(b[0].text.contains(QStringLiteral("linea 2 ")));
+    EXPECT_TRUE(b[0].text.contains(QStringLiteral("linea 6 ")));
+    EXPECT_FALSE(b[0].text.contains(QStringLiteral("linea 4 ")));
+    // The first entry is picked: server and port apart, user and password empty.
+    EXPECT_EQ(w.TxtDbName->text(), QStringLiteral("Ventas"));
+    EXPECT_EQ(w.TxtServidor->text(), QStringLiteral("SRV01"));
+    EXPECT_EQ(w.TxtPuerto->text(), QStringLiteral("1500"));
+    EXPECT_EQ(FrmAcceso::valor(w.TxtUserId), QString());
+    EXPECT_EQ(w.TxtUserPassword->text(), QString());
+    w.lstBases->setCurrentRow(1);
+    EXPECT_EQ(w.TxtDbName->text(), QStringLiteral("Coma, S.A."));
+    EXPECT_EQ(w.TxtServidor->text(), QStringLiteral("srv03"));
+    EXPECT_EQ(contenido(), fixture);   // reading changes nothing
+}
+
+TEST_F(FrmAccesoRegistroTest, RegistrarTestsOnItsOwnConnection)
+{
+    const QString db = openDemo();
+    data::DB_Dll &g = data::gDB();
+    g.gUsuario = QStringLiteral("login");
+    g.gUserPassWord = QStringLiteral("secreto");
+    const QByteArray previo = "VENTAS / SRV01,Ventas,,,SRV01:1500";   // last line without its line break
+    testsupport::writeBytes(bases(), previo);
+    FrmAcceso w;
+    scripted.clearRecords();
+    w.CboPlataformaDB->setCurrentIndex(FrmAcceso::PlataformaLocal);
+    w.TxtDbName->setText(QStringLiteral(" demo.db "));
+    w.CmdRegistrar->click();
+    EXPECT_EQ(contenido(), previo + "\r\nDEMO.DB / SQLITE,demo.db,,,sqlite\r\n");
+    ASSERT_EQ(boxes().size(), 1);   // the helper program is missing
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("ODBC.exe")));
+    EXPECT_EQ(w.lstBases->count(), 2);
+    // The shared connection is left as it was.
+    EXPECT_TRUE(g.gOpenFlag);
+    EXPECT_EQ(g.gCnn->State(), ado::adStateOpen);
+    EXPECT_EQ(g.gDBName, db);
+    EXPECT_EQ(g.gUsuario, QStringLiteral("login"));
+    EXPECT_EQ(g.gUserPassWord, QStringLiteral("secreto"));
+
+    // The same name again.
+    scripted.clearRecords();
+    w.TxtDbName->setText(QStringLiteral("demo.db"));
+    w.CboPlataformaDB->setCurrentIndex(FrmAcceso::PlataformaLocal);
+    w.CmdRegistrar->click();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("La conexion que intenta registrar ya existe "));
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Atencion"));
+    EXPECT_EQ(boxes()[0].style, ui::vbInformation);
+
+    // A database that cannot be opened is not registered.
+    scripted.clearRecords();
+    const QByteArray antes = contenido();
+    w.CboPlataformaDB->setCurrentIndex(FrmAcceso::PlataformaLocal);
+    w.TxtDbName->setText(QStringLiteral("no_existe.db"));
+    w.CmdRegistrar->click();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR sqlite VERIFIQUE EL NOMBRE DE "
+                                              "USUARIO Y PASSWORD INGRESADO"));
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("AVISO AL OPERADOR"));
+    EXPECT_EQ(contenido(), antes);
+
+    // With the helper program present it is started with server and database.
+    testsupport::writeBytes(folder.file(QStringLiteral("ODBC.exe")), "#!/bin/sh\n");
+    rows(db, QStringLiteral("SELECT 1"));
+    QFile::copy(db, folder.file(QStringLiteral("otra.db")));
+    scripted.clearRecords();
+    scripted.pushProcess(0, 0);
+    w.CboPlataformaDB->setCurrentIndex(FrmAcceso::PlataformaLocal);
+    w.TxtDbName->setText(QStringLiteral("otra.db"));
+    w.CmdRegistrar->click();
+    EXPECT_TRUE(boxes().isEmpty());
+    const auto started = scripted.recordsOf(ui::ScriptedUi::Kind::StartProcess);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(started[0].text.endsWith(QStringLiteral("ODBC.exe")));
+    EXPECT_EQ(started[0].args.value(0), QStringLiteral("Server=sqlite;DB=otra.db;"));
+}
+
+TEST_F(FrmAccesoRegistroTest, FirstConectarRegistersTheConnection)
+{
+    const QString db = openDemo();
+    session::sessionSettings().registryHelperProgram.clear();
+    {
+        FrmAcceso w;
+        w.cargar(db, QStringLiteral("sqlite"), QStringLiteral("DEMO"), QStringLiteral("demo"));
+        w.bcAceptar->click();
+        EXPECT_TRUE(w.Aceptar);
+    }
+    const QString nombre = db.toUpper() + QStringLiteral(" / SQLITE");
+    EXPECT_EQ(QString::fromUtf8(contenido()), nombre + QLatin1Char(',') + db + QStringLiteral(",,,sqlite\r\n"));
+    EXPECT_FALSE(contenido().contains("demo,"));   // no password in the registry
+    EXPECT_TRUE(boxes().isEmpty());
+    // The file exists now: a further "Conectar" registers nothing.
+    FrmAcceso w;
+    w.cargar(QStringLiteral("otra"), QStringLiteral("SRV"), QStringLiteral("DEMO"), QStringLiteral("demo"));
+    w.bcAceptar->click();
+    EXPECT_EQ(w.lstBases->count(), 1);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// ---- desktop shortcut --------------------------------------------------------------
+
+namespace {
+// The arguments of a desktop entry's Exec value, unescaped as launchers do.
+QStringList execArguments(const QString &value)
+{
+    QString unescaped;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == QLatin1Char('\\') && i + 1 < value.size()) {
+            const QChar c = value[++i];
+            unescaped += c == QLatin1Char('n') ? QChar('\n') : c == QLatin1Char('t') ? QChar('\t') : c;
+        } else {
+            unescaped += value[i];
+        }
+    }
+    QStringList args;
+    QString current;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < unescaped.size(); ++i) {
+        const QChar c = unescaped[i];
+        if (quoted && c == QLatin1Char('\\') && i + 1 < unescaped.size()) {
+            current += unescaped[++i];
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (c == QLatin1Char(' ') && !quoted) {
+            if (any || !current.isEmpty())
+                args << current;
+            current.clear();
+            any = false;
+        } else if (c == QLatin1Char('%') && i + 1 < unescaped.size() && unescaped[i + 1] == QLatin1Char('%')) {
+            current += c;
+            ++i;
+        } else {
+            current += c;
+        }
+    }
+    if (any || !current.isEmpty())
+        args << current;
+    return args;
+}
+} // namespace
+
+TEST_F(FrmAccesoRegistroTest, ShortcutCarriesTheSessionStringAsOneArgument)
+{
+    const QString desktop = folder.file(QStringLiteral("Escritorio/nuevo"));
+    session::sessionSettings().desktopFolder = desktop;
+    ui::setAppTitle(QStringLiteral("   "));
+    FrmAcceso w;
+    w.TxtServidor->setText(QStringLiteral("SRV \"1\" $HOME `x` 100%"));
+    w.TxtDbName->setText(QStringLiteral("Ventas\\Norte"));
+    w.TxtUserId->setText(QStringLiteral("Ingrese el usuario"));   // a hint is no value
+    scripted.clearRecords();
+    EXPECT_TRUE(w.CrearAccesoDirecto());
+    const QString file = desktop + QStringLiteral("/ORBELIAOC.desktop");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("Acceso directo creado correctamente en el escritorio."));
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Acceso Directo"));
+
+    const QStringList lines = QString::fromUtf8(testsupport::readBytes(file)).split(QLatin1Char('\n'));
+    ASSERT_TRUE(lines.contains(QStringLiteral("[Desktop Entry]")));
+    QString exec;
+    for (const QString &l : lines)
+        if (l.startsWith(QStringLiteral("Exec=")))
+            exec = l.mid(5);
+    const QStringList args = execArguments(exec);
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_TRUE(args[0].endsWith(QStringLiteral("/ORBELIAOC")));
+    EXPECT_EQ(args[1], session::CadenaSesionAccesoDirecto(QStringLiteral("SRV \"1\" $HOME `x` 100%"),
+                                                          QStringLiteral("Ventas\\Norte"), QString()));
+
+    // An existing shortcut is not replaced.
+    const QByteArray before = testsupport::readBytes(file);
+    scripted.clearRecords();
+    w.TxtServidor->setText(QStringLiteral("OTRO"));
+    w.CmdLineaComando->click();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("El acceso directo ya existe."));
+    EXPECT_EQ(testsupport::readBytes(file), before);
+    ui::setAppTitle(QString());
+}
+
+TEST_F(FrmAccesoRegistroTest, ShortcutFailureIsNotReportedAsSuccess)
+{
+    testsupport::writeBytes(folder.file(QStringLiteral("archivo")), "x");
+    session::sessionSettings().desktopFolder = folder.file(QStringLiteral("archivo/escritorio"));
+    FrmAcceso w;
+    scripted.clearRecords();
+    EXPECT_FALSE(w.CrearAccesoDirecto());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Se ha producido un error: ")));
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Error"));
 }

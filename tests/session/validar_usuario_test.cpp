@@ -66,6 +66,7 @@ TEST_F(ValidarUsuarioTest, MarkerResolvesToTheStoredPassword)
 TEST_F(ValidarUsuarioTest, ThreeFailedAttemptsEndTheProcess)
 {
     const QString db = openDemo();
+    testsupport::writeBytes(folder.file(QStringLiteral("BASES.TXT")), QByteArray());   // a registry exists
     ss().gUsuarioLogeado = QStringLiteral("NADIE");
     ss().gPassword = session::kMarcadorClave;
     QStringList passwordsShown;
@@ -90,9 +91,42 @@ TEST_F(ValidarUsuarioTest, ThreeFailedAttemptsEndTheProcess)
         EXPECT_EQ(b[i].style, ui::vbInformation);
     }
     EXPECT_EQ(b[4].text, QStringLiteral("Demasiados intentos para iniciar sesión!\r\nComuniquese con el administrador de sistemas"));
+    EXPECT_EQ(b[4].title, QStringLiteral("Atencion!"));
+    EXPECT_EQ(b[4].style, ui::vbCritical);
     EXPECT_FALSE(data::gDB().gEsAdmin);
     EXPECT_EQ(rows(db, QStringLiteral("SELECT TC, IdComplemento, Tipo_accion, Usuario, SYSTEMUSER FROM V_MV_CPTEACCIONES")),
               QStringList(3, QStringLiteral("|0|A|DEMO|Intento de inicio de sesion fallido")));
+    const auto ends = scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends[0].style, 0);
+}
+
+TEST_F(ValidarUsuarioTest, RightPasswordOnTheSecondTryGoesOn)
+{
+    const QString db = openDemo();
+    testsupport::writeBytes(folder.file(QStringLiteral("BASES.TXT")), QByteArray());
+    ss().gUsuarioLogeado = QStringLiteral("COMPRAS1");
+    ss().gPassword = QStringLiteral("mal");
+    QStringList passwords = {QStringLiteral("otra"), QStringLiteral("Compras1")};
+    scripted.setModalScript(QStringLiteral("frmAcceso"), [&](QWidget *w) {
+        auto *f = static_cast<session::FrmAcceso *>(w);
+        f->TxtUserPassword->setText(passwords.takeFirst());
+        f->bcAceptar->click();
+    });
+    QString base, srv;
+    EXPECT_EQ(session::PasoDeIngreso(base, srv), session::ResultadoIngreso::Aceptado);
+    EXPECT_TRUE(passwords.isEmpty());
+    EXPECT_EQ(ss().gUsuarioLogeado, QStringLiteral("COMPRAS1"));
+    EXPECT_EQ(ss().gPassword, QStringLiteral("Compras1"));
+    EXPECT_FALSE(data::gDB().gEsAdmin);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_EQ(b[1].text, QStringLiteral("Usuario o Clave incorrecta"));
+    EXPECT_EQ(rows(db, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), QStringList{QStringLiteral("1")});
+    EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).isEmpty());
+    // No password reached a box or the error log.
+    for (const auto &r : scripted.records())
+        EXPECT_FALSE(r.text.contains(QStringLiteral("Compras1")) || r.text.contains(QStringLiteral("otra")));
 }
 
 TEST_F(ValidarUsuarioTest, CancelInTheWindowEndsTheProcess)
