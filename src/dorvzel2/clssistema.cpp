@@ -59,6 +59,9 @@ bool ClsSistema::EjecutarArchivo(long window, const QString &operation, const QS
     Q_UNUSED(folder);
     Q_UNUSED(mode);
     QString target = file.trimmed();
+    // Callers quote paths with blanks for the shell; the desktop takes the bare path.
+    if (target.size() >= 2 && target.startsWith(QLatin1Char('"')) && target.endsWith(QLatin1Char('"')))
+        target = target.mid(1, target.size() - 2);
     // A local path may be spelled with "\" separators; addresses stay as given.
     if (!target.contains(QLatin1String("://")) && !target.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
         target.replace(QLatin1Char('\\'), QLatin1Char('/'));

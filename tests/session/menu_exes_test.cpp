@@ -280,12 +280,13 @@ TEST_F(MenuExesTest, AbrirUrlReportsEmptyAndFailedAddresses)
     }
 }
 
-TEST_F(MenuExesTest, AbrirDocumentoQuotesPathsWithBlanks)
+TEST_F(MenuExesTest, AbrirDocumentoOpensPathsWithBlanksWhole)
 {
+    // The document is quoted for the library, which hands the bare path to the desktop.
     const QList<QPair<QString, QString>> casos = {
         {QStringLiteral("/datos/informe.pdf"), QStringLiteral("/datos/informe.pdf")},
-        {QStringLiteral("/datos/mi informe.pdf"), QStringLiteral("\"/datos/mi informe.pdf\"")},
-        {QStringLiteral("\"/datos/mi informe.pdf\""), QStringLiteral("\"/datos/mi informe.pdf\"")},
+        {QStringLiteral("/datos/mi informe.pdf"), QStringLiteral("/datos/mi informe.pdf")},
+        {QStringLiteral("\"/datos/mi informe.pdf\""), QStringLiteral("/datos/mi informe.pdf")},
     };
     for (const auto &[archivo, esperado] : casos) {
         scripted.clearRecords();
