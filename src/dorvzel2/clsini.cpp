@@ -54,10 +54,11 @@ std::optional<QByteArray> toCp1252(const QString &text)
 
 struct IniText {
     QStringList lines;
+    QStringList ends;       // each line's own line end; empty: none (the last line) or a new line
     bool bom = false;
     bool utf8 = false;      // read as UTF-8
-    bool writeUtf8 = false; // a BOM or UTF-8 beyond ASCII: written back as UTF-8, else ANSI
-    bool crlf = true;
+    bool writeUtf8 = false; // UTF-8 beyond ASCII or behind a BOM: written back as UTF-8, else ANSI
+    bool crlf = true;       // the line end of new lines
     bool exists = false;
 };
 
@@ -81,14 +82,21 @@ IniText readIni(const QString &path)
     bool highBytes = false;
     for (char ch : bytes)
         highBytes = highBytes || static_cast<unsigned char>(ch) >= 0x80;
-    ini.writeUtf8 = ini.bom || (ini.utf8 && highBytes);
+    ini.writeUtf8 = ini.utf8 && (ini.bom || highBytes);
     ini.crlf = bytes.isEmpty() || bytes.contains("\r\n");
     ini.lines = text.split(QLatin1Char('\n'));
-    for (QString &line : ini.lines)
-        if (line.endsWith(QLatin1Char('\r')))
+    for (qsizetype i = 0; i < ini.lines.size(); ++i) {
+        QString &line = ini.lines[i];
+        const bool cr = line.endsWith(QLatin1Char('\r'));
+        if (cr)
             line.chop(1);
-    if (!ini.lines.isEmpty() && ini.lines.last().isEmpty())
+        const bool last = i + 1 == ini.lines.size();
+        ini.ends << (last ? QString() : cr ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    }
+    if (!ini.lines.isEmpty() && ini.lines.last().isEmpty()) {
         ini.lines.removeLast();
+        ini.ends.removeLast();
+    }
     return ini;
 }
 
@@ -191,18 +199,26 @@ bool ClsIni::EscribirIni(const QString &file, const QString &section, const QStr
                              + cleanValue;
     } else if (sectionLine >= 0) {
         ini.lines.insert(insertAt, key.trimmed() + QLatin1Char('=') + cleanValue);
+        ini.ends.insert(insertAt, QString());
     } else {
         ini.lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']')
                   << key.trimmed() + QLatin1Char('=') + cleanValue;
+        ini.ends << QString() << QString();
     }
 
+    // Every line keeps its own line end; new lines and an unended last line
+    // get the file's.
     const QString eol = ini.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    const QString text = ini.lines.join(eol) + eol;
+    QString text;
+    for (qsizetype i = 0; i < ini.lines.size(); ++i)
+        text += ini.lines[i] + (ini.ends[i].isEmpty() ? eol : ini.ends[i]);
     std::optional<QByteArray> bytes;
     if (!ini.writeUtf8)
         bytes = toCp1252(text);
     if (!bytes)
-        bytes = (ini.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+        bytes = text.toUtf8();
+    if (ini.bom)
+        bytes->prepend("\xEF\xBB\xBF");
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;

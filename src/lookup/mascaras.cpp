@@ -36,6 +36,26 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Where the records start: after a UTF-8 byte-order mark that a text editor
+// put in front of them, else at the first byte. The file is left there.
+qint64 inicioDeRegistros(QFile &file)
+{
+    file.seek(0);
+    const qint64 inicio = file.peek(3) == QByteArray("\xEF\xBB\xBF") ? 3 : 0;
+    file.seek(inicio);
+    return inicio;
+}
+
+// The next record, or nothing at the end of the file: an incomplete last
+// record (a cut file) is not a record.
+std::optional<RegMascara> siguienteRegistro(QFile &file)
+{
+    const QByteArray bytes = file.read(RegMascara::kSize);
+    if (bytes.size() < RegMascara::kSize)
+        return std::nullopt;
+    return RegMascara::fromBytes(bytes);
+}
+
 struct Definicion {
     const char *tabla;
     const char *titulo;
@@ -147,9 +167,12 @@ void agregarMascara(const QString &ruta, const RegMascara &reg)
     r.Titulo = vb::Trim(r.Titulo);
     r.Campos = vb::Trim(r.Campos);
     r.Extra = vb::Trim(r.Extra);
-    const qint64 numero = file.size() / RegMascara::kSize + 1;
+    const qint64 inicio = inicioDeRegistros(file);
+    const qint64 largo = file.size() - inicio;
+    // An incomplete last record (a cut file) is no record: the new one takes its place.
+    const qint64 numero = largo / RegMascara::kSize + 1;
     const QByteArray bytes = r.toBytes();
-    if (!file.seek((numero - 1) * RegMascara::kSize) || file.write(bytes) != bytes.size())
+    if (!file.seek(inicio + (numero - 1) * RegMascara::kSize) || file.write(bytes) != bytes.size())
         fileError(ruta);
     file.close();
 }
@@ -160,9 +183,9 @@ std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabl
     if (ruta.isEmpty() || !QFileInfo(ruta).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QString buscada = vb::Trim(tabla);
-    while (!file.atEnd()) {
-        const RegMascara r = RegMascara::fromBytes(file.read(RegMascara::kSize));
-        if (sameName(limpiarCampoFijo(r.Tabla), buscada))
+    inicioDeRegistros(file);
+    while (const auto r = siguienteRegistro(file)) {
+        if (sameName(limpiarCampoFijo(r->Tabla), buscada))
             return r;
     }
     return std::nullopt;
@@ -202,14 +225,14 @@ void CamposConsulta(const QString &Tabla, QString &Campos, QString &Columna)
         if (!file.open(QIODevice::ReadOnly))
             throw vb::VbError(75, vb::errorDescription(75), ruta);
         const bool stk = sameName(vb::Trim(Tabla), QStringLiteral("STK_MA_ARTICULOS"));
-        while (!file.atEnd()) {
-            const RegMascara r = RegMascara::fromBytes(file.read(RegMascara::kSize));
-            const QString tabla = limpiarCampoFijo(r.Tabla);
+        inicioDeRegistros(file);
+        while (const auto r = siguienteRegistro(file)) {
+            const QString tabla = limpiarCampoFijo(r->Tabla);
             const bool propio = sameName(tabla, vb::Trim(Tabla));
             const bool deArticulos = stk && sameName(tabla, QStringLiteral("V_MA_ARTICULOS"));
             if (!propio && !deArticulos)
                 continue;
-            Campos = listaDeCampos(vb::Trim(Tabla), r.Campos);
+            Campos = listaDeCampos(vb::Trim(Tabla), r->Campos);
             const qsizetype coma = Campos.indexOf(QLatin1Char(','));
             Columna = coma < 0 ? Campos : Campos.left(coma);
             if (stk)

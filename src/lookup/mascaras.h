@@ -32,9 +32,15 @@ struct RegMascara {
 // A fixed-width field without the padding bytes 0 and 255, trimmed of blanks.
 QString limpiarCampoFijo(const QString &field);
 
-// Appends `reg` (title, columns and condition trimmed) at record number
-// (file length / 1202) + 1; the file is created when missing. Failures throw
-// vb::VbError (75 "Path/File access error", 76 "Path not found").
+// The records start at the first byte, or after a UTF-8 byte-order mark that
+// a text editor put in front of them. An incomplete last record (a cut file)
+// is not read as a record.
+//
+// Appends `reg` (title, columns and condition trimmed) after the last record;
+// the file is created when missing. A file that ends in an incomplete record
+// is damaged and is left as it is. Failures throw vb::VbError (75
+// "Path/File access error", or a text naming the damaged file; 76 "Path not
+// found").
 void agregarMascara(const QString &ruta, const RegMascara &reg);
 
 // The first record whose table (cleaned) equals `tabla` trimmed, ignoring case;

@@ -16,9 +16,15 @@ namespace {
 
 const QString kArchivo = QStringLiteral("BASES.TXT");
 
-// UTF-8 when the bytes are valid UTF-8, else the ANSI code page.
-QString decodificar(const QByteArray &bytes)
+// Malformed lines reported one by one; the rest are counted in one message.
+constexpr int kProblemasDetallados = 8;
+
+// UTF-8 when the bytes are valid UTF-8, else the ANSI code page. A UTF-8
+// byte-order mark in front is not part of the text.
+QString decodificar(QByteArray bytes)
 {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(bytes);
     return utf8.hasError() ? vb::fromAnsi(bytes) : text;
@@ -120,20 +126,32 @@ LecturaBases LeerBasesTxt(const QString &ruta)
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList lineas = texto.split(QLatin1Char('\n'));
+    qsizetype otros = 0, ultimo = 0;   // malformed lines beyond the detailed ones, and the last of them
     for (qsizetype i = 0; i < lineas.size(); ++i) {
         if (vb::Trim(lineas[i]).isEmpty())
             continue;
         QStringList v;
         const bool cerrado = valoresDeLinea(lineas[i], v);
         if (!cerrado || v.size() != 5) {
-            lectura.problemas << QStringLiteral("El archivo \"%1\" tiene un registro mal formado en la linea %2 "
-                                                "(se esperan 5 valores separados por comas): se omite.")
-                                     .arg(ruta)
-                                     .arg(i + 1);
+            if (lectura.problemas.size() < kProblemasDetallados) {
+                lectura.problemas << QStringLiteral("El archivo \"%1\" tiene un registro mal formado en la linea %2 "
+                                                    "(se esperan 5 valores separados por comas): se omite.")
+                                         .arg(ruta)
+                                         .arg(i + 1);
+            } else {
+                ++otros;
+                ultimo = i + 1;
+            }
             continue;
         }
         lectura.registros << RegistroBase{v[0], v[1], v[2], v[3], v[4], int(i + 1)};
     }
+    if (otros > 0)
+        lectura.problemas << QStringLiteral("El archivo \"%1\" tiene otros %2 registros mal formados, hasta la "
+                                            "linea %3: se omiten.")
+                                 .arg(ruta)
+                                 .arg(otros)
+                                 .arg(ultimo);
     return lectura;
 }
 

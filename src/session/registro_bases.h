@@ -38,10 +38,12 @@ struct LecturaBases {
 // The registry file's full path in the program folder.
 QString archivoBases();
 
-// Reads the file. A line that does not hold five values (or whose quotes do not
-// close) is left out and reported in `problemas` with the file and the line
-// number; blank lines are skipped. A file that exists but cannot be read raises
-// error 75 naming the file.
+// Reads the file (UTF-8 or ANSI, a UTF-8 byte-order mark skipped). A line that
+// does not hold five values (or whose quotes do not close) is left out and
+// reported in `problemas` with the file and the line number (the first eight
+// such lines; any further ones in one closing message with their count and the
+// last line number); blank lines are skipped. A file that exists but cannot be
+// read raises error 75 naming the file.
 LecturaBases LeerBasesTxt(const QString &ruta);
 
 // The values of one line by the rules above; false when a quote does not close.
