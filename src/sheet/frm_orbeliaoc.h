@@ -109,9 +109,24 @@ public:
     void TxtEdit_KeyPress(int &keyAscii);
 
     // ---- write-back ------------------------------------------------------------
-    // Writes the editor's text into the current cell's column of the row.
+    // What the last write-back did.
+    enum class Grabacion {
+        SinCambio,          // column not editable: nothing tried
+        Grabada,            // the UPDATE changed the order's row
+        Rechazada,          // refused before writing (unknown deposit, no key)
+        OrdenInexistente,   // the UPDATE found no row: the order no longer exists
+        Fallida,            // a step failed and the user went on (ignore)
+        Abandonada,         // a step failed and the user left (abort)
+    };
+    // Writes the editor's text into the current cell's column of the row. The
+    // cell then shows what the database holds: the value written, or the value
+    // it showed before when nothing was written.
     void UpdateaCampo(CajaTexto *editor);
-    // "Repetir": the current cell's value down the selected rows.
+    Grabacion UltimaGrabacion() const { return ultimaGrabacion_; }
+    // "Repetir": the current cell's value down the selected rows, one UPDATE per
+    // row, yielding to pending events between rows. Stops when the user leaves a
+    // failed write-back, or when the grid no longer shows the orders selected at
+    // the start (a new query while it yields).
     void CmdCompletar_Click();
 
     // ---- other commands --------------------------------------------------------
@@ -119,6 +134,11 @@ public:
     void cmdEdit_Click();
     // The grid as an HTML table in pcc.xls, opened with its program.
     void Reporte();
+
+signals:
+    // A write-back changed the order of grid row `fila`; the cell shows `valor`,
+    // the value now stored.
+    void CeldaGrabada(int fila, int col, const QString &valor);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -136,6 +156,9 @@ private:
     void estadoConsulta();
     void ordenarPorEncabezado();
     void GeneraHTML(QString &ruta, QString &titulo);
+
+    Grabacion ultimaGrabacion_ = Grabacion::SinCambio;
+    bool completando_ = false;   // "Repetir" is running (it yields to events)
 
     // Key preview: the last key event seen and the widget it was seen on, so that
     // a key passed up to a parent is not analysed twice.

@@ -122,13 +122,13 @@ void Frm_Orbeliaoc::EditKeyCode(ui::FlexGrid *grid, CajaTexto *editor, int keyCo
     });
 }
 
-// An open editor leaves its text in the grid's current cell and hides. Nothing
-// is written to the database here.
+// An open editor left without an accept key hides and its text is dropped:
+// nothing was written, so the cell keeps the stored value it shows (the cell
+// takes a new text only from a write-back that stored it).
 void Frm_Orbeliaoc::cerrarEditorEnCelda()
 {
     if (!TxtEdit->isVisible())
         return;
-    MSflexGrid1->setText(TxtEdit->text());
     TxtEdit->hide();
 }
 

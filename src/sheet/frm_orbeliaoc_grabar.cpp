@@ -1,5 +1,10 @@
 // Write-back of an edited cell (one UPDATE of the sheet's table per accepted
 // edit) and the fill-down of "Repetir".
+//
+// The grid shows only what the database holds: a cell takes a new text only
+// when the UPDATE that stores it changed the order's row; a refused value, a
+// failed statement and an order that no longer exists leave the cell with the
+// value it showed before.
 #include "sheet/frm_orbeliaoc.h"
 
 #include "data/db_dll.h"
@@ -11,9 +16,16 @@
 #include "sheet/orbeliaoc.h"
 #include "sheet/where_planilla.h"
 
+#include <QStringList>
+
 namespace sheet {
 
 namespace {
+
+bool columnaEditable(int col)
+{
+    return col >= 0 && col <= DefPlanilla::kUltimaColumna && gPlanilla().gEditable[size_t(col)];
+}
 
 // A value as a literal with its quote: quoted with inner apostrophes doubled, or,
 // without quote, a number in SQL form. A text that does not read as a number
@@ -28,6 +40,15 @@ QString literal(const QString &valor, const QString &comilla)
     return QString::number(vb::CDbl(v), 'g', 15);
 }
 
+// The texts of a grid row's key columns, to tell one order from another.
+QString claveDeFila(const ui::FlexGrid *g, int fila)
+{
+    QStringList partes;
+    for (const auto k : gPlanilla().gClaves)
+        partes << g->TextMatrix(fila, k);
+    return partes.join(QChar(0x1F));
+}
+
 } // namespace
 
 void Frm_Orbeliaoc::UpdateaCampo(CajaTexto *editor)
@@ -36,16 +57,24 @@ void Frm_Orbeliaoc::UpdateaCampo(CajaTexto *editor)
     ui::FlexGrid *g = MSflexGrid1;
     const int fila = g->Row();
     const int col = g->Col();
-    if (col < 0 || col > DefPlanilla::kUltimaColumna || !p.gEditable[size_t(col)])
+    ultimaGrabacion_ = Grabacion::SinCambio;
+    if (!columnaEditable(col))
         return;
+    // The value the database held when the row was read or last written.
+    const QString guardado = g->TextMatrix(fila, col);
 
-    QString campo, valor, condicion, comilla;
+    QString campo, valor, condicion, comilla, escrito;
+    int terminos = 0;
     bool esNumero = false;
     bool terminar = false;
-    vb::StepRunner pasos([editor](const vb::VbError &e) {
+    bool fallo = false;
+    Grabacion resultado = Grabacion::Rechazada;
+    vb::StepRunner pasos([editor, &fallo](const vb::VbError &e) {
         const int r = dorvzel2::gUtil().ManejarError(e, 18, QStringLiteral("UpdateaCampo"));
-        if (r != vb::AnswerRetry)
+        if (r != vb::AnswerRetry) {
             editor->setText(QString());
+            fallo = true;
+        }
         return r;
     });
     pasos.step([&] {
@@ -66,6 +95,7 @@ void Frm_Orbeliaoc::UpdateaCampo(CajaTexto *editor)
             QString nombre = f.Name();
             const QString termino = EliminaResto(nombre) + QStringLiteral(" = ") + literal(g->TextMatrix(fila, k), comilla);
             condicion += (condicion.isEmpty() ? QString() : QStringLiteral(" AND ")) + termino;
+            ++terminos;
         });
     }
     pasos.step([&] {
@@ -81,8 +111,10 @@ void Frm_Orbeliaoc::UpdateaCampo(CajaTexto *editor)
             esNumero = true;
         }
     });
+    // A key term that failed and was passed over would widen the UPDATE to other
+    // orders: without every term nothing is written.
     pasos.step([&] {
-        if (!condicion.isEmpty())
+        if (terminos == DefPlanilla::kUltimaClave + 1 && !condicion.isEmpty())
             return;
         ui::MsgBox(QString::fromUtf8("Mal Posicionamiento!!!, no se actualizarï¿½"), ui::vbCritical,
                    QStringLiteral("Aviso al operador"));
@@ -108,33 +140,63 @@ void Frm_Orbeliaoc::UpdateaCampo(CajaTexto *editor)
             valorSQL = literal(valor, comilla);
         const QString sentencia = QStringLiteral("UPDATE ") + p.gTabla + QStringLiteral(" SET ") + campo
                                   + QStringLiteral(" = ") + valorSQL + QStringLiteral(" WHERE ") + condicion;
-        data::gDB().cnn()->Execute(sentencia);
+        long afectadas = -1;
+        data::gDB().cnn()->Execute(sentencia, &afectadas);
+        if (afectadas > 0) {
+            resultado = Grabacion::Grabada;
+            escrito = esNumero ? valorSQL : (valorSQL == QLatin1String("NULL") ? QString() : valor);
+            return;
+        }
+        resultado = Grabacion::OrdenInexistente;
+        ui::MsgBox(QStringLiteral("LA ORDEN DE COMPRA YA NO EXISTE EN LA BASE DE DATOS... NO SE ACTUALIZA EL CAMPO"),
+                   ui::vbExclamation, QStringLiteral("AVISO AL OPERADOR"));
     });
-    pasos.run();
+    const int salida = pasos.run();
+
+    if (resultado == Grabacion::Grabada) {
+        g->setTextMatrix(fila, col, escrito);
+        ultimaGrabacion_ = Grabacion::Grabada;
+        emit CeldaGrabada(fila, col, escrito);
+        return;
+    }
+    g->setTextMatrix(fila, col, guardado);
+    if (salida != 0)
+        ultimaGrabacion_ = Grabacion::Abandonada;
+    else
+        ultimaGrabacion_ = fallo ? Grabacion::Fallida : resultado;
 }
 
 void Frm_Orbeliaoc::CmdCompletar_Click()
 {
+    ui::DoEventsGuard enCurso(completando_);
+    if (enCurso.reentered())
+        return;
     ui::FlexGrid *g = MSflexGrid1;
     const QString valor = g->Text();
     const int col = g->Col();
     TxtEdit->setDataField(g->TextMatrix(0, col));
-    if (col < 0 || col > DefPlanilla::kUltimaColumna || !gPlanilla().gEditable[size_t(col)])
+    if (!columnaEditable(col))
         return;
     const int desde = g->Row();
     const int hasta = g->RowSel();
+    // The orders selected now: a query or CANCELAR while the fill-down yields
+    // must not send the value to the orders the grid shows afterwards.
+    QStringList ordenes;
+    for (int fila = desde; fila <= hasta; ++fila)
+        ordenes << claveDeFila(g, fila);
     for (int fila = desde; fila <= hasta; ++fila) {
+        if (fila >= g->Rows() || claveDeFila(g, fila) != ordenes[fila - desde])
+            break;
         const int r = vb::StepRunner([](const vb::VbError &e) {
                           return dorvzel2::gUtil().ManejarError(e, 18, QStringLiteral("Aviso al operador"));
                       })
                           .step([&] { g->setRow(fila); })
                           .step([&] { g->setCol(col); })
-                          .step([&] { g->setTextMatrix(fila, col, valor); })
                           .step([&] { TxtEdit->setText(valor); })
                           .step([&] { TxtEdit_KeyDown(ui::vbKeyReturn, 0); })
                           .step([] { ui::DoEvents(); })
                           .run();
-        if (r != 0)
+        if (r != 0 || ultimaGrabacion_ == Grabacion::Abandonada)
             break;
     }
 }

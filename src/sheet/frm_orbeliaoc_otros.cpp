@@ -83,15 +83,30 @@ void Frm_Orbeliaoc::GeneraHTML(QString &ruta, QString &titulo)
                   + vb::Trim(g->TextMatrix(0, c)) + puntos);
         }
     });
+    // The rows go out in blocks of about a megabyte rather than line by line.
     pasos.step([&] {
+        constexpr qsizetype kBloque = qsizetype(1) << 20;
+        QByteArray bloque;
+        bloque.reserve(kBloque + 4096);
+        QString fila;
+        const auto escribir = [&] {
+            if (archivo.write(bloque) != bloque.size())
+                vb::Err().Raise(vb::ErrPermissionDenied, QString(), archivo.errorString());
+            bloque.resize(0);
+        };
         for (int r = 1; r <= g->Rows() - 1; ++r) {
-            QString fila = QStringLiteral("<TR> ");
+            fila = QStringLiteral("<TR> ");
             for (int c = 0; c <= 7; ++c) {
                 const QString celda = vb::Trim(g->TextMatrix(r, c));
-                fila += QStringLiteral("<TD>") + (celda.isEmpty() ? QStringLiteral("&nbsp") : celda);
+                fila += QLatin1String("<TD>");
+                fila += celda.isEmpty() ? QStringLiteral("&nbsp") : celda;
             }
-            linea(fila);
+            bloque += vb::toAnsi(fila);
+            bloque += "\r\n";
+            if (bloque.size() >= kBloque)
+                escribir();
         }
+        escribir();
     });
     pasos.step([&] {
         linea(QStringLiteral("</FONT>"));

@@ -4,6 +4,8 @@
 #include "platform/format.h"
 #include "platform/variant.h"
 
+#include <algorithm>
+
 namespace sheet {
 
 QString LiteralSQL(const QString &valor)
@@ -11,6 +13,25 @@ QString LiteralSQL(const QString &valor)
     QString texto = valor;
     texto.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + texto + QLatin1Char('\'');
+}
+
+// "LIKE '%text%'": names that contain the text. LIKE's own characters in the
+// text (% _ [) stand for themselves, escaped with '!' (the escape character
+// itself doubled); a text without them gives the plain pattern.
+QString LikeContiene(const QString &texto)
+{
+    static const QString comodines = QStringLiteral("%_[");
+    const bool conComodines = std::any_of(texto.begin(), texto.end(), [](QChar c) { return comodines.contains(c); });
+    if (!conComodines)
+        return QStringLiteral("LIKE ") + LiteralSQL(QLatin1Char('%') + texto + QLatin1Char('%'));
+    QString patron;
+    for (const QChar c : texto) {
+        if (comodines.contains(c) || c == QLatin1Char('!'))
+            patron += QLatin1Char('!');
+        patron += c;
+    }
+    return QStringLiteral("LIKE ") + LiteralSQL(QLatin1Char('%') + patron + QLatin1Char('%'))
+           + QStringLiteral(" ESCAPE '!'");
 }
 
 QString FormatoNumero(const QString &texto, int digitos)
@@ -31,7 +52,7 @@ QString ArmarWhere(const FiltroPlanilla &f)
     if (!f.cuentaHasta.isEmpty())
         w += QStringLiteral(" AND Cuenta <= ") + LiteralSQL(f.cuentaHasta);
     if (!f.usuario.isEmpty())
-        w += QStringLiteral(" AND USUARIO LIKE ") + LiteralSQL(QLatin1Char('%') + f.usuario + QLatin1Char('%'));
+        w += QStringLiteral(" AND USUARIO ") + LikeContiene(f.usuario);
     if (!f.unegocio.isEmpty())
         w += QStringLiteral(" AND UNEGOCIO = ") + LiteralSQL(util.FormatoCodigo(f.unegocio, 4));
     // The voucher id is branch (4), number (8) and letter (1): each box filters its

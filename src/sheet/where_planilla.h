@@ -25,6 +25,10 @@ struct FiltroPlanilla {
 // A text as an SQL string literal: between apostrophes, inner ones doubled.
 QString LiteralSQL(const QString &valor);
 
+// "LIKE '%text%'" for names that contain the text, LIKE's own characters in it
+// (% _ [) matched as themselves.
+QString LikeContiene(const QString &texto);
+
 // A box's number in the form the query compares: a text that reads as a
 // number gets at least `digitos` digits with zeros on the left; any other text
 // is returned unchanged.

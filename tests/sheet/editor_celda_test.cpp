@@ -1,4 +1,5 @@
 // The in-place cell editor, the write-back of the deposit cell and "Repetir".
+#include "platform/errcontract.h"
 #include "platform/text.h"
 #include "platform/vkeys.h"
 #include "sheet_fixture.h"
@@ -39,6 +40,14 @@ protected:
                     + id + QLatin1Char('\'')).value(0);
     }
     QStringList updates() const { return trace.filter(QRegularExpression(QStringLiteral("^UPDATE "))); }
+    void sinDeposito(const QString &id)
+    {
+        auto c = ado::Connection::create();
+        c->Open(QStringLiteral("Provider=SQLite;Data Source=") + db + QLatin1Char(';'));
+        c->Execute(QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITODESTINO = NULL WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                   + id + QLatin1Char('\''));
+        c->Close();
+    }
 };
 
 TEST_F(EditorTest, OpensOnTheDepositColumnOnlyWithTheRightStartText)
@@ -101,64 +110,181 @@ TEST_F(EditorTest, MaxLengthComesFromTheColumnsDefinedSize)
     EXPECT_FALSE(w.UtilZel1->ItemEnabled(QStringLiteral("CONSULTAR")));
 }
 
-TEST_F(EditorTest, EnterWritesAnExistingDepositBack)
+TEST_F(EditorTest, EnterWritesTheDepositInItsStoredFormAndTheCellShowsIt)
 {
-    sheet::Frm_Orbeliaoc &w = conResultado();
+    sheet::Frm_Orbeliaoc &w = start(40);
+    sinDeposito(QStringLiteral("000100000001X"));
+    ejecutar(w);
     ui::FlexGrid *g = w.MSflexGrid1;
-    irA(w, 3, 6);
-    const QString id = g->TextMatrix(3, 1);
+    ASSERT_EQ(g->TextMatrix(1, 1), QStringLiteral("000100000001X"));
+    const auto antes = ordenes();
+    trace.clear();
+    irA(w, 1, 6);
     pressKey(g->view(), Qt::Key_2, QStringLiteral("2"));
     ASSERT_TRUE(w.TxtEdit->isVisibleTo(&w));
-    w.TxtEdit_KeyDown(ui::vbKeyReturn, 0);
+    pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+
     ASSERT_EQ(updates().size(), 1);
     EXPECT_EQ(updates()[0], QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITODESTINO = '   2' WHERE TC = 'OC' AND "
-                                           "IDCOMPROBANTE = '") + id
-                                + QStringLiteral("' AND TC = 'OC' AND TC = 'OC' AND TC = 'OC'"));
-    EXPECT_EQ(deposito(id), QStringLiteral("   2"));
+                                           "IDCOMPROBANTE = '000100000001X' AND TC = 'OC' AND TC = 'OC' AND TC = 'OC'"));
     EXPECT_TRUE(boxes().isEmpty());
-    EXPECT_EQ(g->Col(), 7);   // Enter moves one column to the right
+    EXPECT_EQ(w.UltimaGrabacion(), sheet::Frm_Orbeliaoc::Grabacion::Grabada);
+    // Exactly that order changed, and only its deposit.
+    const auto despues = ordenes();
+    EXPECT_EQ(cambiadas(antes, despues), QStringList{QStringLiteral("OC|000100000001X")});
+    EXPECT_EQ(despues.value(QStringLiteral("OC|000100000001X")),
+              conDeposito(antes.value(QStringLiteral("OC|000100000001X")), QStringLiteral("   2")));
+    // The cell shows what is stored; Enter moved one column to the right.
+    EXPECT_EQ(g->TextMatrix(1, 6), QStringLiteral("   2"));
+    EXPECT_FALSE(w.TxtEdit->isVisibleTo(&w));
+    EXPECT_EQ(g->Col(), 7);
 }
 
-TEST_F(EditorTest, AnUnknownDepositIsRefusedAndNothingIsWritten)
+// A refused write-back leaves the cell with the stored value, whatever
+// the editor held; the database is unchanged.
+TEST_F(EditorTest, ARefusedWriteLeavesTheStoredValueInTheCell)
 {
     sheet::Frm_Orbeliaoc &w = conResultado();
     ui::FlexGrid *g = w.MSflexGrid1;
-    irA(w, 2, 6);
-    const QString id = g->TextMatrix(2, 1);
-    const QString antes = deposito(id);
-    for (const QString &codigo : {QStringLiteral("9"), QStringLiteral("1' OR '1'='1"), QString()}) {
+    const QString guardado = g->TextMatrix(2, 6);
+    const QString deposito = QStringLiteral("CODIGO DE DEPOSITO INEXISTENTE... NO SE ACTUALIZA EL CAMPO");
+    struct Case {
+        const char *name;
+        QString typed;
+        std::function<void()> antes;      // breaks something before Enter
+        QString box;                      // start of the one box shown
+        sheet::Frm_Orbeliaoc::Grabacion resultado;
+    };
+    const std::vector<Case> cases = {
+        {"unknown code", QStringLiteral("99"), {}, deposito, sheet::Frm_Orbeliaoc::Grabacion::Rechazada},
+        {"quote in the code", QStringLiteral("1' OR '1'='1"), {}, deposito, sheet::Frm_Orbeliaoc::Grabacion::Rechazada},
+        {"emptied", QString(), {}, deposito, sheet::Frm_Orbeliaoc::Grabacion::Rechazada},
+    };
+    for (const Case &c : cases) {
+        const auto antes = ordenes();
         irA(w, 2, 6);
-        w.TxtEdit->setDataField(QStringLiteral("IDDEPOSITODESTINO"));
-        w.TxtEdit->setText(codigo);
+        emit g->DblClick();
+        ASSERT_TRUE(w.TxtEdit->isVisibleTo(&w)) << c.name;
+        w.TxtEdit->setText(c.typed.left(4));
+        if (c.antes)
+            c.antes();
         scripted.clearRecords();
-        w.TxtEdit_KeyDown(ui::vbKeyReturn, 0);
-        ASSERT_EQ(boxes().size(), 1) << codigo.toStdString();
-        EXPECT_EQ(boxes()[0].text, QStringLiteral("CODIGO DE DEPOSITO INEXISTENTE... NO SE ACTUALIZA EL CAMPO"));
-        EXPECT_EQ(boxes()[0].title, QStringLiteral("AVISO AL OPERADOR"));
-        EXPECT_EQ(boxes()[0].style, int(ui::vbInformation));
+        trace.clear();
+        pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+        ASSERT_EQ(boxes().size(), 1) << c.name;
+        EXPECT_TRUE(boxes()[0].text.startsWith(c.box)) << c.name << ": " << boxes()[0].text.toStdString();
+        EXPECT_EQ(w.UltimaGrabacion(), c.resultado) << c.name;
+        EXPECT_EQ(g->TextMatrix(2, 6), guardado) << c.name;
+        EXPECT_FALSE(w.TxtEdit->isVisibleTo(&w)) << c.name;
+        EXPECT_EQ(ordenes(), antes) << c.name;
     }
-    EXPECT_TRUE(updates().isEmpty());
-    EXPECT_EQ(deposito(id), antes);
 }
 
-TEST_F(EditorTest, RepetirWritesEachSelectedRow)
+TEST_F(EditorTest, AnOrderThatNoLongerExistsIsReportedAndTheCellKeepsItsValue)
 {
     sheet::Frm_Orbeliaoc &w = conResultado();
     ui::FlexGrid *g = w.MSflexGrid1;
-    irA(w, 3, 6);
-    g->setTextMatrix(3, 6, QStringLiteral("4"));
-    g->setRowSel(7);
-    w.CmdCompletar->click();
-    EXPECT_EQ(updates().size(), 5);
-    for (int r = 3; r <= 7; ++r) {
-        EXPECT_EQ(deposito(g->TextMatrix(r, 1)), QStringLiteral("   4")) << r;
-        EXPECT_EQ(g->TextMatrix(r, 6), QStringLiteral("4")) << r;
+    const QString id = g->TextMatrix(3, 1);
+    const QString guardado = g->TextMatrix(3, 6);
+    {
+        auto c = ado::Connection::create();
+        c->Open(QStringLiteral("Provider=SQLite;Data Source=") + db + QLatin1Char(';'));
+        c->Execute(QStringLiteral("DELETE FROM C_MV_CPTE WHERE TC = 'OC' AND IDCOMPROBANTE = '") + id + QLatin1Char('\''));
+        c->Close();
     }
+    const auto antes = ordenes();
+    irA(w, 3, 6);
+    pressKey(g->view(), Qt::Key_3, QStringLiteral("3"));
+    pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_EQ(updates().size(), 1);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text,
+              QStringLiteral("LA ORDEN DE COMPRA YA NO EXISTE EN LA BASE DE DATOS... NO SE ACTUALIZA EL CAMPO"));
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("AVISO AL OPERADOR"));
+    EXPECT_EQ(w.UltimaGrabacion(), sheet::Frm_Orbeliaoc::Grabacion::OrdenInexistente);
+    EXPECT_EQ(g->TextMatrix(3, 6), guardado);
+    EXPECT_EQ(ordenes(), antes);
+}
+
+TEST_F(EditorTest, RepetirWritesExactlyTheSelectedOrdersYieldingBetweenRows)
+{
+    sheet::Frm_Orbeliaoc &w = conResultado();
+    ui::FlexGrid *g = w.MSflexGrid1;
+    // The value to copy: written first in row 4, so that the cell shows the stored "   4".
+    irA(w, 4, 6);
+    pressKey(g->view(), Qt::Key_4, QStringLiteral("4"));
+    pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_EQ(g->TextMatrix(4, 6), QStringLiteral("   4"));
+    // Rows 5 and 6 hold another deposit, so that each of the three rows changes.
+    for (int r = 5; r <= 6; ++r) {
+        irA(w, r, 6);
+        pressKey(g->view(), Qt::Key_1, QStringLiteral("1"));
+        pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+        ASSERT_EQ(g->TextMatrix(r, 6), QStringLiteral("   1"));
+    }
+    const QStringList grilla = column(w, 6);
+    const auto antes = ordenes();
+    // Every UPDATE and every yield, in order.
+    QStringList pasos;
+    ado::setStatementTrace([&](const QString &s) {
+        if (s.startsWith(QLatin1String("UPDATE ")))
+            pasos << s;
+    });
+    scripted.alCeder = [&] { pasos << QStringLiteral("<DoEvents>"); };
+    scripted.clearRecords();
+
+    irA(w, 4, 6);
+    g->setRowSel(6);
+    w.CmdCompletar->click();
+
+    EXPECT_TRUE(boxes().isEmpty());
+    QStringList esperadas;
+    for (int r = 4; r <= 6; ++r)
+        esperadas << QStringLiteral("OC|") + g->TextMatrix(r, 1);
+    const auto despues = ordenes();
+    EXPECT_EQ(cambiadas(antes, despues), QStringList(esperadas.mid(1)));   // row 4 already held it
+    for (const QString &k : esperadas)
+        EXPECT_EQ(despues.value(k), conDeposito(antes.value(k), QStringLiteral("   4"))) << k.toStdString();
+    // One UPDATE per row, each followed by a yield before the next row.
+    const QStringList soloUpdates = pasos.filter(QRegularExpression(QStringLiteral("^UPDATE ")));
+    ASSERT_EQ(soloUpdates.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(soloUpdates[i].contains(g->TextMatrix(4 + i, 1))) << i;
+        const qsizetype at = pasos.indexOf(soloUpdates[i]);
+        EXPECT_EQ(pasos.value(at + 1), QStringLiteral("<DoEvents>")) << i;
+    }
+    // The grid shows what was written, and nothing else changed in it.
+    QStringList esperadaGrilla = grilla;
+    for (int r = 4; r <= 6; ++r)
+        esperadaGrilla[r - 1] = QStringLiteral("   4");
+    EXPECT_EQ(column(w, 6), esperadaGrilla);
 
     // Dragged upward: nothing.
-    trace.clear();
+    pasos.clear();
     irA(w, 7, 6);
     g->setRowSel(3);
     w.CmdCompletar->click();
+    EXPECT_TRUE(pasos.filter(QRegularExpression(QStringLiteral("^UPDATE "))).isEmpty());
+}
+
+// A key term that fails and is passed over (ignore) must not widen the UPDATE
+// to every order of the type: nothing is written.
+TEST_F(EditorTest, AMissingKeyTermWritesNothing)
+{
+    sheet::Frm_Orbeliaoc &w = conResultado();
+    ui::FlexGrid *g = w.MSflexGrid1;
+    const QString guardado = g->TextMatrix(2, 6);
+    const auto antes = ordenes();
+    sheet::gPlanilla().gClaves[1] = 99;   // the voucher id's column, now one the result lacks
+    scripted.pushMsgBoxAnswer(vb::AnswerIgnore);
+    irA(w, 2, 6);
+    pressKey(g->view(), Qt::Key_2, QStringLiteral("2"));
+    pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes()[0].text.startsWith(QLatin1String("Ha ocurrido el Siguiente Error"))) << boxes()[0].text.toStdString();
+    EXPECT_EQ(boxes()[1].text, QString::fromUtf8("Mal Posicionamiento!!!, no se actualizarï¿½"));
+    EXPECT_EQ(boxes()[1].style, int(ui::vbCritical));
     EXPECT_TRUE(updates().isEmpty());
+    EXPECT_EQ(ordenes(), antes);
+    EXPECT_EQ(g->TextMatrix(2, 6), guardado);
 }

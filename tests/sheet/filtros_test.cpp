@@ -81,21 +81,38 @@ TEST_F(SheetTest, LookupCommandServesTheBoxLastEntered)
     EXPECT_EQ(cuenta->text(), QString());
 }
 
-TEST_F(SheetTest, LeavingAnEditedCellShowsTheTextButWritesNothing)
+// An edit left without Enter writes nothing, and the cell keeps the stored value
+// it showed: by another cell, by a filter box and coming back to the grid.
+TEST_F(SheetTest, LeavingAnEditedCellWithoutEnterKeepsTheStoredValue)
 {
     sheet::Frm_Orbeliaoc &w = start(20);
     ejecutar(w);
     ui::FlexGrid *g = w.MSflexGrid1;
-    g->setRow(2);
-    g->setCol(6);
-    trace.clear();
-    int a = '3';
-    emit g->KeyPress(a);
-    ASSERT_TRUE(w.TxtEdit->isVisibleTo(&w));
-    g->setRow(4);   // another cell
-    EXPECT_FALSE(w.TxtEdit->isVisibleTo(&w));
-    EXPECT_EQ(g->TextMatrix(2, 6), QStringLiteral("3"));
-    EXPECT_TRUE(trace.filter(QRegularExpression(QStringLiteral("^UPDATE "))).isEmpty());
+    const QStringList grilla = column(w, 6);
+    struct Case {
+        const char *name;
+        std::function<void()> leave;
+    };
+    const std::vector<Case> cases = {
+        {"another cell", [&] { g->setRow(4); }},
+        {"a filter box, then the grid again", [&] {
+             w.Campo(QStringLiteral("usuario"))->setFocus();
+             g->setRow(5);
+             emit g->GotFocus();
+         }},
+    };
+    for (const Case &c : cases) {
+        g->setRow(2);
+        g->setCol(6);
+        trace.clear();
+        int a = '3';
+        emit g->KeyPress(a);
+        ASSERT_TRUE(w.TxtEdit->isVisibleTo(&w)) << c.name;
+        c.leave();
+        EXPECT_FALSE(w.TxtEdit->isVisibleTo(&w)) << c.name;
+        EXPECT_EQ(column(w, 6), grilla) << c.name;
+        EXPECT_TRUE(trace.filter(QRegularExpression(QStringLiteral("^UPDATE "))).isEmpty()) << c.name;
+    }
 }
 
 TEST_F(SheetTest, ReportWritesTheGridAsAnHtmlTable)

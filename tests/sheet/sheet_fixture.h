@@ -23,9 +23,25 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QMap>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+// The scripted UI that also tells when the program yields to pending events.
+class SheetScriptedUi : public ui::ScriptedUi {
+public:
+    void DoEvents() override
+    {
+        ++cesiones;
+        if (alCeder)
+            alCeder();
+        ui::ScriptedUi::DoEvents();
+    }
+    int cesiones = 0;                  // DoEvents calls
+    std::function<void()> alCeder;     // runs at each DoEvents call
+};
 
 class SheetTest : public ::testing::Test {
 protected:
@@ -83,9 +99,12 @@ protected:
 
     // Runs the program's start-up on a fresh demo database as the demo user and
     // returns the main window it shows.
-    sheet::Frm_Orbeliaoc &start(int orders = 60)
+    sheet::Frm_Orbeliaoc &start(int orders = 60) { return startOn(makeDemo(orders)); }
+
+    // The same on an existing database file.
+    sheet::Frm_Orbeliaoc &startOn(const QString &path)
     {
-        db = makeDemo(orders);
+        db = path;
         session::setCommandLine(session::CadenaSesionEstandar(QStringLiteral("sqlite"), db, QStringLiteral("DEMO"),
                                                               QStringLiteral("demo"), QString(),
                                                               QStringLiteral("DEMO"), QStringLiteral("1")));
@@ -137,6 +156,34 @@ protected:
     }
     long count(const QString &where) { return rows(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE ") + where).value(0).toLong(); }
 
+    // Every row of C_MV_CPTE, all its columns, by "TC|IDCOMPROBANTE".
+    QMap<QString, QString> ordenes()
+    {
+        QMap<QString, QString> m;
+        for (const QString &r : rows(QStringLiteral("SELECT * FROM C_MV_CPTE")))
+            m.insert(r.section(QLatin1Char('|'), 0, 1), r);
+        return m;
+    }
+    // The keys of the rows that differ between two snapshots.
+    static QStringList cambiadas(const QMap<QString, QString> &antes, const QMap<QString, QString> &despues)
+    {
+        QStringList out;
+        QStringList claves = antes.keys() + despues.keys();
+        claves.removeDuplicates();
+        claves.sort();
+        for (const QString &k : claves)
+            if (antes.value(k) != despues.value(k))
+                out << k;
+        return out;
+    }
+    // A snapshot row with another IDDEPOSITODESTINO (column 12).
+    static QString conDeposito(const QString &fila, const QString &deposito)
+    {
+        QStringList c = fila.split(QLatin1Char('|'));
+        c[11] = deposito;
+        return c.join(QLatin1Char('|'));
+    }
+
     // The texts of one grid column, data rows only.
     static QStringList column(const sheet::Frm_Orbeliaoc &w, int col)
     {
@@ -149,7 +196,7 @@ protected:
     QList<ui::ScriptedUi::Record> boxes() const { return scripted.recordsOf(ui::ScriptedUi::Kind::MsgBox); }
 
     testsupport::TempFolder folder;
-    ui::ScriptedUi scripted;
+    SheetScriptedUi scripted;
     std::unique_ptr<ui::ScopedServices> guard;
     vb::RegionalGuard regional{vb::RegionalSettings::spanishArgentina()};
     QStringList trace;
