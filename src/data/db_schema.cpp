@@ -1,6 +1,7 @@
 // Schema upkeep: does a table or a column exist, and adding a missing column.
 #include "data/db_dll.h"
 #include "data/db_internal.h"
+#include "platform/numtext.h"
 #include "platform/text.h"
 
 #include <QRegularExpression>
@@ -66,7 +67,9 @@ void DB_Dll::AddField(const QString &Tabla, const QString &Campo, const QString 
                   const QString n = PermiteNulos ? QStringLiteral(" Null ") : QStringLiteral(" Not Null ");
                   QString d;
                   if (!ValorDefault.isEmpty()) {
-                      const QString valor = vb::Trim(ValorDefault.toString());
+                      // A number given as a value is written in SQL form, not in the
+                      // workstation's (DEFAULT (0,5) would be two arguments).
+                      const QString valor = vb::Trim(vb::invariantText(ValorDefault));
                       requireValid(isDefaultValue(valor), QStringLiteral("el valor por omisión"));
                       d = QStringLiteral(" CONSTRAINT DF_") + tabla + QStringLiteral("_") + campo
                           + QStringLiteral(" DEFAULT (") + valor + QStringLiteral(")");

@@ -180,6 +180,17 @@ QString currencyToText(Currency c, QChar decimal)
     return s;
 }
 
+QString invariantText(const Variant &v)
+{
+    switch (v.type()) {
+    case VarType::Integer: case VarType::Long: case VarType::Byte: return QString::number(v.rawLong());
+    case VarType::Single: return doubleToText(v.rawDouble(), 7, u'.');
+    case VarType::Double: return doubleToText(v.rawDouble(), 15, u'.');
+    case VarType::Currency: return currencyToText(v.rawCurrency(), u'.');
+    default: return CStr(v);
+    }
+}
+
 double roundHalfEven(double v)
 {
     const double r = std::round(v);

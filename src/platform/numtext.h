@@ -36,6 +36,11 @@ bool parseNumberText(const QString &text, const RegionalSettings &rs, double &ou
 QString doubleToText(double v, int significant, QChar decimal);
 QString currencyToText(Currency c, QChar decimal);
 
+// The text form of a value as CStr writes it, but a number always with "." as the
+// decimal separator whatever the regional settings: for SQL text, files and other
+// places read by machines. Values that are no number give their CStr form.
+QString invariantText(const Variant &v);
+
 // Rounds to the nearest whole number, a half to the even neighbour.
 double roundHalfEven(double v);
 

@@ -7,44 +7,58 @@ using data::DB_Dll;
 
 TEST_F(DataTest, SqlValueWritesLiterals)
 {
+    // Expected literal on a month-first, decimal-point workstation and on a
+    // day-first, decimal-comma one: a number marked "@" is the same on both.
     struct Case {
         vb::Variant value;
         QString marker;
-        QString expected;
+        QString us;
+        QString ar;
     };
     const std::vector<Case> cases = {
-        {vb::Variant::null(), "'", "NULL"},
-        {vb::Variant::null(), "", "NULL"},
-        {vb::Variant::null(), "@", "0"},
-        {"O'Brien", "'", "'O''Brien'"},
-        {"'; DROP TABLE MA_CUENTAS; --", "'", "'''; DROP TABLE MA_CUENTAS; --'"},
-        {"", "'", "''"},
-        {"", "", ""},
-        {"getdate()", "", "getdate()"},
-        {1234.5, "@", "1234.5"},
-        {-0.25, "@", "-0.25"},
-        {"12.30000", "@", "12.3"},
-        {1234.56789, "@", "1234.5679"},
-        {"abc", "@", "0"},
-        {42, "'", "'42'"},
-        {1234.5, "'", "'1234.5'"},
+        {vb::Variant::null(), "'", "NULL", "NULL"},
+        {vb::Variant::null(), "", "NULL", "NULL"},
+        {vb::Variant::null(), "@", "0", "0"},
+        {"O'Brien", "'", "'O''Brien'", "'O''Brien'"},
+        {"'; DROP TABLE MA_CUENTAS; --", "'", "'''; DROP TABLE MA_CUENTAS; --'", "'''; DROP TABLE MA_CUENTAS; --'"},
+        {"", "'", "''", "''"},
+        {"", "", "", ""},
+        {"getdate()", "", "getdate()", "getdate()"},
+        {1234.5, "@", "1234.5", "1234.5"},
+        {-0.25, "@", "-0.25", "-0.25"},
+        {1234.56789, "@", "1234.5679", "1234.5679"},
+        {vb::Variant(vb::Currency::fromScaled(-123456)), "@", "-12.3456", "-12.3456"},
+        {vb::Variant::single(2.5f), "@", "2.5", "2.5"},
+        {42, "@", "42", "42"},
+        {"abc", "@", "0", "0"},
+        // A text is read as the workstation writes numbers.
+        {"12.30000", "@", "12.3", "1230000"},
+        {"12,30000", "@", "1230000", "12.3"},
+        {"1.234,5", "@", "0", "1234.5"},
+        {"1,234.5", "@", "1234.5", "0"},
+        // The default marker quotes the regional text form.
+        {42, "'", "'42'", "'42'"},
+        {1234.5, "'", "'1234.5'", "'1234,5'"},
+        {vb::Variant(vb::DateValue{45657.5}), "'", "'12/31/2024 12:00:00 PM'", "'31/12/2024 12:00:00'"},
+    };
+    const struct {
+        const char *name;
+        vb::RegionalSettings settings;
+        QString Case::*expected;
+    } workstations[] = {
+        {"en-US", vb::RegionalSettings::englishUS(), &Case::us},
+        {"es-AR", vb::RegionalSettings::spanishArgentina(), &Case::ar},
     };
     DB_Dll db;
-    for (const Case &c : cases) {
-        EXPECT_EQ(db.SQLValue(c.value, c.marker).toString(), c.expected) << c.expected.toStdString();
-        EXPECT_EQ(db.SQLValue2(c.value, c.marker).toString(), c.expected);
+    for (const auto &w : workstations) {
+        const vb::RegionalGuard regional(w.settings);
+        for (const Case &c : cases) {
+            const QString &expected = c.*w.expected;
+            SCOPED_TRACE(std::string(w.name) + " " + expected.toStdString());
+            EXPECT_EQ(db.SQLValue(c.value, c.marker).toString(), expected);
+            EXPECT_EQ(db.SQLValue2(c.value, c.marker).toString(), expected);
+        }
     }
-}
-
-TEST_F(DataTest, SqlValueNumberIgnoresTheRegionalDecimalComma)
-{
-    vb::RegionalSettings rs = vb::regional();
-    rs.decimalSeparator = u',';
-    rs.thousandsSeparator = u'.';
-    const vb::RegionalGuard guard(rs);
-    DB_Dll db;
-    EXPECT_EQ(db.SQLValue(1234.5, QStringLiteral("@")).toString(), QStringLiteral("1234.5"));
-    EXPECT_EQ(db.SQLValue(1234.5).toString(), QStringLiteral("'1234,5'"));
 }
 
 TEST_F(DataTest, TypeTestsSortAdoTypes)

@@ -1,6 +1,8 @@
 // Schema upkeep: tables and columns that exist, and adding a missing column.
 #include "data_fixture.h"
 
+#include "platform/regional.h"
+
 using data::gDB;
 
 TEST_F(DataTest, TablesAndColumnsFromTheSchema)
@@ -33,6 +35,27 @@ TEST_F(DataTest, AddsAMissingColumn)
     gDB().AddField(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("Nota"), QStringLiteral("varchar(20)"), true);
     EXPECT_EQ(trace.last(), QStringLiteral("ALTER TABLE dbo.V_TA_DEPOSITO ADD Nota varchar(20) Null "));
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(DataTest, NumericDefaultIsWrittenInSqlFormOnADecimalCommaWorkstation)
+{
+    const vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    openDemo();
+    struct Case { const char *campo; vb::Variant defecto; const char *sql; };
+    const std::vector<Case> cases = {
+        {"Tasa", 0.5, "DEFAULT (0.5)"},
+        {"Saldo", vb::Variant(vb::Currency::fromScaled(-12345)), "DEFAULT (-1.2345)"},
+        {"Texto", "'a,b'", "DEFAULT ('a,b')"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.campo);
+        gDB().AddField(QStringLiteral("V_TA_DEPOSITO"), QString::fromLatin1(c.campo), QStringLiteral("float"), true,
+                       c.defecto);
+        EXPECT_TRUE(boxes().isEmpty());
+        ASSERT_FALSE(trace.isEmpty());
+        EXPECT_TRUE(trace.last().endsWith(QString::fromLatin1(c.sql))) << trace.last().toStdString();
+        EXPECT_TRUE(gDB().ExisteCampoDB(QStringLiteral("V_TA_DEPOSITO"), QString::fromLatin1(c.campo)));
+    }
 }
 
 TEST_F(DataTest, ColumnDefinitionRefusesWhatIsNoName)

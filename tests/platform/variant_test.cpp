@@ -1,3 +1,4 @@
+#include "platform/numtext.h"
 #include "platform/regional.h"
 #include "platform/variant.h"
 
@@ -80,6 +81,27 @@ TEST(VbConversion, TextFormsOfValues)
         }
         RegionalGuard g(RegionalSettings::spanishArgentina());
         EXPECT_EQ(CStr(c.v), c.ar);
+    }
+}
+
+TEST(VbConversion, InvariantTextWritesNumbersWithAPointEverywhere)
+{
+    struct Case { Variant v; QString text; };
+    const Case cases[] = {
+        {Variant(1.5), "1.5"},
+        {Variant(1.0 / 3.0), "0.333333333333333"},
+        {Variant(-0.00001), "-1E-05"},
+        {Variant::single(2.25f), "2.25"},
+        {Variant(Currency::fromScaled(-12345)), "-1.2345"},
+        {Variant(1234567), "1234567"},
+        {Variant::byte(200), "200"},
+        {Variant("1,5"), "1,5"},   // a text stays as it is
+        {Variant(true), "True"},
+    };
+    for (const RegionalSettings &rs : {RegionalSettings::englishUS(), RegionalSettings::spanishArgentina()}) {
+        RegionalGuard g(rs);
+        for (const Case &c : cases)
+            EXPECT_EQ(invariantText(c.v), c.text) << c.text.toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 // the driver hands to SQLite unchanged (the driver manager's own UTF-16 to narrow
 // conversion would depend on the locale).
 #include "platform/ado/backend.h"
+#include "platform/ado/sql_values.h"
 #include "platform/ado/tsql_adapter.h"
 
 #include <QDate>
@@ -104,7 +105,8 @@ vb::DateValue toDateValue(int year, int month, int day, int hour, int minute, in
     return vb::DateValue{days >= 0 ? days + time : days - time};
 }
 
-// Exact money from the decimal text the driver gives ("-1234.5600").
+// Money from the text the driver gives ("-1234.5600"), always with "." as the
+// decimal point whatever the workstation's settings.
 bool parseCurrency(const QString &text, vb::Currency &out)
 {
     QString t = text.trimmed();
@@ -114,15 +116,21 @@ bool parseCurrency(const QString &text, vb::Currency &out)
     const qsizetype dot = t.indexOf(u'.');
     QString whole = dot < 0 ? t : t.left(dot);
     QString frac = dot < 0 ? QString() : t.mid(dot + 1);
-    if (frac.size() > 4)
-        frac.truncate(4);   // money has four decimals; the driver never gives more
     frac = frac.leftJustified(4, u'0');
     bool ok1 = true, ok2 = false;
     const qint64 w = whole.isEmpty() ? 0 : whole.toLongLong(&ok1);
     const qint64 f = frac.toLongLong(&ok2);
-    if (!ok1 || !ok2)
+    if (ok1 && ok2 && frac.size() == 4 && w < 922337203685477LL) {
+        out = vb::Currency::fromScaled((negative ? -1 : 1) * (w * 10000 + f));
+        return true;
+    }
+    // A driver that keeps money as a floating number may give more decimals or an
+    // exponent: the amount is rounded to four decimals.
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok || !(std::fabs(d) < 922337203685477.0))
         return false;
-    out = vb::Currency::fromScaled((negative ? -1 : 1) * (w * 10000 + f));
+    out = vb::Currency::fromDouble(d);
     return true;
 }
 
@@ -132,8 +140,40 @@ struct TypeMapping {
     long fixedSize;   // > 0: DefinedSize for fixed-width types; 0: the column size
 };
 
+bool isCharacterSqlType(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR:
+    case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Some drivers (the SQLite one) describe money and decimal columns as character
+// data although the column's type name says what it holds. Such a column is read
+// as a number: its text is the database's own form ("-12.3456"), which as a text
+// value would later be read with the workstation's separators.
+bool numberNamedAsText(SQLSMALLINT sqlType, const QString &typeName, TypeMapping &out)
+{
+    if (!isCharacterSqlType(sqlType))
+        return false;
+    static const char *const numberNames[] = {"money", "smallmoney", "decimal", "numeric"};
+    const QString base = typeName.section(u'(', 0, 0).trimmed();
+    if (std::none_of(std::begin(numberNames), std::end(numberNames),
+                     [&](const char *n) { return base.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; }))
+        return false;
+    DeclaredType declared;
+    mapDeclaredType(typeName, declared);
+    out = {declared.type, declared.type == adCurrency ? 8 : 19};
+    return true;
+}
+
 TypeMapping mapSqlType(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits, const QString &typeName)
 {
+    if (TypeMapping named; numberNamedAsText(sqlType, typeName, named))
+        return named;
     switch (sqlType) {
     case SQL_CHAR: return {adChar, 0};
     case SQL_VARCHAR: return {adVarChar, 0};
@@ -609,8 +649,8 @@ bool OdbcBackend::describe(SQLHSTMT st, ResultTable &table)
         const TypeMapping m = mapSqlType(sqlType, size, digits, describeText(st, c, SQL_DESC_TYPE_NAME));
         info.type = m.type;
         info.definedSize = m.fixedSize > 0 ? m.fixedSize : long(std::min<SQLULEN>(size, 0x7fffffff));
-        info.precision = (info.type == adNumeric || info.type == adCurrency) ? int(size) : 0;
-        info.scale = (info.type == adNumeric || info.type == adCurrency) ? int(digits) : 0;
+        info.precision = info.type == adNumeric ? int(size) : info.type == adCurrency ? (size == 10 ? 10 : 19) : 0;
+        info.scale = info.type == adNumeric ? int(digits) : info.type == adCurrency ? 4 : 0;
         info.baseTable = describeText(st, c, SQL_DESC_BASE_TABLE_NAME);
         info.baseColumn = describeText(st, c, SQL_DESC_BASE_COLUMN_NAME);
         info.nullable = nullable != SQL_NO_NULLS;

@@ -2,6 +2,7 @@
 // (no SQL Server is reachable here: the FreeTDS path is covered by the connection
 // string tests only).
 #include "platform/ado/backend.h"
+#include "platform/regional.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -99,10 +100,11 @@ TEST_F(OdbcBackendTest, ReadsValuesAndColumnDescriptions)
     struct Col { const char *name; int type; long definedSize; };
     // What the SQLite ODBC driver reports: the declared width of varchar(4) and
     // nvarchar(20) (as SQL_VARCHAR, the driver has no wide types), "text" as a long
-    // text of 65536, "bit" as SQL_BIT, and decimal(10,2) as a text of 10.
+    // text of 65536, "bit" as SQL_BIT; decimal(10,2), which the driver calls a text,
+    // is read as the number its type name declares.
     const std::vector<Col> cols = {
         {"ID", adInteger, 4}, {"CODE", adVarChar, 4}, {"NAME", adVarChar, 20},
-        {"PRICE", adVarChar, 10}, {"BORN", adDBTimeStamp, 16}, {"FLAG", adBoolean, 2},
+        {"PRICE", adNumeric, 19}, {"BORN", adDBTimeStamp, 16}, {"FLAG", adBoolean, 2},
         {"RATIO", adDouble, 8}, {"N", adLongVarChar, 65536},
     };
     for (int c = 0; c < 8; ++c) {
@@ -116,7 +118,8 @@ TEST_F(OdbcBackendTest, ReadsValuesAndColumnDescriptions)
     EXPECT_EQ(r.table.cell(0, 0).toLong(), 1);
     EXPECT_EQ(r.table.cell(0, 1).toString(), QStringLiteral("AB"));
     EXPECT_EQ(r.table.cell(0, 2).toString(), QStringLiteral("Ñandú €"));
-    EXPECT_EQ(r.table.cell(0, 3).toString(), QStringLiteral("12.5"));
+    EXPECT_EQ(r.table.cell(0, 3).type(), vb::VarType::Double);
+    EXPECT_DOUBLE_EQ(r.table.cell(0, 3).rawDouble(), 12.5);
     const vb::Variant born = r.table.cell(0, 4);
     EXPECT_EQ(born.type(), vb::VarType::Date);
     EXPECT_NEAR(born.rawDate().serial, 45657.0 + (9 * 3600 + 5 * 60 + 7) / 86400.0, 1e-9);
@@ -170,6 +173,39 @@ TEST_F(OdbcBackendTest, PreparedStatementsBindEveryValueType)
     EXPECT_NEAR(r.table.cell(0, 4).rawDate().serial, when.serial, 1e-9);
     EXPECT_TRUE(r.table.cell(0, 5).toBool());
     EXPECT_TRUE(r.table.cell(0, 6).isNull());
+}
+
+TEST_F(OdbcBackendTest, MoneyAndDecimalColumnsReadAsNumbersOnADecimalCommaWorkstation)
+{
+    // The driver describes these columns as texts; their values must still arrive
+    // as numbers, not as texts that the workstation would read with its own
+    // separators ("-12.3456" is -123456 where "." groups thousands).
+    const vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    exec(QStringLiteral("CREATE TABLE T_AMOUNTS (M money, S smallmoney, D decimal(10,2), N numeric(18,4))"));
+    exec(QStringLiteral("INSERT INTO T_AMOUNTS VALUES (-12.3456, 1234.5, 0.25, 1000.125)"));
+    exec(QStringLiteral("INSERT INTO T_AMOUNTS VALUES (0.123456, 1e14, NULL, NULL)"));
+    StatementResult r = exec(QStringLiteral("SELECT M, S, D, N FROM T_AMOUNTS"));
+    ASSERT_EQ(r.table.rowCount(), 2);
+    struct Col { int type; int scale; };
+    const Col cols[] = {{adCurrency, 4}, {adCurrency, 4}, {adNumeric, 0}};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(r.table.columns[size_t(c)].type, cols[c].type) << c;
+        EXPECT_EQ(r.table.columns[size_t(c)].scale, cols[c].scale) << c;
+    }
+    EXPECT_EQ(r.table.cell(0, 0).type(), vb::VarType::Currency);
+    EXPECT_EQ(r.table.cell(0, 0).rawCurrency().scaled, -123456);
+    EXPECT_EQ(r.table.cell(0, 1).rawCurrency().scaled, 12345000);
+    EXPECT_DOUBLE_EQ(r.table.cell(0, 2).toDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(r.table.cell(0, 3).toDouble(), 1000.125);
+    EXPECT_EQ(r.table.cell(0, 0).toString(), QStringLiteral("-12,3456"));
+    // More decimals than money keeps are rounded; large amounts stay exact.
+    EXPECT_EQ(r.table.cell(1, 0).rawCurrency().scaled, 1235);
+    EXPECT_EQ(r.table.cell(1, 1).rawCurrency().scaled, 100000000000000LL * 10000);
+
+    ASSERT_TRUE(db_->columns(QStringLiteral("T_AMOUNTS"), QString(), r, errs_)) << describe();
+    ASSERT_EQ(r.table.rowCount(), 4);
+    EXPECT_EQ(r.table.cell(0, 3).toLong(), long(adCurrency));
+    EXPECT_EQ(r.table.cell(2, 3).toLong(), long(adNumeric));
 }
 
 TEST_F(OdbcBackendTest, FailingStatementsReportTheDriverDiagnostics)
