@@ -1,6 +1,7 @@
 // The settings loader through the start-up, the company data and TextoABoolean.
 #include "platform/datetime.h"
 #include "platform/format.h"
+#include "platform/regional.h"
 #include "session/acceso.h"
 #include "session/cadena_sesion.h"
 #include "session/cargar_configuracion.h"
@@ -100,6 +101,9 @@ protected:
 
 TEST_F(CargarConfiguracionTest, StartUpLoadsEverySetting)
 {
+    // The access time is written with the workstation's separators: pin them.
+    vb::RegionalGuard regional;
+    vb::setRegional(vb::RegionalSettings::spanishArgentina());
     for (const bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "empty configuration table" : "configured");
         resetGlobals();
