@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -292,6 +294,51 @@ protected:
     }
 };
 
+// A scroll bar that repaints on a change of value only when its look changes.
+// Over many thousand rows a step of one row moves the slider by less than a
+// pixel, and a loop that moves down row by row with DoEvents would otherwise
+// repaint the whole bar on every turn.
+class GridScrollBar : public QScrollBar {
+public:
+    GridScrollBar(Qt::Orientation o, QWidget *parent) : QScrollBar(o, parent) {}
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderValueChange && painted_ && look() == lastLook_)
+            return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QScrollBar::paintEvent(event);
+        lastLook_ = look();
+        painted_ = true;
+    }
+
+private:
+    // What a change of value can change on screen: where the slider is and
+    // whether the arrows at the ends are available.
+    struct Look {
+        QRect slider;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(const Look &o) const
+        {
+            return slider == o.slider && atMinimum == o.atMinimum && atMaximum == o.atMaximum;
+        }
+    };
+    Look look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum()};
+    }
+    Look lastLook_;
+    bool painted_ = false;
+};
+
 // ---------------------------------------------------------------------------
 
 FlexGrid::FlexGrid(QWidget *parent) : QWidget(parent)
@@ -304,6 +351,8 @@ FlexGrid::FlexGrid(QWidget *parent) : QWidget(parent)
     view_ = new QTableView(this);
     view_->setHorizontalHeader(new FixedHeader(Qt::Horizontal, view_));
     view_->setVerticalHeader(new FixedHeader(Qt::Vertical, view_));
+    view_->setVerticalScrollBar(new GridScrollBar(Qt::Vertical, view_));
+    view_->setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, view_));
     view_->setModel(model_);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -560,7 +609,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
             r.resize(size_t(col) + 1);
         r[size_t(col)] = text;
     }
-    repaintCells();
+    repaintRange(row, col, row, col);
 }
 
 QString FlexGrid::TextArray(int index) const
@@ -687,12 +736,14 @@ void FlexGrid::setSelection(int row, int col, int rowSel, int colSel)
     const bool selChanges = cellChanges || rowSel != rowSel_ || colSel != colSel_;
     if (cellChanges)
         emit LeaveCell();
+    // The cells that change colour are those of the old and of the new selection.
+    repaintRange(row_, col_, rowSel_, colSel_);
     row_ = row;
     col_ = col;
     rowSel_ = rowSel;
     colSel_ = colSel;
     clampSelection();
-    repaintCells();
+    repaintRange(row_, col_, rowSel_, colSel_);
     if (cellChanges) {
         emit EnterCell();
         emit RowColChange();
@@ -914,7 +965,7 @@ void FlexGrid::setCellBackColor(int row, int col, long color)
 {
     checkCell(row, col);
     backColors_.insert(cellKey(row, col), color);
-    repaintCells();
+    repaintRange(row, col, row, col);
 }
 
 long FlexGrid::cellForeColor(int row, int col) const
@@ -927,7 +978,7 @@ void FlexGrid::setCellForeColor(int row, int col, long color)
 {
     checkCell(row, col);
     foreColors_.insert(cellKey(row, col), color);
-    repaintCells();
+    repaintRange(row, col, row, col);
 }
 
 long FlexGrid::effectiveBackColor(int row, int col) const
@@ -947,6 +998,55 @@ void FlexGrid::repaintCells()
     view_->viewport()->update();
     view_->horizontalHeader()->viewport()->update();
     view_->verticalHeader()->viewport()->update();
+}
+
+// A change to a few cells repaints only their rectangle: a whole-view repaint
+// lays out the text of every visible cell again, which is what a loop of cell
+// changes with DoEvents in between would otherwise pay on each turn.
+void FlexGrid::repaintRange(int row1, int col1, int row2, int col2)
+{
+    if (!redraw_)
+        return;
+    const int hr = headerRows(), hc = headerCols();
+    const int top = std::min(row1, row2), bottom = std::max(row1, row2);
+    const int left = std::min(col1, col2), right = std::max(col1, col2);
+    if (top < hr)
+        view_->horizontalHeader()->viewport()->update();
+    if (left < hc)
+        view_->verticalHeader()->viewport()->update();
+    const int mr1 = std::max(top, hr) - hr, mr2 = std::min(bottom, rows_ - 1) - hr;
+    const int mc1 = std::max(left, hc) - hc, mc2 = std::min(right, cols_ - 1) - hc;
+    if (mr1 > mr2 || mc1 > mc2)
+        return;
+    QWidget *vp = view_->viewport();
+    // Only the rows and columns on screen are looked at: a range may span far more
+    // rows than are shown.
+    const int firstRow = std::max(mr1, std::max(0, view_->rowAt(0)));
+    const int lastShown = view_->rowAt(vp->height() - 1);
+    const int lastRow = std::min(mr2, lastShown < 0 ? model_->rowCount() - 1 : lastShown);
+    if (firstRow > lastRow)
+        return;
+    // A hidden row or column at an end has no position: that side then spans the
+    // whole viewport.
+    int x1 = view_->columnViewportPosition(mc1);
+    int x2 = view_->columnViewportPosition(mc2);
+    if (view_->isColumnHidden(mc1) || view_->isColumnHidden(mc2)) {
+        x1 = 0;
+        x2 = vp->width();
+    } else {
+        x2 += view_->columnWidth(mc2);
+    }
+    int y1 = view_->rowViewportPosition(firstRow);
+    int y2 = view_->rowViewportPosition(lastRow);
+    if (view_->isRowHidden(firstRow) || view_->isRowHidden(lastRow)) {
+        y1 = 0;
+        y2 = vp->height();
+    } else {
+        y2 += view_->rowHeight(lastRow);
+    }
+    const QRect area = QRect(QPoint(x1, y1), QPoint(x2, y2)).intersected(vp->rect());
+    if (!area.isEmpty())
+        vp->update(area);
 }
 
 void FlexGrid::setRedraw(bool on)

@@ -248,6 +248,8 @@ private:
     void applySizes();
     void applyColumnSize(int col);
     void repaintCells();
+    // Repaints only the cells of a range of grid rows and columns (either order).
+    void repaintRange(int row1, int col1, int row2, int col2);
     void shiftColours(int fromRow, int delta);
     void sortRows(int first, int last, int col1, int col2, int how);
     void readColumn(int first, int last, int col, std::vector<GridValue> &values, std::vector<QString> &texts) const;

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <type_traits>
@@ -24,10 +26,66 @@ union Slot {
 };
 static_assert(sizeof(Slot) == 8);
 
+// Mappings of released results, kept for the next result. Writing into pages
+// already in use is many times faster than the first write into fresh pages
+// (which the kernel, and under a hypervisor the host too, must first provide),
+// so a query run again fills the buffers of the previous one instead of new
+// ones. At most kKeepBytes are kept; the largest go back to the system first.
+class MappingPool {
+public:
+    static constexpr size_t kKeepBytes = size_t(64) << 20;
+
+    // Never destroyed: results held by other objects of static lifetime may be
+    // released after it would have been.
+    static MappingPool &instance()
+    {
+        static MappingPool *pool = new MappingPool;
+        return *pool;
+    }
+
+    // The smallest kept mapping of at least `bytes` (its size in `got`); null when none.
+    void *take(size_t bytes, size_t &got)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = kept_.lower_bound(bytes);
+        if (it == kept_.end())
+            return nullptr;
+        got = it->first;
+        void *p = it->second;
+        held_ -= got;
+        kept_.erase(it);
+        return p;
+    }
+
+    void give(void *p, size_t bytes)
+    {
+        std::vector<std::pair<void *, size_t>> drop;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            kept_.emplace(bytes, p);
+            held_ += bytes;
+            while (held_ > kKeepBytes) {
+                const auto largest = std::prev(kept_.end());
+                drop.emplace_back(largest->second, largest->first);
+                held_ -= largest->first;
+                kept_.erase(largest);
+            }
+        }
+        for (const auto &[q, n] : drop)
+            ::munmap(q, n);
+    }
+
+private:
+    std::mutex mutex_;
+    std::multimap<size_t, void *> kept_;
+    size_t held_ = 0;
+};
+
 // A growable array of plain values. Small arrays live on the heap; from 256 KB on
-// they move to their own anonymous mapping, grown by remapping (no copies of what
-// was already read) with each new range populated by one call, which spares the
-// page-by-page faults that otherwise dominate the reading of a large result.
+// they move to their own anonymous mapping: one kept from a released result when
+// there is one large enough, else a new one, grown by remapping (no copies of
+// what was already read) with each new range populated by one call, which spares
+// the page-by-page faults that otherwise dominate the reading of a large result.
 template <typename T>
 class PodBuffer {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -87,7 +145,7 @@ public:
     void clear()
     {
         if (mapped_)
-            ::munmap(data_, mappedBytes_);
+            MappingPool::instance().give(data_, mappedBytes_);
         else
             std::free(data_);
         data_ = nullptr;
@@ -124,6 +182,19 @@ private:
 
     void resizeMapped(size_t bytes)
     {
+        size_t kept = 0;
+        if (void *p = MappingPool::instance().take(bytes, kept)) {
+            std::memcpy(p, data_, size_ * sizeof(T));
+            if (mapped_)
+                MappingPool::instance().give(data_, mappedBytes_);
+            else
+                std::free(data_);
+            data_ = static_cast<T *>(p);
+            mappedBytes_ = kept;
+            capacity_ = kept / sizeof(T);
+            mapped_ = true;
+            return;
+        }
         void *p;
         if (mapped_) {
             p = ::mremap(data_, mappedBytes_, bytes, MREMAP_MAYMOVE);

@@ -102,4 +102,38 @@ TEST(ResultTableTest, LargeResultStaysCompact)
     EXPECT_EQ(t.cell(99999, 1).toString(), QStringLiteral("100000099999A"));
 }
 
+// The buffers of a released result serve the next ones: whatever their sizes,
+// every value of each new result reads back as written, also across the growth of
+// a buffer and a column that turns wide halfway.
+TEST(ResultTableTest, ResultsBuiltOneAfterAnotherKeepTheirValues)
+{
+    struct Case {
+        long rows;
+        long wideFrom;   // first row with a text beyond Latin-1 (-1: none)
+    };
+    const Case cases[] = {{150000, -1}, {40000, 20000}, {300000, 250000}, {150000, -1}, {60000, 0}};
+    for (const Case &c : cases) {
+        ResultTable t;
+        t.columns = {column("Id", ado::adInteger), column("Nombre", ado::adVarChar, 40)};
+        for (long r = 0; r < c.rows; ++r) {
+            const QString name = (c.wideFrom >= 0 && r >= c.wideFrom ? QStringLiteral("€") : QStringLiteral("N"))
+                                 + QString::number(r * 7 + c.rows);
+            const QByteArray utf8 = name.toUtf8();
+            t.beginRow();
+            t.appendInteger(0, r * 3 + c.rows);
+            t.appendUtf8(1, utf8.constData(), utf8.size());
+        }
+        t.finish();
+        ASSERT_EQ(t.rowCount(), c.rows);
+        long wrong = 0;
+        for (long r = 0; r < c.rows; ++r) {
+            const QString name = (c.wideFrom >= 0 && r >= c.wideFrom ? QStringLiteral("€") : QStringLiteral("N"))
+                                 + QString::number(r * 7 + c.rows);
+            if (t.cell(r, 0).toLong() != r * 3 + c.rows || t.cell(r, 1).toString() != name)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << c.rows << " rows";
+    }
+}
+
 } // namespace
