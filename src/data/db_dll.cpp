@@ -19,28 +19,6 @@ namespace data {
 
 namespace detail {
 
-int runSteps(const std::vector<vb::Step> &steps, const vb::ErrorHandler &handler)
-{
-    for (size_t i = 0; i < steps.size();) {
-        std::optional<vb::VbError> failure = attempt(steps[i]);
-        if (!failure) {
-            ++i;
-            continue;
-        }
-        vb::Err().set(failure->err());
-        const int answer = handler ? handler(*failure) : vb::AnswerAbort;
-        vb::Err().Clear();
-        if (answer == vb::AnswerRetry)
-            continue;
-        if (answer == vb::AnswerIgnore) {
-            ++i;
-            continue;
-        }
-        return answer;
-    }
-    return 0;
-}
-
 std::optional<vb::VbError> attempt(const std::function<void()> &f)
 {
     try {
@@ -297,19 +275,6 @@ void DB_Dll::setArchivoErrores(const vb::Variant &vNewValue)
 
 namespace {
 
-QString answerWord(int answer)
-{
-    switch (answer) {
-    case ui::vbRetry: return QStringLiteral("Reintentar");
-    case ui::vbIgnore: return QStringLiteral("Ignorar");
-    case ui::vbAbort: return QStringLiteral("Abortar");
-    case ui::vbCancel: return QStringLiteral("Cancelar");
-    case ui::vbYes: return QStringLiteral("Sí");
-    case ui::vbNo: return QStringLiteral("No");
-    default: return QString();
-    }
-}
-
 QString logStamp()
 {
     const vb::DateParts p = vb::splitDate(vb::Now());
@@ -362,7 +327,7 @@ std::int16_t DB_Dll::TratamientoErrores(const vb::ErrObject &CodErr, const vb::V
     attempt([&] { answer = ui::MsgBox(mensaje, estilo, titulo); });
     attempt([&] {
         appendLine(path, logStamp() + QStringLiteral(" Rutina: ") + vb::Trim(parteRutina) + QStringLiteral(" Mensaje ")
-                             + vb::Trim(mensaje) + QStringLiteral(" Respondió : ") + answerWord(answer) + kCrLf);
+                             + vb::Trim(mensaje) + QStringLiteral(" Respondió : ") + ui::answerWord(answer) + kCrLf);
     });
     return static_cast<std::int16_t>(answer);
 }

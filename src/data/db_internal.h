@@ -10,9 +10,6 @@
 
 namespace data::detail {
 
-// Runs the steps under the error contract like vb::runSteps, but lets the end of
-// the program (ui::ProcessEnded, thrown by the scripted services) pass through.
-int runSteps(const std::vector<vb::Step> &steps, const vb::ErrorHandler &handler);
 
 // Runs `f`; the failure it raised, if any (the end of the program passes through).
 std::optional<vb::VbError> attempt(const std::function<void()> &f);

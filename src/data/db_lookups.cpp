@@ -124,7 +124,7 @@ bool DB_Dll::existeEnTablaImpl(const QString &sql, const ado::RecordsetPtr &LRCS
         steps.push_back([&, rs] { result = !rs->BOF(); });
         steps.push_back([rs] { rs->Close(); });
     }
-    runSteps(steps, handler);
+    vb::runSteps(steps, handler);
     return result;
 }
 
@@ -207,7 +207,7 @@ vb::Variant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado
         const int answer = generalMessage(err);
         return answer == vb::AnswerRetry || answer == vb::AnswerIgnore ? answer : vb::AnswerAbort;
     };
-    runSteps({[&] { AbrirRecordset(sql, rs, cnn(), 0, 1, -1, true); },
+    vb::runSteps({[&] { AbrirRecordset(sql, rs, cnn(), 0, 1, -1, true); },
               [&] {
                   if (!gOpenFlag)
                       done = true;

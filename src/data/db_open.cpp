@@ -189,7 +189,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
     }
 
     auto handler = [&](const vb::VbError &err) { return openFailure(err, retryMark, MuestraError); };
-    runSteps({[&] { openConnection(lCursor); },
+    vb::runSteps({[&] { openConnection(lCursor); },
               [&] {
                   if (!ValidaAdmin)
                       gEsAdmin = true;

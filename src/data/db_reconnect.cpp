@@ -31,7 +31,7 @@ bool DB_Dll::AsegurarConexion()
         result = false;
         return vb::AnswerAbort;
     };
-    const int answer = runSteps({[&] {
+    const int answer = vb::runSteps({[&] {
                                      if (cnn()->State() != ado::adStateOpen)
                                          cnn()->Open(gConnString, QString(), QString(), -1);
                                  },

@@ -58,7 +58,7 @@ void DB_Dll::AddField(const QString &Tabla, const QString &Campo, const QString 
     auto handler = [&](const vb::VbError &err) {
         return contractAnswer(gDB().TratamientoErrores(err, vb::Variant(), QStringLiteral("errAddField")));
     };
-    runSteps({[&] {
+    vb::runSteps({[&] {
                   const QString tabla = vb::Trim(Tabla);
                   const QString campo = vb::Trim(Campo);
                   requireValid(isIdentifier(tabla), QStringLiteral("la tabla"));
@@ -88,7 +88,7 @@ bool DB_Dll::ExisteTablaDB(const QString &Tabla)
     auto handler = [&](const vb::VbError &err) {
         return contractAnswer(gDB().TratamientoErrores(err, vb::Variant(), QStringLiteral("VerificaCampos")));
     };
-    runSteps({[&] { rs = cnn()->OpenSchema(ado::adSchemaTables); },
+    vb::runSteps({[&] { rs = cnn()->OpenSchema(ado::adSchemaTables); },
               [&] {
                   const QString wanted = vb::Trim(Tabla);
                   while (rs && rs->State() != ado::adStateClosed && !rs->EOF()) {
@@ -113,7 +113,7 @@ bool DB_Dll::ExisteCampoDB(const QString &Tabla, const QString &Campo)
     auto handler = [&](const vb::VbError &err) {
         return contractAnswer(gDB().TratamientoErrores(err, vb::Variant(), QStringLiteral("VerificaCampos")));
     };
-    runSteps({[&] { rs = cnn()->OpenSchema(ado::adSchemaColumns, {gDBName, vb::Variant(), Tabla, vb::Variant()}); },
+    vb::runSteps({[&] { rs = cnn()->OpenSchema(ado::adSchemaColumns, {gDBName, vb::Variant(), Tabla, vb::Variant()}); },
               [&] {
                   const QString wanted = vb::Trim(Campo);
                   while (rs && rs->State() != ado::adStateClosed && !rs->EOF()) {

@@ -195,7 +195,7 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS, cons
         const int a = util_.ManejarError(err, 18, QStringLiteral("AbrirRecordset"));
         return a == vb::AnswerRetry || a == vb::AnswerIgnore ? a : vb::AnswerAbort;
     };
-    runSteps({[&] { CierraRecordset(LRCS); },
+    vb::runSteps({[&] { CierraRecordset(LRCS); },
               [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
               [&] {
                   if (!AsegurarConexion())
@@ -228,7 +228,7 @@ void DB_Dll::CierraRecordset(ado::RecordsetPtr &LrcsTemp)
         const int a = TratamientoErrores(err, vb::Variant(), QStringLiteral("CierraRecordset"));
         return a == vb::AnswerRetry || a == vb::AnswerIgnore ? a : vb::AnswerAbort;
     };
-    runSteps({[&] {
+    vb::runSteps({[&] {
                   if (!LrcsTemp)
                       vb::raise(vb::ErrObjectVariableNotSet);
                   open = LrcsTemp->State() != ado::adStateClosed;

@@ -108,6 +108,19 @@ QList<int> msgBoxButtons(int style)
     }
 }
 
+QString answerWord(int answer)
+{
+    switch (answer) {
+    case vbRetry: return QStringLiteral("Reintentar");
+    case vbIgnore: return QStringLiteral("Ignorar");
+    case vbAbort: return QStringLiteral("Abortar");
+    case vbCancel: return QStringLiteral("Cancelar");
+    case vbYes: return QStringLiteral("Sí");
+    case vbNo: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+
 int msgBoxDefaultAnswer(int style)
 {
     const QList<int> buttons = msgBoxButtons(style);

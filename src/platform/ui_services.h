@@ -54,6 +54,8 @@ QList<int> msgBoxButtons(int style);
 // The answer of the style's default button (the first when the style names a
 // button beyond the last).
 int msgBoxDefaultAnswer(int style);
+// The Spanish word of a box answer, as the error logs write it ("Reintentar", "Ignorar" ...).
+QString answerWord(int answer);
 
 // The program's title: shown on boxes that are given no title.
 QString appTitle();

@@ -67,7 +67,7 @@ QString FmtMoneda(const QString &Valor, const vb::Variant &Decimales, bool Separ
             }
         },
     };
-    const int answer = detail::runSteps(steps, [](const vb::VbError &e) {
+    const int answer = vb::runSteps(steps, [](const vb::VbError &e) {
         return TratarError(e.err(), std::nullopt, QStringLiteral("FmtMoneda"));
     });
     return answer == 0 ? texto : QString();

@@ -68,7 +68,7 @@ QString leer(const Lectura &l, const QString &Clave, QString *ValorAux)
                 resultado = QStringLiteral("1");
         },
     };
-    const int answer = detail::runSteps(steps, [&](const vb::VbError &e) {
+    const int answer = vb::runSteps(steps, [&](const vb::VbError &e) {
         const int a = TratarError(e.err(), {}, l.rutina);
         return a == vb::AnswerRetry && !l.reintenta ? int(vb::AnswerAbort) : a;   // Cfg does not retry
     });

@@ -71,7 +71,7 @@ void FrmAcceso::llenarlist()
                 lstBases->setCurrentRow(0);   // the selection copies the entry (AsignarDatosBase)
         },
     };
-    detail::runSteps(steps, [](const vb::VbError &e) {
+    vb::runSteps(steps, [](const vb::VbError &e) {
         return TratarError(e.err(), std::nullopt, QStringLiteral("FormLoad"));
     });
 }

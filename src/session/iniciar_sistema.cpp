@@ -50,7 +50,7 @@ int falloDeInicio(const vb::VbError &e)
     detail::terminarProceso();
 }
 
-void pasos(const std::vector<vb::Step> &steps) { detail::runSteps(steps, falloDeInicio); }
+void pasos(const std::vector<vb::Step> &steps) { vb::runSteps(steps, falloDeInicio); }
 
 QString cadenaDesdeIni()
 {

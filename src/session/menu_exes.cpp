@@ -138,7 +138,7 @@ QString BuscarPrograma(const QString &carpeta, const QString &ruta)
 void MenuExes(QString &Programa, QString &ParametroAdicional, qint32 &IdProceso)
 {
     QString cadena;
-    detail::runSteps(
+    vb::runSteps(
         {
             [&] {
                 if (const qsizetype p = ParametroAdicional.indexOf(QLatin1Char(' ')); p >= 0)

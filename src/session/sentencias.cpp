@@ -159,7 +159,7 @@ void GActualizarDatoScript(const QStringList &Sentencias, ResultadoScript &r, bo
         },
         [&] { r.NativeError = nativo; },
     };
-    detail::runSteps(steps, [](const vb::VbError &e) {
+    vb::runSteps(steps, [](const vb::VbError &e) {
         return TratarError(e.err(), std::nullopt, QStringLiteral("GActualizarDatoScript"));
     });
     // Left after a failure of its own between the batch and its end: the

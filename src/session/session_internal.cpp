@@ -31,31 +31,6 @@ bool passOver(const std::function<void()> &statement)
     return true;
 }
 
-int runSteps(const std::vector<vb::Step> &steps, const vb::ErrorHandler &handler)
-{
-    for (size_t i = 0; i < steps.size();) {
-        const auto e = attempt([&] {
-            if (steps[i])
-                steps[i]();
-        });
-        if (!e) {
-            ++i;
-            continue;
-        }
-        vb::Err().set(e->err());
-        const int answer = handler ? handler(*e) : vb::AnswerAbort;
-        vb::Err().Clear();
-        if (answer == vb::AnswerRetry)
-            continue;
-        if (answer == vb::AnswerIgnore) {
-            ++i;
-            continue;
-        }
-        return answer;
-    }
-    return 0;
-}
-
 void terminarProceso()
 {
     ui::services().EndProcess(0);

@@ -18,10 +18,6 @@ bool passOver(const std::function<void()> &statement);
 // passes through.
 std::optional<vb::VbError> attempt(const std::function<void()> &statement);
 
-// Runs the steps under the error contract like vb::runSteps (4 retry, 5 next
-// step, anything else leaves with that answer), letting the end of the
-// program pass through.
-int runSteps(const std::vector<vb::Step> &steps, const vb::ErrorHandler &handler);
 
 // The text with every apostrophe doubled, for a quoted SQL literal.
 QString doubled(const QString &text);

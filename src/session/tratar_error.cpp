@@ -16,19 +16,6 @@ namespace session {
 
 namespace {
 
-QString palabraRespuesta(int respuesta)
-{
-    switch (respuesta) {
-    case ui::vbRetry: return QStringLiteral("Reintentar");
-    case ui::vbIgnore: return QStringLiteral("Ignorar");
-    case ui::vbAbort: return QStringLiteral("Abortar");
-    case ui::vbCancel: return QStringLiteral("Cancelar");
-    case ui::vbYes: return QStringLiteral("Sí");
-    case ui::vbNo: return QStringLiteral("No");
-    default: return QString();
-    }
-}
-
 QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 } // namespace
@@ -50,7 +37,7 @@ QString lineaLogError(const QString &rutina, bool conRutina, const QString &mens
                          + dosDigitos(t.second);
     const QString parteRutina = conRutina ? vb::Trim(QStringLiteral(" - ") + rutina) : QString();
     return fecha + QLatin1Char(' ') + hora + QStringLiteral(" Rutina: ") + parteRutina + QStringLiteral(" Mensaje ")
-           + vb::Trim(mensaje) + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
+           + vb::Trim(mensaje) + QStringLiteral(" Respondió : ") + ui::answerWord(respuesta);
 }
 
 std::int16_t TratarError(const vb::ErrObject &CodErr, std::optional<int> Botones, const std::optional<QString> &Rutina)
