@@ -14,7 +14,6 @@
 
 using actionbar::UtilZel;
 
-void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

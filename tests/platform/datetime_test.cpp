@@ -1,6 +1,8 @@
 #include "platform/datetime.h"
 #include "platform/regional.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,15 +11,7 @@ using namespace vb;
 
 namespace {
 
-long errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 QString iso(DateValue d) { return toQDateTime(d).toString(Qt::ISODate); }
 

@@ -16,6 +16,8 @@ using ui::FlexGrid;
 
 namespace {
 
+using testsupport::errorOf;
+
 // A grid of the given texts (row 0 the header row), no fixed column, shown on the
 // offscreen screen so that geometry and mouse input work.
 struct ShownGrid {
@@ -56,16 +58,6 @@ void sendKey(QWidget *target, int key, Qt::KeyboardModifiers mods = Qt::NoModifi
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(target, &release);
-}
-
-long errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const vb::VbError &e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace

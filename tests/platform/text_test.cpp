@@ -1,25 +1,15 @@
 #include "platform/regional.h"
 #include "platform/text.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace vb;
 
-namespace {
-
-long errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-} // namespace
+using testsupport::errorOf;
 
 TEST(VbText, SubstringsOfShortTextsAreSafe)
 {

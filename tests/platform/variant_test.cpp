@@ -2,6 +2,8 @@
 #include "platform/regional.h"
 #include "platform/variant.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,17 +12,9 @@ using namespace vb;
 
 namespace {
 
-// Runs f and returns the runtime error number it raised (0 when none).
-long errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
+// Runs f and returns the runtime error number it raised (0 when none).
 } // namespace
 
 TEST(VbConversion, WholeNumbersRoundHalfToEven)

@@ -20,8 +20,6 @@
 #include <memory>
 #include <ostream>
 
-// Texts in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 class SessionTest : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include "platform/vberror.h"
+
 #include <QFile>
 
 namespace testsupport {
@@ -19,6 +21,16 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
+}
+
+long errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const vb::VbError &e) {
+        return e.number();
+    }
+    return 0;
 }
 
 } // namespace testsupport

@@ -3,6 +3,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <ostream>
+
+// Texts in test failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace testsupport {
 
 // A fresh temporary folder for one test, removed at the end of it.
@@ -19,5 +25,8 @@ private:
 QByteArray readBytes(const QString &path);
 // Writes bytes to a file, creating or replacing it.
 void writeBytes(const QString &path, const QByteArray &bytes);
+
+// The runtime error number a call raises; 0 when it raises none.
+long errorOf(const std::function<void()> &f);
 
 } // namespace testsupport
