@@ -3,8 +3,8 @@
 #include "dorvzel2/clsini.h"
 #include "dorvzel2/clssistema.h"
 #include "dorvzel2/settings.h"
-#include "platform/codepage.h"
-#include "platform/variant.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/variant.h"
 
 #include <QCoreApplication>
 #include <QFile>

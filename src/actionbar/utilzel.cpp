@@ -3,8 +3,8 @@
 #include "actionbar/utilzel.h"
 
 #include "actionbar/modutilzelbar.h"
-#include "platform/vberror.h"
-#include "platform/vkeys.h"
+#include "platform/runtime/vberror.h"
+#include "platform/ui/vkeys.h"
 
 #include <QDir>
 #include <QFileInfo>

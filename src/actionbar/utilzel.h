@@ -7,7 +7,7 @@
 //
 // Items are found by key, case and surrounding blanks ignored. Geometry is
 // kept in twips (15 per pixel); colours are numbers red + 256*green + 65536*blue.
-#include "platform/variant.h"
+#include "platform/runtime/variant.h"
 
 #include <QRectF>
 #include <QString>

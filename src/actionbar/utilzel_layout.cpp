@@ -2,7 +2,7 @@
 #include "actionbar/modutilzelbar.h"
 #include "actionbar/utilzel.h"
 
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>

@@ -3,7 +3,7 @@
 #include "dorvzel2/clsini.h"
 #include "dorvzel2/clsutil.h"
 #include "dorvzel2/settings.h"
-#include "platform/ui_services.h"
+#include "platform/ui/ui_services.h"
 
 #include <QFileInfo>
 

@@ -4,10 +4,10 @@
 
 #include "data/db_internal.h"
 #include "dorvzel2/settings.h"
-#include "platform/codepage.h"
-#include "platform/datetime.h"
-#include "platform/text.h"
-#include "platform/ui_services.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/ui_services.h"
 
 #include <QFile>
 #include <QRegularExpression>

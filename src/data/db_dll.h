@@ -14,8 +14,8 @@
 #include "dorvzel2/clsdialogoarchivo.h"
 #include "dorvzel2/clsutil.h"
 #include "platform/ado/ado.h"
-#include "platform/variant.h"
-#include "platform/vberror.h"
+#include "platform/runtime/variant.h"
+#include "platform/runtime/vberror.h"
 
 #include <QString>
 #include <QStringList>

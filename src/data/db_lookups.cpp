@@ -3,8 +3,8 @@
 // doubled) or as a plain number read from the text.
 #include "data/db_dll.h"
 #include "data/db_internal.h"
-#include "platform/text.h"
-#include "platform/ui_services.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/ui_services.h"
 
 namespace data {
 

@@ -6,8 +6,8 @@
 #include "data/db_internal.h"
 #include "dorvzel2/clssistema.h"
 #include "dorvzel2/settings.h"
-#include "platform/text.h"
-#include "platform/ui_services.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/ui_services.h"
 #include "session/state/session_state.h"
 
 #include <QDir>

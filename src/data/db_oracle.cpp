@@ -4,8 +4,8 @@
 // transaction calls.
 #include "data/db_dll.h"
 #include "data/db_internal.h"
-#include "platform/datetime.h"
-#include "platform/text.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/text.h"
 
 #include <array>
 

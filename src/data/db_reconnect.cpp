@@ -4,7 +4,7 @@
 #include "data/db_dll.h"
 #include "data/db_internal.h"
 #include "data/frmreconectar.h"
-#include "platform/ui_services.h"
+#include "platform/ui/ui_services.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,8 +1,8 @@
 // Schema upkeep: does a table or a column exist, and adding a missing column.
 #include "data/db_dll.h"
 #include "data/db_internal.h"
-#include "platform/numtext.h"
-#include "platform/text.h"
+#include "platform/runtime/numtext.h"
+#include "platform/runtime/text.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 // and CierraRecordset.
 #include "data/db_dll.h"
 #include "data/db_internal.h"
-#include "platform/ui_services.h"
+#include "platform/ui/ui_services.h"
 
 namespace data {
 

@@ -1,6 +1,6 @@
 #include "data/frmreconectar.h"
 
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 #include <QFont>
 #include <QGuiApplication>

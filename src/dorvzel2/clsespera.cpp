@@ -1,6 +1,6 @@
 #include "dorvzel2/clsespera.h"
 
-#include "platform/ui_services.h"
+#include "platform/ui/ui_services.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "dorvzel2/clssistema.h"
 
 #include "dorvzel2/settings.h"
-#include "platform/ui_services.h"
+#include "platform/ui/ui_services.h"
 
 #include <QCoreApplication>
 #include <QDir>

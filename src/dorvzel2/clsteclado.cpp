@@ -1,7 +1,7 @@
 #include "dorvzel2/clsteclado.h"
 
-#include "platform/regional.h"
-#include "platform/vkeys.h"
+#include "platform/runtime/regional.h"
+#include "platform/ui/vkeys.h"
 
 #include <QApplication>
 

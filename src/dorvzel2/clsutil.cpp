@@ -1,9 +1,9 @@
 #include "dorvzel2/clsutil.h"
 
 #include "dorvzel2/settings.h"
-#include "platform/datetime.h"
-#include "platform/regional.h"
-#include "platform/ui_services.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/regional.h"
+#include "platform/ui/ui_services.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
 #pragma once
 // ClsUtil: text, number and date helpers, null-safe field values, code widths,
 // the error box of the error contract and the stored form of passwords.
-#include "platform/variant.h"
-#include "platform/vberror.h"
+#include "platform/runtime/variant.h"
+#include "platform/runtime/vberror.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,8 +3,8 @@
 // names of further columns to return, the returned values, the quantities).
 // Items are counted from 1. A variable that holds "no collection" is a null
 // CollectionPtr.
-#include "platform/variant.h"
-#include "platform/vberror.h"
+#include "platform/runtime/variant.h"
+#include "platform/runtime/vberror.h"
 
 #include <QList>
 #include <memory>

@@ -6,9 +6,9 @@
 #include "lookup/lookup_hooks.h"
 #include "lookup/mascaras.h"
 #include "platform/ado/ado.h"
-#include "platform/errcontract.h"
-#include "platform/text.h"
-#include "platform/ui_services.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/ui_services.h"
 
 #include <QFileInfo>
 #include <memory>

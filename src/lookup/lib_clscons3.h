@@ -8,7 +8,7 @@
 // The engine reports no error of its own: a step that fails is skipped and
 // the next one runs; the data layer and the dialog report their own failures.
 #include "lookup/collection.h"
-#include "platform/variant.h"
+#include "platform/runtime/variant.h"
 
 #include <QString>
 

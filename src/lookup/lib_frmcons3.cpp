@@ -4,9 +4,9 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/lookup_hooks.h"
 #include "platform/ado/ado.h"
-#include "platform/errcontract.h"
-#include "platform/text.h"
-#include "platform/twips.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/twips.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -11,7 +11,7 @@
 // ui::services().ShowModal, reads the results after it has hidden itself and
 // deletes it.
 #include "lookup/collection.h"
-#include "platform/variant.h"
+#include "platform/runtime/variant.h"
 
 #include <QDialog>
 #include <QString>

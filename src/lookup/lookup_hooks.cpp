@@ -1,7 +1,7 @@
 #include "lookup/lookup_hooks.h"
 
 #include "dorvzel2/dorvzel2.h"
-#include "platform/variant.h"
+#include "platform/runtime/variant.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // settings that the settings loader reads for the lookups. Until a hook is
 // installed, a configuration key reads as missing (" ") and errors go to the
 // component library's error box.
-#include "platform/vberror.h"
+#include "platform/runtime/vberror.h"
 
 #include <QString>
 #include <functional>

@@ -3,9 +3,9 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/lookup_hooks.h"
-#include "platform/codepage.h"
-#include "platform/text.h"
-#include "platform/vberror.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/vberror.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "lookup/lib_clscons3.h"
 #include "lookup/lookup_hooks.h"
 #include "lookup/mascaras.h"
-#include "platform/errcontract.h"
-#include "platform/text.h"
-#include "platform/ui_services.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/ui_services.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
-#include "platform/text.h"
+#include "platform/runtime/text.h"
 #include "session/sentencias.h"
 #include "session/session_internal.h"
 #include "session/state/session_state.h"

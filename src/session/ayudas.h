@@ -2,7 +2,7 @@
 // Small shared helpers: the date and time patterns of the program family, the
 // amount formatter, hours texts to minutes and back, searches in text lists
 // and the cleaning of a fixed-length field's text.
-#include "platform/variant.h"
+#include "platform/runtime/variant.h"
 #include "session/sentencias.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "session/cadena_sesion.h"
 
 #include "data/db_dll.h"
-#include "platform/errcontract.h"
-#include "platform/text.h"
-#include "platform/vberror.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/vberror.h"
 #include "session/session_internal.h"
 #include "session/state/session_state.h"
 

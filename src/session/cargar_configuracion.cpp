@@ -2,8 +2,8 @@
 
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
-#include "platform/format.h"
-#include "platform/text.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/text.h"
 #include "session/configuracion.h"
 #include "session/session_internal.h"
 #include "session/session_settings.h"

@@ -8,7 +8,7 @@
 // by key alone; any other group reads by key and group. Keys are matched
 // without regard to letter case; writers store them trimmed and in upper case.
 // Keys and groups enter the statements as quoted literals.
-#include "platform/variant.h"
+#include "platform/runtime/variant.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "session/frm_acceso.h"
 
-#include "platform/twips.h"
-#include "platform/ui_services.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/ui_services.h"
 #include "session/session_settings.h"
 #include "session/state/session_state.h"
 
 #include "dorvzel2/dorvzel2.h"
-#include "platform/text.h"
+#include "platform/runtime/text.h"
 #include "session/apariencia.h"
 #include "session/cadena_sesion.h"
 #include "session/menu_exes.h"

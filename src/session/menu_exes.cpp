@@ -2,8 +2,8 @@
 
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
-#include "platform/text.h"
-#include "platform/ui_services.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/ui_services.h"
 #include "session/cadena_sesion.h"
 #include "session/session_internal.h"
 #include "session/tratar_error.h"

@@ -1,9 +1,9 @@
 #include "session/registro_bases.h"
 
 #include "dorvzel2/settings.h"
-#include "platform/codepage.h"
-#include "platform/text.h"
-#include "platform/vberror.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/vberror.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
-#include "platform/datetime.h"
-#include "platform/text.h"
-#include "platform/ui_services.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/ui_services.h"
 #include "session/configuracion.h"
 #include "session/session_internal.h"
 #include "session/state/session_state.h"

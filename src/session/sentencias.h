@@ -3,7 +3,7 @@
 // batch runner that runs a statement list as one transaction on the shared
 // connection, and the server's clock.
 #include "platform/ado/ado.h"
-#include "platform/variant.h"
+#include "platform/runtime/variant.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "session/session_internal.h"
 
-#include "platform/datetime.h"
-#include "platform/format.h"
-#include "platform/ui_services.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/format.h"
+#include "platform/ui/ui_services.h"
 #include "session/ayudas.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the session layer's source files.
-#include "platform/errcontract.h"
-#include "platform/vberror.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/vberror.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // The central error handler of the shared procedures and the database record
 // of a failed statement batch.
-#include "platform/vberror.h"
+#include "platform/runtime/vberror.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "sheet/caja_texto.h"
 
-#include "platform/vkeys.h"
+#include "platform/ui/vkeys.h"
 
 #include <QColor>
 #include <QFocusEvent>

@@ -9,7 +9,7 @@
 // Form_KeyDown, which hands it to the action bar's shortcut analysis.
 #include "actionbar/utilzel.h"
 #include "platform/ado/ado.h"
-#include "platform/flexgrid.h"
+#include "platform/ui/flexgrid.h"
 #include "sheet/caja_texto.h"
 
 #include <QPointer>

@@ -4,11 +4,11 @@
 
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
-#include "platform/errcontract.h"
-#include "platform/text.h"
-#include "platform/twips.h"
-#include "platform/ui_services.h"
-#include "platform/vkeys.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/ui_services.h"
+#include "platform/ui/vkeys.h"
 #include "sheet/orbeliaoc.h"
 
 namespace sheet {

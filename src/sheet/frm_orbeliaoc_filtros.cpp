@@ -5,9 +5,9 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/modlookup.h"
-#include "platform/text.h"
-#include "platform/ui_services.h"
-#include "platform/vkeys.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/ui_services.h"
+#include "platform/ui/vkeys.h"
 #include "session/configuracion.h"
 #include "session/state/session_state.h"
 

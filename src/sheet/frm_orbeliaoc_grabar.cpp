@@ -9,10 +9,10 @@
 
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
-#include "platform/errcontract.h"
-#include "platform/text.h"
-#include "platform/ui_services.h"
-#include "platform/vkeys.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/ui_services.h"
+#include "platform/ui/vkeys.h"
 #include "sheet/orbeliaoc.h"
 #include "sheet/where_planilla.h"
 

@@ -3,10 +3,10 @@
 #include "sheet/frm_orbeliaoc.h"
 
 #include "dorvzel2/dorvzel2.h"
-#include "platform/codepage.h"
-#include "platform/errcontract.h"
-#include "platform/text.h"
-#include "platform/ui_services.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/ui_services.h"
 #include "session/cadena_sesion.h"
 #include "sheet/sheet_settings.h"
 

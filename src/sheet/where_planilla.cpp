@@ -1,8 +1,8 @@
 #include "sheet/where_planilla.h"
 
 #include "dorvzel2/dorvzel2.h"
-#include "platform/format.h"
-#include "platform/variant.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/variant.h"
 
 #include <algorithm>
 

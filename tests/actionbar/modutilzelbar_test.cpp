@@ -2,7 +2,7 @@
 // colour style of a user and database, and the command-line database name.
 #include "actionbar/modutilzelbar.h"
 #include "dorvzel2/settings.h"
-#include "platform/vberror.h"
+#include "platform/runtime/vberror.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

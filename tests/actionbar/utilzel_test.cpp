@@ -3,7 +3,7 @@
 #include "actionbar/modutilzelbar.h"
 #include "dorvzel2/settings.h"
 #include "actionbar/utilzel.h"
-#include "platform/vkeys.h"
+#include "platform/ui/vkeys.h"
 #include "support/test_support.h"
 
 #include <QMouseEvent>

@@ -7,7 +7,7 @@
 #include "dorvzel2/clssistema.h"
 #include "dorvzel2/settings.h"
 #include "platform/ado/ado.h"
-#include "platform/scripted_ui.h"
+#include "platform/ui/scripted_ui.h"
 #include "session/state/session_state.h"
 #include "support/test_support.h"
 

@@ -1,7 +1,7 @@
 // The data layer's error dialog and its log VMERR.LOG.
 #include "data_fixture.h"
 
-#include "platform/datetime.h"
+#include "platform/runtime/datetime.h"
 
 using data::DB_Dll;
 

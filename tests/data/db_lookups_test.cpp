@@ -1,7 +1,7 @@
 // Lookups by value: exact statements and answers on the demo database.
 #include "data_fixture.h"
 
-#include "platform/regional.h"
+#include "platform/runtime/regional.h"
 
 using data::DB_Dll;
 using data::gDB;

@@ -1,7 +1,7 @@
 // The Oracle dialect: statement rewriting and the script runner.
 #include "data_fixture.h"
 
-#include "platform/regional.h"
+#include "platform/runtime/regional.h"
 
 using data::DB_Dll;
 

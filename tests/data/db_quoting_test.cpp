@@ -1,7 +1,7 @@
 // Value quoting, type tests, provider names and the object-name helpers.
 #include "data_fixture.h"
 
-#include "platform/regional.h"
+#include "platform/runtime/regional.h"
 
 using data::DB_Dll;
 

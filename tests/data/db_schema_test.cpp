@@ -1,7 +1,7 @@
 // Schema upkeep: tables and columns that exist, and adding a missing column.
 #include "data_fixture.h"
 
-#include "platform/regional.h"
+#include "platform/runtime/regional.h"
 
 using data::gDB;
 

@@ -1,6 +1,6 @@
 #include "dorvzel2/dorvzel2.h"
-#include "platform/regional.h"
-#include "platform/scripted_ui.h"
+#include "platform/runtime/regional.h"
+#include "platform/ui/scripted_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "dorvzel2/dorvzel2.h"
-#include "platform/scripted_ui.h"
+#include "platform/ui/scripted_ui.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

@@ -13,7 +13,7 @@
 #include "lookup/mascaras.h"
 #include "lookup/modlookup.h"
 #include "platform/ado/ado.h"
-#include "platform/scripted_ui.h"
+#include "platform/ui/scripted_ui.h"
 #include "session/state/session_state.h"
 #include "support/test_support.h"
 

@@ -1,6 +1,6 @@
 // The access record and the end of a run.
-#include "platform/datetime.h"
-#include "platform/format.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/format.h"
 #include "session/acceso.h"
 #include "session_fixture.h"
 

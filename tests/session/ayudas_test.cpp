@@ -1,7 +1,7 @@
 // Text, date, number and hour helpers under two pinned regional settings.
-#include "platform/datetime.h"
-#include "platform/format.h"
-#include "platform/regional.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/regional.h"
 #include "session/ayudas.h"
 #include "session_fixture.h"
 

@@ -1,7 +1,7 @@
 // The settings loader through the start-up, the company data and TextoABoolean.
-#include "platform/datetime.h"
-#include "platform/format.h"
-#include "platform/regional.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/regional.h"
 #include "session/acceso.h"
 #include "session/cadena_sesion.h"
 #include "session/cargar_configuracion.h"

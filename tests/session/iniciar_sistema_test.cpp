@@ -1,7 +1,7 @@
 // The start-up: session string, shared and statistics connections, session
 // globals, the login window when connection data are missing, the access row.
-#include "platform/datetime.h"
-#include "platform/format.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/format.h"
 #include "session/cadena_sesion.h"
 #include "session/cargar_configuracion.h"
 #include "session/frm_acceso.h"

@@ -4,7 +4,7 @@
 // file and the lines it leaves out; the start-up goes on through it; the
 // file keeps its bytes and a registration only appends.
 #include "lookup/lib_frmcons3.h"
-#include "platform/codepage.h"
+#include "platform/runtime/codepage.h"
 #include "session/frm_acceso.h"
 #include "session_fixture.h"
 

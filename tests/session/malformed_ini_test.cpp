@@ -4,8 +4,8 @@
 // what it cannot), a lookup opens, the file keeps its bytes, and a written
 // key changes that key only.
 #include "lookup/lib_frmcons3.h"
-#include "platform/codepage.h"
-#include "platform/text.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/text.h"
 #include "session/apariencia.h"
 #include "session/frm_acceso.h"
 #include "session_fixture.h"

@@ -1,5 +1,5 @@
 // The statement builders, the batch runner, CondicionNula and AdaptarSQL.
-#include "platform/regional.h"
+#include "platform/runtime/regional.h"
 #include "session/sentencias.h"
 #include "session_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/lib_clscons3.h"
 #include "platform/ado/ado.h"
-#include "platform/scripted_ui.h"
+#include "platform/ui/scripted_ui.h"
 #include "session/iniciar_sistema.h"
 #include "session/sentencias.h"
 #include "session/session_settings.h"

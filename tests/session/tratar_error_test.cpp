@@ -1,7 +1,7 @@
 // The central error handler: its box, its answer and its log line.
-#include "platform/codepage.h"
-#include "platform/datetime.h"
-#include "platform/format.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/format.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The in-place cell editor, the write-back of the deposit cell and "Repetir".
-#include "platform/errcontract.h"
-#include "platform/text.h"
-#include "platform/vkeys.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/vkeys.h"
 #include "sheet_fixture.h"
 
 #include <QKeyEvent>

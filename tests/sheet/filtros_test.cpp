@@ -1,6 +1,6 @@
 // The filter boxes: the lookup item per box, the account check on Enter, the
 // lookups of the lookup command; and the editor closing into the cell it leaves.
-#include "platform/vkeys.h"
+#include "platform/ui/vkeys.h"
 #include "sheet_fixture.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // The sheet window: layout and texts, the query, the order boxes, the WHERE text,
 // the header sort, the header colours, Esc and closing.
-#include "platform/datetime.h"
-#include "platform/vkeys.h"
+#include "platform/runtime/datetime.h"
+#include "platform/ui/vkeys.h"
 #include "sheet_fixture.h"
 
 #include <QFrame>
@@ -11,8 +11,8 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QToolButton>
-#include "platform/text.h"
-#include "platform/twips.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/twips.h"
 #include <algorithm>
 
 namespace {

@@ -1,8 +1,8 @@
 // The write-back against other writers of the same database: a second
 // connection holding a write transaction, and the program killed during
 // "Repetir".
-#include "platform/errcontract.h"
-#include "platform/vkeys.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/ui/vkeys.h"
 #include "sheet_fixture.h"
 
 #include <QKeyEvent>

@@ -4,8 +4,8 @@
 //
 //   sheet_repetir_hijo <database> <program folder>
 #include "dorvzel2/dorvzel2.h"
-#include "platform/regional.h"
-#include "platform/scripted_ui.h"
+#include "platform/runtime/regional.h"
+#include "platform/ui/scripted_ui.h"
 #include "session/cadena_sesion.h"
 #include "session/iniciar_sistema.h"
 #include "sheet/frm_orbeliaoc.h"

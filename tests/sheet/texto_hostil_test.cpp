@@ -2,8 +2,8 @@
 // The statements keep their shape (the text inside one literal), no SQL error
 // comes up, the schema and the orders are unchanged, and the box shows the text
 // as typed (up to its MaxLength).
-#include "platform/text.h"
-#include "platform/vkeys.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/vkeys.h"
 #include "sheet/where_planilla.h"
 #include "sheet_fixture.h"
 

@@ -1,7 +1,7 @@
 // The WHERE clause of the sheet's query as a pure function of the filter texts.
 #include "dorvzel2/dorvzel2.h"
-#include "platform/regional.h"
-#include "platform/vberror.h"
+#include "platform/runtime/regional.h"
+#include "platform/runtime/vberror.h"
 #include "sheet/where_planilla.h"
 
 #include <gtest/gtest.h>

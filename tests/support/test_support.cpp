@@ -1,6 +1,6 @@
 #include "support/test_support.h"
 
-#include "platform/vberror.h"
+#include "platform/runtime/vberror.h"
 
 #include <QFile>
 

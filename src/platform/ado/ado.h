@@ -10,7 +10,7 @@
 // Description and Source (NativeError and SQLState too). A script of several
 // statements runs to its end as on SQL Server; every failed statement adds its
 // entries, and the call throws after the last statement when any failed.
-#include "platform/variant.h"
+#include "platform/runtime/variant.h"
 
 #include <QList>
 #include <QString>

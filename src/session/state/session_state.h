@@ -3,7 +3,7 @@
 // cash desk, the INI section of this computer and user, and the values the
 // start-up and the settings loader fill. Every subsystem reads it through
 // session(); tests start from a clean state with resetSessionForTests().
-#include "platform/variant.h"
+#include "platform/runtime/variant.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // (no SQL Server is reachable here: the FreeTDS path is covered by the connection
 // string tests only).
 #include "platform/ado/backend.h"
-#include "platform/regional.h"
+#include "platform/runtime/regional.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,58 @@
+#pragma once
+// The error contract of the program's procedures. A procedure is a list of steps;
+// when a step fails, the error goes to a handler that answers:
+//   4 retry  - run the failed step again,
+//   5 ignore - go on with the next step,
+//   3 abort or any other answer - leave the procedure with that answer.
+// While the handler runs, vb::Err() holds the error; it is cleared when the
+// procedure resumes (retry, ignore) and when it leaves.
+#include "platform/runtime/vberror.h"
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+namespace vb {
+
+enum ErrAnswer : int { AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5 };
+
+// The process-wide current error object of the runtime.
+class ErrState : public ErrObject {
+public:
+    // Sets the error and throws it; an empty description takes the standard one.
+    [[noreturn]] void Raise(long number, const QString &source = {}, const QString &description = {});
+    void set(const ErrObject &e) { static_cast<ErrObject &>(*this) = e; }
+};
+ErrState &Err();
+
+// Any exception as the runtime's error: VbError as it is, std::bad_alloc as 7,
+// any other std::exception as 5 with its message, anything else as 5.
+VbError toVbError(std::exception_ptr e);
+
+using Step = std::function<void()>;
+using ErrorHandler = std::function<int(const VbError &)>;
+
+// Runs the steps in order under the contract. Returns 0 when the last step is done,
+// otherwise the handler's answer that left the procedure.
+int runSteps(const std::vector<Step> &steps, const ErrorHandler &handler);
+
+// The same as an object: runner.step(...).step(...).run().
+class StepRunner {
+public:
+    explicit StepRunner(ErrorHandler handler) : handler_(std::move(handler)) {}
+    StepRunner &step(Step s)
+    {
+        steps_.push_back(std::move(s));
+        return *this;
+    }
+    int run() const { return runSteps(steps_, handler_); }
+private:
+    ErrorHandler handler_;
+    std::vector<Step> steps_;
+};
+
+// A statement whose failure is ignored (the runtime's "resume next"): true when it
+// ran without error; on failure Err() holds the error until the next statement.
+bool resumeNext(const Step &statement);
+
+} // namespace vb

@@ -1,0 +1,201 @@
+#include "platform/runtime/numtext.h"
+
+#include <cmath>
+
+namespace vb {
+
+namespace {
+
+void stripZeros(DecimalText &d)
+{
+    qsizetype lead = 0;
+    while (lead < d.digits.size() && d.digits[lead] == u'0') ++lead;
+    d.digits.remove(0, lead);
+    d.point -= int(lead);
+    while (d.digits.endsWith(u'0')) d.digits.chop(1);
+    if (d.digits.isEmpty()) { d.point = 0; d.negative = false; }
+}
+
+// Adds one unit in the last place of a digit string; returns false on carry out.
+bool increment(QString &s)
+{
+    for (qsizetype i = s.size() - 1; i >= 0; --i) {
+        if (s[i] == u'9') { s[i] = u'0'; continue; }
+        s[i] = QChar(s[i].unicode() + 1);
+        return true;
+    }
+    return false;
+}
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0xA0); }
+
+bool parseRadix(const QString &s, double &out)
+{
+    const QChar kind = s[1].toUpper();
+    const int base = kind == u'H' ? 16 : 8;
+    const QString body = s.mid(2);
+    if (body.isEmpty() || body.size() > (base == 16 ? 8 : 11)) return false;
+    bool ok = false;
+    const qulonglong v = body.toULongLong(&ok, base);
+    if (!ok || v > 0xFFFFFFFFULL) return false;
+    // Up to 16 bits is an Integer, up to 32 a Long: the top bit is the sign.
+    if (v <= 0xFFFF && (base == 16 ? body.size() <= 4 : body.size() <= 6)) out = double(std::int16_t(std::uint16_t(v)));
+    else out = double(std::int32_t(std::uint32_t(v)));
+    return true;
+}
+
+} // namespace
+
+DecimalText DecimalText::fromDouble(double v, int significant)
+{
+    DecimalText d;
+    if (v == 0.0 || !std::isfinite(v)) return d;
+    d.negative = v < 0;
+    const QString e = QString::number(std::fabs(v), 'e', significant - 1); // d.ddde+xx
+    const qsizetype ePos = e.indexOf(u'e');
+    d.digits = e.left(ePos).remove(u'.');
+    d.point = e.mid(ePos + 1).toInt() + 1;
+    stripZeros(d);
+    return d;
+}
+
+DecimalText DecimalText::fromCurrency(Currency c)
+{
+    DecimalText d;
+    if (c.scaled == 0) return d;
+    d.negative = c.scaled < 0;
+    const unsigned long long mag = c.scaled < 0 ? 0ULL - static_cast<unsigned long long>(c.scaled)
+                                                : static_cast<unsigned long long>(c.scaled);
+    d.digits = QString::number(mag);
+    d.point = int(d.digits.size()) - 4;
+    stripZeros(d);
+    return d;
+}
+
+void toFixed(const DecimalText &d, int decimals, RoundMode mode, QString &intPart, QString &fracPart)
+{
+    if (decimals < 0) decimals = 0;
+    QString all = d.digits;
+    int point = d.point;
+    if (point < 0) { all.prepend(QString(-point, u'0')); point = 0; }
+    if (point > all.size()) all.append(QString(point - all.size(), u'0'));
+    QString ip = all.left(point);
+    QString fp = all.mid(point);
+    if (fp.size() <= decimals) {
+        fp.append(QString(decimals - fp.size(), u'0'));
+    } else {
+        const QChar next = fp[decimals];
+        const bool restZero = fp.mid(decimals + 1).count(u'0') == fp.size() - decimals - 1;
+        fp.truncate(decimals);
+        QString kept = ip + fp;
+        bool up = next > u'5' || (next == u'5' && !restZero);
+        if (next == u'5' && restZero) {
+            const bool lastOdd = !kept.isEmpty() && (kept.back().unicode() - u'0') % 2 == 1;
+            up = mode == RoundMode::HalfAwayFromZero || lastOdd;
+        }
+        if (up && !increment(kept)) kept.prepend(u'1');
+        ip = kept.left(kept.size() - decimals);
+        fp = kept.right(decimals);
+    }
+    qsizetype lead = 0;
+    while (lead < ip.size() && ip[lead] == u'0') ++lead;
+    intPart = ip.mid(lead);
+    fracPart = fp;
+}
+
+bool parseNumberText(const QString &text, const RegionalSettings &rs, double &out)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && isBlank(text[b])) ++b;
+    while (e > b && isBlank(text[e - 1])) --e;
+    const QString s = text.mid(b, e - b);
+    if (s.isEmpty()) return false;
+    if (s.size() >= 2 && s[0] == u'&' && (s[1].toUpper() == u'H' || s[1].toUpper() == u'O')) return parseRadix(s, out);
+
+    const QString &cur = rs.currencySymbol;
+    qsizetype i = 0;
+    bool negative = false, paren = false, signSeen = false;
+    const auto skipBlanks = [&] { while (i < s.size() && isBlank(s[i])) ++i; };
+    const auto skipCurrency = [&] {
+        if (!cur.isEmpty() && s.mid(i).startsWith(cur)) { i += cur.size(); skipBlanks(); }
+    };
+    if (s[i] == u'(') { paren = true; ++i; skipBlanks(); }
+    skipCurrency();
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) { negative = s[i] == u'-'; signSeen = true; ++i; skipBlanks(); }
+    skipCurrency();
+
+    QString ascii;
+    bool anyDigit = false, inFraction = false;
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isDigit() && c.unicode() < 128) { ascii += c; anyDigit = true; continue; }
+        if (c == rs.decimalSeparator && !inFraction) { ascii += u'.'; inFraction = true; continue; }
+        if (c == rs.thousandsSeparator && !inFraction && anyDigit && i + 1 < s.size() && s[i + 1].isDigit()) continue;
+        break;
+    }
+    if (!anyDigit) return false;
+    if (i < s.size() && (s[i].toUpper() == u'E' || s[i].toUpper() == u'D')) {
+        qsizetype j = i + 1;
+        QString exp = QStringLiteral("e");
+        if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) exp += s[j++];
+        const qsizetype digitsFrom = j;
+        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) exp += s[j++];
+        if (j == digitsFrom) return false;
+        ascii += exp;
+        i = j;
+    }
+    skipBlanks();
+    skipCurrency();
+    if (!signSeen && i < s.size() && (s[i] == u'-' || s[i] == u'+')) { negative = s[i] == u'-'; signSeen = true; ++i; skipBlanks(); }
+    if (paren) {
+        if (i >= s.size() || s[i] != u')' || signSeen) return false;
+        negative = true;
+        ++i;
+        skipBlanks();
+    }
+    if (i != s.size()) return false;
+    bool ok = false;
+    double v = ascii.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return false;
+    out = negative ? -v : v;
+    return true;
+}
+
+QString doubleToText(double v, int significant, QChar decimal)
+{
+    if (v == 0.0) return QStringLiteral("0");
+    QString s = QString::number(v, 'G', significant);
+    if (decimal != u'.') s.replace(u'.', decimal);
+    return s;
+}
+
+QString currencyToText(Currency c, QChar decimal)
+{
+    const DecimalText d = DecimalText::fromCurrency(c);
+    QString ip, fp;
+    toFixed(d, 4, RoundMode::HalfEven, ip, fp);
+    while (fp.endsWith(u'0')) fp.chop(1);
+    QString s = (d.negative ? QStringLiteral("-") : QString()) + (ip.isEmpty() ? QStringLiteral("0") : ip);
+    if (!fp.isEmpty()) s += decimal + fp;
+    return s;
+}
+
+QString invariantText(const Variant &v)
+{
+    switch (v.type()) {
+    case VarType::Integer: case VarType::Long: case VarType::Byte: return QString::number(v.rawLong());
+    case VarType::Single: return doubleToText(v.rawDouble(), 7, u'.');
+    case VarType::Double: return doubleToText(v.rawDouble(), 15, u'.');
+    case VarType::Currency: return currencyToText(v.rawCurrency(), u'.');
+    default: return CStr(v);
+    }
+}
+
+double roundHalfEven(double v)
+{
+    const double r = std::round(v);
+    if (std::fabs(v - std::trunc(v)) == 0.5) return 2.0 * std::round(v / 2.0);
+    return r;
+}
+
+} // namespace vb

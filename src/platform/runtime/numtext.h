@@ -1,0 +1,47 @@
+#pragma once
+// Number <-> text helpers shared by the conversions, Round and Format.
+#include "platform/runtime/regional.h"
+#include "platform/runtime/variant.h"
+
+#include <QString>
+
+namespace vb {
+
+// A number as decimal digits: value = digits with the decimal point after `point`
+// digits (point may be negative or beyond the digits). Digits carry no leading zeros.
+struct DecimalText {
+    bool negative = false;
+    QString digits;   // empty for zero
+    int point = 0;
+
+    static DecimalText fromDouble(double v, int significant = 15);
+    static DecimalText fromCurrency(Currency c);
+    bool isZero() const { return digits.isEmpty(); }
+};
+
+enum class RoundMode { HalfEven, HalfAwayFromZero };
+
+// Integer and fraction digits after rounding to `decimals` places (fraction padded to
+// exactly `decimals` digits; integer part without leading zeros, empty for zero).
+void toFixed(const DecimalText &d, int decimals, RoundMode mode, QString &intPart, QString &fracPart);
+
+// Reads a number text the way the runtime's conversions do: blanks around, sign
+// (leading, trailing or parentheses), the currency symbol, the regional thousands
+// separator among the integer digits, the regional decimal separator, an exponent
+// (E or D), or &H / &O integers. False when the text is not a number.
+bool parseNumberText(const QString &text, const RegionalSettings &rs, double &out);
+
+// The runtime's text form of a number: `significant` digits (15 for Double, 7 for
+// Single), scientific notation outside 1E-5 .. 1E+15, the given decimal separator.
+QString doubleToText(double v, int significant, QChar decimal);
+QString currencyToText(Currency c, QChar decimal);
+
+// The text form of a value as CStr writes it, but a number always with "." as the
+// decimal separator whatever the regional settings: for SQL text, files and other
+// places read by machines. Values that are no number give their CStr form.
+QString invariantText(const Variant &v);
+
+// Rounds to the nearest whole number, a half to the even neighbour.
+double roundHalfEven(double v);
+
+} // namespace vb

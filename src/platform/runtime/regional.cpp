@@ -1,0 +1,190 @@
+#include "platform/runtime/regional.h"
+
+#include <mutex>
+#include <optional>
+
+namespace vb {
+
+namespace {
+
+bool hasAmPmMarker(const QString &qtPattern)
+{
+    bool quoted = false;
+    for (QChar c : qtPattern) {
+        if (c == u'\'') quoted = !quoted;
+        else if (!quoted && (c == u'A' || c == u'a')) return true;
+    }
+    return false;
+}
+
+// Qt time notation -> ours: 'h' is 24-hour in Qt unless an AM/PM marker is present,
+// AP/ap become tt, the time-zone letter is dropped.
+QString fromQtTimePattern(const QString &qt)
+{
+    const bool twelve = hasAmPmMarker(qt);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < qt.size(); ++i) {
+        const QChar c = qt[i];
+        if (c == u'\'') { quoted = !quoted; out += c; continue; }
+        if (quoted) { out += c; continue; }
+        if (c == u'h') out += twelve ? u'h' : u'H';
+        else if (c == u'A' || c == u'a') {
+            out += QStringLiteral("tt");
+            if (i + 1 < qt.size() && (qt[i + 1] == u'P' || qt[i + 1] == u'p')) ++i;
+        } else if (c == u't') {
+            while (out.endsWith(u' ')) out.chop(1);
+        } else if (c == u'z') {
+            // milliseconds are not shown by the runtime
+            while (i + 1 < qt.size() && qt[i + 1] == u'z') ++i;
+            if (out.endsWith(u'.') || out.endsWith(u',')) out.chop(1);
+        } else out += c;
+    }
+    return out.trimmed();
+}
+
+QChar firstSeparator(const QString &pattern, QChar fallback)
+{
+    bool quoted = false;
+    for (QChar c : pattern) {
+        if (c == u'\'') { quoted = !quoted; continue; }
+        if (!quoted && !c.isLetter() && c != u' ') return c;
+    }
+    return fallback;
+}
+
+DateOrder orderOf(const QString &pattern)
+{
+    const qsizetype d = pattern.indexOf(u'd'), m = pattern.indexOf(u'M'), y = pattern.indexOf(u'y');
+    if (y >= 0 && (d < 0 || y < d) && (m < 0 || y < m)) return DateOrder::YMD;
+    if (d >= 0 && m >= 0 && d < m) return DateOrder::DMY;
+    return DateOrder::MDY;
+}
+
+QStringList names(const QLocale &l, bool months, QLocale::FormatType type)
+{
+    QStringList out;
+    if (months) {
+        for (int i = 1; i <= 12; ++i) out << l.monthName(i, type);
+    } else {
+        out << l.dayName(7, type); // Sunday first
+        for (int i = 1; i <= 6; ++i) out << l.dayName(i, type);
+    }
+    return out;
+}
+
+QStringList split(const char *list) { return QString::fromUtf8(list).split(u','); }
+
+std::mutex &lock()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::optional<RegionalSettings> &current()
+{
+    static std::optional<RegionalSettings> c;
+    return c;
+}
+
+} // namespace
+
+RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
+{
+    RegionalSettings r;
+    r.shortDatePattern = locale.dateFormat(QLocale::ShortFormat);
+    r.longDatePattern = locale.dateFormat(QLocale::LongFormat);
+    r.longTimePattern = fromQtTimePattern(locale.timeFormat(QLocale::LongFormat));
+    r.shortTimePattern = fromQtTimePattern(locale.timeFormat(QLocale::ShortFormat));
+    r.dateOrder = orderOf(r.shortDatePattern);
+    r.dateSeparator = firstSeparator(r.shortDatePattern, u'/');
+    r.timeSeparator = firstSeparator(r.longTimePattern, u':');
+    const QString dp = locale.decimalPoint();
+    const QString gs = locale.groupSeparator();
+    r.decimalSeparator = dp.isEmpty() ? QChar(u'.') : dp[0];
+    r.thousandsSeparator = gs.isEmpty() ? QChar(u',') : gs[0];
+    r.currencySymbol = locale.currencySymbol();
+    const QString sample = locale.toCurrencyString(1.0);
+    r.currencySymbolFirst = !r.currencySymbol.isEmpty() && sample.startsWith(r.currencySymbol);
+    r.currencySpace = sample.contains(QChar(u' ')) || sample.contains(QChar(0xA0));
+    r.currencyDigits = 2;
+    if (!locale.amText().isEmpty()) r.amDesignator = locale.amText();
+    if (!locale.pmText().isEmpty()) r.pmDesignator = locale.pmText();
+    r.monthNames = names(locale, true, QLocale::LongFormat);
+    r.monthShortNames = names(locale, true, QLocale::ShortFormat);
+    r.dayNames = names(locale, false, QLocale::LongFormat);
+    r.dayShortNames = names(locale, false, QLocale::ShortFormat);
+    return r;
+}
+
+RegionalSettings RegionalSettings::spanishArgentina()
+{
+    RegionalSettings r;
+    r.shortDatePattern = QStringLiteral("dd/MM/yyyy");
+    r.longDatePattern = QStringLiteral("dddd, d' de 'MMMM' de 'yyyy");
+    r.longTimePattern = QStringLiteral("HH:mm:ss");
+    r.shortTimePattern = QStringLiteral("HH:mm");
+    r.dateOrder = DateOrder::DMY;
+    r.dateSeparator = u'/';
+    r.timeSeparator = u':';
+    r.decimalSeparator = u',';
+    r.thousandsSeparator = u'.';
+    r.currencyDigits = 2;
+    r.currencySymbol = QStringLiteral("$");
+    r.currencySymbolFirst = true;
+    r.currencySpace = true;
+    r.amDesignator = QStringLiteral("a.m.");
+    r.pmDesignator = QStringLiteral("p.m.");
+    r.monthNames = split("enero,febrero,marzo,abril,mayo,junio,julio,agosto,septiembre,octubre,noviembre,diciembre");
+    r.monthShortNames = split("ene,feb,mar,abr,may,jun,jul,ago,sep,oct,nov,dic");
+    r.dayNames = split("domingo,lunes,martes,miércoles,jueves,viernes,sábado");
+    r.dayShortNames = split("dom,lun,mar,mié,jue,vie,sáb");
+    return r;
+}
+
+RegionalSettings RegionalSettings::englishUS()
+{
+    RegionalSettings r;
+    r.shortDatePattern = QStringLiteral("M/d/yyyy");
+    r.longDatePattern = QStringLiteral("dddd, MMMM d, yyyy");
+    r.longTimePattern = QStringLiteral("h:mm:ss tt");
+    r.shortTimePattern = QStringLiteral("HH:mm");
+    r.dateOrder = DateOrder::MDY;
+    r.monthNames = split("January,February,March,April,May,June,July,August,September,October,November,December");
+    r.monthShortNames = split("Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec");
+    r.dayNames = split("Sunday,Monday,Tuesday,Wednesday,Thursday,Friday,Saturday");
+    r.dayShortNames = split("Sun,Mon,Tue,Wed,Thu,Fri,Sat");
+    return r;
+}
+
+const RegionalSettings &regional()
+{
+    std::lock_guard<std::mutex> g(lock());
+    auto &c = current();
+    if (!c) {
+        // A workstation without a configured locale (the C/POSIX locale) gets the
+        // program's home settings, day-first with a decimal comma, rather than the
+        // C locale's textual dates.
+        const QLocale sys = QLocale::system();
+        c = sys.language() == QLocale::C ? RegionalSettings::spanishArgentina()
+                                         : RegionalSettings::fromLocale(sys);
+    }
+    return *c;
+}
+
+void setRegional(const RegionalSettings &settings)
+{
+    std::lock_guard<std::mutex> g(lock());
+    current() = settings;
+}
+
+RegionalGuard::RegionalGuard() : saved_(regional()) {}
+
+RegionalGuard::RegionalGuard(const RegionalSettings &settings) : saved_(regional())
+{
+    setRegional(settings);
+}
+
+RegionalGuard::~RegionalGuard() { setRegional(saved_); }
+
+} // namespace vb

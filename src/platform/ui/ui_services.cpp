@@ -1,0 +1,301 @@
+#include "platform/ui/ui_services.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace ui {
+
+namespace {
+
+QString &appTitleStore()
+{
+    static QString title;
+    return title;
+}
+
+UiServices *&currentServices()
+{
+    static UiServices *current = nullptr;
+    return current;
+}
+
+QtUiServices &qtServices()
+{
+    static QtUiServices qt;
+    return qt;
+}
+
+QString titleOrApp(const QString &title) { return title.isEmpty() ? appTitle() : title; }
+
+QMessageBox::StandardButton qtButton(int answer)
+{
+    switch (answer) {
+    case vbOK: return QMessageBox::Ok;
+    case vbCancel: return QMessageBox::Cancel;
+    case vbAbort: return QMessageBox::Abort;
+    case vbRetry: return QMessageBox::Retry;
+    case vbIgnore: return QMessageBox::Ignore;
+    case vbYes: return QMessageBox::Yes;
+    case vbNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+QMessageBox::Icon qtIcon(int style)
+{
+    switch (style & 0x70) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// Quits a local event loop when the watched window hides, closes or goes away.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget *w, QEventLoop &loop) : loop_(loop) { w->installEventFilter(this); }
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Destroy)
+            loop_.quit();
+        return false;
+    }
+private:
+    QEventLoop &loop_;
+};
+
+// Started programs by handle. The map and its processes are never destroyed,
+// so programs still running when this one ends are not killed.
+std::map<qint64, QProcess *> &processes()
+{
+    static auto *map = new std::map<qint64, QProcess *>();
+    return *map;
+}
+
+} // namespace
+
+QList<int> msgBoxButtons(int style)
+{
+    switch (style & 0xF) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
+QString answerWord(int answer)
+{
+    switch (answer) {
+    case vbRetry: return QStringLiteral("Reintentar");
+    case vbIgnore: return QStringLiteral("Ignorar");
+    case vbAbort: return QStringLiteral("Abortar");
+    case vbCancel: return QStringLiteral("Cancelar");
+    case vbYes: return QStringLiteral("Sí");
+    case vbNo: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+
+int msgBoxDefaultAnswer(int style)
+{
+    const QList<int> buttons = msgBoxButtons(style);
+    const int index = (style & 0x300) >> 8;
+    return index < buttons.size() ? buttons[index] : buttons[0];
+}
+
+QString appTitle()
+{
+    if (!appTitleStore().isEmpty())
+        return appTitleStore();
+    return QCoreApplication::applicationName();
+}
+
+void setAppTitle(const QString &title) { appTitleStore() = title; }
+
+QString qtFileFilter(const QString &pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+UiServices &services()
+{
+    UiServices *s = currentServices();
+    return s ? *s : qtServices();
+}
+
+void setServices(UiServices *s) { currentServices() = s; }
+
+ScopedServices::ScopedServices(UiServices &s) : previous_(currentServices()) { setServices(&s); }
+ScopedServices::~ScopedServices() { setServices(previous_); }
+
+// --- Qt implementation ---------------------------------------------------
+
+int QtUiServices::MsgBox(const QString &prompt, int buttons, const QString &title)
+{
+    QMessageBox box(qtIcon(buttons), titleOrApp(title), prompt);
+    const QList<int> answers = msgBoxButtons(buttons);
+    std::map<QAbstractButton *, int> byButton;
+    for (int answer : answers)
+        byButton[box.addButton(qtButton(answer))] = answer;
+    box.setDefaultButton(qtButton(msgBoxDefaultAnswer(buttons)));
+    box.exec();
+    const auto it = byButton.find(box.clickedButton());
+    if (it != byButton.end())
+        return it->second;
+    // Closed without a button: the cancelling answer the box offers, else its default.
+    if (answers.contains(vbCancel))
+        return vbCancel;
+    return answers.size() == 1 ? answers[0] : msgBoxDefaultAnswer(buttons);
+}
+
+QString QtUiServices::InputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), titleOrApp(title), prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+std::optional<QString> QtUiServices::OpenFileDialog(const FileDialogRequest &request)
+{
+    const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), titleOrApp(request.title),
+                                                      request.folder, qtFileFilter(request.filter));
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+bool QtUiServices::PickDate(QDate &date, const QString &title)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(titleOrApp(title));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *calendar = new QCalendarWidget(&dialog);
+    calendar->setSelectedDate(date.isValid() ? date : QDate::currentDate());
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(calendar);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    date = calendar->selectedDate();
+    return true;
+}
+
+void QtUiServices::ShowModal(QWidget *window)
+{
+    if (!window)
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        dialog->exec();
+        return;
+    }
+    QPointer<QWidget> guard(window);
+    QEventLoop loop;
+    HideWatcher watcher(window, loop);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    if (window->isVisible())
+        loop.exec();
+    if (guard)
+        guard->setWindowModality(Qt::NonModal);
+}
+
+void QtUiServices::DoEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtUiServices::Sleep(int milliseconds)
+{
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+bool QtUiServices::ShellOpen(const QString &target)
+{
+    if (target.trimmed().isEmpty())
+        return false;
+    const QFileInfo info(target);
+    const QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl::fromUserInput(target);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+ProcessStart QtUiServices::StartProcess(const QString &program, const QStringList &args,
+                                        const QString &workingFolder)
+{
+    static qint64 nextHandle = 0;
+    auto *process = new QProcess();
+    process->setProgram(program);
+    process->setArguments(args);
+    if (!workingFolder.isEmpty())
+        process->setWorkingDirectory(workingFolder);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted(30000)) {
+        ProcessStart failed;
+        failed.error = process->errorString();
+        delete process;
+        return failed;
+    }
+    ProcessStart started;
+    started.handle = ++nextHandle;
+    processes()[started.handle] = process;
+    return started;
+}
+
+long QtUiServices::ProcessExitCode(qint64 handle)
+{
+    const auto it = processes().find(handle);
+    if (it == processes().end())
+        return -1;
+    QProcess *process = it->second;
+    if (process->state() != QProcess::NotRunning)
+        process->waitForFinished(0);
+    if (process->state() != QProcess::NotRunning)
+        return kStillActive;
+    return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : 1;
+}
+
+void QtUiServices::EndProcess(int code)
+{
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+} // namespace ui

@@ -1,0 +1,190 @@
+#pragma once
+// Everything that waits on the user or on the desktop goes through one
+// interface, UiServices: message boxes, input boxes, file and date dialogs,
+// modal windows, yielding to pending events, sleeping, opening documents,
+// starting and polling other programs, and ending the program.
+//
+// ui::services() is the current implementation (the Qt one unless a test
+// installs another, see ScopedServices and scripted_ui.h).
+#include "platform/runtime/vberror.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+// Message-box styles: buttons + icon + default button.
+enum MsgBoxStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+};
+
+// Message-box answers.
+enum MsgBoxResult : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7,
+};
+
+// Exit code of a started program that is still running.
+constexpr long kStillActive = 259;
+
+// The answers a message box of the given style offers, left to right.
+QList<int> msgBoxButtons(int style);
+// The answer of the style's default button (the first when the style names a
+// button beyond the last).
+int msgBoxDefaultAnswer(int style);
+// The Spanish word of a box answer, as the error logs write it ("Reintentar", "Ignorar" ...).
+QString answerWord(int answer);
+
+// The program's title: shown on boxes that are given no title.
+QString appTitle();
+void setAppTitle(const QString &title);
+
+// A file dialog request; the filter is in the "Text|*.txt|All|*.*" form.
+struct FileDialogRequest {
+    QString title;
+    QString filter;
+    QString folder;
+};
+// "Text|*.txt|All|*.*" -> "Text (*.txt);;All (*.*)".
+QString qtFileFilter(const QString &pipeFilter);
+
+// The result of starting a program: a handle (> 0) or, when it could not
+// start, 0 and the reason.
+struct ProcessStart {
+    qint64 handle = 0;
+    QString error;
+    bool ok() const { return handle > 0; }
+};
+
+// Thrown by the scripted services' EndProcess so that the caller's flow stops
+// where the program would have ended.
+class ProcessEnded : public vb::EndSignal {
+public:
+    explicit ProcessEnded(int code) : code_(code) {}
+    int code() const { return code_; }
+private:
+    int code_;
+};
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    // Returns the answer (vbOK ... vbNo). An empty title shows appTitle().
+    virtual int MsgBox(const QString &prompt, int buttons = 0, const QString &title = {}) = 0;
+    // The text typed, "" when cancelled.
+    virtual QString InputBox(const QString &prompt, const QString &title = {},
+                             const QString &defaultText = {}) = 0;
+    // The chosen file's full path, or nothing when cancelled.
+    virtual std::optional<QString> OpenFileDialog(const FileDialogRequest &request) = 0;
+    // Lets the user pick a date, starting from `date`; true (and `date` set)
+    // when accepted.
+    virtual bool PickDate(QDate &date, const QString &title = {}) = 0;
+
+    // Shows `window` modally and returns when it has hidden itself (or was
+    // closed or destroyed).
+    virtual void ShowModal(QWidget *window) = 0;
+
+    // Lets pending window events run once.
+    virtual void DoEvents() = 0;
+    virtual void Sleep(int milliseconds) = 0;
+
+    // Opens a file or address with its associated program; true on success.
+    virtual bool ShellOpen(const QString &target) = 0;
+
+    // Starts `program` with the argument vector (no shell), in `workingFolder`
+    // when not empty.
+    virtual ProcessStart StartProcess(const QString &program, const QStringList &args,
+                                      const QString &workingFolder = {}) = 0;
+    // kStillActive (259) while the program runs, then its exit code; -1 for an
+    // unknown handle.
+    virtual long ProcessExitCode(qint64 handle) = 0;
+
+    // Ends the program with `code` at once.
+    [[noreturn]] virtual void EndProcess(int code) = 0;
+};
+
+// The current services (the Qt implementation unless replaced).
+UiServices &services();
+// Installs `s` as the current services; nullptr restores the Qt implementation.
+void setServices(UiServices *s);
+
+// Installs services for the lifetime of the guard and then restores the
+// previous ones (tests).
+class ScopedServices {
+public:
+    explicit ScopedServices(UiServices &s);
+    ~ScopedServices();
+    ScopedServices(const ScopedServices &) = delete;
+    ScopedServices &operator=(const ScopedServices &) = delete;
+private:
+    UiServices *previous_;
+};
+
+// The Qt implementation.
+class QtUiServices : public UiServices {
+public:
+    int MsgBox(const QString &prompt, int buttons = 0, const QString &title = {}) override;
+    QString InputBox(const QString &prompt, const QString &title = {},
+                     const QString &defaultText = {}) override;
+    std::optional<QString> OpenFileDialog(const FileDialogRequest &request) override;
+    bool PickDate(QDate &date, const QString &title = {}) override;
+    void ShowModal(QWidget *window) override;
+    void DoEvents() override;
+    void Sleep(int milliseconds) override;
+    bool ShellOpen(const QString &target) override;
+    ProcessStart StartProcess(const QString &program, const QStringList &args,
+                              const QString &workingFolder = {}) override;
+    long ProcessExitCode(qint64 handle) override;
+    [[noreturn]] void EndProcess(int code) override;
+};
+
+// Re-entrancy guard for code that yields to events: an event handler that must
+// not run again while an earlier call of it is still in progress (because that
+// call yielded) takes a guard on its own flag and leaves when reentered() says so.
+//
+//     static bool busy = false;
+//     ui::DoEventsGuard guard(busy);
+//     if (guard.reentered()) return;
+class DoEventsGuard {
+public:
+    explicit DoEventsGuard(bool &flag) : flag_(flag), reentered_(flag) { flag_ = true; }
+    ~DoEventsGuard() { if (!reentered_) flag_ = false; }
+    bool reentered() const { return reentered_; }
+    DoEventsGuard(const DoEventsGuard &) = delete;
+    DoEventsGuard &operator=(const DoEventsGuard &) = delete;
+private:
+    bool &flag_;
+    bool reentered_;
+};
+
+// Shorthands for the current services.
+inline int MsgBox(const QString &prompt, int buttons = 0, const QString &title = {})
+{
+    return services().MsgBox(prompt, buttons, title);
+}
+inline void DoEvents() { services().DoEvents(); }
+
+} // namespace ui

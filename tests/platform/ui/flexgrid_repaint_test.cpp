@@ -1,0 +1,132 @@
+// What the grid repaints after a change: the cells whose look changed (never a
+// stale cell on screen), and not more where a loop of changes would pay for it.
+#include "platform/ui/flexgrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScrollBar>
+#include <QTableView>
+#include <functional>
+#include <gtest/gtest.h>
+
+using ui::FlexGrid;
+
+namespace {
+
+// Collects the region painted on a widget, in the grid's coordinates.
+class PaintSpy : public QObject {
+public:
+    PaintSpy(QWidget *watched, QWidget *grid) : watched_(watched), grid_(grid) { watched_->installEventFilter(this); }
+    ~PaintSpy() override { watched_->removeEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent *>(event)->region().translated(watched_->mapTo(grid_, QPoint(0, 0)));
+        }
+        return false;
+    }
+
+private:
+    QWidget *watched_;
+    QWidget *grid_;
+};
+
+// A shown grid of `rows` rows and 5 columns (one fixed row and column), every
+// pending paint done.
+struct ShownGrid {
+    FlexGrid grid;
+    explicit ShownGrid(int rows = 40)
+    {
+        grid.setRows(rows);
+        grid.setCols(5);
+        for (int r = 0; r < std::min(rows, 40); ++r)
+            for (int c = 0; c < 5; ++c)
+                grid.setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+        grid.resize(480, 300);
+        grid.show();
+        QApplication::processEvents();
+    }
+    QRect cell(int row, int col) const { return grid.cellRectPixels(row, col); }
+};
+
+} // namespace
+
+TEST(FlexGridRepaint, ChangedCellsAreRepaintedAndTheRestIsLeftAlone)
+{
+    struct Case {
+        const char *name;
+        std::function<void(FlexGrid &)> prepare;    // before the watched change
+        std::function<void(FlexGrid &)> change;
+        std::vector<std::pair<int, int>> repainted;  // cells that must be repainted
+    };
+    const std::vector<Case> cases = {
+        {"text", [](FlexGrid &) {}, [](FlexGrid &g) { g.setTextMatrix(3, 2, QStringLiteral("x")); }, {{3, 2}}},
+        {"back colour", [](FlexGrid &) {}, [](FlexGrid &g) { g.setCellBackColor(4, 3, 255); }, {{4, 3}}},
+        {"fore colour", [](FlexGrid &) {}, [](FlexGrid &g) { g.setCellForeColor(2, 1, 255); }, {{2, 1}}},
+        {"current cell moves",
+         [](FlexGrid &g) { g.setRow(2); g.setCol(1); },
+         [](FlexGrid &g) { g.setRow(6); },
+         {{2, 1}, {6, 1}}},
+        {"selection grows",
+         [](FlexGrid &g) { g.setRow(2); g.setCol(2); },
+         [](FlexGrid &g) { g.setRowSel(5); g.setColSel(3); },
+         {{2, 2}, {3, 2}, {4, 3}, {5, 3}}},
+        {"selection collapses",
+         [](FlexGrid &g) { g.setRow(2); g.setCol(1); g.setRowSel(6); g.setColSel(4); },
+         [](FlexGrid &g) { g.setRow(3); },
+         {{2, 1}, {4, 2}, {6, 4}, {3, 1}}},
+        {"header text", [](FlexGrid &) {}, [](FlexGrid &g) { g.setTextMatrix(0, 2, QStringLiteral("H")); }, {{0, 2}}},
+    };
+    for (const Case &c : cases) {
+        ShownGrid shown;
+        c.prepare(shown.grid);
+        QApplication::processEvents();
+        PaintSpy cells(shown.grid.view()->viewport(), &shown.grid);
+        PaintSpy header(shown.grid.view()->horizontalHeader()->viewport(), &shown.grid);
+        c.change(shown.grid);
+        QApplication::processEvents();
+        const QRegion painted = cells.painted + header.painted;
+        for (const auto &[row, col] : c.repainted) {
+            EXPECT_TRUE(painted.contains(shown.cell(row, col).adjusted(1, 1, -1, -1)))
+                << c.name << ": cell " << row << "," << col << " not repainted";
+        }
+        // A cell far from the change keeps its pixels.
+        EXPECT_FALSE(cells.painted.intersects(shown.cell(9, 4).adjusted(1, 1, -1, -1))) << c.name;
+    }
+}
+
+TEST(FlexGridRepaint, TheScrollBarIsRepaintedWhenItsSliderMoves)
+{
+    ShownGrid shown(20000);
+    QScrollBar *bar = shown.grid.view()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10000);
+    PaintSpy spy(bar, &shown.grid);
+
+    struct Case {
+        const char *name;
+        int topRow;
+        bool repainted;
+    };
+    const Case cases[] = {
+        {"far down", 10000, true},
+        // One row among twenty thousand does not move the slider by a pixel.
+        {"one row down", 10001, false},
+        {"to the end", 19999, true},
+        {"back to the start", 1, true},
+        // The arrow at the top becomes available.
+        {"one row down from the start", 2, true},
+    };
+    for (const Case &c : cases) {
+        spy.paints = 0;
+        shown.grid.setTopRow(c.topRow);
+        QApplication::processEvents();
+        EXPECT_EQ(spy.paints > 0, c.repainted) << c.name;
+    }
+}

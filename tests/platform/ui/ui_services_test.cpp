@@ -1,0 +1,292 @@
+#include "platform/ui/scripted_ui.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/ui_services.h"
+#include "platform/ui/vkeys.h"
+#include "support/test_support.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using ui::ScriptedUi;
+
+namespace {
+
+class ScriptedTest : public ::testing::Test {
+protected:
+    void SetUp() override { ui::setAppTitle(QStringLiteral("Planilla de prueba")); }
+    void TearDown() override { ui::setAppTitle({}); }
+    ScriptedUi script;
+    ui::ScopedServices guard{script};
+};
+
+} // namespace
+
+TEST_F(ScriptedTest, MessageBoxIsRecordedExactly)
+{
+    script.pushMsgBoxAnswer(ui::vbNo);
+    const QString text = QStringLiteral("Primera linea\r\nSegunda\rTercera");
+    const int answer = ui::MsgBox(text, ui::vbYesNo + ui::vbQuestion, QStringLiteral("Aviso al operador"));
+
+    EXPECT_EQ(answer, ui::vbNo);
+    ASSERT_EQ(script.records().size(), 1);
+    const ScriptedUi::Record &r = script.records().first();
+    EXPECT_EQ(r.kind, ScriptedUi::Kind::MsgBox);
+    EXPECT_EQ(r.title, QStringLiteral("Aviso al operador"));
+    EXPECT_EQ(r.text, text);
+    EXPECT_EQ(r.style, 36);
+    EXPECT_EQ(r.answer, ui::vbNo);
+    EXPECT_FALSE(r.defaulted);
+}
+
+TEST_F(ScriptedTest, UnansweredBoxGetsItsDefaultButton)
+{
+    struct Case { int style; int expected; };
+    const Case cases[] = {
+        {ui::vbOKOnly, ui::vbOK},
+        {ui::vbOKCancel + ui::vbDefaultButton2, ui::vbCancel},
+        {ui::vbAbortRetryIgnore + ui::vbCritical, ui::vbAbort},
+        {ui::vbAbortRetryIgnore + ui::vbDefaultButton2, ui::vbRetry},
+        {ui::vbAbortRetryIgnore + ui::vbDefaultButton3, ui::vbIgnore},
+        {ui::vbYesNoCancel + ui::vbDefaultButton3, ui::vbCancel},
+        {ui::vbYesNo + ui::vbDefaultButton2, ui::vbNo},
+        {ui::vbYesNo + ui::vbDefaultButton3, ui::vbYes}, // beyond the last button: the first
+        {ui::vbRetryCancel, ui::vbRetry},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ui::MsgBox(QStringLiteral("x"), c.style), c.expected) << "style " << c.style;
+        EXPECT_TRUE(script.records().last().defaulted);
+    }
+    EXPECT_EQ(script.records().last().shownTitle(), QStringLiteral("Planilla de prueba"));
+}
+
+TEST_F(ScriptedTest, InputFileAndDateAnswers)
+{
+    script.pushInput(QStringLiteral("0001"));
+    script.pushInputCancel();
+    EXPECT_EQ(ui::services().InputBox(QStringLiteral("Numero"), {}, QStringLiteral("1")), QStringLiteral("0001"));
+    EXPECT_EQ(ui::services().InputBox(QStringLiteral("Numero"), {}, QStringLiteral("1")), QString());
+    EXPECT_EQ(ui::services().InputBox(QStringLiteral("Numero"), {}, QStringLiteral("7")), QStringLiteral("7"));
+
+    script.pushFile(QStringLiteral("/datos/base.mdb"));
+    const auto chosen = ui::services().OpenFileDialog({QStringLiteral("Abrir"), QStringLiteral("Base|*.mdb"), {}});
+    EXPECT_EQ(chosen.value_or(QString()), QStringLiteral("/datos/base.mdb"));
+    EXPECT_FALSE(ui::services().OpenFileDialog({}).has_value()); // nothing queued: cancelled
+
+    QDate d(2024, 1, 1);
+    script.pushDate(QDate(2024, 3, 5));
+    EXPECT_TRUE(ui::services().PickDate(d));
+    EXPECT_EQ(d, QDate(2024, 3, 5));
+    EXPECT_FALSE(ui::services().PickDate(d));
+    EXPECT_EQ(d, QDate(2024, 3, 5));
+}
+
+TEST(FileFilter, PipeFormBecomesQtForm)
+{
+    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("Texto|*.txt|Todos|*.*")), QStringLiteral("Texto (*.txt);;Todos (*.*)"));
+    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("Bases|*.mdb;*.accdb")), QStringLiteral("Bases (*.mdb *.accdb)"));
+}
+
+namespace {
+
+// A small dialog that keeps the typed name when "Aceptar" is pressed.
+struct NameDialog : QDialog {
+    QLineEdit *edit = new QLineEdit(this);
+    QPushButton *ok = new QPushButton(QStringLiteral("Aceptar"), this);
+    QString result;
+    NameDialog()
+    {
+        setObjectName(QStringLiteral("frmNombre"));
+        edit->setObjectName(QStringLiteral("TxtNombre"));
+        ok->setObjectName(QStringLiteral("CmdAceptar"));
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(edit);
+        layout->addWidget(ok);
+        QObject::connect(ok, &QPushButton::clicked, this, [this] {
+            result = edit->text();
+            hide();
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptedTest, ModalWindowRunsItsScript)
+{
+    script.setModalScript(QStringLiteral("frmNombre"), [](QWidget *w) {
+        w->findChild<QLineEdit *>(QStringLiteral("TxtNombre"))->setText(QStringLiteral("Proveedor ñ"));
+        w->findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click();
+    });
+    NameDialog dialog;
+    ui::services().ShowModal(&dialog);
+    EXPECT_EQ(dialog.result, QStringLiteral("Proveedor ñ"));
+    EXPECT_FALSE(dialog.isVisible());
+
+    // A window without a script of its own takes the next queued one.
+    NameDialog other;
+    other.setObjectName(QStringLiteral("frmOtro"));
+    script.pushModalScript([](QWidget *w) { w->findChild<QPushButton *>()->click(); });
+    ui::services().ShowModal(&other);
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_EQ(script.recordsOf(ScriptedUi::Kind::Modal).size(), 2);
+}
+
+TEST(QtServices, ModalWindowReturnsWhenItHides)
+{
+    ui::QtUiServices qt;
+    QWidget window;
+    QLineEdit edit(&window);
+    QTimer::singleShot(0, &window, [&] {
+        edit.setText(QStringLiteral("listo"));
+        window.hide();
+    });
+    qt.ShowModal(&window);
+    EXPECT_EQ(edit.text(), QStringLiteral("listo"));
+    EXPECT_FALSE(window.isVisible());
+}
+
+namespace {
+
+long waitForExit(ui::UiServices &s, qint64 handle)
+{
+    long code = ui::kStillActive;
+    for (int i = 0; i < 6000 && code == ui::kStillActive; ++i) {
+        code = s.ProcessExitCode(handle);
+        if (code == ui::kStillActive) {
+            s.DoEvents();
+            s.Sleep(5);
+        }
+    }
+    return code;
+}
+
+} // namespace
+
+TEST(QtServices, StartsProgramsWithoutShellAndReadsExitCode)
+{
+    testsupport::TempFolder temp;
+    testsupport::writeBytes(temp.file(QStringLiteral("marca")), "x");
+    struct Case { QString program; QStringList args; QString folder; long expected; };
+    const Case cases[] = {
+        {QStringLiteral("/bin/true"), {}, {}, 0},
+        {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}, {}, 3},
+        // Shell characters reach the program as they are: "a;b" = "a;b" holds.
+        {QStringLiteral("/usr/bin/test"), {QStringLiteral("a;b"), QStringLiteral("="), QStringLiteral("a;b")}, {}, 0},
+        {QStringLiteral("/usr/bin/test"), {QStringLiteral("-f"), QStringLiteral("marca")}, temp.path(), 0},
+    };
+    ui::QtUiServices qt;
+    for (const Case &c : cases) {
+        const ui::ProcessStart started = qt.StartProcess(c.program, c.args, c.folder);
+        ASSERT_TRUE(started.ok()) << c.program.toStdString() << ": " << started.error.toStdString();
+        EXPECT_EQ(waitForExit(qt, started.handle), c.expected) << c.args.join(' ').toStdString();
+    }
+    const ui::ProcessStart missing = qt.StartProcess(QStringLiteral("/no/existe/programa"), {});
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.error.isEmpty());
+    EXPECT_EQ(qt.ProcessExitCode(12345), -1);
+}
+
+TEST_F(ScriptedTest, ProcessesAndEndAreScripted)
+{
+    script.pushProcess(2, 5);
+    const ui::ProcessStart p = ui::services().StartProcess(QStringLiteral("COMPRAS"), {QStringLiteral("@server=s;")}, QStringLiteral("/opt"));
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(ui::services().ProcessExitCode(p.handle), ui::kStillActive);
+    EXPECT_EQ(ui::services().ProcessExitCode(p.handle), ui::kStillActive);
+    EXPECT_EQ(ui::services().ProcessExitCode(p.handle), 5);
+    const auto starts = script.recordsOf(ScriptedUi::Kind::StartProcess);
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].text, QStringLiteral("COMPRAS"));
+    EXPECT_EQ(starts[0].args, (QStringList{QStringLiteral("@server=s;"), QStringLiteral("/opt")}));
+
+    script.pushProcessFailure(QStringLiteral("no se pudo iniciar"));
+    EXPECT_EQ(ui::services().StartProcess(QStringLiteral("X"), {}).error, QStringLiteral("no se pudo iniciar"));
+
+    ui::services().Sleep(1000);
+    EXPECT_EQ(script.recordsOf(ScriptedUi::Kind::Sleep).first().style, 1000);
+
+    try {
+        ui::services().EndProcess(2);
+        FAIL() << "EndProcess returned";
+    } catch (const ui::ProcessEnded &e) {
+        EXPECT_EQ(e.code(), 2);
+    }
+    EXPECT_EQ(script.records().last().kind, ScriptedUi::Kind::EndProcess);
+}
+
+TEST(DoEventsGuard, TellsAReenteredHandler)
+{
+    bool busy = false;
+    ui::DoEventsGuard outer(busy);
+    EXPECT_FALSE(outer.reentered());
+    {
+        ui::DoEventsGuard inner(busy);
+        EXPECT_TRUE(inner.reentered());
+    }
+    EXPECT_TRUE(busy); // the inner guard does not release the outer one
+}
+
+TEST(Keys, QtKeysMapToVirtualKeyCodes)
+{
+    struct Case { int qtKey; Qt::KeyboardModifiers mods; int expected; };
+    const Case cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, 13},     {Qt::Key_Enter, Qt::KeypadModifier, 13},
+        {Qt::Key_Backspace, Qt::NoModifier, 8},   {Qt::Key_Tab, Qt::NoModifier, 9},
+        {Qt::Key_Escape, Qt::NoModifier, 27},     {Qt::Key_Space, Qt::NoModifier, 32},
+        {Qt::Key_PageUp, Qt::NoModifier, 33},     {Qt::Key_PageDown, Qt::NoModifier, 34},
+        {Qt::Key_End, Qt::NoModifier, 35},        {Qt::Key_Home, Qt::NoModifier, 36},
+        {Qt::Key_Left, Qt::NoModifier, 37},       {Qt::Key_Up, Qt::NoModifier, 38},
+        {Qt::Key_Right, Qt::NoModifier, 39},      {Qt::Key_Down, Qt::NoModifier, 40},
+        {Qt::Key_Insert, Qt::NoModifier, 45},     {Qt::Key_Delete, Qt::NoModifier, 46},
+        {Qt::Key_0, Qt::NoModifier, 48},          {Qt::Key_9, Qt::ShiftModifier, 57},
+        {Qt::Key_A, Qt::NoModifier, 65},          {Qt::Key_Z, Qt::ControlModifier, 90},
+        {Qt::Key_5, Qt::KeypadModifier, 101},     {Qt::Key_Asterisk, Qt::KeypadModifier, 106},
+        {Qt::Key_Plus, Qt::KeypadModifier, 107},  {Qt::Key_Minus, Qt::KeypadModifier, 109},
+        {Qt::Key_Slash, Qt::KeypadModifier, 111}, {Qt::Key_F1, Qt::NoModifier, 112},
+        {Qt::Key_F12, Qt::NoModifier, 123},
+    };
+    for (const Case &c : cases) {
+        const QKeyEvent e(QEvent::KeyPress, c.qtKey, c.mods);
+        EXPECT_EQ(ui::vbKeyCode(&e), c.expected) << "qt key " << c.qtKey;
+    }
+    EXPECT_EQ(ui::vbShiftState(Qt::ShiftModifier | Qt::ControlModifier), 3);
+    EXPECT_EQ(ui::vbShiftState(Qt::AltModifier), 4);
+    EXPECT_EQ(ui::qtKeyFromVbKey(13), Qt::Key_Return);
+    EXPECT_EQ(ui::qtKeyFromVbKey(40), Qt::Key_Down);
+}
+
+TEST(Keys, KeyAsciiOfKeyPresses)
+{
+    struct Case { int qtKey; Qt::KeyboardModifiers mods; QString text; int expected; };
+    const Case cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), 13},
+        {Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), 13},
+        {Qt::Key_Backspace, Qt::NoModifier, QString(), 8},
+        {Qt::Key_Escape, Qt::NoModifier, QString(), 27},
+        {Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), 97},
+        {Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"), 65},
+        {Qt::Key_C, Qt::ControlModifier, QString(), 3},
+        {Qt::Key_Ntilde, Qt::NoModifier, QStringLiteral("ñ"), 0xF1},
+        {Qt::Key_Left, Qt::NoModifier, QString(), 0},
+    };
+    for (const Case &c : cases) {
+        const QKeyEvent e(QEvent::KeyPress, c.qtKey, c.mods, c.text);
+        EXPECT_EQ(ui::keyAscii(&e), c.expected) << "qt key " << c.qtKey;
+    }
+}
+
+TEST(Twips, FifteenTwipsPerPixel)
+{
+    struct Case { int twips; int pixels; };
+    const Case cases[] = {{0, 0}, {15, 1}, {7, 0}, {8, 1}, {1440, 96}, {-15, -1}, {-8, -1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ui::twipsToPixels(c.twips), c.pixels) << c.twips;
+    EXPECT_EQ(ui::pixelsToTwips(96), 1440);
+    QWidget w;
+    ui::placeTwips(&w, 150, 300, 1500, 450);
+    EXPECT_EQ(w.geometry(), QRect(10, 20, 100, 30));
+}
