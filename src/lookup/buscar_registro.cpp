@@ -1,0 +1,113 @@
+#include "lookup/buscar_registro.h"
+
+#include "data/db_dll.h"
+#include "dorvzel2/clsutil.h"
+#include "lookup/modlookup.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/ui/ui_services.h"
+
+#include <QRegularExpression>
+
+namespace lookup {
+
+namespace {
+
+// The condition brings its own WHERE: the word between blanks anywhere in it,
+// or the word at its very start (a second WHERE in front would only make the
+// statement fail).
+bool llevaWhere(const QString &condicion)
+{
+    static const QRegularExpression alComienzo(QStringLiteral("^\\s*WHERE\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) || alComienzo.match(condicion).hasMatch();
+}
+
+QString comparacion(const QString &campo, const QString &valor, int tipo)
+{
+    switch (tipo) {
+    case 8:
+        return QStringLiteral("LTRIM(RTRIM(") + campo + QStringLiteral(")) =") + literalSQL(valor);
+    case 7:
+        return campo + QStringLiteral(" = ") + dorvzel2::ClsUtil().FechaSQL(valor) + QStringLiteral(" ");
+    case 3:
+    case 4:
+    case 5:
+        return campo + QStringLiteral(" = ") + data::numericReading(valor);
+    default:
+        return campo + QStringLiteral(" = ") + literalSQL(valor);
+    }
+}
+
+int cuadroDeFalla(const vb::VbError &err)
+{
+    const int respuesta = ui::services().MsgBox(err.description(), ui::vbAbortRetryIgnore | ui::vbCritical,
+                                                QStringLiteral("Aviso al Operador"));
+    return respuesta == vb::AnswerRetry || respuesta == vb::AnswerIgnore ? respuesta : vb::AnswerAbort;
+}
+
+} // namespace
+
+QString SentenciaBuscarRegistro(const QString &Tabla, const QString &ValorBuscado, const QString &Campo,
+                                int Tipodato, const QString &Condicion)
+{
+    if (Condicion.isEmpty())
+        return QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral("  with(nolock)  WHERE ")
+               + comparacion(Campo, ValorBuscado, Tipodato);
+    return QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ")
+           + (llevaWhere(Condicion) ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) + Condicion;
+}
+
+bool BuscarRegistro(const QString &Tabla, const QString &ValorBuscado, const QString &Campo,
+                    ado::RecordsetPtr *LRCS, int Tipodato, const QString &Condicion, bool SoloLectura)
+{
+    data::DB_Dll &db = data::gDB();
+    QString sentencia;
+    bool encontrado = false;
+    // A statement that could not be built (a date that is no date) runs nothing.
+    const auto armada = [&] { return !sentencia.isEmpty(); };
+
+    vb::StepRunner pasos(cuadroDeFalla);
+    pasos.step([&] { sentencia = SentenciaBuscarRegistro(Tabla, ValorBuscado, Campo, Tipodato, Condicion); })
+        .step([&] {
+            if (armada())
+                sentencia = db.SS_TSinonimos(sentencia);
+        });
+    if (LRCS) {
+        if (!*LRCS)
+            *LRCS = ado::Recordset::create();
+        ado::RecordsetPtr rs = *LRCS;
+        pasos.step([rs] {
+                 if (rs->State() != ado::adStateClosed)
+                     rs->Close();
+             })
+            .step([&, rs] {
+                if (!armada())
+                    return;
+                const int cursor = SoloLectura ? ado::adOpenForwardOnly : rs->CursorType();
+                const int bloqueo = SoloLectura ? ado::adLockReadOnly : rs->LockType();
+                rs->Open(sentencia, db.cnn(), cursor, bloqueo, ado::adCmdUnspecified);
+            })
+            .step([&, rs] {
+                if (rs->State() != ado::adStateClosed)
+                    encontrado = !rs->BOF();
+            });
+        pasos.run();
+        return encontrado;
+    }
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    pasos.step([&] {
+             if (armada())
+                 rs->Open(sentencia, db.cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdUnspecified);
+         })
+        .step([&] {
+            if (rs->State() != ado::adStateClosed)
+                encontrado = !rs->BOF();
+        });
+    pasos.run();
+    // Closed whatever way the steps ended.
+    if (rs->State() != ado::adStateClosed)
+        vb::resumeNext([&] { rs->Close(); });
+    return encontrado;
+}
+
+} // namespace lookup
