@@ -6,6 +6,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/recordset_source.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "platform/ui/vkeys.h"
@@ -504,7 +505,7 @@ void Frm_Orbeliaoc::EjecutarConsulta()
                 return;
             if (!RsPlanilla)
                 RsPlanilla = ado::Recordset::create();
-            MSflexGrid1->setDataSource(RsPlanilla);
+            MSflexGrid1->setDataSource(ui::recordsetSource(RsPlanilla));
         })
         .step([&] {
             if (conWhere)

@@ -1,8 +1,6 @@
 #include "platform/ui/flexgrid.h"
 
-#include "platform/runtime/datetime.h"
-#include "platform/runtime/numtext.h"
-#include "platform/runtime/regional.h"
+#include "platform/ui/grid_sort.h"
 #include "platform/ui/vkeys.h"
 
 #include <QAbstractTableModel>
@@ -59,156 +57,7 @@ Qt::Alignment toQtAlignment(int alignment)
     return horizontal[alignment / 3] | vertical[alignment % 3];
 }
 
-// Cheap tests first: most texts of a column (codes, names) are neither numbers nor
-// dates, and the full readings are slow.
-bool textAsNumber(const QString &text, double &out)
-{
-    const vb::RegionalSettings &rs = vb::regional();
-    for (QChar ch : text) {
-        if (ch.isSpace())
-            continue;
-        const bool start = ch.isDigit() || ch == u'-' || ch == u'+' || ch == u'(' || ch == u'&' ||
-                           ch == rs.decimalSeparator || rs.currencySymbol.startsWith(ch);
-        if (!start)
-            return false;
-        break;
-    }
-    return vb::parseNumberText(text, rs, out);
-}
-
-bool textAsDate(const QString &text, double &out)
-{
-    const vb::RegionalSettings &rs = vb::regional();
-    bool digit = false, separator = false;
-    for (QChar ch : text) {
-        digit = digit || ch.isDigit();
-        separator = separator || ch == rs.dateSeparator || ch == rs.timeSeparator || ch == u'/' || ch == u'-' ||
-                    ch == u'.' || ch == u':';
-    }
-    vb::DateValue d;
-    if (!digit || !separator || text.size() > 40 || !vb::parseDateText(text, d, vb::regional()))
-        return false;
-    out = d.serial;
-    return true;
-}
-
-// How a cell text reads for the generic sort: a number, a date, a text or nothing.
-GridValue valueOfText(const QString &text)
-{
-    GridValue g;
-    if (text.trimmed().isEmpty())
-        return g;
-    if (textAsNumber(text, g.number))
-        g.kind = GridValue::Number;
-    else if (textAsDate(text, g.number))
-        g.kind = GridValue::Date;
-    else {
-        g.kind = GridValue::Text;
-        g.text = text;
-    }
-    return g;
-}
-
-// One precomputed sort key: rank 0 empty, 1 by number, 2 by folded text.
-struct SortKey {
-    int rank = 0;
-    double number = 0.0;
-    QString folded;
-    QString exact;
-};
-
-int compareKeys(const SortKey &a, const SortKey &b, bool caseTieBreak)
-{
-    if (a.rank != b.rank)
-        return a.rank < b.rank ? -1 : 1;
-    if (a.rank == 1)
-        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
-    if (a.rank == 2) {
-        const int c = a.folded.compare(b.folded);
-        if (c != 0 || !caseTieBreak)
-            return c;
-        return a.exact.compare(b.exact);
-    }
-    return 0;
-}
-
-bool isStringSort(int how) { return how >= flexSortStringNoCaseAscending && how <= flexSortStringDescending; }
-bool isDescending(int how) { return how == 2 || how == 4 || how == 6 || how == 8; }
-
-// The values as the generic and numeric sorts compare them: texts read as
-// numbers or dates where they are.
-void readTexts(std::vector<GridValue> &values)
-{
-    for (GridValue &v : values)
-        if (v.kind == GridValue::Text)
-            v = valueOfText(v.text);
-}
-
-// Whether a string sort compares the cells' texts. It does, except on a column
-// whose filled cells are all dates, whose texts (day first or month first) do not
-// sort in time order: then the values become those dates and compare as such.
-bool sortsByText(std::vector<GridValue> &values)
-{
-    std::vector<double> serials(values.size(), 0.0);
-    bool any = false;
-    for (size_t i = 0; i < values.size(); ++i) {
-        const GridValue &v = values[i];
-        if (v.kind == GridValue::Empty)
-            continue;
-        if (v.kind == GridValue::Date)
-            serials[i] = v.number;
-        else if (v.kind != GridValue::Text || !textAsDate(v.text, serials[i]))
-            return true;
-        any = true;
-    }
-    if (!any)
-        return true;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (values[i].kind != GridValue::Empty) {
-            values[i].kind = GridValue::Date;
-            values[i].number = serials[i];
-        }
-    }
-    return false;
-}
-
-// The sort keys of one column.
-std::vector<SortKey> makeSortKeys(const std::vector<GridValue> &values, const std::vector<QString> &texts, int how,
-                                  bool byText)
-{
-    const int n = int(values.size());
-    std::vector<SortKey> keys(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        SortKey &k = keys[size_t(i)];
-        const GridValue &v = values[size_t(i)];
-        if (how == flexSortNumericAscending || how == flexSortNumericDescending) {
-            k.rank = 1;
-            k.number = (v.kind == GridValue::Number || v.kind == GridValue::Date) ? v.number : 0.0;
-        } else if (byText) {
-            k.rank = 2;
-            k.exact = texts[size_t(i)];
-            k.folded = k.exact.toCaseFolded();
-        } else if (v.kind == GridValue::Number || v.kind == GridValue::Date) {
-            k.rank = 1;
-            k.number = v.number;
-        } else if (v.kind == GridValue::Text) {
-            k.rank = 2;
-            k.exact = texts[size_t(i)];
-            k.folded = k.exact.toCaseFolded();
-        }
-    }
-    return keys;
-}
-
 } // namespace
-
-void GridDataSource::columnValues(int column, std::vector<GridValue> &out) const
-{
-    const long n = rowCount();
-    out.resize(static_cast<size_t>(n));
-    for (long r = 0; r < n; ++r)
-        out[size_t(r)] = value(r, column);
-}
 
 // ---------------------------------------------------------------------------
 // The Qt model over the grid: model cells are the grid's cells after the first
@@ -1126,19 +975,7 @@ void FlexGrid::sortRows(int first, int last, int col1, int col2, int how)
         keys.push_back(makeSortKeys(values, texts, how, byText));
     }
 
-    std::vector<int> perm(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        perm[size_t(i)] = i;
-    const bool descending = isDescending(how);
-    const bool caseTieBreak = how == flexSortStringAscending || how == flexSortStringDescending;
-    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-        for (const auto &k : keys) {
-            const int r = compareKeys(k[size_t(a)], k[size_t(b)], caseTieBreak);
-            if (r != 0)
-                return descending ? r > 0 : r < 0;
-        }
-        return false;
-    });
+    const std::vector<int> perm = sortedOrder(keys, n, how);
 
     if (source_) {
         std::vector<long> segment(static_cast<size_t>(n));

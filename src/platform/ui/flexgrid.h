@@ -3,7 +3,7 @@
 // by number from 0, with fixed (header) rows and columns, a current cell and a
 // rectangular selection, per-cell colours, sorting, widths in twips and the cell
 // events the windows handle. A grid either holds its own texts or shows a data
-// source (a recordset) lazily: only the visible rows are read and painted, and a
+// source (a GridDataSource, such as a recordset) lazily: only the visible rows are read and painted, and a
 // sort reorders a row index, never the data.
 //
 // Colours are numbers red + 256 * green + 65536 * blue; the system colours
@@ -11,16 +11,15 @@
 //
 // Failures throw vb::VbError: a row or column out of range gives 30009 / 30010
 // ("Invalid Row value" / "Invalid Col value"), a bad subscript 381.
-#include "platform/ado/ado.h"
+#include "platform/runtime/vberror.h"
+#include "platform/ui/grid_data_source.h"
+#include "platform/ui/grid_sort.h"
 #include "platform/ui/twips.h"
-#include "platform/runtime/variant.h"
 
 #include <QHash>
 #include <QString>
 #include <QWidget>
-#include <algorithm>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 class QTableView;
@@ -35,18 +34,6 @@ enum FlexAlignment : int {
     flexAlignGeneral = 9,   // texts left, numbers right
 };
 
-enum FlexSort : int {
-    flexSortNone = 0,
-    flexSortGenericAscending = 1,   // numbers and dates by value, texts ignoring case
-    flexSortGenericDescending = 2,
-    flexSortNumericAscending = 3,   // every cell read as a number (0 when it is none)
-    flexSortNumericDescending = 4,
-    flexSortStringNoCaseAscending = 5,
-    flexSortStringNoCaseDescending = 6,
-    flexSortStringAscending = 7,    // texts ignoring case, ties by case
-    flexSortStringDescending = 8,
-};
-
 enum FlexError : long {
     flexErrInvalidValue = 380,
     flexErrSubscript = 381,
@@ -54,32 +41,6 @@ enum FlexError : long {
     flexErrInvalidCol = 30010,
     flexErrRemoveLastRow = 30015,
 };
-
-// A cell value as a data source holds it, for sorting by value.
-struct GridValue {
-    enum Kind { Empty, Number, Date, Text } kind = Empty;
-    double number = 0.0;     // Number; Date: the serial (days since 1899-12-30)
-    QString text;            // Text
-};
-
-// A read-only table shown by a grid: one grid row per source row, one grid column
-// per source column after the fixed ones, headers in fixed row 0.
-class GridDataSource {
-public:
-    virtual ~GridDataSource() = default;
-    virtual int columnCount() const = 0;
-    virtual long rowCount() const = 0;
-    virtual QString header(int column) const = 0;
-    virtual QString text(long row, int column) const = 0;
-    virtual GridValue value(long row, int column) const = 0;
-    // True when the column holds dates (its texts must sort by date, not by text).
-    virtual bool isDateColumn(int column) const { (void)column; return false; }
-    // Every row's value of one column (for sorting); the default reads cell by cell.
-    virtual void columnValues(int column, std::vector<GridValue> &out) const;
-};
-using GridDataSourcePtr = std::shared_ptr<GridDataSource>;
-
-template <class Rs> class RecordsetSource;
 
 class GridModel;
 
@@ -177,10 +138,8 @@ public:
     void sortByValue(int col, bool ascending = true);
 
     // ---- data binding
+    // A recordset is shown through ui::recordsetSource (recordset_source.h).
     void setDataSource(GridDataSourcePtr source);
-    // A recordset (ado::RecordsetPtr): see RecordsetSource.
-    template <class Rs, std::enable_if_t<std::is_same_v<Rs, ado::Recordset>, int> = 0>
-    void setDataSource(const std::shared_ptr<Rs> &recordset);
     void setDataSource(std::nullptr_t) { setDataSource(GridDataSourcePtr()); }
     GridDataSourcePtr dataSource() const { return source_; }
     bool isBound() const { return bool(source_); }
@@ -283,133 +242,5 @@ private:
     long backColorFixed_ = long(0x8000000F), foreColorFixed_ = long(0x80000012);
     long backColorSel_ = long(0x8000000D), foreColorSel_ = long(0x8000000E);
 };
-
-// ---------------------------------------------------------------------------
-// Recordset binding: a grid data source over an open recordset. Headers are the
-// field names as the statement names them, cells the runtime's text of each value
-// (dates in the regional form, Null as ""). Rows are read through the recordset's
-// position, which is put back afterwards, so the caller's current record is kept.
-// A template so that only the code that binds a recordset needs the data-object
-// library.
-
-template <class Rs>
-class RecordsetSource : public GridDataSource {
-public:
-    explicit RecordsetSource(std::shared_ptr<Rs> rs) : rs_(std::move(rs))
-    {
-        if (!rs_ || rs_->State() == ado::adStateClosed)
-            return;
-        const ado::Fields f = rs_->fields();
-        for (int i = 0; i < f.Count(); ++i) {
-            const ado::Field field = f.Item(i);
-            names_.push_back(field.Name());
-            const int t = field.Type();
-            dates_.push_back(t == ado::adDate || t == ado::adDBDate || t == ado::adDBTime || t == ado::adDBTimeStamp);
-        }
-        rows_ = std::max(0L, rs_->RecordCount());
-    }
-    int columnCount() const override { return int(names_.size()); }
-    long rowCount() const override { return rows_; }
-    QString header(int column) const override { return names_.value(column); }
-    QString text(long row, int column) const override
-    {
-        const vb::Variant v = cell(row, column);
-        if (v.isNull() || v.isEmpty())
-            return QString();
-        try {
-            return vb::CStr(v);
-        } catch (const vb::VbError &) {
-            return QString();
-        }
-    }
-    GridValue value(long row, int column) const override { return toValue(cell(row, column)); }
-    bool isDateColumn(int column) const override { return column >= 0 && column < int(dates_.size()) && dates_[column]; }
-    void columnValues(int column, std::vector<GridValue> &out) const override
-    {
-        out.assign(size_t(rows_), GridValue());
-        if (rows_ == 0 || !usable())
-            return;
-        Position keep(*rs_);
-        try {
-            rs_->MoveFirst();
-            for (long r = 0; r < rows_ && !rs_->EOF(); ++r, rs_->MoveNext())
-                out[size_t(r)] = toValue(rs_->fields().Item(column).Value());
-        } catch (const vb::VbError &) {
-        }
-    }
-
-    static GridValue toValue(const vb::Variant &v)
-    {
-        GridValue g;
-        switch (v.type()) {
-        case vb::VarType::Empty: case vb::VarType::Null: case vb::VarType::Error: case vb::VarType::Object:
-            break;
-        case vb::VarType::Date: g.kind = GridValue::Date; g.number = v.rawDate().serial; break;
-        case vb::VarType::String: g.kind = GridValue::Text; g.text = v.rawString(); break;
-        case vb::VarType::Boolean: g.kind = GridValue::Number; g.number = v.rawBool() ? -1 : 0; break;
-        case vb::VarType::Currency: g.kind = GridValue::Number; g.number = v.rawCurrency().toDouble(); break;
-        case vb::VarType::Single: case vb::VarType::Double: g.kind = GridValue::Number; g.number = v.rawDouble(); break;
-        default: g.kind = GridValue::Number; g.number = v.rawLong(); break;
-        }
-        return g;
-    }
-
-private:
-    // Keeps the recordset's position across a read: back to the same record, or
-    // to BOF / EOF as it was.
-    struct Position {
-        explicit Position(Rs &rs) : rs(rs), pos(rs.AbsolutePosition()), bof(rs.BOF()), eof(rs.EOF()) {}
-        ~Position()
-        {
-            try {
-                if (pos >= 1) rs.setAbsolutePosition(pos);
-                else if (eof) { rs.MoveLast(); rs.MoveNext(); }
-                else if (bof) { rs.MoveFirst(); rs.MovePrevious(); }
-            } catch (const vb::VbError &) {
-            }
-        }
-        Rs &rs;
-        long pos;
-        bool bof, eof;
-    };
-    bool usable() const { return rs_ && rs_->State() != ado::adStateClosed && !rs_->isEditing(); }
-    vb::Variant cell(long row, int column) const
-    {
-        if (row < 0 || row >= rows_ || column < 0 || column >= columnCount())
-            return vb::Variant();
-        if (cachedRow_ != row) {
-            if (!usable())
-                return vb::Variant();
-            cachedRow_ = -1;
-            cache_.assign(names_.size(), vb::Variant());
-            Position keep(*rs_);
-            try {
-                rs_->setAbsolutePosition(row + 1);
-                const ado::Fields f = rs_->fields();
-                for (int i = 0; i < columnCount(); ++i)
-                    cache_[size_t(i)] = f.Item(i).Value();
-                cachedRow_ = row;
-            } catch (const vb::VbError &) {
-                return vb::Variant();
-            }
-        }
-        return cache_[size_t(column)];
-    }
-
-    std::shared_ptr<Rs> rs_;
-    QStringList names_;
-    std::vector<bool> dates_;
-    long rows_ = 0;
-    mutable long cachedRow_ = -1;
-    mutable std::vector<vb::Variant> cache_;
-};
-
-using RecordsetGridSource = RecordsetSource<ado::Recordset>;
-
-template <class Rs, std::enable_if_t<std::is_same_v<Rs, ado::Recordset>, int>>
-void FlexGrid::setDataSource(const std::shared_ptr<Rs> &recordset)
-{
-    setDataSource(recordset ? GridDataSourcePtr(std::make_shared<RecordsetSource<Rs>>(recordset)) : GridDataSourcePtr());
-}
 
 } // namespace ui

@@ -1,4 +1,5 @@
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/recordset_source.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/vkeys.h"
 #include "support/test_support.h"
@@ -470,7 +471,7 @@ TEST(FlexGridBinding, RecordsetShowsFieldNamesAndValuesAndKeepsItsPosition)
 
     ShownGrid s;
     FlexGrid &g = s.grid;
-    g.setDataSource(rs);
+    g.setDataSource(ui::recordsetSource(rs));
     QApplication::processEvents();
     ASSERT_EQ(g.Rows(), 4);
     ASSERT_EQ(g.Cols(), 5);
