@@ -21,6 +21,12 @@ StyleLibrary &library()
     return lib;
 }
 
+QString &moduleFolderOverride()
+{
+    static QString folder;  // null: the executable's folder
+    return folder;
+}
+
 QString &commandLineOverride()
 {
     static QString line;  // null: the real command line
@@ -94,6 +100,18 @@ void setStyleLibrary(StyleLibrary lib)
 QString programFolder()
 {
     return dorvzel2::programFolder();
+}
+
+QString moduleFolder()
+{
+    if (!moduleFolderOverride().isNull())
+        return moduleFolderOverride();
+    return QCoreApplication::applicationDirPath();
+}
+
+void setModuleFolder(const QString &folder)
+{
+    moduleFolderOverride() = folder;
 }
 
 QString commandLine()

@@ -27,6 +27,11 @@ void setStyleLibrary(StyleLibrary library);
 // library's setting (dorvzel2::programFolder).
 QString programFolder();
 
+// The folder of the module that holds the action bar: the executable's folder.
+// A test may set another; a null text restores it.
+QString moduleFolder();
+void setModuleFolder(const QString &folder);
+
 // The program's command line (its arguments joined by blanks). A host or a test
 // may set it explicitly; a null text restores the real one.
 QString commandLine();

@@ -89,6 +89,7 @@ UtilZel::UtilZel(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, false);
+    iconSize_ = PixelsToTwips(iconPx_);
     EnsureCapacity(18);
     ApplyCaptionFont();
     LayoutItems();
@@ -105,12 +106,15 @@ void UtilZel::InitProperties()
     groupGap_ = 0;
     groupBreakAfterTag_.clear();
     iconPx_ = 42;
+    iconSize_ = PixelsToTwips(iconPx_);
     showCaptions_ = true;
     horizontal_ = false;
     autoOrientacion_ = true;
     activeIndex_ = hotIndex_ = -1;
     ApplyColorStyle(ClampStyle(ContextStyle()));
     imageFolder_.clear();
+    debugMode_ = false;
+    estiloVSCode_ = false;
     setEnabled(true);
     impresoraCheckable_ = true;
     impresoraChecked_ = compartirCheckable_ = compartirChecked_ = false;
@@ -122,6 +126,193 @@ void UtilZel::ActualizarBotones()
     EnsureCapacity(18);
     ApplyCaptionFont();
     LayoutItems();
+}
+
+// ---- Stored settings ----
+
+namespace {
+
+// The names under which the item states are stored, with the item each one
+// addresses (Consulta is kept under consultar, the same item).
+const char *const kStoredButtons[] = {
+    "Nuevo", "Borrar", "Reporte", "consultar", "Planilla", "Cancelar", "Grabar", "Cerrar",
+    "Cliente", "Pedido", "Remito", "Cajero", "Caja", "UnidadNegocio", "Importar", "ProcesarIA",
+    "Pantalla", "Impresora", "Compartir", "Ajustes", "Cambiar", "Change", "Caus",
+};
+
+// "No gap stored" under ButtonGap and SeparacionBotones.
+constexpr double kGapAbsent = 32767;
+
+// A stored entry read with the type the bar keeps; an entry that does not
+// convert reads as the default.
+bool readBool(const vb::PropertyBag &bag, const QString &name, bool def)
+{
+    try {
+        return bag.ReadProperty(name, vb::Variant(def)).toBool();
+    } catch (const vb::VbError &) {
+        return def;
+    }
+}
+
+double readSingle(const vb::PropertyBag &bag, const QString &name, double def)
+{
+    try {
+        return double(float(bag.ReadProperty(name, vb::Variant::single(float(def))).toDouble()));
+    } catch (const vb::VbError &) {
+        return def;
+    }
+}
+
+int readInteger(const vb::PropertyBag &bag, const QString &name, int def)
+{
+    try {
+        return bag.ReadProperty(name, vb::Variant::integer(std::int16_t(def))).toInteger();
+    } catch (const vb::VbError &) {
+        return def;
+    }
+}
+
+QString readText(const vb::PropertyBag &bag, const QString &name, const QString &def)
+{
+    try {
+        return bag.ReadProperty(name, vb::Variant(def)).toString();
+    } catch (const vb::VbError &) {
+        return def;
+    }
+}
+
+} // namespace
+
+void UtilZel::ReadProperties(const vb::PropertyBag &bag)
+{
+    BeginUpdate();
+    setEnabled(readBool(bag, QStringLiteral("Enabled"), true));
+
+    showCaptions_ = readBool(bag, QStringLiteral("ShowCaptions"), true);
+    showCaptions_ = readBool(bag, QStringLiteral("MostrarTitulo"), showCaptions_);
+    showCaptions_ = readBool(bag, QStringLiteral("ConTitulo"), showCaptions_);
+    horizontal_ = readBool(bag, QStringLiteral("Horizontal"), false);
+    horizontal_ = readBool(bag, QStringLiteral("ModoHorizontal"), horizontal_);
+    autoOrientacion_ = readBool(bag, QStringLiteral("AutoOrientacion"), true);
+
+    itemHeight_ = readSingle(bag, QStringLiteral("ItemHeight"), 600);
+
+    // The gap: ButtonGap, else SeparacionBotones, else ItemGap, whose absence (30) is no gap.
+    const double itemGap = readSingle(bag, QStringLiteral("ItemGap"), 30);
+    const double buttonGap = readSingle(bag, QStringLiteral("ButtonGap"), kGapAbsent);
+    const double separacion = buttonGap == kGapAbsent
+                                  ? readSingle(bag, QStringLiteral("SeparacionBotones"), kGapAbsent)
+                                  : kGapAbsent;
+    if (buttonGap != kGapAbsent)
+        itemGap_ = buttonGap;
+    else if (separacion != kGapAbsent)
+        itemGap_ = separacion;
+    else
+        itemGap_ = itemGap == 30 ? 0 : itemGap;
+    itemGap_ = std::max(itemGap_, -300.0);
+
+    topOffset_ = readSingle(bag, QStringLiteral("TopBotones"), 10);
+    topOffset_ = readSingle(bag, QStringLiteral("TopOffset"), topOffset_);
+    groupGap_ = readSingle(bag, QStringLiteral("GroupGap"), 0);
+    const QString breakTag = readText(bag, QStringLiteral("GroupBreakTag"), QString());
+    groupBreakAfterTag_ = readText(bag, QStringLiteral("GroupBreakAfterTag"), breakTag).trimmed().toUpper();
+
+    iconSize_ = readSingle(bag, QStringLiteral("IconSize"), 480);
+    iconPx_ = readInteger(bag, QStringLiteral("IconPx"), TwipsToPixels(iconSize_));
+    iconPx_ = readInteger(bag, QStringLiteral("TamanoIcono"), iconPx_);
+    if (iconPx_ < 1)
+        iconPx_ = 42;
+    iconSize_ = PixelsToTwips(iconPx_);
+
+    // The style of the context (the environment's user and database: the stored
+    // context names are read after it), never the stored style or colours.
+    ApplyColorStyle(ClampStyle(ContextStyle()));
+
+    const QString sistema =
+        LeerValorIni(kIniFile, QStringLiteral("DorvGestion"), QStringLiteral("PathSistema"), programFolder());
+    QString root = sistema.trimmed().isEmpty() ? programFolder() : sistema;
+    root.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    imageFolder_ = NormalizarCarpeta(root) + QStringLiteral("img_menu/");
+
+    contextUserName_ = readText(bag, QStringLiteral("ContextUserName"), QString()).trimmed();
+    contextDbName_ = readText(bag, QStringLiteral("ContextDbName"), QString()).trimmed();
+
+    debugMode_ = readBool(bag, QStringLiteral("DebugMode"), false);
+    estiloVSCode_ = readBool(bag, QStringLiteral("EstiloVSCode"), false);
+    impresoraCheckable_ = readBool(bag, QStringLiteral("ImpresoraCheckable"), true);
+    impresoraChecked_ = readBool(bag, QStringLiteral("ImpresoraChecked"), false);
+    compartirCheckable_ = readBool(bag, QStringLiteral("CompartirCheckable"), false);
+    compartirChecked_ = readBool(bag, QStringLiteral("CompartirChecked"), false);
+    if (estiloVSCode_)
+        AplicarEstiloVSCode(showCaptions_, iconPx_);
+
+    ReadItemStates(bag);
+    LayoutItems();
+    EndUpdate();
+    RefreshIcons();
+}
+
+void UtilZel::ReadItemStates(const vb::PropertyBag &bag)
+{
+    EnsureDefaultItems();
+    for (const char *button : kStoredButtons) {
+        const QString name = QString::fromLatin1(button);
+        const QString key = name.toUpper();
+        SetItemEnabled(key, readBool(bag, name + QStringLiteral("Enabled"), ItemEnabled(key)));
+        SetItemVisible(key, readBool(bag, name + QStringLiteral("Visible"), ItemVisible(key)));
+    }
+}
+
+void UtilZel::WriteProperties(vb::PropertyBag &bag) const
+{
+    using vb::Variant;
+    auto single = [](double v) { return Variant::single(float(v)); };
+    auto integer = [](int v) { return Variant::integer(std::int16_t(v)); };
+    const Variant gap = single(itemGap_);
+    const Variant top = single(topOffset_);
+    const Variant tag(groupBreakAfterTag_);
+    bag.WriteProperty(QStringLiteral("Enabled"), Variant(isEnabled()), Variant(true));
+    for (const char *name : {"ShowCaptions", "MostrarTitulo", "ConTitulo"})
+        bag.WriteProperty(QString::fromLatin1(name), Variant(showCaptions_), Variant(true));
+    for (const char *name : {"Horizontal", "ModoHorizontal"})
+        bag.WriteProperty(QString::fromLatin1(name), Variant(horizontal_), Variant(false));
+    bag.WriteProperty(QStringLiteral("AutoOrientacion"), Variant(autoOrientacion_), Variant(true));
+    bag.WriteProperty(QStringLiteral("ItemHeight"), single(itemHeight_), single(520));
+    for (const char *name : {"ItemGap", "ButtonGap", "SeparacionBotones"})
+        bag.WriteProperty(QString::fromLatin1(name), gap, single(0));
+    for (const char *name : {"TopOffset", "TopBotones"})
+        bag.WriteProperty(QString::fromLatin1(name), top, single(10));
+    bag.WriteProperty(QStringLiteral("GroupGap"), single(groupGap_), single(0));
+    for (const char *name : {"GroupBreakAfterTag", "GroupBreakTag"})
+        bag.WriteProperty(QString::fromLatin1(name), tag, Variant(QString()));
+    bag.WriteProperty(QStringLiteral("IconSize"), single(iconSize_), single(480));
+    for (const char *name : {"IconPx", "TamanoIcono"})
+        bag.WriteProperty(QString::fromLatin1(name), integer(iconPx_), integer(32));
+    for (const char *name : {"Estilo", "Theme"})
+        bag.WriteProperty(QString::fromLatin1(name), integer(estilo_), integer(2));
+    bag.WriteProperty(QStringLiteral("NormalBackColor"), Variant(normalBackColor_), Variant(3421236));
+    bag.WriteProperty(QStringLiteral("ActiveBackColor"), Variant(activeBackColor_), Variant(4210752));
+    bag.WriteProperty(QStringLiteral("ActiveBarColor"), Variant(activeBarColor_), Variant(16777215));
+    bag.WriteProperty(QStringLiteral("ImageFolder"), Variant(imageFolder_), Variant(QString()));
+    bag.WriteProperty(QStringLiteral("ContextUserName"), Variant(contextUserName_), Variant(QString()));
+    bag.WriteProperty(QStringLiteral("ContextDbName"), Variant(contextDbName_), Variant(QString()));
+    bag.WriteProperty(QStringLiteral("DebugMode"), Variant(debugMode_), Variant(false));
+    bag.WriteProperty(QStringLiteral("EstiloVSCode"), Variant(estiloVSCode_), Variant(false));
+    bag.WriteProperty(QStringLiteral("ImpresoraCheckable"), Variant(impresoraCheckable_), Variant(true));
+    bag.WriteProperty(QStringLiteral("ImpresoraChecked"), Variant(impresoraChecked_), Variant(false));
+    bag.WriteProperty(QStringLiteral("CompartirCheckable"), Variant(compartirCheckable_), Variant(false));
+    bag.WriteProperty(QStringLiteral("CompartirChecked"), Variant(compartirChecked_), Variant(false));
+    WriteItemStates(bag);
+}
+
+void UtilZel::WriteItemStates(vb::PropertyBag &bag) const
+{
+    for (const char *button : kStoredButtons) {
+        const QString name = QString::fromLatin1(button);
+        const QString key = name.toUpper();
+        bag.WriteProperty(name + QStringLiteral("Enabled"), vb::Variant(ItemEnabled(key)));
+        bag.WriteProperty(name + QStringLiteral("Visible"), vb::Variant(ItemVisible(key)));
+    }
 }
 
 // ---- Item storage ----
@@ -625,21 +816,31 @@ QString UtilZel::ResolveImageFolder() const
     const QString f = NormalizarCarpeta(imageFolder_);
     if (!f.isEmpty() && QFileInfo(f).isDir())
         return f;
-    // The bar lives in the program itself: its module folder is the program folder.
+    // The module's folder, then the program folder: their image subfolders, else
+    // the folder itself.
+    auto search = [](const QString &base) -> QString {
+        for (const char *sub : {"img_menu", "imagenes/img_menu", "images/img_menu"}) {
+            const QString candidate = base + QLatin1String(sub);
+            if (QFileInfo(candidate.isEmpty() ? QStringLiteral(".") : candidate).isDir())
+                return candidate + QLatin1Char('/');
+        }
+        if (!base.isEmpty() && QFileInfo(base).isDir())
+            return base;
+        return {};
+    };
+    QString found = search(NormalizarCarpeta(moduleFolder()));
+    if (!found.isEmpty())
+        return found;
     const QString b = NormalizarCarpeta(programFolder());
-    for (const char *sub : {"img_menu", "imagenes/img_menu", "images/img_menu"}) {
-        const QString candidate = b + QLatin1String(sub);
-        if (QFileInfo(candidate).isDir())
-            return candidate + QLatin1Char('/');
-    }
-    if (!b.isEmpty() && QFileInfo(b).isDir())
-        return b;
-    return b + QStringLiteral("img_menu/");
+    found = search(b);
+    return found.isEmpty() ? b + QStringLiteral("img_menu/") : found;
 }
 
 void UtilZel::LookUpIcons(int index, const QString &folder)
 {
     UtilZelItem &item = items_[size_t(index)];
+    // The file names are exact: the key in upper case, the suffixes and the
+    // extension in lower case.
     const QString key = upperKey(item.Key);
     auto existing = [](const QString &path) { return QFileInfo(path).isFile() ? path : QString(); };
     if (folder.isEmpty() || key.isEmpty()) {
@@ -653,6 +854,20 @@ void UtilZel::LookUpIcons(int index, const QString &folder)
     item.DisPath = existing(folder + key + QStringLiteral("_dis.png"));
 }
 
+QImage UtilZel::IconImage(const QString &path) const
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return {};
+    const QDateTime modified = info.lastModified();
+    auto it = iconCache_.find(path);
+    if (it != iconCache_.end() && it->modified == modified)
+        return it->image;
+    CachedIcon entry{modified, QImage(path)};
+    iconCache_.insert(path, entry);
+    return entry.image;
+}
+
 void UtilZel::LoadItemImage(int index)
 {
     if (index < 0 || index >= count_)
@@ -663,7 +878,8 @@ void UtilZel::LoadItemImage(int index)
         item.HasPng = false;
         return;
     }
-    item.HasPng = path.toLower().endsWith(QLatin1String(".png")) || QImageReader(path).canRead();
+    // A PNG is drawn from its file at every paint; any other picture must load now.
+    item.HasPng = path.toLower().endsWith(QLatin1String(".png")) || !IconImage(path).isNull();
 }
 
 QString UtilZel::ItemStateImage(int index) const
@@ -746,6 +962,37 @@ void UtilZel::setTheme(int)
     }
 }
 
+void UtilZel::AplicarEstiloVSCode(bool MostrarTitulos, int TamIconoPx)
+{
+    (void)TamIconoPx;  // the preset's icons are always 42 pixels
+    estiloVSCode_ = true;
+    horizontal_ = false;
+    showCaptions_ = MostrarTitulos;
+    iconPx_ = 42;
+    iconSize_ = PixelsToTwips(iconPx_);
+    itemHeight_ = MostrarTitulos ? 520 : 600;
+    itemGap_ = 0;
+    normalBackColor_ = 3421236;                 // RGB(52,52,52)
+    activeBackColor_ = 74 + 256 * 74 + 65536 * 74;
+    activeBarColor_ = 16777215;
+    LayoutItems();
+}
+
+void UtilZel::setEstiloVSCode(bool value)
+{
+    estiloVSCode_ = value;
+    if (value)
+        AplicarEstiloVSCode(showCaptions_, iconPx_);
+    LayoutItems();
+    PropertyChanged(QStringLiteral("EstiloVSCode"));
+}
+
+void UtilZel::setDebugMode(bool value)
+{
+    debugMode_ = value;
+    PropertyChanged(QStringLiteral("DebugMode"));
+}
+
 void UtilZel::setNormalBackColor(qint32 color)
 {
     normalBackColor_ = color;
@@ -824,23 +1071,45 @@ const NamedProperty kProperties[] = {
      [](UtilZel &b) { return vb::Variant::single(float(b.ItemHeight())); }},
     {"ItemGap", [](UtilZel &b, const vb::Variant &v) { b.setItemGap(v.toDouble()); },
      [](UtilZel &b) { return vb::Variant::single(float(b.ItemGap())); }},
+    {"ButtonGap", [](UtilZel &b, const vb::Variant &v) { b.setButtonGap(v.toDouble()); },
+     [](UtilZel &b) { return vb::Variant::single(float(b.ButtonGap())); }},
+    {"SeparacionBotones", [](UtilZel &b, const vb::Variant &v) { b.setSeparacionBotones(v.toDouble()); },
+     [](UtilZel &b) { return vb::Variant::single(float(b.SeparacionBotones())); }},
     {"GroupGap", [](UtilZel &b, const vb::Variant &v) { b.setGroupGap(v.toDouble()); },
      [](UtilZel &b) { return vb::Variant::single(float(b.GroupGap())); }},
     {"GroupBreakAfterTag", [](UtilZel &b, const vb::Variant &v) { b.setGroupBreakAfterTag(v.toString()); },
      [](UtilZel &b) { return vb::Variant(b.GroupBreakAfterTag()); }},
+    {"GroupBreakTag", [](UtilZel &b, const vb::Variant &v) { b.setGroupBreakTag(v.toString()); },
+     [](UtilZel &b) { return vb::Variant(b.GroupBreakTag()); }},
     {"Enabled",
      [](UtilZel &b, const vb::Variant &v) { b.setEnabledProperty(v.toBool()); },
      [](UtilZel &b) { return vb::Variant(b.isEnabled()); }},
     {"TopOffset", [](UtilZel &b, const vb::Variant &v) { b.setTopOffset(v.toDouble()); },
      [](UtilZel &b) { return vb::Variant::single(float(b.TopOffset())); }},
+    {"TopBotones", [](UtilZel &b, const vb::Variant &v) { b.setTopBotones(v.toDouble()); },
+     [](UtilZel &b) { return vb::Variant::single(float(b.TopBotones())); }},
     {"ShowCaptions", [](UtilZel &b, const vb::Variant &v) { b.setShowCaptions(v.toBool()); },
      [](UtilZel &b) { return vb::Variant(b.ShowCaptions()); }},
+    {"MostrarTitulo", [](UtilZel &b, const vb::Variant &v) { b.setMostrarTitulo(v.toBool()); },
+     [](UtilZel &b) { return vb::Variant(b.MostrarTitulo()); }},
+    {"ConTitulo", [](UtilZel &b, const vb::Variant &v) { b.setConTitulo(v); },
+     [](UtilZel &b) { return b.ConTitulo(); }},
     {"Horizontal", [](UtilZel &b, const vb::Variant &v) { b.setHorizontal(v.toBool()); },
      [](UtilZel &b) { return vb::Variant(b.Horizontal()); }},
+    {"ModoHorizontal", [](UtilZel &b, const vb::Variant &v) { b.setModoHorizontal(v.toBool()); },
+     [](UtilZel &b) { return vb::Variant(b.ModoHorizontal()); }},
     {"AutoOrientacion", [](UtilZel &b, const vb::Variant &v) { b.setAutoOrientacion(v.toBool()); },
      [](UtilZel &b) { return vb::Variant(b.AutoOrientacion()); }},
     {"IconPx", [](UtilZel &b, const vb::Variant &v) { b.setIconPx(v.toInteger()); },
      [](UtilZel &b) { return vb::Variant::integer(std::int16_t(b.IconPx())); }},
+    {"TamanoIcono", [](UtilZel &b, const vb::Variant &v) { b.setTamanoIcono(v.toInteger()); },
+     [](UtilZel &b) { return vb::Variant::integer(std::int16_t(b.TamanoIcono())); }},
+    {"IconSize", [](UtilZel &b, const vb::Variant &v) { b.setIconSize(v.toDouble()); },
+     [](UtilZel &b) { return vb::Variant::single(float(b.IconSize())); }},
+    {"DebugMode", [](UtilZel &b, const vb::Variant &v) { b.setDebugMode(v.toBool()); },
+     [](UtilZel &b) { return vb::Variant(b.DebugMode()); }},
+    {"EstiloVSCode", [](UtilZel &b, const vb::Variant &v) { b.setEstiloVSCode(v.toBool()); },
+     [](UtilZel &b) { return vb::Variant(b.EstiloVSCode()); }},
     {"NormalBackColor", [](UtilZel &b, const vb::Variant &v) { b.setNormalBackColor(v.toLong()); },
      [](UtilZel &b) { return vb::Variant(b.NormalBackColor()); }},
     {"ActiveBackColor", [](UtilZel &b, const vb::Variant &v) { b.setActiveBackColor(v.toLong()); },

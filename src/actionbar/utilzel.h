@@ -7,8 +7,13 @@
 //
 // Items are found by key, case and surrounding blanks ignored. Geometry is
 // kept in twips (15 per pixel); colours are numbers red + 256*green + 65536*blue.
+#include "platform/runtime/propertybag.h"
 #include "platform/runtime/variant.h"
 
+#include <QDateTime>
+#include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -33,9 +38,10 @@ struct UtilZelItem {
     qint32 AttentionColor = 4210908;  // red 220, green 64, blue 64
     bool Checkable = false; // not used for IMPRESORA and COMPARTIR (bar-level flags)
     bool Checked = false;
-    // Placement of the box and of its caption, in twips; empty while not shown.
+    // Placement of the box, its caption and its badge, in twips; empty while not shown.
     QRectF Box;
     QRectF CaptionBox;
+    QRectF BadgeBox;
 };
 
 // The per-button properties: property stem and the item key it addresses.
@@ -61,8 +67,9 @@ class UtilZel : public QWidget {
     Q_PROPERTY(QString ImageFolder READ ImageFolder WRITE setImageFolder)
 
 public:
-    // Creates the bar with no items; InitProperties (a newly placed bar) loads
-    // the default items and the style of the context.
+    // Creates the bar with no items. A window then either sets up a newly
+    // placed bar (InitProperties) or restores it from its stored settings
+    // (ReadProperties), which is what every window does at run time.
     explicit UtilZel(QWidget *parent = nullptr);
     ~UtilZel() override;
 
@@ -72,6 +79,14 @@ public:
     // First setting-up of a newly placed bar: sizes, the context's colour style,
     // the default items.
     void InitProperties();
+    // Restores the bar from its host window's stored settings. The colour style
+    // and the icon folder are not read back: the style is the context's, the
+    // icons come from img_menu under PathSistema ([DorvGestion] of vq318kt.ini)
+    // or under the program folder.
+    void ReadProperties(const vb::PropertyBag &bag);
+    // Writes the bar's settings; an entry equal to its written default is left out,
+    // the item states are always written.
+    void WriteProperties(vb::PropertyBag &bag) const;
     // Runs the creation steps again (caption font, layout).
     void ActualizarBotones();
 
@@ -157,21 +172,40 @@ public:
     void setItemHeight(double twips);  // below 480 -> 480
     double ItemGap() const { return itemGap_; }
     void setItemGap(double twips);     // below -300 -> -300
+    double ButtonGap() const { return itemGap_; }
+    void setButtonGap(double twips);   // the same gap
+    double SeparacionBotones() const { return itemGap_; }
+    void setSeparacionBotones(double twips);
     double GroupGap() const { return groupGap_; }
     void setGroupGap(double twips);    // below 0 -> 0
     // The key after which GroupGap is added (kept trimmed and upper case).
     QString GroupBreakAfterTag() const { return groupBreakAfterTag_; }
     void setGroupBreakAfterTag(const QString &key);
+    QString GroupBreakTag() const { return groupBreakAfterTag_; }
+    void setGroupBreakTag(const QString &key);
     double TopOffset() const { return topOffset_; }
     void setTopOffset(double twips);
+    double TopBotones() const { return topOffset_; }
+    void setTopBotones(double twips);
     bool ShowCaptions() const { return showCaptions_; }
     void setShowCaptions(bool value);
+    bool MostrarTitulo() const { return showCaptions_; }
+    void setMostrarTitulo(bool value);
+    vb::Variant ConTitulo() const { return vb::Variant(showCaptions_); }
+    void setConTitulo(const vb::Variant &value);  // read as a Boolean
     bool Horizontal() const { return horizontal_; }
     void setHorizontal(bool value);    // also turns AutoOrientacion off
+    bool ModoHorizontal() const { return horizontal_; }
+    void setModoHorizontal(bool value);
     bool AutoOrientacion() const { return autoOrientacion_; }
     void setAutoOrientacion(bool value);
+    // The icon box: IconPx pixels square; IconSize mirrors it in twips.
     int IconPx() const { return iconPx_; }
     void setIconPx(int px);            // 0 or less -> 42
+    int TamanoIcono() const { return iconPx_; }
+    void setTamanoIcono(int px);
+    double IconSize() const { return iconSize_; }
+    void setIconSize(double twips);    // 0 or less is ignored
     QString ImageFolder() const { return imageFolder_; }
     void setImageFolder(const QString &folder);
 
@@ -197,6 +231,15 @@ public:
     // The colour style of the bar's context, 1..5.
     int ContextStyle() const;
     static int ClampStyle(int n) { return (n >= 1 && n <= 5) ? n : 2; }
+    // The flat dark preset: a column with captions as asked, 42-pixel icons,
+    // items 520 high (600 without captions), no gap, the dark colours. The style
+    // number stays; the icon size asked for is not used.
+    void AplicarEstiloVSCode(bool MostrarTitulos = true, int TamIconoPx = 32);
+    bool EstiloVSCode() const { return estiloVSCode_; }
+    void setEstiloVSCode(bool value);  // true applies the preset; false restores nothing
+    // Kept and stored only.
+    bool DebugMode() const { return debugMode_; }
+    void setDebugMode(bool value);
     // Each of red, green and blue moved by `delta`, clamped to 0..255.
     static qint32 ShadeColor(qint32 color, int delta);
 
@@ -211,8 +254,14 @@ public:
     QStringList ChangedProperties() const;
     void clearChangedProperties() { changed_.clear(); }
 
-    // The item's box in pixels (empty when not shown).
+    // The item's box and its caption in pixels (empty when not shown).
     QRect itemRect(int index) const;
+    QRect captionRect(int index) const;
+    // The caption as shown: fitted to its label (cut with "..."), blanks kept
+    // from breaking; empty when captions are hidden or the item is not shown.
+    QString DisplayedCaption(int index) const;
+    // The text of a badge: "99+" from 100 on, nothing below 1.
+    static QString BadgeText(qint32 count);
     // The item under a point in pixels (box or caption), -1 when none.
     int itemAt(const QPoint &pos) const;
 
@@ -261,11 +310,17 @@ private:
     void LetItemVisibleValue(const QString &key, const vb::Variant &value, const QString &name);
     void PropertyChanged(const QString &name);
 
+    // Stored settings
+    void ReadItemStates(const vb::PropertyBag &bag);
+    void WriteItemStates(vb::PropertyBag &bag) const;
+
     // Icons
     QString ResolveImageFolder() const;
     void LookUpIcons(int index, const QString &folder);
     void LoadItemImage(int index);
     QString ItemStateImage(int index) const;
+    // The decoded picture of an icon file, decoded once per file version.
+    QImage IconImage(const QString &path) const;
 
     // Layout and painting (utilzel_layout.cpp)
     void LayoutItems();
@@ -273,12 +328,17 @@ private:
     bool IsHorizontalNow() const;
     int VisibleItemCount() const;
     void ApplyCaptionFont();
-    QString FitCaption(const QString &text, double maxWidthTwips) const;
+    void LayoutItem(int index);
+    QFont CaptionFont(int index) const;
+    bool ItemHasIcon(int index) const;
+    QString FitCaption(int index, const QString &text, double maxWidthTwips) const;
     qint32 ItemBackColor(int index) const;
     void PaintItem(class QPainter &p, int index) const;
-    void PaintIcon(class QPainter &p, int index, const QRect &box) const;
-    void PaintCheckGlyph(class QPainter &p, int index, const QRect &box, qint32 back) const;
-    void PaintBadge(class QPainter &p, int index, const QRect &box) const;
+    void DrawItemImage(class QPainter &p, int index, const QRect &box) const;
+    void DrawCheckGlyph(class QPainter &p, int index, const QRect &box, qint32 back) const;
+    void DrawAttentionDot(class QPainter &p, int index, const QRect &box, qint32 back) const;
+    void PaintCaption(class QPainter &p, int index, qint32 back) const;
+    void PaintBadge(class QPainter &p, int index) const;
     static double PixelsToTwips(double px);
     static int TwipsToPixels(double twips);
 
@@ -305,8 +365,18 @@ private:
     bool horizontal_ = false;
     bool autoOrientacion_ = true;
     int iconPx_ = 42;
+    double iconSize_ = 630;           // iconPx_ in twips
+    bool debugMode_ = false;
+    bool estiloVSCode_ = false;
     QString imageFolder_;
     QString captionFontName_ = QStringLiteral("Segoe UI");
+    double captionFontSize_ = 0;      // points; 0 = not yet known
+
+    struct CachedIcon {
+        QDateTime modified;
+        QImage image;
+    };
+    mutable QHash<QString, CachedIcon> iconCache_;
 
     int estilo_ = 2;
     qint32 normalBackColor_ = 2763306;

@@ -4,6 +4,7 @@
 
 #include "platform/ui/twips.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
@@ -18,6 +19,7 @@ namespace actionbar {
 namespace {
 
 constexpr double kBoxWidth = 840;   // twips, width of an item box
+constexpr double kBoxHeight = 720;  // twips, height of an item box as designed
 constexpr double kBandTop = 975;    // a horizontal bar taller than this shows a band below it
 constexpr double kBandLeft = 1020;  // a vertical bar wider than this shows a band beside it
 
@@ -111,6 +113,19 @@ void UtilZel::setItemGap(double twips)
     PropertyChanged(QStringLiteral("ItemGap"));
 }
 
+void UtilZel::setButtonGap(double twips)
+{
+    itemGap_ = std::max(twips, -300.0);
+    LayoutItems();
+    PropertyChanged(QStringLiteral("ButtonGap"));
+}
+
+void UtilZel::setSeparacionBotones(double twips)
+{
+    setButtonGap(twips);
+    PropertyChanged(QStringLiteral("SeparacionBotones"));
+}
+
 void UtilZel::setGroupGap(double twips)
 {
     groupGap_ = std::max(twips, 0.0);
@@ -125,11 +140,24 @@ void UtilZel::setGroupBreakAfterTag(const QString &key)
     PropertyChanged(QStringLiteral("GroupBreakAfterTag"));
 }
 
+void UtilZel::setGroupBreakTag(const QString &key)
+{
+    groupBreakAfterTag_ = key.trimmed().toUpper();
+    LayoutItems();
+    PropertyChanged(QStringLiteral("GroupBreakTag"));
+}
+
 void UtilZel::setTopOffset(double twips)
 {
     topOffset_ = twips;
     LayoutItems();
     PropertyChanged(QStringLiteral("TopOffset"));
+}
+
+void UtilZel::setTopBotones(double twips)
+{
+    setTopOffset(twips);
+    PropertyChanged(QStringLiteral("TopBotones"));
 }
 
 void UtilZel::setShowCaptions(bool value)
@@ -139,12 +167,34 @@ void UtilZel::setShowCaptions(bool value)
     PropertyChanged(QStringLiteral("ShowCaptions"));
 }
 
+void UtilZel::setMostrarTitulo(bool value)
+{
+    showCaptions_ = value;
+    LayoutItems();
+    PropertyChanged(QStringLiteral("MostrarTitulo"));
+}
+
+void UtilZel::setConTitulo(const vb::Variant &value)
+{
+    showCaptions_ = value.toBool();
+    LayoutItems();
+    PropertyChanged(QStringLiteral("ConTitulo"));
+}
+
 void UtilZel::setHorizontal(bool value)
 {
     horizontal_ = value;
     autoOrientacion_ = false;
     LayoutItems();
     PropertyChanged(QStringLiteral("Horizontal"));
+}
+
+void UtilZel::setModoHorizontal(bool value)
+{
+    horizontal_ = value;
+    autoOrientacion_ = false;
+    LayoutItems();
+    PropertyChanged(QStringLiteral("ModoHorizontal"));
 }
 
 void UtilZel::setAutoOrientacion(bool value)
@@ -157,8 +207,27 @@ void UtilZel::setAutoOrientacion(bool value)
 void UtilZel::setIconPx(int px)
 {
     iconPx_ = px <= 0 ? 42 : px;
+    iconSize_ = PixelsToTwips(iconPx_);
     LayoutItems();
     PropertyChanged(QStringLiteral("IconPx"));
+}
+
+void UtilZel::setTamanoIcono(int px)
+{
+    setIconPx(px);
+    PropertyChanged(QStringLiteral("TamanoIcono"));
+}
+
+void UtilZel::setIconSize(double twips)
+{
+    if (twips <= 0)
+        return;
+    iconSize_ = twips;
+    iconPx_ = TwipsToPixels(twips);
+    if (iconPx_ <= 0)
+        iconPx_ = 42;
+    LayoutItems();
+    PropertyChanged(QStringLiteral("IconSize"));
 }
 
 // ---- Layout ----
@@ -180,11 +249,35 @@ int UtilZel::VisibleItemCount() const
 
 void UtilZel::ApplyCaptionFont()
 {
-    const QString section = UsuarioWindows().toUpper() + QLatin1Char('_') + NombreBaseActual().toUpper()
-                            + QStringLiteral("Font");
-    const QString name = LeerValorIni(kIniFile, section, QStringLiteral("Font"),
-                                      QStringLiteral("Segoe UI")).trimmed();
-    captionFontName_ = name.isEmpty() ? QStringLiteral("Segoe UI") : name;
+    try {
+        const QString section = UsuarioWindows().toUpper() + QLatin1Char('_') + NombreBaseActual().toUpper()
+                                + QStringLiteral("Font");
+        const QString name = LeerValorIni(kIniFile, section, QStringLiteral("Font"),
+                                          QStringLiteral("Segoe UI")).trimmed();
+        captionFontName_ = name.isEmpty() ? QStringLiteral("Segoe UI") : name;
+    } catch (...) {
+    }
+    if (captionFontSize_ <= 0)
+        captionFontSize_ = QApplication::font("QLabel").pointSizeF();
+}
+
+bool UtilZel::ItemHasIcon(int index) const
+{
+    if (index < 0 || index >= count_)
+        return false;
+    return items_[size_t(index)].HasPng || BaseIconIndex(items_[size_t(index)].Key) >= 0;
+}
+
+QFont UtilZel::CaptionFont(int index) const
+{
+    // The font named in the INI file, else a close substitute of the platform.
+    QFont f;
+    f.setFamilies({captionFontName_, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    const double size = captionFontSize_ > 0 ? captionFontSize_ : 9;
+    f.setPointSizeF(ItemHasIcon(index) ? size : size + 2);
+    f.setBold(false);
+    f.setItalic(false);
+    return f;
 }
 
 void UtilZel::LayoutItems()
@@ -195,7 +288,7 @@ void UtilZel::LayoutItems()
     }
     const bool horizontal = IsHorizontalNow();
     const double w = kBoxWidth;
-    const double h = itemHeight_ > 0 ? itemHeight_ : 720;
+    const double h = itemHeight_ > 0 ? itemHeight_ : kBoxHeight;
     const double y0 = topOffset_ - 60;
     double x = 120;
     double y = topOffset_ + 80;
@@ -214,15 +307,14 @@ void UtilZel::LayoutItems()
         }
     }
     const QString tag = groupBreakAfterTag_.trimmed().toUpper();
-    const double captionHeight = std::max(PixelsToTwips(QFontMetricsF(font()).height()) + 45, 400.0);
     for (int i = 0; i < int(items_.size()); ++i) {
         UtilZelItem &item = items_[size_t(i)];
         if (i >= count_ || !item.Visible) {
-            item.Box = item.CaptionBox = QRectF();
+            item.Box = item.CaptionBox = item.BadgeBox = QRectF();
             continue;
         }
         item.Box = horizontal ? QRectF(x, y0, w, h) : QRectF(120, y, w, h);
-        item.CaptionBox = QRectF(item.Box.left(), item.Box.bottom() + 10, w, captionHeight);
+        LayoutItem(i);
         double advance = step;
         if (groupGap_ > 0 && !tag.isEmpty() && item.Key.toUpper() == tag)
             advance += groupGap_;
@@ -231,12 +323,24 @@ void UtilZel::LayoutItems()
     update();
 }
 
+void UtilZel::LayoutItem(int index)
+{
+    UtilZelItem &item = items_[size_t(index)];
+    const QRectF box = item.Box;
+    const double th = PixelsToTwips(QFontMetricsF(CaptionFont(index)).height());
+    item.CaptionBox = QRectF(box.left(), box.bottom() + 10, box.width(), std::max(th + 45, 400.0));
+    if (item.BadgeCount < 1 && item.Attention)
+        item.BadgeBox = QRectF(box.right() - 210, box.top() + 60, 180, 180);
+    else
+        item.BadgeBox = QRectF(box.right() - 315, box.top() + 75, 240, 225);
+}
+
 void UtilZel::RedrawItem(int index)
 {
     if (index < 0 || index >= count_ || !items_[size_t(index)].Visible)
         return;
     const UtilZelItem &item = items_[size_t(index)];
-    update(toPixels(item.Box).united(toPixels(item.CaptionBox)));
+    update(toPixels(item.Box).united(toPixels(item.CaptionBox)).united(toPixels(item.BadgeBox)));
 }
 
 QRect UtilZel::itemRect(int index) const
@@ -244,6 +348,13 @@ QRect UtilZel::itemRect(int index) const
     if (index < 0 || index >= count_)
         return {};
     return toPixels(items_[size_t(index)].Box);
+}
+
+QRect UtilZel::captionRect(int index) const
+{
+    if (index < 0 || index >= count_ || !showCaptions_)
+        return {};
+    return toPixels(items_[size_t(index)].CaptionBox);
 }
 
 int UtilZel::itemAt(const QPoint &pos) const
@@ -271,16 +382,15 @@ qint32 UtilZel::ItemBackColor(int index) const
     return normalBackColor_;
 }
 
-QString UtilZel::FitCaption(const QString &text, double maxWidthTwips) const
+QString UtilZel::FitCaption(int index, const QString &text, double maxWidthTwips) const
 {
-    QString s = text.trimmed();
+    QString s = text;
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s = s.trimmed();
     if (s.isEmpty())
         return {};
-    QFont f = font();
-    f.setFamily(captionFontName_);
-    const QFontMetricsF fm(f);
+    const QFontMetricsF fm(CaptionFont(index));
     auto fits = [&](const QString &t) { return PixelsToTwips(fm.horizontalAdvance(t)) <= maxWidthTwips; };
     if (fits(s))
         return s;
@@ -290,6 +400,25 @@ QString UtilZel::FitCaption(const QString &text, double maxWidthTwips) const
             return cut;
     }
     return QStringLiteral("...");
+}
+
+QString UtilZel::DisplayedCaption(int index) const
+{
+    if (index < 0 || index >= count_ || !showCaptions_ || !items_[size_t(index)].Visible)
+        return {};
+    const UtilZelItem &item = items_[size_t(index)];
+    QString text = FitCaption(index, item.Caption, item.CaptionBox.width() - 20);
+    text.replace(QLatin1Char(' '), QChar(0xA0));
+    return text;
+}
+
+QString UtilZel::BadgeText(qint32 count)
+{
+    if (count >= 100)
+        return QStringLiteral("99+");
+    if (count < 1)
+        return {};
+    return QString::number(count);
 }
 
 void UtilZel::paintEvent(QPaintEvent *)
@@ -310,90 +439,186 @@ void UtilZel::paintEvent(QPaintEvent *)
 void UtilZel::PaintItem(QPainter &p, int index) const
 {
     const UtilZelItem &item = items_[size_t(index)];
-    const bool checkable = CheckableAt(index);
-    const bool active = index == activeIndex_ && !checkable;
-    const bool enabled = item.Enabled && isEnabled();
     const qint32 back = ItemBackColor(index);
     const QRect box = toPixels(item.Box);
     p.fillRect(box, toQColor(back));
     if (item.HasPng)
-        PaintIcon(p, index, box);
-    if (checkable)
-        PaintCheckGlyph(p, index, box, back);
-    if (showCaptions_) {
-        const QRect label = toPixels(item.CaptionBox);
-        p.fillRect(label, toQColor(back));
-        QFont f = font();
-        f.setFamily(captionFontName_);
-        f.setBold(false);
-        f.setItalic(false);
-        const bool hasIcon = item.HasPng || BaseIconIndex(item.Key) >= 0;
-        if (!hasIcon)
-            f.setPointSizeF(f.pointSizeF() + 2);
-        p.setFont(f);
-        p.setPen(!enabled ? QColor(138, 138, 138) : active ? QColor(250, 250, 250) : QColor(255, 255, 255));
-        QString text = FitCaption(item.Caption, item.CaptionBox.width() - 20);
-        text.replace(QLatin1Char(' '), QChar(0xA0));
-        p.drawText(label, Qt::AlignHCenter | Qt::AlignTop, text);
+        DrawItemImage(p, index, box);
+    DrawCheckGlyph(p, index, box, back);
+    DrawAttentionDot(p, index, box, back);
+    if (index == hotIndex_ && item.Enabled && isEnabled()) {
+        // The item under the pointer is framed, so that the pointer's place shows
+        // also on items without a hover icon.
+        p.save();
+        p.setPen(toQColor(ShadeColor(back, 70)));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        p.restore();
     }
-    PaintBadge(p, index, box);
+    if (showCaptions_)
+        PaintCaption(p, index, back);
+    if (item.BadgeCount > 0)
+        PaintBadge(p, index);
 }
 
-void UtilZel::PaintIcon(QPainter &p, int index, const QRect &box) const
+void UtilZel::DrawItemImage(QPainter &p, int index, const QRect &box) const
 {
     QString path = ItemStateImage(index);
     if (path.isEmpty())
         path = items_[size_t(index)].IconPath;
-    const QImage image(path);
-    if (image.isNull())
+    const QImage image = IconImage(path);
+    if (image.isNull() || box.width() < 1 || box.height() < 1)
         return;
-    QSize size = image.size();
-    if (size.width() > iconPx_ || size.height() > iconPx_)
-        size.scale(iconPx_, iconPx_, Qt::KeepAspectRatio);
-    size = size.expandedTo(QSize(1, 1));
-    const QPoint at(box.left() + std::max(0, (box.width() - size.width()) / 2),
-                    box.top() + std::max(0, (box.height() - size.height()) / 2));
+    // Fitted into the icon box (and the item box), never enlarged, centred.
+    const int tw = std::min(iconPx_, box.width());
+    const int th = std::min(iconPx_, box.height());
+    const int iw = image.width();
+    const int ih = image.height();
+    int dw = iw;
+    int dh = ih;
+    if (iw > tw || ih > th) {
+        double r = double(tw) / iw;
+        if (ih * r > th)
+            r = double(th) / ih;
+        dw = std::max(1, int(std::nearbyint(iw * r)));
+        dh = std::max(1, int(std::nearbyint(ih * r)));
+    }
+    const int x = std::max(0, (box.width() - dw) / 2);
+    const int y = std::max(0, (box.height() - dh) / 2);
+    p.save();
+    p.setClipRect(box);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(at, size), image);
+    p.drawImage(QRect(box.left() + x, box.top() + y, dw, dh), image);
+    p.restore();
 }
 
-void UtilZel::PaintCheckGlyph(QPainter &p, int index, const QRect &box, qint32 back) const
+namespace {
+
+// A painter over an item box drawing in twips from the box's top left corner,
+// with one-pixel pens.
+class TwipsPainter {
+public:
+    TwipsPainter(QPainter &p, const QRect &box) : p_(p)
+    {
+        p_.save();
+        p_.setClipRect(box);
+        p_.translate(box.topLeft());
+        p_.scale(1.0 / ui::kTwipsPerPixel, 1.0 / ui::kTwipsPerPixel);
+    }
+    ~TwipsPainter() { p_.restore(); }
+    void fill(double x1, double y1, double x2, double y2, const QColor &c)
+    {
+        p_.fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)), c);
+    }
+    void line(double x1, double y1, double x2, double y2, const QColor &c)
+    {
+        p_.setPen(pen(c));
+        p_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    void frame(double x1, double y1, double x2, double y2, const QColor &c)
+    {
+        p_.setPen(pen(c));
+        p_.setBrush(Qt::NoBrush);
+        p_.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+    }
+    void disc(double cx, double cy, double r, const QColor &c)
+    {
+        p_.setPen(pen(c));
+        p_.setBrush(c);
+        p_.drawEllipse(QPointF(cx, cy), r, r);
+    }
+
+private:
+    static QPen pen(const QColor &c)
+    {
+        QPen pen(c);
+        pen.setCosmetic(true);
+        pen.setWidth(1);
+        return pen;
+    }
+    QPainter &p_;
+};
+
+} // namespace
+
+void UtilZel::DrawCheckGlyph(QPainter &p, int index, const QRect &box, qint32 back) const
 {
-    const int side = TwipsToPixels(230);
-    const QRect frame(box.right() - TwipsToPixels(244), box.top() + 1, side, side);
-    p.fillRect(frame.adjusted(-1, -1, 1, 1), toQColor(back));
-    p.setPen(QColor(238, 238, 238));
-    p.drawRect(frame);
-    p.setPen(CheckedAt(index) ? QColor(255, 255, 255) : toQColor(ShadeColor(back, 34)));
-    const QPointF a(frame.left() + frame.width() * 0.19, frame.top() + frame.height() * 0.49);
-    const QPointF b(frame.left() + frame.width() * 0.37, frame.top() + frame.height() * 0.67);
-    const QPointF c(frame.left() + frame.width() * 0.77, frame.top() + frame.height() * 0.2);
-    p.drawLine(a, b);
-    p.drawLine(b, c);
+    if (index < 0 || index >= count_ || !CheckableAt(index))
+        return;
+    TwipsPainter t(p, box);
+    const double x0 = std::max(PixelsToTwips(box.width()) - 244, 0.0);
+    const double y0 = 14;
+    t.fill(x0 - 4, 10, x0 + 234, 248, toQColor(back));
+    t.frame(x0, 14, x0 + 230, 244, QColor(238, 238, 238));
+    struct Stroke {
+        double a, b, c, d;
+    };
+    auto strokes = [&](std::initializer_list<Stroke> list, const QColor &colour) {
+        for (const Stroke &s : list)
+            t.line(x0 + s.a, y0 + s.b, x0 + s.c, y0 + s.d, colour);
+    };
+    if (CheckedAt(index)) {
+        strokes({{45, 127, 85, 167}, {85, 167, 179, 61}}, toQColor(ShadeColor(back, -55)));
+        strokes({{44, 126, 84, 166}, {84, 166, 178, 60}, {46, 128, 86, 168}, {86, 168, 180, 62}},
+                QColor(255, 255, 255));
+    } else {
+        strokes({{44, 126, 84, 166}, {84, 166, 178, 60}}, toQColor(ShadeColor(back, 34)));
+    }
 }
 
-void UtilZel::PaintBadge(QPainter &p, int index, const QRect &box) const
+void UtilZel::DrawAttentionDot(QPainter &p, int index, const QRect &box, qint32 back) const
+{
+    if (index < 0 || index >= count_)
+        return;
+    const UtilZelItem &item = items_[size_t(index)];
+    if (!item.Attention || item.BadgeCount >= 1)
+        return;
+    TwipsPainter t(p, box);
+    const double cx = std::max(PixelsToTwips(box.width()) - 98, 70.0);
+    const double cy = 98;
+    t.disc(cx + 10, cy + 10, 70, toQColor(ShadeColor(back, -45)));
+    t.disc(cx, cy, 70, toQColor(item.AttentionColor));
+}
+
+void UtilZel::PaintCaption(QPainter &p, int index, qint32 back) const
 {
     const UtilZelItem &item = items_[size_t(index)];
-    if (item.BadgeCount > 0) {
-        const QRect badge(box.right() - TwipsToPixels(315), box.top() + TwipsToPixels(75),
-                          TwipsToPixels(240), TwipsToPixels(225));
-        p.fillRect(badge, item.Attention ? toQColor(item.AttentionColor) : QColor(0, 120, 215));
-        p.setPen(item.Enabled && isEnabled() ? QColor(255, 255, 255) : QColor(120, 120, 120));
-        const QString text = item.BadgeCount >= 100 ? QStringLiteral("99+") : QString::number(item.BadgeCount);
-        p.drawText(badge, Qt::AlignCenter, text);
-    } else if (item.Attention) {
-        const int radius = TwipsToPixels(70);
-        const QPoint centre(std::max(box.left() + TwipsToPixels(70), box.right() - TwipsToPixels(98)),
-                            box.top() + TwipsToPixels(98));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(toQColor(ShadeColor(ItemBackColor(index), -45)));
-        p.drawEllipse(centre + QPoint(1, 1), radius, radius);
-        p.setBrush(toQColor(item.AttentionColor));
-        p.drawEllipse(centre, radius, radius);
-        p.setBrush(Qt::NoBrush);
+    const bool enabled = item.Enabled && isEnabled();
+    const bool active = index == activeIndex_ && !CheckableAt(index);
+    const QRect label = toPixels(item.CaptionBox);
+    p.save();
+    p.setClipRect(label);
+    p.fillRect(label, toQColor(back));
+    p.setFont(CaptionFont(index));
+    p.setPen(!enabled ? QColor(138, 138, 138) : active ? QColor(250, 250, 250) : QColor(255, 255, 255));
+    p.drawText(label, Qt::AlignHCenter | Qt::AlignTop, DisplayedCaption(index));
+    p.restore();
+}
+
+void UtilZel::PaintBadge(QPainter &p, int index) const
+{
+    const UtilZelItem &item = items_[size_t(index)];
+    const QRect badge = toPixels(item.BadgeBox);
+    const QString text = BadgeText(item.BadgeCount);
+    p.save();
+    p.setClipRect(badge);
+    p.fillRect(badge, item.Attention ? toQColor(item.AttentionColor) : QColor(0, 120, 215));
+    // The badge's small sans serif; a count too wide for the badge takes a narrow
+    // face, made smaller until it fits.
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setPointSizeF(8.25);
+    auto fits = [&] { return QFontMetricsF(f).horizontalAdvance(text) <= badge.width() - 1; };
+    if (!fits()) {
+        f.setFamilies({QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
+                       QStringLiteral("DejaVu Sans Condensed")});
+        for (double size = 8.25; size > 5 && !fits(); size -= 0.25)
+            f.setPointSizeF(size);
     }
+    p.setFont(f);
+    p.setPen(item.Enabled && isEnabled() ? QColor(255, 255, 255) : QColor(120, 120, 120));
+    p.drawText(badge, Qt::AlignCenter, text);
+    p.restore();
 }
 
 // ---- Events ----

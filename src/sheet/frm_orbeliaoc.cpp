@@ -37,6 +37,39 @@ QRect tw(int left, int top, int width, int height) { return QRect(left, top, wid
 
 void ubicar(QWidget *w, const QRect &r) { ui::placeTwips(w, r.x(), r.y(), r.width(), r.height()); }
 
+// The action bar's entries as the window's design keeps them: its item height,
+// its colours and the state of every item it can address.
+vb::PropertyBag disenoUtilZel1()
+{
+    vb::PropertyBag bag{
+        {QStringLiteral("itemheight"), vb::Variant::single(600)},
+        {QStringLiteral("normalbackcolor"), vb::Variant(2763306)},
+        {QStringLiteral("activebackcolor"), vb::Variant(3881787)},
+        {QStringLiteral("activebarcolor"), vb::Variant(13421772)},
+    };
+    struct Estado {
+        const char *nombre;
+        bool habilitado;
+        bool visible;
+    };
+    static const Estado kEstados[] = {
+        {"nuevo", true, true}, {"borrar", true, true}, {"reporte", true, true},
+        {"consultar", true, true}, {"planilla", true, false}, {"cancelar", true, true},
+        {"grabar", true, true}, {"cerrar", true, true}, {"cliente", true, false},
+        {"pedido", true, false}, {"remito", true, false}, {"cajero", true, false},
+        {"caja", false, false}, {"unidadnegocio", true, false}, {"importar", true, false},
+        {"procesaria", true, false}, {"pantalla", true, false}, {"impresora", true, false},
+        {"compartir", true, false}, {"ajustes", true, false}, {"cambiar", false, false},
+        {"change", false, false}, {"caus", false, false},
+    };
+    for (const Estado &e : kEstados) {
+        const QString nombre = QString::fromLatin1(e.nombre);
+        bag.WriteProperty(nombre + QStringLiteral("enabled"), vb::Variant(e.habilitado));
+        bag.WriteProperty(nombre + QStringLiteral("visible"), vb::Variant(e.visible));
+    }
+    return bag;
+}
+
 void fondo(QWidget *w, long color)
 {
     QPalette p = w->palette();
@@ -108,21 +141,8 @@ void Frm_Orbeliaoc::crearControles()
 {
     UtilZel1 = new actionbar::UtilZel(this);
     UtilZel1->setObjectName(QStringLiteral("UtilZel1"));
-    UtilZel1->InitProperties();
     ui::placeTwips(UtilZel1, -120, 0, 10335, 855);
-    UtilZel1->setItemHeight(600);
-    UtilZel1->setNormalBackColor(2763306);
-    UtilZel1->setActiveBackColor(3881787);
-    UtilZel1->setActiveBarColor(13421772);
-    const QStringList visibles = {QStringLiteral("NUEVO"), QStringLiteral("BORRAR"), QStringLiteral("REPORTE"),
-                                  QStringLiteral("CONSULTAR"), QStringLiteral("CANCELAR"), QStringLiteral("GRABAR"),
-                                  QStringLiteral("CERRAR")};
-    UtilZel1->BeginUpdate();
-    for (int i = 0; i < UtilZel1->Count(); ++i) {
-        const QString key = UtilZel1->Item(i)->Key;
-        UtilZel1->SetItemVisible(key, visibles.contains(key.trimmed().toUpper()));
-    }
-    UtilZel1->EndUpdate();
+    UtilZel1->ReadProperties(disenoUtilZel1());
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -55,6 +55,7 @@ TEST_F(StyleContext, TheStoredValueOfTheFirstMatchingSectionDecides)
         {"first ...Styles section of the file", "[Other]\nx=1\n[ANYStyles]\nStyles=3\n", 4},
         {"an invalid value leaves the first ...Styles section",
          "[OPER1Styles]\nStyles=150\n[ZStyles]\nStyles=3\n", 2},
+        {"-1 does not count either", "[OPER1Styles]\nStyles=-1\n[ZStyles]\nStyles=3\n", 2},
         {"a number too large ends the section search", "[OPER1Styles]\nStyles=99999\n[ZStyles]\nStyles=3\n", 1},
         {"a ...Styles section without the key: the library's default", "[Xstyle]\nStyles=3\n[OPER1STYLES]\n", 1},
     };

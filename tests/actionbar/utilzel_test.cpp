@@ -1,71 +1,18 @@
 // The action bar: shortcuts, mouse clicks, per-button properties, colour styles,
 // the context style behind Theme, width in twips and late-bound property access.
-#include "actionbar/modutilzelbar.h"
-#include "dorvzel2/settings.h"
-#include "actionbar/utilzel.h"
+#include "bar_fixture.h"
 #include "platform/ui/vkeys.h"
-#include "support/test_support.h"
 
-#include <QMouseEvent>
-#include <QApplication>
 #include <gtest/gtest.h>
 #include <functional>
 #include <optional>
 
 using actionbar::UtilZel;
+using barfixture::Bar;
+using barfixture::rgb;
 
 
 namespace {
-
-constexpr qint32 rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
-
-// A clean style context: an empty program folder (no INI file), a known user,
-// computer and database, and the bar's own INI reading.
-class BarContext {
-public:
-    BarContext()
-    {
-        dorvzel2::setProgramFolder(folder.path());
-        actionbar::setCommandLine(QStringLiteral("@dbname=Demo;"));
-        actionbar::setStyleLibrary({});
-        qputenv("USERNAME", "oper1");
-        qputenv("COMPUTERNAME", "pc1");
-    }
-    ~BarContext()
-    {
-        dorvzel2::setProgramFolder(QString());
-        actionbar::setCommandLine(QString());
-        actionbar::setStyleLibrary({});
-    }
-    void writeIni(const QByteArray &text) { testsupport::writeBytes(folder.file("vq318kt.ini"), text); }
-    testsupport::TempFolder folder;
-};
-
-// A default bar of the sheet's size (10335 x 855 twips) that records its clicks.
-struct Bar : BarContext {
-    Bar()
-    {
-        bar.InitProperties();
-        bar.setWidth(10335);
-        bar.setHeight(855);
-        QObject::connect(&bar, &UtilZel::click, [this](QString &tag) {
-            clicks << tag;
-            tag = QStringLiteral("changed by the handler");
-        });
-    }
-    void clickAt(const QPoint &pos)
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), bar.mapToGlobal(QPointF(pos)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pos), bar.mapToGlobal(QPointF(pos)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&bar, &press);
-        QApplication::sendEvent(&bar, &release);
-    }
-    void clickItem(const QString &key) { clickAt(bar.itemRect(bar.FindItem(key)).center()); }
-    UtilZel bar;
-    QStringList clicks;
-};
 
 struct ItemState {
     const char *key;
@@ -228,9 +175,28 @@ TEST(UtilZelItems, AddAndFindIgnoreCaseAndBlanks)
     EXPECT_EQ(b.bar.FindItem("NOSUCH"), -1);
 
     EXPECT_EQ(b.bar.Capacity(), 18);
-    EXPECT_TRUE(b.bar.AddItem("Extra", "Extra"));  // the 20th item grows the slots
+    b.bar.SetItemBadge("BORRAR", 4);
+    b.bar.SetItemAttention("GRABAR", true, 255);
+    b.bar.setPlanillaVisible(true);
+    auto states = [&](int n) {
+        QStringList out;
+        for (int i = 0; i < n; ++i) {
+            const actionbar::UtilZelItem *it = b.bar.Item(i);
+            out << QString("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                       .arg(it->Key, it->Caption, it->ToolTip)
+                       .arg(it->Visible).arg(it->Enabled).arg(it->BadgeCount).arg(it->Attention)
+                       .arg(it->AttentionColor).arg(b.bar.ItemCheckable(it->Key));
+        }
+        return out;
+    };
+    const QStringList before = states(19);
+    EXPECT_TRUE(b.bar.AddItem("MARCA", "Marca", "", true));  // the 20th item grows the slots
     EXPECT_EQ(b.bar.Capacity(), 37);
-    EXPECT_EQ(b.bar.Item(19)->Caption, "Extra");
+    EXPECT_EQ(states(19), before);
+    EXPECT_TRUE(b.bar.ItemCheckable("MARCA"));
+    EXPECT_TRUE(b.bar.AddItem("Extra", "Extra"));
+    EXPECT_EQ(b.bar.Capacity(), 37);
+    EXPECT_EQ(b.bar.Item(20)->Caption, "Extra");
     EXPECT_TRUE(b.bar.ItemVisible("EXTRA"));
     EXPECT_EQ(b.bar.Item(nuevo)->Caption, "Alta");
 }
@@ -293,6 +259,17 @@ TEST(UtilZelProperties, TypedSettersMismatchAndAnEmptyBar)
     b.bar.ClearItems();
     EXPECT_TRUE(b.bar.BorrarVisible().toBool());  // reading loads the default items first
     EXPECT_EQ(b.bar.Count(), 19);
+
+    // The printer's check state is ignored while the item is not checkable.
+    b.bar.setImpresoraCheckable(false);
+    b.bar.clearChangedProperties();
+    b.bar.setImpresoraChecked(true);
+    EXPECT_FALSE(b.bar.ImpresoraChecked());
+    EXPECT_TRUE(b.bar.ChangedProperties().isEmpty());
+    b.bar.setImpresoraCheckable(true);
+    b.bar.setImpresoraChecked(true);
+    b.bar.setImpresoraCheckable(false);  // clears the check
+    EXPECT_FALSE(b.bar.ImpresoraChecked());
 }
 
 TEST(UtilZelStyles, ApplyColorStyleSetsTheThreeColours)
@@ -334,6 +311,12 @@ TEST(UtilZelStyles, ThemeIgnoresTheValueAndWearsTheContextStyle)
     EXPECT_EQ(b.bar.Theme(), 3);
     EXPECT_EQ(b.bar.NormalBackColor(), rgb(160, 155, 135));
     EXPECT_EQ(b.bar.ChangedProperties(), QStringList{"Theme"});
+
+    b.bar.setPropertyByName("Theme", 3);  // 3 is not applied: the context's style is
+    EXPECT_EQ(b.bar.Theme(), 3);
+    b.writeIni("[OPER1_DEMOStyles]\r\nStyles=4\r\n");
+    b.bar.setTheme(3);
+    EXPECT_EQ(b.bar.Theme(), 5);
 
     // The window appearance sets Theme and then applies its own style.
     b.bar.setPropertyByName("Theme", 5);

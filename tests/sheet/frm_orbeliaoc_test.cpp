@@ -4,7 +4,9 @@
 #include "platform/ui/vkeys.h"
 #include "sheet_fixture.h"
 
+#include <QDir>
 #include <QFrame>
+#include <QImage>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -286,4 +288,40 @@ TEST_F(SheetTest, ResizeFollowsTheWindow)
     EXPECT_NEAR(ui::pixelsToTwips(w.MSflexGrid1->height()), alto - ui::pixelsToTwips(w.Frame1->height()) - 440, 15);
     EXPECT_NEAR(w.UtilZel1->Width(), ancho, 15);
     EXPECT_EQ(ui::pixelsToTwips(w.MSflexGrid1->y()), 2280);
+}
+
+TEST_F(SheetTest, TheActionBarIsRestoredFromTheWindowsStoredSettings)
+{
+    // Icons under PathSistema of the INI file, not under the program folder.
+    testsupport::TempFolder sistema;
+    QDir().mkpath(sistema.file("img_menu"));
+    QImage icon(24, 24, QImage::Format_ARGB32);
+    icon.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(icon.save(sistema.file("img_menu/NUEVO.png")));
+    testsupport::writeBytes(folder.file("vq318kt.ini"),
+                            "[DorvGestion]\r\nPathSistema=" + sistema.path().toUtf8() + "\r\n");
+
+    sheet::Frm_Orbeliaoc &w = start(10);
+    actionbar::UtilZel *bar = w.UtilZel1;
+    QStringList shown;
+    for (int i = 0; i < bar->Count(); ++i) {
+        if (bar->Item(i)->Visible)
+            shown << bar->Item(i)->Key;
+    }
+    EXPECT_EQ(shown, (QStringList{"NUEVO", "BORRAR", "REPORTE", "CONSULTAR", "CANCELAR", "GRABAR", "CERRAR"}));
+    EXPECT_EQ(bar->ItemHeight(), 600);
+    EXPECT_EQ(bar->ImageFolder(), sistema.path() + "/img_menu/");
+
+    QImage image(bar->size(), QImage::Format_RGB32);
+    bar->render(&image);
+    auto redIn = [&](const char *key) {
+        const QRect box = bar->itemRect(bar->FindItem(QLatin1String(key))).intersected(image.rect());
+        int red = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                red += image.pixelColor(x, y) == QColor(255, 0, 0) ? 1 : 0;
+        return red;
+    };
+    EXPECT_EQ(redIn("NUEVO"), 24 * 24);
+    EXPECT_EQ(redIn("BORRAR"), 0);
 }
