@@ -271,7 +271,8 @@ void UtilZel::WriteProperties(vb::PropertyBag &bag) const
     const Variant gap = single(itemGap_);
     const Variant top = single(topOffset_);
     const Variant tag(groupBreakAfterTag_);
-    bag.WriteProperty(QStringLiteral("Enabled"), Variant(isEnabled()), Variant(true));
+    // The bar's own flag, whatever its window's state.
+    bag.WriteProperty(QStringLiteral("Enabled"), Variant(!testAttribute(Qt::WA_ForceDisabled)), Variant(true));
     for (const char *name : {"ShowCaptions", "MostrarTitulo", "ConTitulo"})
         bag.WriteProperty(QString::fromLatin1(name), Variant(showCaptions_), Variant(true));
     for (const char *name : {"Horizontal", "ModoHorizontal"})
@@ -1083,7 +1084,7 @@ const NamedProperty kProperties[] = {
      [](UtilZel &b) { return vb::Variant(b.GroupBreakTag()); }},
     {"Enabled",
      [](UtilZel &b, const vb::Variant &v) { b.setEnabledProperty(v.toBool()); },
-     [](UtilZel &b) { return vb::Variant(b.isEnabled()); }},
+     [](UtilZel &b) { return vb::Variant(!b.testAttribute(Qt::WA_ForceDisabled)); }},
     {"TopOffset", [](UtilZel &b, const vb::Variant &v) { b.setTopOffset(v.toDouble()); },
      [](UtilZel &b) { return vb::Variant::single(float(b.TopOffset())); }},
     {"TopBotones", [](UtilZel &b, const vb::Variant &v) { b.setTopBotones(v.toDouble()); },

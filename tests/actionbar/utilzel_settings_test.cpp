@@ -147,20 +147,23 @@ TEST(UtilZelStoredSettings, TheImageFolderIsUnderPathSistema)
 {
     struct Case {
         const char *name;
-        QByteArray ini;  // %1: a folder
+        QByteArray ini;  // %1: a folder, %2: the same with backslashes
         QString expected;
     };
     testsupport::TempFolder sistema;
     const std::vector<Case> cases = {
         {"PathSistema", "[DorvGestion]\r\nPathSistema=%1\r\n", sistema.path() + "/img_menu/"},
         {"PathSistema with a trailing separator", "[dorvgestion]\r\npathsistema=%1/\r\n", sistema.path() + "/img_menu/"},
+        {"PathSistema written with backslashes", "[DorvGestion]\r\nPathSistema=%2\\\r\n", sistema.path() + "/img_menu/"},
         {"a blank PathSistema: the program folder", "[DorvGestion]\r\nPathSistema=  \r\n", QString()},
         {"no such key: the program folder", "[Other]\r\nPathSistema=%1\r\n", QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Restored r;
-        r.writeIni(QString::fromLatin1(c.ini).arg(sistema.path()).toUtf8());
+        QString windows = sistema.path();
+        windows.replace('/', '\\');
+        r.writeIni(QString::fromLatin1(c.ini).replace("%1", sistema.path()).replace("%2", windows).toUtf8());
         r.read({});
         EXPECT_EQ(r.bar.ImageFolder(), c.expected.isEmpty() ? r.folder.path() + "/img_menu/" : c.expected);
     }
