@@ -206,6 +206,29 @@ CREATE TABLE MV_ASIENTOS (
     IdCajas             varchar(4)   COLLATE SQLSRV
 );
 
+-- Entry lines per cost centre, numbered as the entries of MV_ASIENTOS.
+CREATE TABLE MV_ASIENTOSCCOSTO (
+    Id               INTEGER PRIMARY KEY AUTOINCREMENT,
+    Cuenta           varchar(15) COLLATE SQLSRV,
+    CCosto           varchar(4)  COLLATE SQLSRV,
+    MES_OPERATIVO    int,
+    [NUMERO ASIENTO] int,
+    PERIODO          varchar(10) COLLATE SQLSRV,
+    TIPO_REG         varchar(4)  COLLATE SQLSRV,
+    Importe          money
+);
+
+-- Registration types (subdiaries) and the one each voucher type is entered under.
+CREATE TABLE MA_SUBDIARIOS (
+    CODIGO      varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    Descripcion varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE MA_SUBDIARIOSCOMPROBANTES (
+    TC        varchar(4) COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    Subdiario varchar(4) COLLATE SQLSRV
+);
+
 -- ---------------------------------------------------------------- articles
 
 CREATE TABLE V_MA_ARTICULOS (
@@ -259,6 +282,149 @@ CREATE TABLE C_MV_CPTE (
 );
 CREATE INDEX IX_C_MV_CPTE_Fecha ON C_MV_CPTE (TC, FECHA);
 CREATE INDEX IX_C_MV_CPTE_Cuenta ON C_MV_CPTE (CUENTA);
+
+-- ---------------------------------------------------------------- number books and control rows
+
+-- Number books: one row per book of a voucher type. Per letter L of A, B, C, E, R,
+-- X, M: the default branch L_SUC_DEFAULT, the NEXT number to issue L_ULTIMO_NRO,
+-- the range L_NRO_DESDE..L_NRO_HASTA (both 0: no range) and the expiry VenceL.
+-- Externo and Modificanumeracion are flag texts ("SI"/"NO"); fechahora_modificacion
+-- is the text "dd/mm/yy hh:mm" of the last advance.
+CREATE TABLE V_TA_CPTE (
+    CODIGO                 varchar(4)  COLLATE SQLSRV NOT NULL,
+    Talonario              smallint NOT NULL DEFAULT 1,
+    DESCRIPCION            varchar(50) COLLATE SQLSRV,
+    Letras                 varchar(10) COLLATE SQLSRV,
+    UNEGOCIO               varchar(4)  COLLATE SQLSRV,
+    Externo                varchar(5)  COLLATE SQLSRV,
+    Modificanumeracion     varchar(5)  COLLATE SQLSRV,
+    Sistema                varchar(20) COLLATE SQLSRV,
+    A_SUC_DEFAULT          int,
+    A_ULTIMO_NRO           int,
+    A_NRO_DESDE            int,
+    A_NRO_HASTA            int,
+    VenceA                 datetime,
+    B_SUC_DEFAULT          int,
+    B_ULTIMO_NRO           int,
+    B_NRO_DESDE            int,
+    B_NRO_HASTA            int,
+    VenceB                 datetime,
+    C_SUC_DEFAULT          int,
+    C_ULTIMO_NRO           int,
+    C_NRO_DESDE            int,
+    C_NRO_HASTA            int,
+    VenceC                 datetime,
+    E_SUC_DEFAULT          int,
+    E_ULTIMO_NRO           int,
+    E_NRO_DESDE            int,
+    E_NRO_HASTA            int,
+    VenceE                 datetime,
+    R_SUC_DEFAULT          int,
+    R_ULTIMO_NRO           int,
+    R_NRO_DESDE            int,
+    R_NRO_HASTA            int,
+    VenceR                 datetime,
+    X_SUC_DEFAULT          int,
+    X_ULTIMO_NRO           int,
+    X_NRO_DESDE            int,
+    X_NRO_HASTA            int,
+    VenceX                 datetime,
+    M_SUC_DEFAULT          int,
+    M_ULTIMO_NRO           int,
+    M_NRO_DESDE            int,
+    M_NRO_HASTA            int,
+    VenceM                 datetime,
+    fechahora_modificacion varchar(20) COLLATE SQLSRV,
+    PRIMARY KEY (CODIGO, Talonario)
+);
+
+-- Books kept per system (Sistema), the same columns.
+CREATE TABLE TA_Comprobantes (
+    CODIGO                 varchar(4)  COLLATE SQLSRV NOT NULL,
+    Talonario              smallint NOT NULL DEFAULT 1,
+    DESCRIPCION            varchar(50) COLLATE SQLSRV,
+    Letras                 varchar(10) COLLATE SQLSRV,
+    UNEGOCIO               varchar(4)  COLLATE SQLSRV,
+    Externo                varchar(5)  COLLATE SQLSRV,
+    Modificanumeracion     varchar(5)  COLLATE SQLSRV,
+    Sistema                varchar(20) COLLATE SQLSRV NOT NULL DEFAULT '',
+    A_SUC_DEFAULT          int,
+    A_ULTIMO_NRO           int,
+    A_NRO_DESDE            int,
+    A_NRO_HASTA            int,
+    VenceA                 datetime,
+    B_SUC_DEFAULT          int,
+    B_ULTIMO_NRO           int,
+    B_NRO_DESDE            int,
+    B_NRO_HASTA            int,
+    VenceB                 datetime,
+    C_SUC_DEFAULT          int,
+    C_ULTIMO_NRO           int,
+    C_NRO_DESDE            int,
+    C_NRO_HASTA            int,
+    VenceC                 datetime,
+    E_SUC_DEFAULT          int,
+    E_ULTIMO_NRO           int,
+    E_NRO_DESDE            int,
+    E_NRO_HASTA            int,
+    VenceE                 datetime,
+    R_SUC_DEFAULT          int,
+    R_ULTIMO_NRO           int,
+    R_NRO_DESDE            int,
+    R_NRO_HASTA            int,
+    VenceR                 datetime,
+    X_SUC_DEFAULT          int,
+    X_ULTIMO_NRO           int,
+    X_NRO_DESDE            int,
+    X_NRO_HASTA            int,
+    VenceX                 datetime,
+    M_SUC_DEFAULT          int,
+    M_ULTIMO_NRO           int,
+    M_NRO_DESDE            int,
+    M_NRO_HASTA            int,
+    VenceM                 datetime,
+    fechahora_modificacion varchar(20) COLLATE SQLSRV,
+    PRIMARY KEY (CODIGO, Sistema, Talonario)
+);
+
+-- One row per number used by a saved voucher of the books that keep them.
+CREATE TABLE V_MV_CTROL_CPTE (
+    Id       INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC       varchar(4) COLLATE SQLSRV,
+    SUCURSAL varchar(4) COLLATE SQLSRV,
+    NUMERO   varchar(8) COLLATE SQLSRV,
+    LETRA    varchar(1) COLLATE SQLSRV
+);
+CREATE INDEX IX_V_MV_CTROL_CPTE ON V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA);
+
+-- ---------------------------------------------------------------- sales vouchers, trips and stock
+
+-- Sales-side voucher headers (the columns read so far).
+CREATE TABLE V_MV_CPTE (
+    TC            varchar(4)  COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE varchar(13) COLLATE SQLSRV NOT NULL,
+    IDCOMPLEMENTO int NOT NULL DEFAULT 0,
+    PRIMARY KEY (TC, IDCOMPROBANTE, IDCOMPLEMENTO)
+);
+
+-- Trips (type VJ).
+CREATE TABLE MV_VIAJES (
+    TC            varchar(4)  COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE varchar(13) COLLATE SQLSRV NOT NULL,
+    IDCOMPLEMENTO int NOT NULL DEFAULT 0,
+    PRIMARY KEY (TC, IDCOMPROBANTE, IDCOMPLEMENTO)
+);
+
+-- Stock movements: one row per voucher line, lot and serial.
+CREATE TABLE V_MV_STOCK (
+    Id            INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC            varchar(4)  COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE varchar(13) COLLATE SQLSRV NOT NULL,
+    IDCOMPLEMENTO int NOT NULL DEFAULT 0,
+    idarticulo    varchar(25) COLLATE SQLSRV,
+    NROLOTE       varchar(25) COLLATE SQLSRV
+);
+CREATE INDEX IX_V_MV_STOCK_Cpte ON V_MV_STOCK (TC, IDCOMPROBANTE);
 
 -- ---------------------------------------------------------------- confidentiality views
 

@@ -4,6 +4,7 @@
 #include "platform/ado/backend.h"
 #include "platform/ado/sql_values.h"
 #include "platform/ado/tsql_adapter.h"
+#include "platform/runtime/datetime.h"
 
 #include <QFileInfo>
 #include <cstring>
@@ -15,6 +16,14 @@ namespace ado::detail {
 namespace {
 
 const QString kSource = QStringLiteral("SQLite");
+
+// The embedded engine is the workstation's own server: its GETDATE() reads the
+// runtime's clock, which tests pin.
+QDateTime runtimeClock()
+{
+    const auto c = vb::clock();
+    return c ? c() : QDateTime::currentDateTime();
+}
 
 bool fileIdentity(const QString &path, dev_t &dev, ino_t &ino)
 {
@@ -142,7 +151,7 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
         close();
         return false;
     }
-    if (!tsql::registerSqliteExtensions(db_)) {
+    if (!tsql::registerSqliteExtensions(db_, runtimeClock)) {
         errs.push_back(makeError(sqlite3_extended_errcode(db_), QStringLiteral("HY000"),
                                  QStringLiteral("No se pudieron registrar las funciones SQL en \"%1\": %2")
                                      .arg(file_, QString::fromUtf8(sqlite3_errmsg(db_))),

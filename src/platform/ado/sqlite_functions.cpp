@@ -634,9 +634,12 @@ void convertFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 // ---------------------------------------------------------------------------------
 // The scalar functions.
 
+// The server's clock: the one given at registration (user data), else the system's.
 void getdateFunction(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    resultText(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    const auto reloj = reinterpret_cast<ServerClock>(sqlite3_user_data(ctx));
+    const QDateTime now = reloj ? reloj() : QDateTime::currentDateTime();
+    resultText(ctx, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
 }
 
 void lenFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -965,12 +968,13 @@ QString formatSqlDateTime(const QDateTime &dt)
     return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-bool registerSqliteExtensions(sqlite3 *db)
+bool registerSqliteExtensions(sqlite3 *db, ServerClock clock)
 {
     weights();       // build the folding table once, before any statement runs
     for (const FunctionDef &f : kFunctions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        if (sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
+        void *data = f.fn == getdateFunction ? reinterpret_cast<void *>(clock) : nullptr;
+        if (sqlite3_create_function_v2(db, f.name, f.args, flags, data, f.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
     }
     return sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collationCompare, nullptr) == SQLITE_OK;

@@ -5,6 +5,7 @@
 // its statements (";" or a new statement keyword at the start of a line), and
 // rewrites only what SQLite functions cannot express; functions such as ISNULL,
 // LEN, CHARINDEX or GETDATE are registered on each SQLite connection instead.
+#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -53,8 +54,11 @@ struct Options {
 // Translates a T-SQL statement or script.
 Script translate(const QString &tsql, const Options &options = {});
 
+// The clock GETDATE() reads; null: the system clock.
+using ServerClock = QDateTime (*)();
+
 // Registers the SQL Server functions and the collation on a SQLite connection.
 // Returns false (and leaves sqlite3_errmsg set) on failure.
-bool registerSqliteExtensions(sqlite3 *db);
+bool registerSqliteExtensions(sqlite3 *db, ServerClock clock = nullptr);
 
 } // namespace ado::tsql

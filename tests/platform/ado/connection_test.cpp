@@ -1,6 +1,7 @@
 // Opening, statements and scripts, transactions, lost links, the statement trace
 // and the schema queries of a connection on a SQLite file.
 #include "platform/ado/ado_fixture.h"
+#include "platform/runtime/datetime.h"
 
 #include <QDir>
 #include <QFile>
@@ -305,6 +306,16 @@ TEST_F(ConnectionTest, SchemaOfColumns)
     EXPECT_EQ((*rs)[QStringLiteral("COLUMN_NAME")].Value().toString(), QStringLiteral("Valor"));
     rs = cn->OpenSchema(ado::adSchemaColumns, {vb::Variant(), vb::Variant(), vb::Variant("NO_EXISTE"), vb::Variant()});
     EXPECT_TRUE(rs->EOF() && rs->BOF());
+}
+
+TEST_F(ConnectionTest, ServerDateIsTheRuntimeClock)
+{
+    // The embedded engine serves the workstation's clock, so a pinned clock pins the server's.
+    vb::ClockGuard reloj(QDateTime(QDate(2021, 6, 30), QTime(23, 59, 30)));
+    ado::RecordsetPtr rs = cn->Execute(QStringLiteral("select  getDate() as fecha"));
+    const vb::DateParts p = vb::splitDate(rs->fields()[QStringLiteral("fecha")].Value().toDate());
+    EXPECT_EQ(QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second),
+              QStringLiteral("2021-06-30 23:59:30"));
 }
 
 } // namespace

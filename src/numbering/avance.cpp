@@ -1,0 +1,357 @@
+#include "numbering/avance.h"
+
+#include "data/db_dll.h"
+#include "dorvzel2/clsutil.h"
+#include "numbering/identidad.h"
+#include "numbering/nro_comprobante.h"
+#include "numbering/numbering_internal.h"
+#include "numbering/talonarios.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/ui_services.h"
+#include "session/ayudas.h"
+#include "session/cargar_configuracion.h"
+#include "session/sentencias.h"
+
+#include <QRandomGenerator>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace numbering {
+
+using namespace detail;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kRutinaAvance = QStringLiteral("ConsultaComprobante");
+
+// A number as the messages write it: no leading zeros, no decimals when whole.
+QString comoTexto(double n) { return QString::number(n, 'g', 15); }
+
+// The first entry of the connection's error list that is not a warning, as the
+// failure of the statement that left it.
+void lanzarFallaDeLaSentencia()
+{
+    const ado::Errors &errs = data::gDB().cnn()->errors();
+    for (int i = 0; i < errs.Count(); ++i) {
+        const ado::Error &e = errs.Item(i);
+        if (session::EsAviso(e))
+            continue;
+        vb::ErrObject o;
+        o.Number = e.Number;
+        o.Description = e.Description;
+        o.Source = e.Source;
+        o.NativeError = e.NativeError;
+        o.SQLState = e.SQLState;
+        throw vb::VbError(o);
+    }
+}
+
+// The advance of the book of type `libros` (already redirected). Returns the
+// rows the direct write changed; -1 when nothing was written or tried (a book
+// of another branch, no book, text mode) and -2 when the user left after a
+// failure.
+long avanzar(const QString &libros, const QString &Sistema, const QString &Sucursal, const QString &Numero,
+             QString &Letra, bool GeneraSentencia, QString &Sentencia, bool ForzarControl, bool SinActualizarTalonario)
+{
+    data::DB_Dll &db = data::gDB();
+    Rutina r(kRutinaAvance);
+    if (!vb::Trim(Letra).isEmpty() && !EsLetraValida(Letra)) {
+        // The letter would become part of column names: nothing is written.
+        r([] { throw vb::VbError(vb::ErrInvalidProcedureCall, MensajeLetraInvalida(),
+                                 QStringLiteral("ValidaNumeracionComprobante")); });
+        return -2;
+    }
+    const qint64 n = qint64(vb::Fix(vb::Val(Numero)));
+    const QString code = codigo4(libros);
+    QString mensaje;
+    r([&] { ValidaNumeracionComprobante(libros, Sucursal, Numero, Letra, mensaje, QString()); });
+    if (r.abandonada())
+        return -2;
+    if (vb::Trim(Letra).isEmpty())
+        Letra = kLetraSinLetra;
+    const QString L = vb::Trim(Letra);
+    const QString ultimo = L + QStringLiteral("_ULTIMO_NRO");
+    const int talonario = TalonarioActual();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    long filas = -1;
+
+    const auto hayFila = [&] {
+        bool fila = false;
+        r([&] { fila = !rs->EOF(); });
+        return fila;
+    };
+    const auto mismaSucursal = [&] {
+        bool misma = false;
+        r([&] {
+            const dorvzel2::ClsUtil u;
+            misma = u.ValorDoble(texto(rs, L + QStringLiteral("_SUC_DEFAULT"))) == u.ValorDoble(Sucursal);
+        });
+        return misma;
+    };
+    const auto agregarControl = [&](const QString &sistemaLibro) {
+        if (igual(vb::Trim(sistemaLibro), QStringLiteral("Contable")) || ForzarControl
+            || igual(vb::Trim(libros), QStringLiteral("OC")))
+            Sentencia += kCrLf + SentenciaControlNumero(code, Sucursal, n, L) + kCrLf;
+    };
+    const auto escribir = [&](const QString &sql) {
+        r([&] {
+            db.cnn()->errors().Clear();
+            long afectadas = 0;
+            db.EjecutaConsultaSQL(sql, &afectadas);
+            lanzarFallaDeLaSentencia();
+            filas = afectadas < 0 ? 0 : afectadas;
+        });
+    };
+    const auto fechaHora = [] { return vb::Format(vb::Now(), session::FormatoFechaHora()); };
+    const auto cerrar = [&](long resultado) {
+        db.CierraRecordset(rs);
+        return r.abandonada() ? -2 : resultado;
+    };
+
+    r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + q(code)
+                                  + QStringLiteral(" AND TALONARIO =") + QString::number(talonario),
+                              rs, db.cnn()); });
+    if (hayFila()) {
+        if (!mismaSucursal())
+            return cerrar(-1);
+        if (!GeneraSentencia) {
+            // The write itself tests that the book stands before the number: a
+            // book another workstation moved meanwhile is left alone (no row).
+            escribir(SentenciaAvanceTalonario(QStringLiteral("V_TA_CPTE"), L, n, code, {}, talonario, fechaHora()));
+            return cerrar(filas);
+        }
+        bool adelante = true;
+        QString sistemaLibro;
+        r([&] {
+            adelante = esNulo(rs, ultimo) || numero(rs, ultimo) + 1 <= double(n);
+            sistemaLibro = texto(rs, QStringLiteral("Sistema"));
+        });
+        if (r.abandonada())
+            return cerrar(-2);
+        if (adelante && !SinActualizarTalonario)
+            Sentencia = SentenciaAvanceTalonario(QStringLiteral("V_TA_CPTE"), L, n, code, {}, talonario);
+        agregarControl(sistemaLibro);
+        return cerrar(filas);
+    }
+
+    r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ") + q(code)
+                                  + QStringLiteral(" AND SISTEMA = ") + q(vb::Trim(Sistema))
+                                  + QStringLiteral(" AND TALONARIO = ") + QString::number(talonario),
+                              rs, db.cnn()); });
+    if (hayFila()) {
+        if (!mismaSucursal())
+            return cerrar(-1);
+        QString sistemaLibro;
+        r([&] { sistemaLibro = texto(rs, QStringLiteral("Sistema")); });
+        if (GeneraSentencia) {
+            Sentencia = SentenciaAvanceTalonario(QStringLiteral("TA_Comprobantes"), L, n, code, vb::Trim(Sistema),
+                                                 talonario);
+            agregarControl(sistemaLibro);
+        } else {
+            escribir(SentenciaAvanceTalonario(QStringLiteral("TA_Comprobantes"), L, n, code, vb::Trim(Sistema),
+                                              talonario, fechaHora()));
+        }
+        return cerrar(filas);
+    }
+
+    r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + q(code), rs,
+                              db.cnn()); });
+    r([&] {
+        if (rs->EOF()) {
+            ui::services().MsgBox(QStringLiteral("Error en grabacion del Comprobante, no se ha encontrado el "
+                                                 "comprobante configurado"),
+                                  ui::vbCritical, QStringLiteral("ATENCION"));
+            return;
+        }
+        QString externo = texto(rs, QStringLiteral("Externo"));
+        if (session::TextoABoolean(externo, true))
+            Sentencia.clear();
+    });
+    return cerrar(-1);
+}
+
+// Another workstation took the number: a short wait of random length before the
+// next proposal, growing with the tries, so that two workstations that keep
+// meeting soon part.
+void esperarAntesDeProponer(int intento)
+{
+    const int tope = 1 << std::min(intento + 1, 6);   // 2, 4 ... 64 ms
+    std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(tope + 1)));
+}
+
+} // namespace
+
+QString MensajeLetraInvalida()
+{
+    return QStringLiteral(" La letra Informada no es Valida, la misma debe ser ") + kLetrasValidas;
+}
+
+QString SentenciaAvanceTalonario(const QString &Tabla, const QString &Letra, qint64 Numero, const QString &Codigo,
+                                 const QString &Sistema, int Talonario, const QString &FechaHora)
+{
+    const QString columna = vb::Trim(Letra) + QStringLiteral("_ULTIMO_NRO");
+    const QString n = QString::number(Numero);
+    const bool porSistema = igual(Tabla, QStringLiteral("TA_Comprobantes"));
+    return QStringLiteral(" UPDATE ") + Tabla + QStringLiteral(" SET ") + columna + QStringLiteral(" = ") + n
+           + (FechaHora.isEmpty() ? QString() : QStringLiteral(", fechahora_modificacion = ") + q(FechaHora))
+           + QStringLiteral(" WHERE CODIGO = ") + q(Codigo)
+           + (porSistema ? QStringLiteral(" AND SISTEMA = ") + q(Sistema) + QStringLiteral(" AND TALONARIO =")
+                         : QStringLiteral(" AND TALONARIO="))
+           + QString::number(Talonario) + QStringLiteral(" AND (") + columna + QStringLiteral(" IS NULL OR ") + columna
+           + QStringLiteral(" < ") + n + QStringLiteral(")");
+}
+
+QString SentenciaControlNumero(const QString &Codigo, const QString &Sucursal, qint64 Numero, const QString &Letra)
+{
+    return QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES (") + q(Codigo)
+           + QLatin1Char(',') + q(cuatroDigitos(dorvzel2::ClsUtil().ValorMoneda(Sucursal).toDouble())) + QLatin1Char(',')
+           + q(ochoDigitos(double(Numero - 1))) + QLatin1Char(',') + q(Letra) + QLatin1Char(')');
+}
+
+bool ValidaNumeracionComprobante(const QString &TC, const QString &Sucursal, const QString &Numero, QString &Letra,
+                                 QString &Mensaje, const QString &Fecha)
+{
+    data::DB_Dll &db = data::gDB();
+    const double nro = vb::Val(Numero);
+    bool valido = nro > 0;
+    if (!vb::Trim(Letra).isEmpty() && !EsLetraValida(Letra)) {
+        Mensaje = MensajeLetraInvalida();
+        return false;
+    }
+    if (vb::Trim(Letra).isEmpty())
+        Letra = kLetraSinLetra;
+    const QString L = vb::Trim(Letra);
+    const QString code = codigo4(TC);
+
+    QString valorExterno = vb::Trim(db.DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("EXTERNO"),
+                                                  QStringLiteral("CODIGO"), 8, {}, true, false)
+                                        .toString());
+    bool externo = !valorExterno.isEmpty() && session::TextoABoolean(valorExterno, true);
+    if (externo) {
+        const bool resultado = !enLista(L, {"R", "X"}) || !enLista(vb::Trim(TC), {"FCC", "NDC", "NCC"});
+        if (resultado)
+            Mensaje.clear();
+        return resultado;
+    }
+
+    const auto libreNumeracion = [&](const ado::RecordsetPtr &rs) {
+        QString flag = texto(rs, QStringLiteral("Modificanumeracion"));
+        return session::TextoABoolean(flag, true) && numero(rs, L + QStringLiteral("_NRO_HASTA")) == 0
+               && numero(rs, L + QStringLiteral("_NRO_DESDE")) == 0;
+    };
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    db.AbrirRecordset(QStringLiteral("Select * from v_ta_cpte  with(nolock)  where codigo = ") + q(code)
+                          + QStringLiteral(" and ") + L + QStringLiteral("_SUC_DEFAULT = ")
+                          + db.SQLValue(Sucursal, QStringLiteral("@")).toString(),
+                      rs, db.cnn());
+    while (!rs->EOF()) {
+        QString flag = texto(rs, QStringLiteral("Externo"));
+        externo = !esNulo(rs, QStringLiteral("Externo")) && session::TextoABoolean(flag, true);
+        if (externo || libreNumeracion(rs))
+            break;
+        if (numero(rs, L + QStringLiteral("_NRO_DESDE")) <= nro && nro <= numero(rs, L + QStringLiteral("_NRO_HASTA")))
+            TalonarioActual() = vb::CInt(rs->fields().Item(QStringLiteral("Talonario")).Value());
+        rs->MoveNext();
+    }
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + q(code)
+                          + QStringLiteral(" and Talonario = ") + QString::number(TalonarioActual()),
+                      rs, db.cnn());
+    if (rs->EOF()) {
+        Mensaje = QStringLiteral("Debe configurar la numeracioN de Comprobantes");
+        db.CierraRecordset(rs);
+        return false;
+    }
+    bool resultado = true;
+    if (!externo && !libreNumeracion(rs)) {
+        const QString talonario = QString::number(TalonarioActual());
+        const QString vence = texto(rs, QStringLiteral("Vence") + L);
+        if (!vb::Trim(Fecha).isEmpty() && !vb::Trim(vence).isEmpty()
+            && vb::CDate(rs->fields().Item(QStringLiteral("Vence") + L).Value()).serial < vb::CDate(Fecha).serial) {
+            valido = false;
+            Mensaje = QStringLiteral("El rango de numeracion del comprobante ") + TC + QStringLiteral(" Control nro: ")
+                      + talonario
+                      + QStringLiteral(" se encuenta vencida...! Debe dar de alta un nuevo talonario para el comprobante ")
+                      + TC;
+        }
+        const QString desde = texto(rs, L + QStringLiteral("_NRO_DESDE"));
+        const QString hasta = texto(rs, L + QStringLiteral("_NRO_HASTA"));
+        if (valido && nro < numero(rs, L + QStringLiteral("_NRO_DESDE"))) {
+            Mensaje += QStringLiteral("\rEl Nomero de comprobante (") + comoTexto(nro)
+                       + QStringLiteral(") no respeta el parametro NRO DESDE del comprobante (") + desde
+                       + QStringLiteral(") , Nro de Control: ") + talonario;
+            valido = false;
+        }
+        if (valido && nro > numero(rs, L + QStringLiteral("_NRO_HASTA"))) {
+            Mensaje += QStringLiteral("\rEl Nomero de comprobante (") + comoTexto(nro)
+                       + QStringLiteral(") no respeta el parametro NRO HASTA del comprobante (") + hasta
+                       + QStringLiteral(") , Nro de Control: ") + talonario;
+            valido = false;
+        }
+        Mensaje += QStringLiteral("\r\rVerifique los datos desde la TABLA DE COMPROBANTES y vuelta a Intentarlo");
+        resultado = valido;
+    }
+    db.CierraRecordset(rs);
+    if (resultado)
+        Mensaje.clear();
+    return resultado;
+}
+
+void ActualizaNumeracionComprobante(const QString &TC, const QString &Sistema, const QString &Sucursal,
+                                    const QString &Numero, QString &Letra, bool GeneraSentencia, QString &Sentencia,
+                                    bool ForzarControl, bool SinActualizarTalonario)
+{
+    avanzar(ObtieneTCNumeracion(TC), Sistema, Sucursal, Numero, Letra, GeneraSentencia, Sentencia, ForzarControl,
+            SinActualizarTalonario);
+}
+
+Toma TomarNroComprobante(const QString &TC, QString &Sucursal, QString &Numero, QString &Letra,
+                         bool &Modificanumeracion, bool ControlaDuplicados, const QString &UNegocio, bool TCDirecto,
+                         const std::function<void(QString &, QString &, QString &)> &Chequeo)
+{
+    if (TC.isEmpty())
+        return Toma::NoTomada;
+    const QString sucursalPedida = Sucursal;
+    const QString letraPedida = Letra;
+    const QString libros = TCDirecto ? TC : ObtieneTCNumeracion(TC);
+    const int intentos = std::max(1, numeracionSettings().intentosToma);
+    for (;;) {
+        for (int intento = 0; intento < intentos; ++intento) {
+            Sucursal = sucursalPedida;
+            Letra = letraPedida;
+            Numero.clear();
+            const Propuesta p =
+                proponerNumero(TC, Sucursal, Numero, Letra, Modificanumeracion, ControlaDuplicados, UNegocio, TCDirecto);
+            if (!p.completa)
+                return Toma::NoTomada;
+            if (!p.elegido)
+                return Toma::SinTalonario;
+            if (Chequeo)
+                Chequeo(Sucursal, Numero, Letra);
+            QString sinTexto;
+            QString letra = Letra;
+            const long filas = avanzar(libros, QString(), Sucursal,
+                                       QString::number(qint64(vb::Fix(vb::Val(Numero))) + 1), letra, false, sinTexto,
+                                       false, false);
+            if (filas == 1)
+                return Toma::Tomada;
+            if (filas == -2)
+                return Toma::NoTomada;
+            if (filas == -1)
+                break;   // no book of this branch to take against: no new proposal will find one
+            esperarAntesDeProponer(intento);
+        }
+        const vb::VbError falla(vb::ErrInvalidProcedureCall,
+                                QStringLiteral("No se pudo reservar un número libre del talonario del comprobante ") + TC
+                                    + QStringLiteral(", sucursal ") + Sucursal + QStringLiteral(", letra ") + Letra,
+                                QStringLiteral("TomarNroComprobante"));
+        if (data::gDB().TratamientoErrores(falla, {}, QStringLiteral("TomarNroComprobante")) != vb::AnswerRetry)
+            return Toma::NoTomada;
+    }
+}
+
+} // namespace numbering

@@ -1,0 +1,69 @@
+#include "numbering/numbering_internal.h"
+
+#include "data/db_dll.h"
+#include "dorvzel2/clssistema.h"
+#include "dorvzel2/clsutil.h"
+#include "numbering/talonarios.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/text.h"
+
+namespace numbering::detail {
+
+bool Rutina::operator()(const std::function<void()> &sentencia)
+{
+    if (abandonada_)
+        return false;
+    const int salida = vb::runSteps({sentencia}, [this](const vb::VbError &e) -> int {
+        const int respuesta = data::gDB().TratamientoErrores(e, {}, nombre_);
+        return respuesta == vb::AnswerRetry || respuesta == vb::AnswerIgnore ? respuesta : vb::AnswerAbort;
+    });
+    if (salida != 0)
+        abandonada_ = true;
+    return !abandonada_;
+}
+
+QString q(const QString &texto)
+{
+    return QLatin1Char('\'') + QString(texto).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QString codigo4(const QString &TC) { return dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(TC), 4); }
+
+bool igual(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool enLista(const QString &valor, std::initializer_list<const char *> lista)
+{
+    for (const char *v : lista)
+        if (igual(valor, QLatin1String(v)))
+            return true;
+    return false;
+}
+
+QString texto(const ado::RecordsetPtr &rs, const QString &campo)
+{
+    return dorvzel2::ClsUtil().ValorSinNulo(rs->fields().Item(campo).Value()).toString();
+}
+
+double numero(const ado::RecordsetPtr &rs, const QString &campo)
+{
+    const vb::Variant v = rs->fields().Item(campo).Value();
+    if (v.isNull() || v.isEmpty())
+        return 0;
+    if (v.isNumericType())
+        return v.toDouble();
+    return vb::Val(v.toString());
+}
+
+bool esNulo(const ado::RecordsetPtr &rs, const QString &campo) { return rs->fields().Item(campo).Value().isNull(); }
+
+bool esProgramaStock()
+{
+    const QString programa = vb::Trim(numeracionSettings().programaComprobantesStock);
+    return !programa.isEmpty() && igual(programa, vb::Trim(dorvzel2::ClsSistema().NombreArchivoPrograma()));
+}
+
+QString cuatroDigitos(double n) { return vb::Format(n, QStringLiteral("0000")); }
+QString ochoDigitos(double n) { return vb::Format(n, QStringLiteral("00000000")); }
+
+} // namespace numbering::detail

@@ -1,0 +1,50 @@
+#pragma once
+// Helpers shared by the numbering sources.
+#include "platform/ado/ado.h"
+#include "platform/runtime/variant.h"
+
+#include <QString>
+#include <functional>
+
+namespace numbering::detail {
+
+// The statements of one routine under the error contract of the data layer:
+// a failure goes to DB_Dll::TratamientoErrores with the routine's name; retry
+// runs the statement again, ignore goes on with the next one, any other answer
+// leaves the routine, and every later statement of it is then skipped.
+class Rutina {
+public:
+    explicit Rutina(QString nombre) : nombre_(std::move(nombre)) {}
+    // Runs the statement; false once the routine has been left.
+    bool operator()(const std::function<void()> &sentencia);
+    bool abandonada() const { return abandonada_; }
+    const QString &nombre() const { return nombre_; }
+private:
+    QString nombre_;
+    bool abandonada_ = false;
+};
+
+// A text between apostrophes, each apostrophe inside doubled.
+QString q(const QString &texto);
+
+// The type code as code columns store it: trimmed, in width 4.
+QString codigo4(const QString &TC);
+
+// Texts compared without regard to letter case.
+bool igual(const QString &a, const QString &b);
+bool enLista(const QString &valor, std::initializer_list<const char *> lista);
+
+// A field of the current row through ValorSinNulo, as text ("" for Null).
+QString texto(const ado::RecordsetPtr &rs, const QString &campo);
+// A field of the current row as a number: Null and "" give 0.
+double numero(const ado::RecordsetPtr &rs, const QString &campo);
+bool esNulo(const ado::RecordsetPtr &rs, const QString &campo);
+
+// True when the running program is the family's stock-voucher program.
+bool esProgramaStock();
+
+// Format(n, "0000") and Format(n, "00000000") of a whole number.
+QString cuatroDigitos(double n);
+QString ochoDigitos(double n);
+
+} // namespace numbering::detail

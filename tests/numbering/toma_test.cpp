@@ -1,0 +1,175 @@
+// Taking a number for a save: the number is this workstation's alone, a book
+// moved by another workstation meanwhile makes a new proposal, the tries are
+// bounded, and two programs taking numbers at once never get the same one.
+#include "numbering/avance.h"
+#include "numbering/nro_comprobante.h"
+#include "numbering_fixture.h"
+
+#include <QProcess>
+#include <QSet>
+
+class TomaTest : public NumeracionTest {
+protected:
+    void SetUp() override
+    {
+        NumeracionTest::SetUp();
+        openDemo();
+        exec(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+    }
+    numbering::Toma tomar(QString &id, const QString &tc = QStringLiteral("FC"),
+                          const std::function<void(QString &, QString &, QString &)> &chequeo = {})
+    {
+        QString sucursal = QStringLiteral("0001"), numero, letra = QStringLiteral("A");
+        bool modifica = false;
+        const numbering::Toma t =
+            numbering::TomarNroComprobante(tc, sucursal, numero, letra, modifica, true, QString(), false, chequeo);
+        id = sucursal + numero + letra;
+        return t;
+    }
+};
+
+TEST_F(TomaTest, EachTakeMovesTheBook)
+{
+    libro(libroSimple("FC", "A", 1, 10));
+    QString id;
+    ASSERT_EQ(tomar(id), numbering::Toma::Tomada);
+    EXPECT_EQ(id, QStringLiteral("000100000010A"));
+    EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("11"));
+    // The save with 10 failed: 10 is skipped, never handed out again.
+    ASSERT_EQ(tomar(id), numbering::Toma::Tomada);
+    EXPECT_EQ(id, QStringLiteral("000100000011A"));
+    EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("12"));
+    // The caller's check moves the proposal: the book goes past it.
+    ASSERT_EQ(tomar(id, QStringLiteral("FC"), [](QString &, QString &n, QString &) { n = QStringLiteral("00000020"); }),
+              numbering::Toma::Tomada);
+    EXPECT_EQ(id, QStringLiteral("000100000020A"));
+    EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("21"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(TomaTest, NumberTakenMeanwhileMakesANewProposal)
+{
+    libro(libroSimple("FC", "A", 1, 10));
+    QStringList propuestas;
+    QString id;
+    const numbering::Toma t = tomar(id, QStringLiteral("FC"), [&](QString &s, QString &n, QString &l) {
+        propuestas << s + n + l;
+        if (propuestas.size() == 1)   // another workstation saves 10 first
+            exec(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 11 WHERE CODIGO = 'FC'"));
+    });
+    ASSERT_EQ(t, numbering::Toma::Tomada);
+    EXPECT_EQ(propuestas, (QStringList{"000100000010A", "000100000011A"}));
+    EXPECT_EQ(id, QStringLiteral("000100000011A"));
+    EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("12"));
+}
+
+TEST_F(TomaTest, TriesAreBoundedThenReported)
+{
+    libro(libroSimple("FC", "A", 1, 10));
+    numbering::numeracionSettings().intentosToma = 3;
+    int propuestas = 0;
+    const auto otroSiempreAntes = [&](QString &, QString &n, QString &) {
+        ++propuestas;
+        exec(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = %1 WHERE CODIGO = 'FC'").arg(n.toInt() + 1));
+    };
+    scripted.pushMsgBoxAnswer(ui::vbRetry);   // one more round
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    QString id;
+    EXPECT_EQ(tomar(id, QStringLiteral("FC"), otroSiempreAntes), numbering::Toma::NoTomada);
+    EXPECT_EQ(propuestas, 6);
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("No se pudo reservar un número libre del talonario del "
+                                                        "comprobante FC")));
+    EXPECT_TRUE(boxes()[0].title.contains(QStringLiteral("TomarNroComprobante")));
+    EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("16"));   // only the other's saves
+}
+
+TEST_F(TomaTest, NothingToTakeWithoutABook)
+{
+    QString id;
+    EXPECT_EQ(tomar(id), numbering::Toma::SinTalonario);
+    EXPECT_EQ(id, QStringLiteral("000100000001X"));
+    EXPECT_TRUE(boxes().isEmpty());
+    // Used up: the user is told, nothing is taken.
+    libro(libroSimple("FC", "A", 1, 1000, 1, 1000));
+    EXPECT_EQ(tomar(id), numbering::Toma::SinTalonario);
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("1000"));
+    // A book of another branch only.
+    exec(QStringLiteral("DELETE FROM V_TA_CPTE"));
+    libro(libroSimple("FC", "A", 2, 30));
+    EXPECT_EQ(tomar(id), numbering::Toma::SinTalonario);
+    EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("30"));
+}
+
+TEST_F(TomaTest, TwoProgramsNeverTakeTheSameNumber)
+{
+    libro(libroSimple("FC", "A", 1, 1, 1, 100000));
+    const int cada = 200;
+    QList<QProcess *> hijos;
+    for (int i = 0; i < 2; ++i) {
+        auto *p = new QProcess;
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(QStringLiteral(NUMBERING_TOMA_HIJO),
+                 {db, folder.path(), QStringLiteral("FC"), QStringLiteral("0001"), QStringLiteral("A"),
+                  QString::number(cada)});
+        hijos << p;
+    }
+    QSet<QString> todos;
+    int propuestas = 0;
+    for (QProcess *p : hijos) {
+        ASSERT_TRUE(p->waitForFinished(240000)) << p->errorString().toStdString();
+        const QStringList lineas = QString::fromLocal8Bit(p->readAllStandardOutput()).split(QLatin1Char('\n'),
+                                                                                              Qt::SkipEmptyParts);
+        QStringList tomados = lineas.filter(QStringLiteral("TOMADO "));
+        EXPECT_EQ(tomados.size(), cada) << lineas.join(QLatin1Char('\n')).toStdString()
+                                        << QString::fromLocal8Bit(p->readAllStandardError()).toStdString();
+        EXPECT_EQ(lineas.last(), QStringLiteral("FIN"));
+        for (const QString &l : lineas.filter(QStringLiteral("PROPUESTAS ")))
+            propuestas += l.mid(11).toInt();
+        int anterior = 0;
+        for (const QString &t : tomados) {
+            const QString id = t.mid(7);
+            EXPECT_EQ(id.size(), 13);
+            const int n = id.mid(4, 8).toInt();
+            EXPECT_GT(n, anterior) << "numbers of one program rise";
+            anterior = n;
+            todos.insert(id);
+        }
+        delete p;
+    }
+    EXPECT_EQ(todos.size(), 2 * cada);
+    // The programs' proposals met: some numbers were proposed to both, and the
+    // one that came second proposed again.
+    EXPECT_GT(propuestas, 2 * cada);
+    EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QString::number(1 + 2 * cada));
+}
+
+TEST_F(TomaTest, ProposalAndAdvanceOverOdbc)
+{
+    data::DB_Dll &g = data::gDB();
+    g.gCnn->Close();
+    g.gServidor = QStringLiteral("odbc");
+    g.OpenServerADODB(false, 3, QStringLiteral("Driver=SQLite3;Database=") + db + QLatin1Char(';'), false, false);
+    ASSERT_TRUE(g.gOpenFlag);
+    ASSERT_TRUE(ado::translateConnectionString(g.gCnn->ConnectionString()).kind == ado::BackendTarget::Odbc)
+        << g.gCnn->ConnectionString().toStdString();
+    libro(libroSimple("OC", "A", 1, 5));
+    exec(QStringLiteral("DELETE FROM C_MV_CPTE"));
+    ordenCompra(QStringLiteral("000100000005A"));
+    ordenCompra(QStringLiteral("000100000008A"));
+    // The proposal with its duplicate check, then the advance after the save.
+    QString sucursal = QStringLiteral("0001"), numero, letra = QStringLiteral("A");
+    bool modifica = false;
+    numbering::Obtener_Nro_Comprobante(QStringLiteral("OC"), sucursal, numero, letra, modifica, true, {}, {}, false);
+    EXPECT_EQ(sucursal + numero + letra, QStringLiteral("000100000009A"));
+    QString sentencia;
+    numbering::ActualizaNumeracionComprobante(QStringLiteral("OC"), QStringLiteral("COMPRAS"), sucursal,
+                                              QStringLiteral("10"), letra, false, sentencia, false, false);
+    EXPECT_EQ(ultimo(QStringLiteral("OC"), QStringLiteral("A")), QStringLiteral("10"));
+    QString id;
+    EXPECT_EQ(tomar(id, QStringLiteral("OC")), numbering::Toma::Tomada);
+    EXPECT_EQ(id, QStringLiteral("000100000010A"));
+    EXPECT_EQ(ultimo(QStringLiteral("OC"), QStringLiteral("A")), QStringLiteral("11"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
