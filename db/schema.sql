@@ -426,6 +426,19 @@ CREATE TABLE V_MV_STOCK (
 );
 CREATE INDEX IX_V_MV_STOCK_Cpte ON V_MV_STOCK (TC, IDCOMPROBANTE);
 
+-- ---------------------------------------------------------------- printed forms
+
+-- Printed form of a voucher type and letter: CantLineas is the lines per sheet
+-- (0: no limit).
+CREATE TABLE TA_CONFIG_IMP_CPTE (
+    ID          int NOT NULL,
+    TC          varchar(4)   COLLATE SQLSRV NOT NULL,
+    LETRA       varchar(1)   COLLATE SQLSRV NOT NULL,
+    CantLineas  int,
+    PRIMARY KEY (ID)
+);
+CREATE INDEX IX_TA_CONFIG_IMP_CPTE_TC ON TA_CONFIG_IMP_CPTE (TC, LETRA);
+
 -- ---------------------------------------------------------------- confidentiality views
 
 CREATE VIEW SS_MA_CUENTAS AS

@@ -484,6 +484,7 @@ void FlexGrid::Clear()
     cells_.assign(size_t(rows_), {});
     backColors_.clear();
     foreColors_.clear();
+    cellAligns_.clear();
     resetModel();
 }
 
@@ -558,6 +559,7 @@ void FlexGrid::shiftColours(int fromRow, int delta)
     };
     shift(backColors_);
     shift(foreColors_);
+    shift(cellAligns_);
     QHash<int, int> heights;
     for (auto it = rowHeights_.cbegin(); it != rowHeights_.cend(); ++it) {
         int r = it.key();
@@ -791,7 +793,9 @@ void FlexGrid::setFixedAlignment(int col, int alignment)
 
 int FlexGrid::effectiveAlignment(int row, int col) const
 {
-    int a = isFixedCell(row, col) ? FixedAlignment(col) : colAlign_[size_t(col)];
+    const auto own = cellAligns_.constFind(cellKey(row, col));
+    int a = own != cellAligns_.constEnd() ? int(*own)
+            : isFixedCell(row, col) ? FixedAlignment(col) : colAlign_[size_t(col)];
     if (a == flexAlignGeneral) {
         double n = 0;
         a = textAsNumber(TextMatrix(row, col), n) ? flexAlignRightCenter : flexAlignLeftCenter;
@@ -801,8 +805,76 @@ int FlexGrid::effectiveAlignment(int row, int col) const
 
 // ---- colours
 
-void FlexGrid::setCellBackColor(long color) { setCellBackColor(row_, col_, color); }
-void FlexGrid::setCellForeColor(long color) { setCellForeColor(row_, col_, color); }
+template <class F>
+void FlexGrid::forFilledCells(F f)
+{
+    if (fillStyle_ != 1) {
+        f(row_, col_);
+        return;
+    }
+    const int r1 = std::min(row_, rowSel_), r2 = std::max(row_, rowSel_);
+    const int c1 = std::min(col_, colSel_), c2 = std::max(col_, colSel_);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            f(r, c);
+}
+
+void FlexGrid::setFillStyle(int style)
+{
+    if (style != 0 && style != 1)
+        fail(flexErrInvalidValue, "Invalid FillStyle value");
+    fillStyle_ = style;
+}
+
+int FlexGrid::CellAlignment() const { return cellAlignment(row_, col_); }
+
+int FlexGrid::cellAlignment(int row, int col) const
+{
+    checkCell(row, col);
+    const auto own = cellAligns_.constFind(cellKey(row, col));
+    if (own != cellAligns_.constEnd())
+        return int(*own);
+    return isFixedCell(row, col) ? FixedAlignment(col) : colAlign_[size_t(col)];
+}
+
+void FlexGrid::setCellAlignment(int alignment)
+{
+    if (alignment < 0 || alignment > flexAlignGeneral)
+        fail(flexErrInvalidValue, "Invalid CellAlignment value");
+    forFilledCells([&](int r, int c) { cellAligns_.insert(cellKey(r, c), alignment); });
+    repaintRange(row_, col_, rowSel_, colSel_);
+}
+
+double FlexGrid::FontSize() const { return view_->font().pointSizeF(); }
+
+void FlexGrid::setFontSize(double points)
+{
+    if (!(points > 0) || points > 2160)
+        fail(flexErrInvalidValue, "Invalid FontSize value");
+    QFont f = view_->font();
+    f.setPointSizeF(points);
+    view_->setFont(f);
+    repaintCells();
+}
+
+void FlexGrid::Refresh()
+{
+    if (!redraw_)
+        return;
+    view_->viewport()->repaint();
+    view_->horizontalHeader()->viewport()->repaint();
+    view_->verticalHeader()->viewport()->repaint();
+}
+
+void FlexGrid::setCellBackColor(long color)
+{
+    forFilledCells([&](int r, int c) { setCellBackColor(r, c, color); });
+}
+
+void FlexGrid::setCellForeColor(long color)
+{
+    forFilledCells([&](int r, int c) { setCellForeColor(r, c, color); });
+}
 
 long FlexGrid::cellBackColor(int row, int col) const
 {

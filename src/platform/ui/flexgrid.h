@@ -101,9 +101,23 @@ public:
     int FixedAlignment(int col) const;
     void setFixedAlignment(int col, int alignment);
 
+    // ---- cell formats. The Cell* setters change the current cell, or with
+    // FillStyle 1 (repeat) every cell of the selection.
+    int FillStyle() const { return fillStyle_; }
+    void setFillStyle(int style);                       // 0 single, 1 repeat
+    int CellAlignment() const;                          // the cell's own, else its column's
+    void setCellAlignment(int alignment);
+    int cellAlignment(int row, int col) const;
+
+    // ---- font, width and painting
+    double FontSize() const;                            // points
+    void setFontSize(double points);
+    int Width() const { return width() * kTwipsPerPixel; }   // twips
+    void Refresh();                                     // repaints now (unless Redraw is off)
+
     // ---- colours
     long CellBackColor() const { return cellBackColor(row_, col_); }
-    void setCellBackColor(long color);                  // the current cell
+    void setCellBackColor(long color);
     long CellForeColor() const { return cellForeColor(row_, col_); }
     void setCellForeColor(long color);
     long cellBackColor(int row, int col) const;
@@ -210,6 +224,9 @@ private:
     // Repaints only the cells of a range of grid rows and columns (either order).
     void repaintRange(int row1, int col1, int row2, int col2);
     void shiftColours(int fromRow, int delta);
+    // Calls f(row, col) for the current cell, or with FillStyle repeat for every
+    // cell of the selection.
+    template <class F> void forFilledCells(F f);
     void sortRows(int first, int last, int col1, int col2, int how);
     void readColumn(int first, int last, int col, std::vector<GridValue> &values, std::vector<QString> &texts) const;
     void readTypedTexts(int first, int col, const std::vector<GridValue> &values, std::vector<QString> &texts) const;
@@ -234,6 +251,8 @@ private:
     QHash<quint64, QString> fixedOverlay_;              // bound: texts of fixed cells
 
     QHash<quint64, long> backColors_, foreColors_;      // by grid cell
+    QHash<quint64, long> cellAligns_;                   // by grid cell
+    int fillStyle_ = 0;
     std::vector<int> colWidths_;                        // twips, -1 default
     std::vector<int> colAlign_, fixedAlign_;
     QHash<int, int> rowHeights_;                        // twips by row

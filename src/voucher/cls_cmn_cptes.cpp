@@ -1,0 +1,53 @@
+#include "voucher/cls_cmn_cptes.h"
+
+#include "dorvzel2/dorvzel2.h"
+#include "numbering/talonarios.h"
+#include "platform/runtime/text.h"
+#include "session/configuracion.h"
+#include "voucher/voucher_internal.h"
+#include "voucher/voucher_settings.h"
+
+#include <cmath>
+#include <limits>
+
+namespace voucher {
+
+bool corriendoProgramaStock()
+{
+    const QString programa = numbering::numeracionSettings().programaComprobantesStock;
+    return !programa.isEmpty() && detail::mismoTexto(dorvzel2::gSistema().NombreArchivoPrograma(), programa);
+}
+
+namespace detail {
+
+bool mismoTexto(const QString &a, const QString &b)
+{
+    return vb::StrComp(a, b, vb::CompareMethod::Text) == 0;
+}
+
+bool flagActivo(const QString &valor) { return mismoTexto(valor, QStringLiteral("SI")); }
+
+std::int16_t largoDescripcion(const QString &valor)
+{
+    // The leading number, rounded half to even. A value that is no 16-bit whole
+    // number cannot be a description length: it reads as the default, like 0.
+    const double n = vb::Val(valor);
+    const double r = std::nearbyint(n);   // the default rounding mode: half to even
+    if (!(r >= std::numeric_limits<std::int16_t>::min() && r <= std::numeric_limits<std::int16_t>::max()) || r == 0)
+        return 100;
+    return std::int16_t(r);
+}
+
+} // namespace detail
+
+ClsCmnCptes::ClsCmnCptes()
+{
+    const dorvzel2::ClsUtil &util = dorvzel2::gUtil();
+    piva_ = util.ValorMoneda(session::Cfg(QStringLiteral("PIVA"))).toDouble();
+    pivaRec_ = util.ValorMoneda(session::Cfg(QStringLiteral("PIVARec"))).toDouble();
+    asientosXStock_ = detail::flagActivo(session::Cfg(QStringLiteral("AsientosXStock")));
+    entregadoMostrador_ = detail::flagActivo(session::Cfg(QStringLiteral("entregado_mostrador")));
+    gLenDesc = detail::largoDescripcion(session::Cfg(QStringLiteral("LenDescripcion")));
+}
+
+} // namespace voucher

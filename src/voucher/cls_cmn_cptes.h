@@ -1,0 +1,95 @@
+#pragma once
+// ClsCmnCptes: the voucher object. Each voucher window keeps its own instance,
+// created on first use; the instance reads its settings from the configuration
+// table once, when it is created, so a change of the table reaches a window only
+// through a new instance.
+//
+// This file declares the grid layouts, the edit-box binding, the column
+// visibility and the grid helpers (cls_cmn_cptes.cpp, grillas.cpp,
+// ayudas_grilla.cpp). Grids, edit boxes, the measuring object and the status bar
+// are reached through the interfaces of platform/ui; a grid passed as nothing is
+// a null pointer.
+#include "platform/runtime/variant.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace ui {
+class EditBox;
+class GridControl;
+class StatusPanels;
+class TextMeasure;
+} // namespace ui
+
+namespace voucher {
+
+class ClsCmnCptes {
+public:
+    // Reads PIVA, PIVARec, AsientosXStock, entregado_mostrador and LenDescripcion
+    // (group "DATOS"). A failure while reading raises into the creating statement.
+    ClsCmnCptes();
+
+    // ---- public variables -------------------------------------------------
+    bool DebitoProveedor = false;     // a debit note counts -1 in the VAT-book sign
+    std::int16_t gLenDesc = 100;      // longest article description of a stock row
+    QString NPP_Cliente;              // customer of the pending order last loaded
+    QString NPP_IDCpte;               // voucher id of that order
+    bool esElectronica = false;       // electronic voucher: no printed-lines limit
+    bool esCreditoElectronica = false;
+
+    // ---- settings read at creation ------------------------------------------
+    double piva() const { return piva_; }
+    double pivaRec() const { return pivaRec_; }
+    bool asientosXStock() const { return asientosXStock_; }
+    bool entregadoMostrador() const { return entregadoMostrador_; }
+
+    // ---- grid layouts -----------------------------------------------------
+    // Clears and lays out the tasks, articles, other-concepts and totals grids for
+    // the voucher type TC, measuring widths with obj. No handler: a failure raises
+    // into the caller and leaves what was laid out so far.
+    void InicializaGrids(ui::GridControl *MSFlexGrid1, ui::GridControl *MSFlexGrid2, ui::GridControl *MSFlexGrid3,
+                         ui::EditBox *TxtEdit, ui::EditBox *txtEdit2, ui::EditBox *txtEdit3,
+                         const ui::TextMeasure *obj, const QString &TC = {},
+                         ui::GridControl *MSFlexGrid4 = nullptr);
+
+    // Binds an edit box (recognised by its control name) to a grid column: its
+    // DataField, MaxLength and lookup source (Tag). No handler.
+    void TextPropiedades(ui::EditBox *Texto, long Columna);
+
+    // Shows a column 1000 twips wide or hides it; every failure is passed over.
+    // anchoChars and obj play no part.
+    void SetColVisible(ui::GridControl *grd, std::int16_t ColIndex, bool Visible, std::int16_t anchoChars = 8,
+                       const void *obj = nullptr);
+
+    // ---- grid helpers -----------------------------------------------------
+    bool ValidaCantidadLineasCpte(const QString &TC, const QString &letra, ui::GridControl *MSFlexGrid1,
+                                  ui::GridControl *MSFlexGrid2, ui::GridControl *MSFlexGrid3,
+                                  std::int16_t *CantLineas = nullptr, std::int16_t *CantLineasUsadas = nullptr,
+                                  long Agragarle = 0, std::int16_t LineasAnteriores = 0);
+    long CuentaItems(ui::GridControl *MSFlexGrid1, ui::GridControl *MSFlexGrid2, ui::GridControl *MSFlexGrid3,
+                     long *CantTareas = nullptr, long *CantArticulos = nullptr,
+                     long *CantOtrosConceptos = nullptr, double *TotUnidades = nullptr);
+    void MuestraDetalleTareas(ui::GridControl *MSFlexGrid1, ui::StatusPanels *StatB);
+    void MuestraDetalleArticulos(ui::GridControl *MSFlexGrid2, ui::StatusPanels *StatB, long Columna = 4);
+    void MuestraDetalleOtrosConceptos(ui::GridControl *MSFlexGrid3, ui::StatusPanels *StatB);
+    void MuestraDetalle(const QString &Detalle, ui::StatusPanels *StatB, long Columna = 4);
+    void PintarFila(long Fila, ui::GridControl *MsFlexGrid, long Color = 65535);
+    bool ExisteEnGrid(ui::GridControl *MsFlexGrid, const QString &idArt);
+    void PintarColuma(long Columna, ui::GridControl *MsFlexGrid, long FilaDesde = -1, long FilaHasta = -1,
+                      long Color = 65535);
+    bool TareaRepetida(ui::GridControl *MSFlexGrid1, const QString &Tarea, long FilaIgnorar = -1,
+                       long *FilaEncontrada = nullptr);
+    bool ArticuloRepetido(ui::GridControl *MSFlexGrid2, const QString &Articulo, long FilaIgnorar = -1,
+                          long *FilaEncontrada = nullptr);
+    bool OtrosConceptosRepetidos(ui::GridControl *MSFlexGrid3, const QString &OtroConcepto, long FilaIgnorar = -1,
+                                 long *FilaEncontrada = nullptr);
+    bool NumeroEsFraccion(const vb::Variant &Numero);
+
+private:
+    double piva_ = 0;
+    double pivaRec_ = 0;
+    bool asientosXStock_ = false;
+    bool entregadoMostrador_ = false;
+};
+
+} // namespace voucher
