@@ -2018,10 +2018,10 @@ private:
         if (!sub.ok())
             return unsupported(sub.error);
         changesSchema_ = changesSchema_ || sub.changesSchema;
-        for (Step &st : sub.steps) {
-            st.original = original;
+        // Each step keeps its own statement (the body's, with the values in it) as its
+        // original: a statement read again after a schema change is that one alone.
+        for (Step &st : sub.steps)
             out.push_back(std::move(st));
-        }
         return true;
     }
 

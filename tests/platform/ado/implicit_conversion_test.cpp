@@ -283,6 +283,13 @@ TEST_P(ImplicitConversion, StoredProceduresAnswerFromTheirTables)
     EXPECT_EQ(rows(QStringLiteral("EXEC sp_Lotes @Dep = 12, @Art = 'art1'"), {QStringLiteral("NroLote")}),
               QStringLiteral("L003"));
     EXPECT_EQ(rows(QStringLiteral("EXEC sp_Lotes 'ART2', 1"), {QStringLiteral("NroLote")}), QStringLiteral("L009"));
+
+    // A procedure of two statements after a CREATE in the same script runs each once.
+    cn_->registerProcedure(QStringLiteral("sp_Dos"), {},
+                           QStringLiteral("INSERT INTO V_TA_UNIDAD VALUES ('   7', 'Siete')\n"
+                                          "INSERT INTO V_TA_UNIDAD VALUES ('   8', 'Ocho')"));
+    cn_->Execute(QStringLiteral("CREATE TABLE AUX (A int)\nEXEC sp_Dos"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) AS N FROM V_TA_UNIDAD"), {QStringLiteral("N")}), QStringLiteral("4"));
 }
 
 TEST_P(ImplicitConversion, RepeatedTextsFollowSchemaChanges)
