@@ -36,8 +36,8 @@ TEST_F(LookupTest, ExistenceStatementsAreExactAndQuoted)
         {"O'B", "8", "", true, "SELECT TOP 1  * FROM V_TA_DEPOSITO with(nolock)  WHERE LTRIM(RTRIM(IdDeposito)) ='O''B'"},
         {"x' OR '1'='1", 8, "", false,
          "SELECT TOP 1  * FROM V_TA_DEPOSITO with(nolock)  WHERE LTRIM(RTRIM(IdDeposito)) ='x'' OR ''1''=''1'"},
-        {"12,5", 5, "", false, head + "IdDeposito = 12"},
-        {"abc", 3, "", false, head + "IdDeposito = 0"},
+        // A number meets the code column as SQL Server converts it: '  12' is 12.
+        {"12,5", 5, "", true, head + "IdDeposito = 12"},
         {"1 OR 1=1", 2, "", false, head + "IdDeposito = '1 OR 1=1'"},
         {" '2024-01-31' ", 7, "", false, head + "IdDeposito = '2024-01-31' "},
         {"zz", 8, "Descripcion = 'Doce'", true, "SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock)  WHERE Descripcion = 'Doce'"},
@@ -53,6 +53,16 @@ TEST_F(LookupTest, ExistenceStatementsAreExactAndQuoted)
         EXPECT_EQ(trace, QStringList{c.sql});
     }
     EXPECT_TRUE(boxes().isEmpty());
+
+    // A text of letters reads 0; the search then meets the stored code O'B, which is no
+    // number: SQL Server's conversion error 245 reaches the error dialog.
+    trace.clear();
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    EXPECT_FALSE(gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("abc"), QStringLiteral("IdDeposito"),
+                                     nullptr, 3, QString()));
+    EXPECT_EQ(trace, QStringList{head + "IdDeposito = 0"});
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.contains(QLatin1String("'O'B' to data type int"))) << boxes().first().text.toStdString();
 }
 
 TEST_F(LookupTest, ExistenceWithoutTrimAndTheCallersRecordset)

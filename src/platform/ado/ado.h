@@ -251,6 +251,12 @@ public:
     Errors &errors() { return errors_; }
     const Errors &errors() const { return errors_; }
 
+    // Stored procedures for engines that have none (SQLite, also through ODBC): EXEC
+    // name runs `body`, T-SQL in which each of `parameters` ("@Campo") stands for the
+    // value passed. Every connection starts with the family database's procedures
+    // (sp1_getCfg); an unknown name fails as SQL Server's error 2812.
+    void registerProcedure(const QString &name, const QStringList &parameters, const QString &body);
+
     // Which engine answers: "SQLite" for the embedded database, otherwise the ODBC
     // DBMS name ("Microsoft SQL Server", "SQLite", "Oracle" ...). Empty when closed.
     QString backendName() const;

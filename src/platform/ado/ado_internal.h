@@ -1,6 +1,7 @@
 #pragma once
 // Internals shared by the connection, the recordset and the fields.
 #include "platform/ado/backend.h"
+#include "platform/ado/tsql_adapter.h"
 
 #include <QHash>
 
@@ -25,6 +26,8 @@ struct RunOutcome {
 // Name of the hidden row-id column of updatable recordsets on SQLite.
 inline const char *kRowidColumn = "__orb_rowid";
 
+class TsqlSession;
+
 } // namespace detail
 
 struct Connection::Impl {
@@ -36,6 +39,13 @@ struct Connection::Impl {
     long commandTimeout = 30;
     int cursorLocation = adUseServer;
     long isolationLevel = adXactReadCommitted;
+    // The T-SQL adapter's state for this connection (SQLite engines): the schema it
+    // has read, its translations and the emulated procedures.
+    std::unique_ptr<detail::TsqlSession> adapter;
+    tsql::DateOrder dateOrder = tsql::DateOrder::DMY;
+
+    Impl();
+    ~Impl();
 
     bool isOpen() const { return backend && backend->isOpen(); }
     // Runs a statement text through the adapter when the back end needs it. With

@@ -107,6 +107,11 @@ std::unique_ptr<Backend> makeOdbcBackend();
 // and SQL state ("08S01"/"08003" lost connection -> -2147467259 with native 11 ...).
 long adoNumberFor(long nativeError, const QString &sqlState);
 
+// The failures the program's SQL Server functions raise on SQLite carry SQL Server's
+// messages; this gives their SQL Server number and state (245 conversion to int, 241
+// no date ...). False for any other message.
+bool serverErrorOfMessage(const QString &message, long &native, QString &sqlState);
+
 // An error list entry with its Number from adoNumberFor.
 Error makeError(long nativeError, const QString &sqlState, const QString &description, const QString &source);
 // The entry of a lost link: -2147467259, native 11, "08S01".

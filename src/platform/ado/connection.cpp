@@ -4,6 +4,8 @@
 #include "platform/ado/ado_internal.h"
 #include "platform/ado/tsql_adapter.h"
 
+#include "platform/runtime/regional.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -42,7 +44,11 @@ struct ScriptRunner {
     Backend &backend;
     RunOutcome &out;
     bool wantRowid;
+    // Translates a statement again: after a CREATE, ALTER or DROP of the script, the
+    // statements that follow it are read against the schema as it now stands.
+    std::function<std::shared_ptr<const tsql::Script>(const QString &)> retranslate;
     bool stop = false;
+    bool schemaChanged = false;
 
     void take(StatementResult &r, bool rowidFirst)
     {
@@ -85,12 +91,30 @@ struct ScriptRunner {
         for (const tsql::Step &s : list) {
             if (stop)
                 return;
+            if (schemaChanged && !s.changesSchema && retranslate && (s.kind == tsql::Step::Sql || s.kind == tsql::Step::IfExists)) {
+                const std::shared_ptr<const tsql::Script> again = retranslate(s.original);
+                if (again && again->ok()) {
+                    const bool saved = schemaChanged;
+                    schemaChanged = false;
+                    steps(again->steps);
+                    schemaChanged = saved || schemaChanged;
+                    continue;
+                }
+            }
+            if (s.changesSchema) {
+                schemaChanged = true;
+                if (retranslate)
+                    retranslate(QString());     // forgets what was read of the schema
+            }
             switch (s.kind) {
             case tsql::Step::NoOp: break;
             case tsql::Step::Sql: sql(s.sql); break;
             case tsql::Step::Begin: checked(backend.begin(out.errs)); break;
             case tsql::Step::Commit: checked(backend.commit(out.errs)); break;
             case tsql::Step::Rollback: checked(backend.rollback(out.errs)); break;
+            case tsql::Step::Fail:
+                out.errs.push_back(makeError(s.native, s.sqlState, s.sql, backend.dbmsName()));
+                break;
             case tsql::Step::IfExists: {
                 StatementResult r;
                 if (!checked(backend.run(s.sql, r, out.errs)))
@@ -104,7 +128,94 @@ struct ScriptRunner {
     }
 };
 
+// The family database's stored procedures, for engines that have none. sp1_getCfg
+// answers a setting of the configuration table: its value and auxiliary value, the
+// "DATOS" row first where a key is in several groups.
+const struct {
+    const char *name;
+    const char *parameters;
+    const char *body;
+} kEmulatedProcedures[] = {
+    {"sp1_getCfg", "@Campo",
+     "SELECT TOP 1 Valor, ValorAux FROM TA_CONFIGURACION WHERE Clave = @Campo "
+     "ORDER BY CASE WHEN Grupo = 'DATOS' THEN 0 ELSE 1 END"},
+};
+
 } // namespace
+
+// What the T-SQL adapter keeps per connection: the columns of the tables it asked
+// for, the translations of the texts already run (a program runs the same texts
+// over and over) and the procedures EXEC can call. A CREATE, ALTER or DROP run on
+// the connection forgets the schema and the translations.
+class TsqlSession final : public tsql::SchemaSource {
+public:
+    TsqlSession()
+    {
+        for (const auto &p : kEmulatedProcedures)
+            procedures_.insert(QString::fromLatin1(p.name).toUpper(),
+                               tsql::Procedure{QString::fromLatin1(p.parameters).split(QLatin1Char(','), Qt::SkipEmptyParts),
+                                               QString::fromLatin1(p.body)});
+    }
+
+    std::shared_ptr<const tsql::TableColumns> columns(const QString &table) override
+    {
+        const QString key = table.toUpper();
+        const auto known = tables_.constFind(key);
+        if (known != tables_.constEnd())
+            return known.value();
+        if (!backend_)
+            return nullptr;
+        QString quoted = table;
+        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        StatementResult r;
+        std::vector<Error> ignored;
+        if (!backend_->run(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted), r, ignored) || r.table.rowCount() == 0)
+            return nullptr;     // not cached: the table may be made later by another connection
+        auto cols = std::make_shared<tsql::TableColumns>();
+        for (long i = 0; i < r.table.rowCount(); ++i) {
+            cols->names << r.table.cell(i, 1).toString().toUpper();
+            cols->types.push_back(tsql::columnTypeOf(r.table.cell(i, 2).toString()));
+        }
+        tables_.insert(key, cols);
+        return cols;
+    }
+
+    std::shared_ptr<const tsql::Script> translate(Backend &backend, const QString &text, tsql::Options options)
+    {
+        const QString key = QString::number(int(options.dateOrder)) + QLatin1Char(options.collation ? 'C' : 'B') + text;
+        const auto hit = translations_.constFind(key);
+        if (hit != translations_.constEnd())
+            return hit.value();
+        backend_ = &backend;
+        options.schema = this;
+        options.procedures = &procedures_;
+        auto script = std::make_shared<const tsql::Script>(tsql::translate(text, options));
+        backend_ = nullptr;
+        if (translations_.size() >= kMaxTranslations)
+            translations_.clear();
+        translations_.insert(key, script);
+        return script;
+    }
+
+    void forget()
+    {
+        tables_.clear();
+        translations_.clear();
+    }
+
+    void registerProcedure(const QString &name, const tsql::Procedure &p)
+    {
+        procedures_.insert(name.toUpper(), p);
+        translations_.clear();
+    }
+
+private:
+    static constexpr qsizetype kMaxTranslations = 2000;
+    Backend *backend_ = nullptr;
+    QHash<QString, std::shared_ptr<const tsql::TableColumns>> tables_;
+    QHash<QString, std::shared_ptr<const tsql::Script>> translations_;
+    tsql::Procedures procedures_;
+};
 
 [[noreturn]] void throwAdo(long number, const QString &description, const QString &source)
 {
@@ -155,16 +266,33 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
     }
     tsql::Options options;
     options.collation = backend->hasSqlServerCollation();
-    const tsql::Script script = tsql::translate(text, options);
-    if (!script.ok()) {
-        out.errs.push_back(makeError(102, QStringLiteral("42000"), script.error, backend->dbmsName()));
+    options.dateOrder = dateOrder;
+    const std::shared_ptr<const tsql::Script> script = adapter->translate(*backend, text, options);
+    if (!script->ok()) {
+        out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
         return;
     }
-    ScriptRunner runner{*backend, out, wantRowid};
-    runner.steps(script.steps);
+    ScriptRunner runner{*backend, out, wantRowid, [&](const QString &statement) {
+                            if (statement.isEmpty()) {
+                                adapter->forget();
+                                return std::shared_ptr<const tsql::Script>();
+                            }
+                            return adapter->translate(*backend, statement, options);
+                        }};
+    runner.steps(script->steps);
+    if (script->changesSchema)
+        adapter->forget();
 }
 
+Connection::Impl::Impl() : adapter(std::make_unique<detail::TsqlSession>()) {}
+Connection::Impl::~Impl() = default;
+
 Connection::Connection() : d_(std::make_unique<Impl>()) {}
+
+void Connection::registerProcedure(const QString &name, const QStringList &parameters, const QString &body)
+{
+    d_->adapter->registerProcedure(name, tsql::Procedure{parameters, body});
+}
 
 Connection::~Connection()
 {
@@ -252,6 +380,14 @@ void Connection::Open(const QString &connectionString, const QString &userId, co
     add("User ID", userId);
     add("Password", password);
     d_->target = translateConnectionString(full);
+    d_->adapter->forget();
+    // The session reads text dates in the program's regional date order, as a server
+    // login of the program's language does.
+    switch (vb::regional().dateOrder) {
+    case vb::DateOrder::MDY: d_->dateOrder = tsql::DateOrder::MDY; break;
+    case vb::DateOrder::YMD: d_->dateOrder = tsql::DateOrder::YMD; break;
+    default: d_->dateOrder = tsql::DateOrder::DMY; break;
+    }
     std::vector<Error> errs;
     if (d_->target.kind == BackendTarget::Invalid) {
         Error e;

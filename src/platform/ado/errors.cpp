@@ -60,6 +60,29 @@ const StateRule kStateRules[] = {
 
 } // namespace
 
+bool serverErrorOfMessage(const QString &message, long &native, QString &sqlState)
+{
+    struct MessageRule {
+        const char *text;
+        long native;
+        const char *state;
+    };
+    static const MessageRule rules[] = {
+        {"Conversion failed when converting the varchar value", 245, "22018"},
+        {"Conversion failed when converting date and/or time from character string", 241, "22007"},
+        {"The conversion of a varchar data type to a datetime data type resulted in an out-of-range value", 242, "22008"},
+        {"Error converting data type varchar to", 8114, "22018"},
+    };
+    for (const MessageRule &r : rules) {
+        if (message.contains(QLatin1String(r.text))) {
+            native = r.native;
+            sqlState = QLatin1String(r.state);
+            return true;
+        }
+    }
+    return false;
+}
+
 long adoNumberFor(long nativeError, const QString &sqlState)
 {
     for (const NativeRule &r : kNativeRules) {

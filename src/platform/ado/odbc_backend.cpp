@@ -10,6 +10,7 @@
 #include "platform/ado/tsql_adapter.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <sql.h>
@@ -334,6 +335,11 @@ Diag sqliteDriverDiag(Diag d)
     };
     if (d.state.startsWith(QLatin1String("08")) || d.state.startsWith(QLatin1String("IM")))
         return d;
+    if (serverErrorOfMessage(d.text, d.native, d.state)) {
+        static const QRegularExpression code(QStringLiteral("\\s*\\(\\d+\\)$"));
+        d.text.remove(code);      // the driver's " (1)": SQLite's code, not part of the message
+        return d;
+    }
     for (const Rule &r : rules) {
         if (d.text.contains(QLatin1String(r.text), Qt::CaseInsensitive)) {
             d.native = r.native ? r.native : d.native;

@@ -240,12 +240,17 @@ Error SqliteBackend::engineError(int rc, const QString &message)
             return e;
         }
         break;
-    case SQLITE_ERROR:
+    case SQLITE_ERROR: {
+        long native = 0;
+        QString state;
+        if (serverErrorOfMessage(message, native, state))
+            return makeError(native, state, message, kSource);
         if (message.startsWith(QLatin1String("no such table")))
             return makeError(208, QStringLiteral("42S02"), message, kSource);
         if (message.startsWith(QLatin1String("no such column")))
             return makeError(207, QStringLiteral("42S22"), message, kSource);
         return makeError(102, QStringLiteral("42000"), message, kSource);
+    }
     default:
         break;
     }

@@ -877,6 +877,51 @@ void arithmetic(sqlite3_context *ctx, sqlite3_value **argv, bool add)
 void addFunction(sqlite3_context *ctx, int, sqlite3_value **argv) { arithmetic(ctx, argv, true); }
 void subFunction(sqlite3_context *ctx, int, sqlite3_value **argv) { arithmetic(ctx, argv, false); }
 
+// tsql_num(x, type): a text read as the number SQL Server converts it to where it
+// meets a number (type 'int', 'numeric' or 'float'); error 245 or 8114 when it is none.
+void numFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int kind = sqlite3_value_type(argv[0]);
+    if (kind == SQLITE_NULL || kind == SQLITE_INTEGER || kind == SQLITE_FLOAT)
+        return sqlite3_result_value(ctx, argv[0]);
+    const QString text = argText(argv[0]);
+    const QString type = argText(argv[1]).toLower();
+    const QString t = text.trimmed();
+    if (type == QLatin1String("int")) {
+        bool ok = t.isEmpty();
+        const qint64 v = ok ? 0 : t.toLongLong(&ok);
+        if (!ok)
+            return resultError(ctx, numberConversionMessage(text, type));
+        return sqlite3_result_int64(ctx, v);
+    }
+    bool ok = t.isEmpty() && type == QLatin1String("float");
+    const double d = ok ? 0 : t.toDouble(&ok);
+    if (!ok)
+        return resultError(ctx, numberConversionMessage(text, type));
+    resultNumber(ctx, d, d == std::floor(d) && std::fabs(d) < 9.0e15 && !t.contains(QLatin1Char('.')));
+}
+
+// tsql_date(x, order): a text read as a date by the session's date order ('dmy',
+// 'mdy', 'ymd'), in the stored form; errors 241 and 242 as SQL Server's.
+void dateFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int kind = sqlite3_value_type(argv[0]);
+    if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT)
+        return resultText(ctx, formatSqlDateTime(dateFromNumber(sqlite3_value_double(argv[0]))));
+    const QString text = argText(argv[0]);
+    if (text.trimmed().isEmpty())
+        return resultText(ctx, QStringLiteral("1900-01-01 00:00:00"));
+    const QString o = argText(argv[1]).toLower();
+    const DateOrder order = o == QLatin1String("mdy") ? DateOrder::MDY : o == QLatin1String("ymd") ? DateOrder::YMD : DateOrder::DMY;
+    const QDateTime dt = parseSqlDateTime(text, order);
+    if (dt.isValid() && dt.date().year() >= 1753)
+        return resultText(ctx, formatSqlDateTime(dt));
+    static const QRegularExpression shape(QStringLiteral("^\\s*\\d{1,4}[-/.]\\d{1,2}[-/.]\\d{1,4}\\b"));
+    resultError(ctx, shape.match(text).hasMatch() || dt.isValid() ? dateOutOfRangeMessage() : dateConversionMessage());
+}
+
 struct FunctionDef {
     const char *name;
     int args;
@@ -910,6 +955,8 @@ const FunctionDef kFunctions[] = {
     {"tsql_add", 2, true, addFunction},
     {"tsql_sub", 2, true, subFunction},
     {"newid", 0, false, newidFunction},
+    {"tsql_num", 2, true, numFunction},
+    {"tsql_date", 2, true, dateFunction},
     {"like", 2, true, likeFunction},
     {"like", 3, true, likeFunction},
 };
@@ -934,6 +981,29 @@ bool likeSqlServer(const QString &pattern, const QString &text, char32_t escape)
 
 QDateTime parseSqlDateTime(const QString &input, int style)
 {
+    const bool monthFirst = style % 100 == 1 || style % 100 == 10;
+    return parseSqlDateTime(input, monthFirst ? DateOrder::MDY : DateOrder::DMY);
+}
+
+QString dateConversionMessage()
+{
+    return QStringLiteral("Conversion failed when converting date and/or time from character string.");
+}
+
+QString dateOutOfRangeMessage()
+{
+    return QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.");
+}
+
+QString numberConversionMessage(const QString &text, const QString &type)
+{
+    if (type == QLatin1String("int"))
+        return QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(text);
+    return QStringLiteral("Error converting data type varchar to %1.").arg(type);
+}
+
+QDateTime parseSqlDateTime(const QString &input, DateOrder order)
+{
     const QString s = input.trimmed();
     static const QString time = QStringLiteral("(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.:](\\d{1,7}))?)?\\s*([AaPp][Mm])?)?$");
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})") + time);
@@ -954,8 +1024,7 @@ QDateTime parseSqlDateTime(const QString &input, int style)
         int a = m.captured(1).toInt(), b = m.captured(2).toInt(), y = m.captured(3).toInt();
         if (m.captured(3).size() == 2)
             y += y < 50 ? 2000 : 1900;
-        const bool monthFirst = style % 100 == 1 || style % 100 == 10;
-        const QDate d = monthFirst ? QDate(y, a, b) : QDate(y, b, a);
+        const QDate d = order == DateOrder::MDY ? QDate(y, a, b) : QDate(y, b, a);
         return d.isValid() ? timePart(d, m, 4) : QDateTime();
     }
     return {};

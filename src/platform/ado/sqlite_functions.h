@@ -1,6 +1,8 @@
 #pragma once
 // SQL Server's functions, comparison rules and LIKE for SQLite connections; the
 // entry point is ado::tsql::registerSqliteExtensions (tsql_adapter.h).
+#include "platform/ado/tsql_adapter.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -19,6 +21,16 @@ bool likeSqlServer(const QString &pattern, const QString &text, char32_t escape 
 // ...) as CONVERT with the given style reads it (0 = day-month-year order for
 // slashed dates, as a Spanish-language server does). Invalid on failure.
 QDateTime parseSqlDateTime(const QString &text, int style = 0);
+// The same as a session with the given date order reads a text that meets a date
+// column: d/m/y or m/d/y with two- or four-digit years, ISO, yyyymmdd, each with or
+// without a time. Invalid on failure.
+QDateTime parseSqlDateTime(const QString &text, DateOrder order);
+
+// SQL Server's messages for the implicit conversions that fail.
+QString dateConversionMessage();          // 241: the text is no date
+QString dateOutOfRangeMessage();          // 242: a date form, but no such day
+// 245 (int) or 8114 (numeric, float): the text is no number of that type.
+QString numberConversionMessage(const QString &text, const QString &type);
 
 // The stored form of a date and time: 'yyyy-mm-dd hh:mm:ss', '.fff' added when the
 // milliseconds are not zero.

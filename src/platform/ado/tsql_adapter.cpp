@@ -1,9 +1,12 @@
 // The T-SQL adapter: script splitting and the statement rewrites for SQLite.
 #include "platform/ado/tsql_adapter.h"
+#include "platform/ado/sqlite_functions.h"
 #include "platform/ado/tsql_lexer.h"
 
 #include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace ado::tsql {
 
@@ -516,27 +519,753 @@ bool isComparison(const Node &n)
     return ops.contains(n.tok.text);
 }
 
-// A text literal compared with an expression compares as SQL Server does (case,
-// accents and trailing blanks ignored) also where the expression is a function
-// result without a collation of its own, such as LTRIM(RTRIM(col)) = 'x'.
-void collateLiterals(Seq &s, bool skipAssignments)
-{
-    bool inSet = false;
-    for (int k = 0; k < int(s.size()); ++k) {
-        if (skipAssignments) {
-            if (isWord(s[k], "SET")) inSet = true;
-            else if (isWord(s[k], "WHERE") || isWord(s[k], "FROM")) inSet = false;
+// ---------------------------------------------------------------------------------
+// SQL Server's implicit conversions and collation. The statement's tables come from
+// the schema; an operand is typed from its column, its function or its literal, and
+// where SQL Server would convert one side the statement says so:
+// - a text literal that meets a date column becomes the stored date form (read by the
+//   session's date order); a text that is no date raises error 241 when it runs;
+// - a text column that meets a number is read as a number (tsql_num raises 245 on a
+//   stored value that is no number), so IDDEPOSITO = 1 finds '   1';
+// - two texts compare with the SQLSRV collation whichever side is a column, a function
+//   result or a literal; text terms of ORDER BY, GROUP BY and SELECT DISTINCT too.
+
+struct TableRef {
+    QString name;                               // upper-cased; empty for a derived table
+    QString alias;                              // upper-cased
+    std::shared_ptr<const TableColumns> columns;
+};
+
+struct Scope {
+    std::vector<TableRef> tables;
+
+    // The type of [qualifier.]name among the statement's tables; Unknown when no table
+    // has the column or tables disagree.
+    ColumnType column(const QString &qualifier, const QString &name) const
+    {
+        ColumnType found = ColumnType::Unknown;
+        bool any = false;
+        for (const TableRef &t : tables) {
+            if (!qualifier.isEmpty() && qualifier != t.alias && qualifier != t.name)
+                continue;
+            if (!t.columns)
+                continue;
+            const qsizetype i = t.columns->names.indexOf(name);
+            if (i < 0)
+                continue;
+            const ColumnType type = t.columns->types[size_t(i)];
+            if (any && type != found)
+                return ColumnType::Unknown;
+            found = type;
+            any = true;
         }
-        if (inSet || !isKind(s[k], Token::String))
+        return found;
+    }
+
+    const TableRef *table(const QString &name) const
+    {
+        for (const TableRef &t : tables)
+            if (t.name == name)
+                return &t;
+        return nullptr;
+    }
+};
+
+bool isNameNode(const Node &n) { return isKind(n, Token::Word) || isKind(n, Token::Quoted); }
+
+QString upperName(const Node &n) { return nameValue(n.tok).toUpper(); }
+
+bool isKeyword(const Node &n) { return isKind(n, Token::Word) && nonOperandWords().contains(n.tok.upper()); }
+
+// A table reference at k (a name, dotted or not, or a derived table) with its alias;
+// returns the index after it, -1 when there is none.
+int readTableRef(const Seq &s, int k, Scope &scope, SchemaSource *schema)
+{
+    if (k < 0)
+        return -1;
+    TableRef ref;
+    int e = k;
+    if (!s[k].group) {
+        if (!isNameNode(s[k]) || isKeyword(s[k]))
+            return -1;
+        for (int d = nextSig(s, e); d >= 0 && isKind(s[d], Token::Dot) && nextSig(s, d) >= 0 && isNameNode(s[nextSig(s, d)]);
+             d = nextSig(s, e))
+            e = nextSig(s, d);
+        ref.name = upperName(s[e]);
+        if (schema)
+            ref.columns = schema->columns(nameValue(s[e].tok));
+    }
+    int a = nextSig(s, e);
+    if (wordAt(s, a, "AS"))
+        a = nextSig(s, a);
+    if (a >= 0 && isNameNode(s[a]) && !isKeyword(s[a])) {
+        ref.alias = upperName(s[a]);
+        e = a;
+    }
+    scope.tables.push_back(std::move(ref));
+    return e + 1;
+}
+
+void collectTables(const Seq &s, Scope &scope, SchemaSource *schema)
+{
+    for (int k = 0; k < int(s.size()); ++k) {
+        if (s[k].group) {
+            collectTables(s[k].kids, scope, schema);
             continue;
-        const int p = prevSig(s, k);
-        const int n = nextSig(s, k);
-        const bool compared = (p >= 0 && isComparison(s[p])) || (n >= 0 && isComparison(s[n]));
-        if (!compared || (n >= 0 && isWord(s[n], "COLLATE")))
-            continue;
-        k = insertCollate(s, k + 1) - 1;
+        }
+        if (isWord(s[k], "FROM")) {
+            int j = nextSig(s, k);
+            while (j >= 0) {
+                const int after = readTableRef(s, j, scope, schema);
+                if (after < 0)
+                    break;
+                const int c = nextSig(s, after - 1);
+                if (c < 0 || !isKind(s[c], Token::Comma))
+                    break;
+                j = nextSig(s, c);
+            }
+        } else if (isWord(s[k], "JOIN") || isWord(s[k], "INTO") || (isWord(s[k], "UPDATE") && prevSig(s, k) < 0)) {
+            readTableRef(s, nextSig(s, k), scope, schema);
+        }
     }
 }
+
+enum class Ty { Unknown, Text, Number, Date, TextLiteral, NumberLiteral };
+
+bool texty(Ty t) { return t == Ty::Text || t == Ty::TextLiteral; }
+bool numeric(Ty t) { return t == Ty::Number || t == Ty::NumberLiteral; }
+
+Ty fromColumn(ColumnType c)
+{
+    switch (c) {
+    case ColumnType::Text: return Ty::Text;
+    case ColumnType::Number: return Ty::Number;
+    case ColumnType::Date: return Ty::Date;
+    default: return Ty::Unknown;
+    }
+}
+
+struct Span {
+    int from = -1;
+    int to = -1;
+    bool valid() const { return from >= 0 && to >= from; }
+};
+
+const QSet<QString> &textFunctions()
+{
+    static const QSet<QString> f = {
+        QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
+        QStringLiteral("SUBSTRING"), QStringLiteral("TSQL_LEFT"), QStringLiteral("TSQL_RIGHT"),
+        QStringLiteral("REPLICATE"), QStringLiteral("SPACE"), QStringLiteral("STR"), QStringLiteral("REPLACE"),
+        QStringLiteral("TRIM"), QStringLiteral("NEWID")};
+    return f;
+}
+
+const QSet<QString> &numberFunctions()
+{
+    static const QSet<QString> f = {
+        QStringLiteral("LEN"), QStringLiteral("CHARINDEX"), QStringLiteral("DATEDIFF"), QStringLiteral("DATEPART"),
+        QStringLiteral("YEAR"), QStringLiteral("MONTH"), QStringLiteral("DAY"), QStringLiteral("COUNT"),
+        QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("ABS"), QStringLiteral("ROUND"),
+        QStringLiteral("TSQL_NUM")};
+    return f;
+}
+
+class Implicit {
+public:
+    Implicit(Seq &s, const Scope &scope, const Options &o, bool topUpdate, bool topInsert)
+        : s_(s), scope_(scope), o_(o), topUpdate_(topUpdate), topInsert_(topInsert)
+    {
+    }
+
+    void run()
+    {
+        if (topInsert_)
+            insertValues();
+        bool inSet = false;
+        for (int k = 0; k < int(s_.size()); ++k) {
+            if (s_[k].group)
+                continue;
+            if (topUpdate_) {
+                if (isWord(s_[k], "SET")) {
+                    inSet = true;
+                    k = assignments(k);
+                    continue;
+                }
+                if (isWord(s_[k], "WHERE") || isWord(s_[k], "FROM"))
+                    inSet = false;
+            }
+            if (inSet)
+                continue;
+            if (isComparison(s_[k]))
+                k = comparison(k);
+            else if (isWord(s_[k], "IN"))
+                k = inList(k);
+            else if (isWord(s_[k], "BETWEEN"))
+                k = between(k);
+            else if ((isWord(s_[k], "ORDER") || isWord(s_[k], "GROUP")) && wordAt(s_, nextSig(s_, k), "BY"))
+                k = orderTerms(nextSig(s_, k));
+            else if (isWord(s_[k], "DISTINCT") && wordAt(s_, prevSig(s_, k), "SELECT"))
+                k = distinctItems(k);
+        }
+    }
+
+private:
+    // --- operands
+
+    Span after(int k) const
+    {
+        if (k < 0 || k >= int(s_.size()))
+            return {};
+        const Node &n = s_[k];
+        if (isOp(n, "-") || isOp(n, "+")) {
+            const int d = nextSig(s_, k);
+            return d >= 0 && isKind(s_[d], Token::Number) ? Span{k, d} : Span{};
+        }
+        if (n.group)
+            return {k, k};
+        switch (n.tok.kind) {
+        case Token::String: case Token::NString: case Token::Number: case Token::Variable:
+            return {k, k};
+        case Token::Other:
+            return n.tok.text.endsWith(QLatin1Char(')')) ? Span{k, k} : Span{};
+        case Token::Word:
+            if (n.tok.isWord("CASE")) {
+                int depth = 0;
+                for (int j = k; j < int(s_.size()); ++j) {
+                    if (isWord(s_[j], "CASE")) ++depth;
+                    else if (isWord(s_[j], "END") && --depth == 0) return {k, j};
+                }
+                return {};
+            }
+            if (isKeyword(n) && !(n.tok.isWord("LEFT") || n.tok.isWord("RIGHT")))
+                return {};
+            [[fallthrough]];
+        case Token::Quoted: {
+            int e = k;
+            for (;;) {
+                const int d = nextSig(s_, e);
+                if (d >= 0 && isKind(s_[d], Token::Dot) && nextSig(s_, d) >= 0 && isNameNode(s_[nextSig(s_, d)])) {
+                    e = nextSig(s_, d);
+                    continue;
+                }
+                if (d >= 0 && s_[d].group && n.tok.kind == Token::Word && e == k)
+                    e = d;
+                return {k, e};
+            }
+        }
+        default:
+            return {};
+        }
+    }
+
+    Span before(int k) const
+    {
+        const int e = prevSig(s_, k);
+        if (e < 0)
+            return {};
+        const Node &n = s_[e];
+        if (n.group) {
+            const int p = prevSig(s_, e);
+            if (p >= 0 && isKind(s_[p], Token::Word) && (!isKeyword(s_[p]) || isWord(s_[p], "LEFT") || isWord(s_[p], "RIGHT")))
+                return {p, e};
+            return {e, e};
+        }
+        if (n.tok.isWord("END")) {
+            int depth = 0;
+            for (int j = e; j >= 0; --j) {
+                if (isWord(s_[j], "END")) ++depth;
+                else if (isWord(s_[j], "CASE") && --depth == 0) return {j, e};
+            }
+            return {};
+        }
+        if (isKind(n, Token::Number)) {
+            const int p = prevSig(s_, e);
+            if (p >= 0 && isOp(s_[p], "-")) {
+                const int q = prevSig(s_, p);
+                if (q < 0 || isKind(s_[q], Token::Operator) || isKind(s_[q], Token::Comma) || isKeyword(s_[q]))
+                    return {p, e};
+            }
+            return {e, e};
+        }
+        if (isKind(n, Token::String) || isKind(n, Token::NString) || isKind(n, Token::Variable)
+            || (isKind(n, Token::Other) && n.tok.text.endsWith(QLatin1Char(')'))))
+            return {e, e};
+        if (isNameNode(n) && !isKeyword(n)) {
+            int b = e;
+            for (;;) {
+                const int d = prevSig(s_, b);
+                if (d >= 0 && isKind(s_[d], Token::Dot) && prevSig(s_, d) >= 0 && isNameNode(s_[prevSig(s_, d)])) {
+                    b = prevSig(s_, d);
+                    continue;
+                }
+                break;
+            }
+            // the collation name of "x COLLATE name" is no operand of its own
+            const int p = prevSig(s_, b);
+            if (p >= 0 && isWord(s_[p], "COLLATE"))
+                return {};
+            return {b, e};
+        }
+        return {};
+    }
+
+    Ty typeOf(const Span &sp) const
+    {
+        if (!sp.valid())
+            return Ty::Unknown;
+        const Node &n = s_[sp.from];
+        if (sp.from == sp.to) {
+            if (isKind(n, Token::String) || isKind(n, Token::NString))
+                return Ty::TextLiteral;
+            if (isKind(n, Token::Number))
+                return Ty::NumberLiteral;
+            if (n.group)
+                return typeOfSeq(n.kids);
+        }
+        if (isOp(n, "-") || isOp(n, "+"))
+            return Ty::NumberLiteral;
+        if (isNameNode(n) && sp.to > sp.from && s_[sp.to].group)
+            return functionType(n.tok.upper(), s_[sp.to].kids);
+        if (isNameNode(n)) {
+            // [qualifier.]column: the last name and the one before it
+            std::vector<int> names;
+            for (int j = sp.from; j <= sp.to; ++j)
+                if (isNameNode(s_[j]))
+                    names.push_back(j);
+            if (n.tok.kind == Token::Word && (n.tok.isWord("NULL") || n.tok.isWord("CASE")))
+                return Ty::Unknown;
+            const QString col = upperName(s_[names.back()]);
+            const QString qual = names.size() > 1 ? upperName(s_[names[names.size() - 2]]) : QString();
+            return fromColumn(scope_.column(qual, col));
+        }
+        return Ty::Unknown;
+    }
+
+    Ty typeOfSeq(const Seq &kids) const
+    {
+        const int f = nextSig(kids, -1);
+        if (f < 0 || isWord(kids[f], "SELECT"))
+            return Ty::Unknown;
+        Seq copy = kids;
+        Implicit inner(copy, scope_, o_, false, false);
+        const Span sp = inner.after(f);
+        if (!sp.valid() || nextSig(kids, sp.to) >= 0)
+            return Ty::Unknown;
+        return inner.typeOf(sp);
+    }
+
+    Ty functionType(const QString &name, const Seq &args) const
+    {
+        if (textFunctions().contains(name))
+            return Ty::Text;
+        if (numberFunctions().contains(name))
+            return Ty::Number;
+        if (name == QLatin1String("GETDATE") || name == QLatin1String("DATEADD") || name == QLatin1String("TSQL_DATE"))
+            return Ty::Date;
+        if (name == QLatin1String("CONVERT")) {
+            const std::vector<Seq> parts = splitCommas(args);
+            const Seq t = trimmed(parts[0], 0, int(parts[0].size()) - 1);
+            if (t.size() != 1 || !isKind(t[0], Token::String))
+                return Ty::Unknown;
+            const QString type = stringValue(t[0].tok);
+            const ColumnType c = columnTypeOf(type);
+            return fromColumn(c);
+        }
+        if (name == QLatin1String("IFNULL") || name == QLatin1String("COALESCE") || name == QLatin1String("MAX")
+            || name == QLatin1String("MIN")) {
+            const Ty t = typeOfSeq(splitCommas(args)[0]);
+            return t == Ty::TextLiteral ? Ty::Text : t == Ty::NumberLiteral ? Ty::Number : t;
+        }
+        return Ty::Unknown;
+    }
+
+    // --- rewrites (each returns the change in the number of nodes)
+
+    QString order() const
+    {
+        switch (o_.dateOrder) {
+        case DateOrder::MDY: return QStringLiteral("mdy");
+        case DateOrder::YMD: return QStringLiteral("ymd");
+        default: return QStringLiteral("dmy");
+        }
+    }
+
+    // A text literal that meets a date: the stored date form, or a conversion that
+    // fails as SQL Server's does when the statement runs.
+    void dateLiteral(int k)
+    {
+        const QString text = stringValue(s_[k].tok);
+        if (text.trimmed().isEmpty()) {
+            s_[k] = stringNode(QStringLiteral("1900-01-01 00:00:00"));
+            return;
+        }
+        const QDateTime dt = parseSqlDateTime(text, o_.dateOrder);
+        if (dt.isValid() && dt.date().year() >= 1753)
+            s_[k] = stringNode(formatSqlDateTime(dt));
+        else if (o_.collation)
+            s_[k] = raw(QStringLiteral("tsql_date(%1, '%2')").arg(stringNode(text).tok.text, order()));
+    }
+
+    // A text literal that meets a number: SQLite's affinity converts a number text
+    // itself; an empty text is 0 as on SQL Server; any other fails when it runs.
+    void numberLiteral(int k, const char *type)
+    {
+        const QString text = stringValue(s_[k].tok).trimmed();
+        bool ok = false;
+        text.toDouble(&ok);
+        if (ok)
+            return;
+        if (text.isEmpty())
+            s_[k] = tokNode(Token::Number, QStringLiteral("0"));
+        else if (o_.collation)
+            s_[k] = raw(QStringLiteral("tsql_num(%1, '%2')").arg(s_[k].tok.text, QLatin1String(type)));
+    }
+
+    int wrap(const Span &sp, const QString &function, const QString &arg)
+    {
+        Seq inner(s_.begin() + sp.from, s_.begin() + sp.to + 1);
+        inner.push_back(tokNode(Token::Comma, QStringLiteral(",")));
+        inner.push_back(space());
+        inner.push_back(stringNode(arg));
+        s_.erase(s_.begin() + sp.from, s_.begin() + sp.to + 1);
+        const Seq add{word(function), groupNode(std::move(inner))};
+        s_.insert(s_.begin() + sp.from, add.begin(), add.end());
+        return 2 - (sp.to - sp.from + 1);
+    }
+
+    static const char *numberType(const Node &n)
+    {
+        const QString t = n.tok.text;
+        return t.contains(QLatin1Char('.')) || t.contains(QLatin1Char('e')) || t.contains(QLatin1Char('E')) ? "numeric"
+                                                                                                            : "int";
+    }
+
+    const char *numberTypeOf(const Span &sp) const { return numberType(s_[sp.to]); }
+
+    bool collatedAt(int k) const { return k >= 0 && k < int(s_.size()) && isWord(s_[k], "COLLATE"); }
+
+    // One side meets the other: `other` is the side a literal or a column of `self`
+    // is converted to. Returns the change in nodes.
+    int convertSide(const Span &self, Ty selfTy, Ty otherTy, const Span &other)
+    {
+        if (!o_.collation && selfTy != Ty::TextLiteral)
+            return 0;
+        if (otherTy == Ty::Date && selfTy == Ty::TextLiteral) {
+            dateLiteral(self.from);
+            return 0;
+        }
+        if (otherTy == Ty::Date && selfTy == Ty::Text)
+            return wrap(self, QStringLiteral("tsql_date"), order());
+        if (numeric(otherTy) && selfTy == Ty::Text)
+            return wrap(self, QStringLiteral("tsql_num"), QLatin1String(otherTy == Ty::NumberLiteral ? numberTypeOf(other) : "int"));
+        if (otherTy == Ty::Number && selfTy == Ty::TextLiteral)
+            numberLiteral(self.from, "int");
+        return 0;
+    }
+
+    bool converts(Ty a, Ty b) const
+    {
+        return (b == Ty::Date && (a == Ty::TextLiteral || a == Ty::Text)) || (numeric(b) && a == Ty::Text)
+            || (b == Ty::Number && a == Ty::TextLiteral);
+    }
+
+    int insertAt(int pos)
+    {
+        const int before = int(s_.size());
+        insertCollate(s_, pos);
+        return int(s_.size()) - before;
+    }
+
+    int comparison(int k)
+    {
+        const Span l = before(k);
+        const Span r = after(nextSig(s_, k));
+        if (!l.valid() || !r.valid())
+            return literalCollation(k);
+        const Ty tl = typeOf(l), tr = typeOf(r);
+        if (converts(tr, tl)) {
+            convertSide(r, tr, tl, l);
+            return k;
+        }
+        if (converts(tl, tr))
+            return k + convertSide(l, tl, tr, r);
+        if (!o_.collation)
+            return k;
+        if (tr == Ty::TextLiteral && !collatedAt(nextSig(s_, r.to)))
+            insertAt(r.to + 1);
+        if (tl == Ty::TextLiteral) {
+            if (!collatedAt(nextSig(s_, l.to)))
+                return k + insertAt(l.to + 1);
+        } else if (tr != Ty::TextLiteral && (tl == Ty::Text || tr == Ty::Text) && !collatedAt(nextSig(s_, l.to))
+                   && !collatedAt(nextSig(s_, r.to))) {
+            return k + insertAt(l.to + 1);
+        }
+        return k;
+    }
+
+    // An operand the typing cannot delimit: a text literal beside the operator is
+    // still compared with the collation.
+    int literalCollation(int k)
+    {
+        if (!o_.collation)
+            return k;
+        const int n = nextSig(s_, k);
+        if (n >= 0 && isKind(s_[n], Token::String) && !collatedAt(nextSig(s_, n))) {
+            insertCollate(s_, n + 1);
+            return k;
+        }
+        const int p = prevSig(s_, k);
+        if (p >= 0 && isKind(s_[p], Token::String) && !collatedAt(nextSig(s_, p))) {
+            const int before = int(s_.size());
+            insertCollate(s_, p + 1);
+            return k + int(s_.size()) - before;
+        }
+        return k;
+    }
+
+    // The operand ahead of IN / BETWEEN, past a NOT.
+    int headOf(int k) const
+    {
+        const int p = prevSig(s_, k);
+        return p >= 0 && isWord(s_[p], "NOT") ? p : k;
+    }
+
+    int inList(int k)
+    {
+        const int head = headOf(k);
+        const Span l = before(head);
+        const int g = nextSig(s_, k);
+        if (!l.valid() || g < 0 || !s_[g].group)
+            return k;
+        const Ty tl = typeOf(l);
+        bool anyText = texty(tl);
+        bool numberItems = false;
+        const char *numType = "int";
+        Seq &kids = s_[g].kids;
+        const int f = nextSig(kids, -1);
+        if (f >= 0 && !isWord(kids[f], "SELECT")) {
+            Implicit list(kids, scope_, o_, false, false);
+            for (int j = 0; j < int(kids.size()); ++j) {
+                if (trivia(kids[j]) || isKind(kids[j], Token::Comma))
+                    continue;
+                const Span item = list.after(j);
+                if (!item.valid())
+                    break;
+                const Ty ti = list.typeOf(item);
+                if (ti == Ty::TextLiteral && (tl == Ty::Date || tl == Ty::Number))
+                    list.convertSide(item, ti, tl, l);
+                anyText = anyText || texty(ti);
+                if (ti == Ty::NumberLiteral) {
+                    numberItems = true;
+                    if (QLatin1String(list.numberTypeOf(item)) == QLatin1String("numeric"))
+                        numType = "numeric";
+                }
+                j = item.to;
+            }
+        }
+        if (tl == Ty::Text && numberItems && o_.collation)
+            return k + wrap(l, QStringLiteral("tsql_num"), QLatin1String(numType));
+        if (o_.collation && anyText && tl != Ty::Date && !numeric(tl) && !collatedAt(nextSig(s_, l.to)))
+            return k + insertAt(l.to + 1);
+        return k;
+    }
+
+    int between(int k)
+    {
+        const int head = headOf(k);
+        const Span l = before(head);
+        const Span a = after(nextSig(s_, k));
+        if (!l.valid() || !a.valid() || !wordAt(s_, nextSig(s_, a.to), "AND"))
+            return k;
+        const Span b = after(nextSig(s_, nextSig(s_, a.to)));
+        if (!b.valid())
+            return k;
+        const Ty tl = typeOf(l), ta = typeOf(a), tb = typeOf(b);
+        if (converts(tb, tl))
+            convertSide(b, tb, tl, l);
+        if (converts(ta, tl))
+            convertSide(a, ta, tl, l);
+        if (tl == Ty::Text && (numeric(ta) || numeric(tb)) && o_.collation)
+            return k + wrap(l, QStringLiteral("tsql_num"), QLatin1String(numeric(ta) ? numberTypeOf(a) : numberTypeOf(b)));
+        if (o_.collation && (texty(tl) || ta == Ty::TextLiteral || tb == Ty::TextLiteral) && tl != Ty::Date
+            && !numeric(tl) && !collatedAt(nextSig(s_, l.to)))
+            return k + insertAt(l.to + 1);
+        return k;
+    }
+
+    // UPDATE ... SET col = 'text', ...: the literal takes the column's type.
+    int assignments(int k)
+    {
+        int j = nextSig(s_, k);
+        while (j >= 0 && !isWord(s_[j], "WHERE") && !isWord(s_[j], "FROM")) {
+            const Span col = after(j);
+            const int eq = col.valid() ? nextSig(s_, col.to) : -1;
+            if (eq < 0 || !isOp(s_[eq], "="))
+                break;
+            const Span value = after(nextSig(s_, eq));
+            if (!value.valid())
+                break;
+            const Ty tc = typeOf(col);
+            if (typeOf(value) == Ty::TextLiteral && (tc == Ty::Date || tc == Ty::Number))
+                convertSide(value, Ty::TextLiteral, tc, col);
+            int n = nextSig(s_, value.to);
+            // skip the rest of the expression to the next top-level comma
+            while (n >= 0 && !isKind(s_[n], Token::Comma) && !isWord(s_[n], "WHERE") && !isWord(s_[n], "FROM"))
+                n = nextSig(s_, n);
+            if (n < 0 || !isKind(s_[n], Token::Comma))
+                return n < 0 ? int(s_.size()) : n - 1;
+            j = nextSig(s_, n);
+        }
+        return j < 0 ? int(s_.size()) : j - 1;
+    }
+
+    // INSERT INTO t [(cols)] VALUES (...), ... | SELECT ...: literals take the types
+    // of their columns.
+    void insertValues()
+    {
+        int into = -1;
+        for (int k = 0; k < int(s_.size()) && into < 0; ++k)
+            if (isWord(s_[k], "INTO"))
+                into = k;
+        if (into < 0)
+            return;
+        int name = nextSig(s_, into);
+        if (name < 0 || !isNameNode(s_[name]))
+            return;
+        for (int d = nextSig(s_, name); d >= 0 && isKind(s_[d], Token::Dot) && nextSig(s_, d) >= 0; d = nextSig(s_, name))
+            name = nextSig(s_, d);
+        const TableRef *table = scope_.table(upperName(s_[name]));
+        if (!table || !table->columns)
+            return;
+        std::vector<ColumnType> types;
+        int k = nextSig(s_, name);
+        if (k >= 0 && s_[k].group) {
+            for (const Seq &c : splitCommas(s_[k].kids)) {
+                const Seq t = trimmed(c, 0, int(c.size()) - 1);
+                types.push_back(t.empty() ? ColumnType::Unknown : table->columns->typeOf(upperName(t.back())));
+            }
+            k = nextSig(s_, k);
+        } else {
+            types = table->columns->types;
+        }
+        auto convertRow = [&](Seq &items, bool selectList) {
+            Implicit row(items, scope_, o_, false, false);
+            size_t col = 0;
+            for (int j = 0; j < int(items.size()); ++j) {
+                if (trivia(items[j]))
+                    continue;
+                if (isKind(items[j], Token::Comma)) {
+                    ++col;
+                    continue;
+                }
+                if (selectList && (isWord(items[j], "FROM") || isWord(items[j], "DISTINCT") || isWord(items[j], "ALL")))
+                    continue;
+                const Span v = row.after(j);
+                if (!v.valid()) {
+                    continue;
+                }
+                const Ty tv = row.typeOf(v);
+                const Ty tc = col < types.size() ? fromColumn(types[col]) : Ty::Unknown;
+                const int sep = nextSig(items, v.to);
+                const bool whole = sep < 0 || isKind(items[sep], Token::Comma) || isWord(items[sep], "AS")
+                    || (selectList && (isWord(items[sep], "FROM") || isNameNode(items[sep])));
+                if (whole && tv == Ty::TextLiteral && (tc == Ty::Date || tc == Ty::Number))
+                    row.convertSide(v, tv, tc, v);
+                j = v.to;
+            }
+        };
+        if (wordAt(s_, k, "VALUES")) {
+            for (int g = nextSig(s_, k); g >= 0; g = nextSig(s_, g)) {
+                if (s_[g].group)
+                    convertRow(s_[g].kids, false);
+                else if (!isKind(s_[g], Token::Comma))
+                    break;
+            }
+        } else if (wordAt(s_, k, "SELECT")) {
+            int end = k + 1;
+            while (end < int(s_.size()) && !isWord(s_[end], "FROM"))
+                ++end;
+            Seq items(s_.begin() + k + 1, s_.begin() + end);
+            convertRow(items, true);
+            s_.erase(s_.begin() + k + 1, s_.begin() + end);
+            s_.insert(s_.begin() + k + 1, items.begin(), items.end());
+        }
+    }
+
+    bool clauseEnd(const Node &n) const
+    {
+        static const char *const ends[] = {"HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT", "LIMIT", "OFFSET",
+                                           "FOR", "OPTION", "WHERE", "GROUP", "FROM", "INTO"};
+        return std::any_of(std::begin(ends), std::end(ends), [&](const char *w) { return isWord(n, w); });
+    }
+
+    // ORDER BY / GROUP BY terms of a text type sort and group with the collation.
+    int orderTerms(int by)
+    {
+        int j = nextSig(s_, by);
+        while (j >= 0 && !clauseEnd(s_[j])) {
+            const Span term = after(j);
+            if (!term.valid())
+                break;
+            const int n = nextSig(s_, term.to);
+            if (o_.collation && typeOf(term) == Ty::Text && !collatedAt(n))
+                insertCollate(s_, term.to + 1);
+            int c = nextSig(s_, term.to);
+            while (c >= 0 && !isKind(s_[c], Token::Comma) && !clauseEnd(s_[c]))
+                c = nextSig(s_, c);
+            if (c < 0 || !isKind(s_[c], Token::Comma))
+                return c < 0 ? int(s_.size()) : c - 1;
+            j = nextSig(s_, c);
+        }
+        return j < 0 ? int(s_.size()) : j - 1;
+    }
+
+    // SELECT DISTINCT: a text expression that is not a plain column is made distinct
+    // with the collation, under the name SQLite gave it before.
+    int distinctItems(int k)
+    {
+        int j = nextSig(s_, k);
+        if (wordAt(s_, j, "TOP")) {
+            j = nextSig(s_, nextSig(s_, j));
+            if (wordAt(s_, j, "PERCENT"))
+                j = nextSig(s_, j);
+        }
+        while (j >= 0 && !clauseEnd(s_[j])) {
+            const Span item = after(j);
+            if (!item.valid())
+                break;
+            const int n = nextSig(s_, item.to);
+            const bool plainEnd = n < 0 || isKind(s_[n], Token::Comma) || clauseEnd(s_[n]);
+            const bool function = item.to > item.from && s_[item.to].group;
+            if (o_.collation && function && typeOf(item) == Ty::Text && !collatedAt(n)) {
+                const QString name = render(Seq(s_.begin() + item.from, s_.begin() + item.to + 1));
+                int pos = item.to + 1;
+                Seq add{space(), word(QStringLiteral("COLLATE")), space(), word(QLatin1String(kCollation))};
+                if (plainEnd) {
+                    add.push_back(space());
+                    add.push_back(word(QStringLiteral("AS")));
+                    add.push_back(space());
+                    add.push_back(tokNode(Token::Quoted, quoteName(name)));
+                }
+                s_.insert(s_.begin() + pos, add.begin(), add.end());
+            }
+            int c = nextSig(s_, item.to);
+            while (c >= 0 && !isKind(s_[c], Token::Comma) && !clauseEnd(s_[c]))
+                c = nextSig(s_, c);
+            if (c < 0 || !isKind(s_[c], Token::Comma))
+                return c < 0 ? int(s_.size()) : c - 1;
+            j = nextSig(s_, c);
+        }
+        return j < 0 ? int(s_.size()) : j - 1;
+    }
+
+    Seq &s_;
+    const Scope &scope_;
+    const Options &o_;
+    bool topUpdate_;
+    bool topInsert_;
+};
 
 // TOP n / TOP (n) / TOP n PERCENT of the SELECTs of one sequence -> LIMIT at its end.
 bool rewriteTop(Seq &s, QString &error)
@@ -956,8 +1685,11 @@ bool translateStatement(const Toks &toks, std::vector<Step> &steps, const Option
     if (dml) {
         forEachSeq(s, [](Seq &q) { Additive(q).run(); });
         bool top = true;
-        if (options.collation)
-            forEachSeq(s, [&](Seq &q) { collateLiterals(q, &q == &s && kind == QLatin1String("UPDATE")); });
+        Scope scope;
+        collectTables(s, scope, options.schema);
+        forEachSeq(s, [&](Seq &q) {
+            Implicit(q, scope, options, &q == &s && kind == QLatin1String("UPDATE"), &q == &s && kind == QLatin1String("INSERT")).run();
+        });
         forEachSeq(s, [&](Seq &q) { if (top) top = rewriteTop(q, error); });
         if (!top)
             return false;
@@ -1043,6 +1775,7 @@ public:
         Script script;
         parseBlock(script.steps, false);
         script.error = error_;
+        script.changesSchema = changesSchema_;
         if (!script.ok())
             script.steps.clear();
         return script;
@@ -1143,6 +1876,8 @@ private:
             return parseIf(out);
         } else if (kw == QLatin1String("ELSE") || kw == QLatin1String("END")) {
             return fail(QStringLiteral("%1 without a matching %2").arg(kw, kw == QLatin1String("ELSE") ? QStringLiteral("IF") : QStringLiteral("BEGIN")));
+        } else if ((kw == QLatin1String("EXEC") || kw == QLatin1String("EXECUTE")) && options_.procedures) {
+            return parseExec(out);
         } else if (unsupportedKeywords().contains(kw)) {
             return fail(QStringLiteral("the T-SQL statement %1 is not supported on SQLite: %2").arg(kw, textOf(start, sqlEnd(start))));
         } else if (kw == QLatin1String("SET")) {
@@ -1157,12 +1892,136 @@ private:
             i_ = end;
             const Toks toks(t_.begin() + start, t_.begin() + end);
             QString error;
+            const size_t before = out.size();
             if (!translateStatement(toks, out, options_, error))
                 return fail(error + QStringLiteral(": ") + textOf(start, end));
+            if (kw == QLatin1String("CREATE") || kw == QLatin1String("ALTER") || kw == QLatin1String("DROP")) {
+                changesSchema_ = true;
+                for (size_t j = before; j < out.size(); ++j)
+                    out[j].changesSchema = true;
+            }
             return true;
         }
         step.original = textOf(start, i_);
         out.push_back(step);
+        return true;
+    }
+
+    static Step failure(long native, const QString &message, const QString &original)
+    {
+        Step step;
+        step.kind = Step::Fail;
+        step.native = native;
+        step.sqlState = QStringLiteral("42000");
+        step.sql = message;
+        step.original = original;
+        return step;
+    }
+
+    // EXEC name [[@param =] value [, ...]]: the registered emulation with each
+    // parameter replaced by its value, or SQL Server's error when it cannot be called.
+    bool parseExec(std::vector<Step> &out)
+    {
+        const size_t start = i_;
+        const size_t end = sqlEnd(start);
+        i_ = end;
+        const QString original = textOf(start, end);
+        std::vector<const Token *> sig;
+        for (size_t j = start + 1; j < end; ++j)
+            if (!t_[j].isTrivia() && t_[j].kind != Token::Semicolon)
+                sig.push_back(&t_[j]);
+        const auto unsupported = [&](const QString &why) { return fail(why + QStringLiteral(": ") + original); };
+        if (sig.empty() || !(sig[0]->kind == Token::Word || sig[0]->kind == Token::Bracketed || sig[0]->kind == Token::Quoted))
+            return unsupported(QStringLiteral("only EXEC of a procedure by name is supported"));
+        size_t p = 0;
+        while (p + 2 < sig.size() && sig[p + 1]->kind == Token::Dot)
+            p += 2;
+        const QString name = nameValue(*sig[p]);
+        ++p;
+        struct Arg { QString param; QString literal; bool useDefault = false; };
+        std::vector<Arg> args;
+        while (p < sig.size()) {
+            Arg a;
+            if (sig[p]->kind == Token::Variable && p + 1 < sig.size() && sig[p + 1]->isOp("=")) {
+                a.param = sig[p]->text.toUpper();
+                p += 2;
+            }
+            if (p >= sig.size())
+                return unsupported(QStringLiteral("a procedure argument is missing"));
+            const Token &v = *sig[p];
+            if (v.kind == Token::String || v.kind == Token::Number)
+                a.literal = v.text;
+            else if (v.kind == Token::NString)
+                a.literal = v.text.mid(1);
+            else if ((v.isOp("-") || v.isOp("+")) && p + 1 < sig.size() && sig[p + 1]->kind == Token::Number)
+                a.literal = v.text + sig[++p]->text;
+            else if (v.isWord("NULL"))
+                a.literal = QStringLiteral("NULL");
+            else if (v.isWord("DEFAULT"))
+                a.useDefault = true;
+            else if (v.kind == Token::Word)      // SQL Server takes a bare word as a text
+                a.literal = QLatin1Char('\'') + v.text + QLatin1Char('\'');
+            else
+                return unsupported(QStringLiteral("only literal procedure arguments are supported"));
+            ++p;
+            if (p < sig.size() && (sig[p]->isWord("OUTPUT") || sig[p]->isWord("OUT")))
+                return unsupported(QStringLiteral("OUTPUT parameters are not supported"));
+            if (p < sig.size()) {
+                if (sig[p]->kind != Token::Comma)
+                    return unsupported(QStringLiteral("unexpected text after a procedure argument"));
+                ++p;
+            }
+            args.push_back(a);
+        }
+        const auto found = options_.procedures->constFind(name.toUpper());
+        if (found == options_.procedures->constEnd()) {
+            out.push_back(failure(2812, QStringLiteral("Could not find stored procedure '%1'.").arg(name), original));
+            return true;
+        }
+        const Procedure &proc = found.value();
+        QHash<QString, QString> values;
+        size_t position = 0;
+        for (const Arg &a : args) {
+            QString param = a.param;
+            if (param.isEmpty()) {
+                if (position >= size_t(proc.parameters.size())) {
+                    out.push_back(failure(8144, QStringLiteral("Procedure or function %1 has too many arguments specified.").arg(name), original));
+                    return true;
+                }
+                param = proc.parameters[qsizetype(position++)].toUpper();
+            } else if (!std::any_of(proc.parameters.begin(), proc.parameters.end(),
+                                    [&](const QString &q) { return q.toUpper() == param; })) {
+                out.push_back(failure(8145, QStringLiteral("%1 is not a parameter for procedure %2.").arg(a.param, name), original));
+                return true;
+            }
+            if (!a.useDefault)
+                values.insert(param, a.literal);
+        }
+        for (const QString &q : proc.parameters)
+            if (!values.contains(q.toUpper())) {
+                out.push_back(failure(201, QStringLiteral("Procedure or function '%1' expects parameter '%2', which was not supplied.")
+                                              .arg(name, q), original));
+                return true;
+            }
+        LexResult body = lex(proc.body);
+        if (!body.error.isEmpty())
+            return unsupported(QStringLiteral("the emulation of %1 cannot be read").arg(name));
+        QString text;
+        for (const Token &t : body.tokens)
+            text += t.kind == Token::Variable && values.contains(t.upper()) ? values.value(t.upper()) : t.text;
+        static thread_local int depth = 0;
+        if (depth > 8)
+            return unsupported(QStringLiteral("procedures call each other too deep"));
+        ++depth;
+        Script sub = ScriptParser(lex(text).tokens, options_).run();
+        --depth;
+        if (!sub.ok())
+            return unsupported(sub.error);
+        changesSchema_ = changesSchema_ || sub.changesSchema;
+        // Each step keeps its own statement (the body's, with the values in it) as its
+        // original: a statement read again after a schema change is that one alone.
+        for (Step &st : sub.steps)
+            out.push_back(std::move(st));
         return true;
     }
 
@@ -1290,9 +2149,27 @@ private:
     Options options_;
     size_t i_ = 0;
     QString error_;
+    bool changesSchema_ = false;
 };
 
 } // namespace
+
+ColumnType columnTypeOf(const QString &declared)
+{
+    const QString t = declared.section(QLatin1Char('('), 0, 0).trimmed().toUpper();
+    if (t.isEmpty())
+        return ColumnType::Unknown;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB"))
+        || t == QLatin1String("SYSNAME"))
+        return ColumnType::Text;
+    if (t == QLatin1String("DATE") || t.contains(QLatin1String("DATETIME")))
+        return ColumnType::Date;
+    static const char *const numbers[] = {"INT", "DEC", "NUM", "REAL", "FLOA", "DOUB", "MONEY", "BIT"};
+    for (const char *n : numbers)
+        if (t.contains(QLatin1String(n)))
+            return ColumnType::Number;
+    return ColumnType::Unknown;
+}
 
 Script translate(const QString &tsql, const Options &options)
 {

@@ -6,7 +6,10 @@
 // rewrites only what SQLite functions cannot express; functions such as ISNULL,
 // LEN, CHARINDEX or GETDATE are registered on each SQLite connection instead.
 #include <QDateTime>
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -27,6 +30,7 @@ struct Step {
         Commit,     // COMMIT TRANSACTION
         Rollback,   // ROLLBACK TRANSACTION
         IfExists,   // IF [NOT] EXISTS (`sql`) thenSteps [ELSE elseSteps]
+        Fail,       // raises the server error `native` with the message `sql` when reached
     };
     Kind kind = Sql;
     QString sql;                 // Sql: the statement; IfExists: the SELECT inside EXISTS (...)
@@ -34,13 +38,55 @@ struct Step {
     std::vector<Step> thenSteps;
     std::vector<Step> elseSteps;
     QString original;            // the T-SQL text of this statement, for error messages
+    bool changesSchema = false;  // a step of CREATE, ALTER or DROP: later statements of the
+                                 // script are read against the schema it leaves
+    long native = 0;             // Fail: SQL Server's error number
+    QString sqlState;            // Fail: its SQL state
 };
 
 struct Script {
     std::vector<Step> steps;
     QString error;               // not empty: the text could not be translated (says why)
+    bool changesSchema = false;  // CREATE, ALTER or DROP: what was learnt of the schema is stale
     bool ok() const { return error.isEmpty(); }
 };
+
+// What a column holds, as far as SQL Server's implicit conversions care.
+enum class ColumnType { Unknown, Text, Number, Date };
+
+// The declared type of a column ("varchar(4)", "datetime", "int" ...) as a ColumnType.
+ColumnType columnTypeOf(const QString &declared);
+
+// The columns of one table or view, in their order; names upper-cased.
+struct TableColumns {
+    QStringList names;
+    std::vector<ColumnType> types;
+    ColumnType typeOf(const QString &upperName) const
+    {
+        const qsizetype i = names.indexOf(upperName);
+        return i < 0 ? ColumnType::Unknown : types[size_t(i)];
+    }
+};
+
+// The connected database's tables as the adapter asks for them: the columns of a
+// table or view by name (any letter case), or null when there is no such table.
+class SchemaSource {
+public:
+    virtual ~SchemaSource() = default;
+    virtual std::shared_ptr<const TableColumns> columns(const QString &table) = 0;
+};
+
+// A stored procedure emulated for an engine that has none: its parameters ("@Campo")
+// and a T-SQL body in which each parameter stands for the literal passed.
+struct Procedure {
+    QStringList parameters;
+    QString body;
+};
+// Procedures by upper-cased name.
+using Procedures = QHash<QString, Procedure>;
+
+// How the engine's session reads a date written as day, month and year in text.
+enum class DateOrder { DMY, MDY, YMD };
 
 // How the statements are written for the engine at hand.
 struct Options {
@@ -49,6 +95,14 @@ struct Options {
     // loaded into), no collation clause is written and a COLLATE of the statement is
     // dropped, so that the statements still run, with SQLite's own comparisons.
     bool collation = true;
+    // The connected database, for the conversions SQL Server makes implicitly where a
+    // text literal meets a date column or a number meets a text column. Null: none.
+    SchemaSource *schema = nullptr;
+    // The session's date order for text dates ('01/06/2024').
+    DateOrder dateOrder = DateOrder::DMY;
+    // Procedures EXEC can call. Null: EXEC is refused as unsupported; otherwise an
+    // unknown name fails as SQL Server's error 2812 when the statement is reached.
+    const Procedures *procedures = nullptr;
 };
 
 // Translates a T-SQL statement or script.

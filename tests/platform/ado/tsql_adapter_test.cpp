@@ -267,6 +267,101 @@ TEST(Unsupported, ReportsWhatCannotBeTranslated)
     }
 }
 
+// ---------------------------------------------------------------------------------
+// Implicit conversions read from the schema
+
+class TwoTables : public ado::tsql::SchemaSource {
+public:
+    std::shared_ptr<const ado::tsql::TableColumns> columns(const QString &table) override
+    {
+        using ado::tsql::ColumnType;
+        auto t = std::make_shared<ado::tsql::TableColumns>();
+        if (table.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
+            t->names = {QStringLiteral("NUM"), QStringLiteral("COD"), QStringLiteral("IDDEPOSITO"), QStringLiteral("FECHA")};
+            t->types = {ColumnType::Number, ColumnType::Text, ColumnType::Text, ColumnType::Date};
+        } else if (table.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0) {
+            t->names = {QStringLiteral("COD"), QStringLiteral("NUM")};
+            t->types = {ColumnType::Text, ColumnType::Text};
+        } else {
+            return nullptr;
+        }
+        return t;
+    }
+};
+
+class WithSchema : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WithSchema, ConvertsAsSqlServerDoes)
+{
+    TwoTables schema;
+    ado::tsql::Options options;
+    options.schema = &schema;
+    const Case &c = GetParam();
+    const Script s = translate(QString::fromUtf8(c.tsql), options);
+    ASSERT_TRUE(s.ok()) << s.error.toStdString();
+    ASSERT_EQ(s.steps.size(), 1u) << describe(s);
+    EXPECT_EQ(s.steps[0].sql.toStdString(), c.sqlite);
+}
+
+const Case kSchemaCases[] = {
+    {"DayFirstDate", "SELECT * FROM C WHERE FECHA >= '01/06/2024'", "SELECT * FROM C WHERE FECHA >= '2024-06-01 00:00:00'"},
+    {"DateOnTheLeftWithTime", "SELECT * FROM C x WHERE '1/6/24 10:30' < x.FECHA",
+     "SELECT * FROM C x WHERE '2024-06-01 10:30:00' < x.FECHA"},
+    {"NoDateFailsWhenRun", "SELECT * FROM C WHERE FECHA = 'hoy'", "SELECT * FROM C WHERE FECHA = tsql_date('hoy', 'dmy')"},
+    {"EmptyTextIsTheFirstDay", "SELECT * FROM C WHERE FECHA > ''", "SELECT * FROM C WHERE FECHA > '1900-01-01 00:00:00'"},
+    {"TextColumnAgainstDate", "SELECT * FROM C JOIN D ON C.FECHA = D.COD",
+     "SELECT * FROM C JOIN D ON C.FECHA = tsql_date(D.COD, 'dmy')"},
+    {"DatesInListAndBetween", "SELECT * FROM C WHERE FECHA IN ('2/1/2024') OR FECHA NOT BETWEEN '20240101' AND '31/1/2024'",
+     "SELECT * FROM C WHERE FECHA IN ('2024-01-02 00:00:00') OR FECHA NOT BETWEEN '2024-01-01 00:00:00' AND '2024-01-31 00:00:00'"},
+    {"CodeAgainstNumber", "SELECT * FROM C WHERE IDDEPOSITO =    1 AND NUM = 2",
+     "SELECT * FROM C WHERE tsql_num(IDDEPOSITO, 'int') =    1 AND NUM = 2"},
+    {"CodeAgainstDecimal", "SELECT * FROM C WHERE 1.5 < COD", "SELECT * FROM C WHERE 1.5 < tsql_num(COD, 'numeric')"},
+    {"CodeAgainstNumberColumn", "SELECT * FROM C a, D b WHERE b.NUM = a.NUM",
+     "SELECT * FROM C a, D b WHERE tsql_num(b.NUM, 'int') = a.NUM"},
+    {"CodeInNumbersAndBetweenNumbers", "SELECT * FROM C WHERE COD IN (1, 2) AND IDDEPOSITO BETWEEN 1 AND 3",
+     "SELECT * FROM C WHERE tsql_num(COD, 'int') IN (1, 2) AND tsql_num(IDDEPOSITO, 'int') BETWEEN 1 AND 3"},
+    {"FunctionsCompareWithTheCollation", "SELECT * FROM C a INNER JOIN D b ON ltrim(a.COD)=ltrim(b.COD)",
+     "SELECT * FROM C a INNER JOIN D b ON ltrim(a.COD) COLLATE SQLSRV =ltrim(b.COD)"},
+    {"ColumnsInListAndBetween", "SELECT * FROM C WHERE UPPER(COD) IN (SELECT COD FROM D) AND LTRIM(COD) BETWEEN 'a' AND 'b'",
+     "SELECT * FROM C WHERE UPPER(COD) COLLATE SQLSRV IN (SELECT COD FROM D) AND LTRIM(COD) COLLATE SQLSRV BETWEEN 'a' AND 'b'"},
+    {"NumbersStayUncollated", "SELECT * FROM C WHERE NUM = LEN(COD)", "SELECT * FROM C WHERE NUM = LEN(COD)"},
+    {"OrderAndGroupByTexts", "SELECT COD, COUNT(*) FROM C GROUP BY COD, NUM ORDER BY LTRIM(COD) DESC, 2",
+     "SELECT COD, COUNT(*) FROM C GROUP BY COD COLLATE SQLSRV , NUM ORDER BY LTRIM(COD) COLLATE SQLSRV DESC, 2"},
+    {"DistinctFunctionKeepsItsName", "SELECT DISTINCT RTRIM(COD), NUM FROM C",
+     "SELECT DISTINCT RTRIM(COD) COLLATE SQLSRV AS \"RTRIM(COD)\", NUM FROM C"},
+    {"UpdateSetsDateAndNumber", "UPDATE C SET FECHA = '31/12/2024 23:59:59', NUM = '', COD = '1/2/2024' WHERE NUM = 1",
+     "UPDATE C SET FECHA = '2024-12-31 23:59:59', NUM = 0, COD = '1/2/2024' WHERE NUM = 1"},
+    {"InsertByPosition", "INSERT INTO C VALUES (1, 'a', '   1', '5/7/2024')",
+     "INSERT INTO C VALUES (1, 'a', '   1', '2024-07-05 00:00:00')"},
+    {"InsertByNamesAndFromSelect", "INSERT INTO dbo.C (FECHA, NUM) SELECT '5/7/2024', 'x' FROM D",
+     "INSERT INTO C (FECHA, NUM) SELECT '2024-07-05 00:00:00', tsql_num('x', 'int') FROM D"},
+    {"UnknownTablesAreLeftAlone", "SELECT * FROM Z WHERE FECHA >= '01/06/2024' ORDER BY COD",
+     "SELECT * FROM Z WHERE FECHA >= '01/06/2024' COLLATE SQLSRV ORDER BY COD"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Schema, WithSchema, ::testing::ValuesIn(kSchemaCases),
+                         [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+TEST(Procedures, ExecCallsTheEmulationWithItsArguments)
+{
+    ado::tsql::Procedures procs;
+    procs.insert(QStringLiteral("SP_A"), {{QStringLiteral("@X"), QStringLiteral("@y")}, QStringLiteral("SELECT @x, @Y")});
+    ado::tsql::Options options;
+    options.procedures = &procs;
+    EXPECT_EQ(describe(translate(QStringLiteral("EXEC dbo.sp_a @y = N'b', @x = -2"), options)), "0:SELECT -2, 'b'\n");
+    EXPECT_EQ(describe(translate(QStringLiteral("exec [sp_a] 1, texto"), options)), "0:SELECT 1, 'texto'\n");
+    const Script unknown = translate(QStringLiteral("SELECT 1\nEXEC sp_b\nSELECT 2"), options);
+    ASSERT_TRUE(unknown.ok());
+    ASSERT_EQ(unknown.steps.size(), 3u);
+    EXPECT_EQ(unknown.steps[1].kind, Step::Fail);
+    EXPECT_EQ(unknown.steps[1].native, 2812);
+    EXPECT_EQ(unknown.steps[1].sql, QStringLiteral("Could not find stored procedure 'sp_b'."));
+    const Script many = translate(QStringLiteral("EXEC sp_a 1, 2, 3"), options);
+    ASSERT_EQ(many.steps.size(), 1u);
+    EXPECT_EQ(many.steps[0].native, 8144);
+    EXPECT_FALSE(translate(QStringLiteral("EXEC sp_a @x = 1 OUTPUT, 2"), options).ok());
+}
+
 TEST(Lexer, TokensGiveTheTextBack)
 {
     const QString text = QStringLiteral("SELECT [a b], \"c\"\"d\", N'x''y', 'z' /* c /* n */ */ -- e\r\n 1.5e3 <> @@IDENTITY;");

@@ -1,0 +1,121 @@
+// One one-row SELECT in the program's T-SQL run 10,000 times through a Connection
+// (translated once, then taken from the connection's translations) against the same
+// SELECT prepared once with the SQLite C API and stepped 10,000 times; and what the
+// translation alone costs when nothing is kept.
+#include "platform/ado/ado.h"
+#include "platform/ado/tsql_adapter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kRuns = 10000;
+const char *kTsql = "SELECT TOP 1 NOMBRE, FECHA FROM C_MV_CPTE with(nolock)  WHERE TC = 'OC  ' AND IDCOMPROBANTE = "
+                    "'000100000042X' AND FECHA >= '01/01/2024'";
+
+// The columns of a table read with the C API, so that the reference runs the very
+// statement the connection runs.
+class PragmaSchema : public ado::tsql::SchemaSource {
+public:
+    explicit PragmaSchema(sqlite3 *db) : db_(db) {}
+    std::shared_ptr<const ado::tsql::TableColumns> columns(const QString &table) override
+    {
+        if (known_.contains(table))
+            return known_.value(table);
+        auto cols = std::make_shared<ado::tsql::TableColumns>();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr);
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            cols->names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper();
+            cols->types.push_back(ado::tsql::columnTypeOf(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))));
+        }
+        sqlite3_finalize(st);
+        if (cols->names.isEmpty())
+            return nullptr;
+        known_.insert(table, cols);
+        return cols;
+    }
+private:
+    sqlite3 *db_;
+    QHash<QString, std::shared_ptr<const ado::tsql::TableColumns>> known_;
+};
+
+double seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("repeat.db"));
+    QFile(file).open(QIODevice::WriteOnly);
+    ado::ConnectionPtr cn = ado::Connection::create();
+    cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file));
+    cn->Execute(QStringLiteral("CREATE TABLE C_MV_CPTE (TC varchar(4), IDCOMPROBANTE varchar(13), NOMBRE varchar(60),"
+                               " FECHA datetime, PRIMARY KEY (TC, IDCOMPROBANTE))"));
+    cn->Execute(QStringLiteral("BEGIN TRANSACTION"));
+    for (int i = 0; i < 1000; ++i)
+        cn->Execute(QStringLiteral("INSERT INTO C_MV_CPTE VALUES ('OC', '%1X', 'PROVEEDOR %2', '2024-06-01 10:00:00')")
+                        .arg(100000000 + i, 12, 10, QLatin1Char('0'))
+                        .arg(i));
+    cn->Execute(QStringLiteral("COMMIT TRANSACTION"));
+
+    const QString tsql = QString::fromLatin1(kTsql);
+    qsizetype sink = 0;
+    double t0 = seconds();
+    for (int i = 0; i < kRuns; ++i) {
+        ado::RecordsetPtr rs = cn->Execute(tsql);
+        sink += rs->fields().Item(0).Value().toString().size();
+    }
+    const double viaConnection = seconds() - t0;
+
+    // The reference: the translated statement prepared once, stepped and reset.
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    ado::tsql::registerSqliteExtensions(db);
+    PragmaSchema schema(db);
+    ado::tsql::Options options;
+    options.schema = &schema;
+    const ado::tsql::Script script = ado::tsql::translate(tsql, options);
+    const QByteArray sql = script.steps.front().sql.toUtf8();
+    std::printf("%s\n", sql.constData());
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(db));
+        return 1;
+    }
+    t0 = seconds();
+    for (int i = 0; i < kRuns; ++i) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            sink += sqlite3_column_bytes(st, 0);
+        sqlite3_reset(st);
+    }
+    const double viaCApi = seconds() - t0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    t0 = seconds();
+    for (int i = 0; i < kRuns; ++i)
+        sink += ado::tsql::translate(tsql, options).steps.size();
+    const double translateOnly = seconds() - t0;
+
+    std::printf("one-row SELECT x %d\n", kRuns);
+    std::printf("  Connection::Execute (translation kept)   %8.1f ms  %6.1f us/run\n", viaConnection * 1e3,
+                viaConnection * 1e6 / kRuns);
+    std::printf("  SQLite C API, prepared once              %8.1f ms  %6.1f us/run\n", viaCApi * 1e3, viaCApi * 1e6 / kRuns);
+    std::printf("  ratio                                    %8.1f x\n", viaConnection / viaCApi);
+    std::printf("  translation alone (schema kept, text not)%8.1f ms  %6.1f us/run\n", translateOnly * 1e3,
+                translateOnly * 1e6 / kRuns);
+    return sink == 0 ? 1 : 0;
+}
