@@ -2,6 +2,7 @@
 
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
+#include "lookup/consulta_sql.h"
 #include "lookup/lib_frmcons3.h"
 #include "lookup/lookup_hooks.h"
 #include "lookup/mascaras.h"
@@ -10,7 +11,9 @@
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <memory>
 
 namespace lookup {
@@ -188,7 +191,8 @@ Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QSt
         if (!enBlanco(c.where)) {
             if (!contiene(c.where, QStringLiteral("WHERE")))
                 c.where = QStringLiteral(" WHERE ") + c.where;
-            c.sql += c.where;
+            // The condition goes before a GROUP BY or ORDER BY of the statement.
+            c.sql = insertarCondicion(c.sql, c.where);
         }
         return c;
     }
@@ -214,8 +218,12 @@ void Lib_ClsCons3::mostrarLista(const QString &query, CollectionPtr cmps, const 
 {
     if (gConnString.isEmpty())
         gConnString = data::gDB().gConnString;
-    std::unique_ptr<Lib_FrmCons3> dlg = std::make_unique<Lib_FrmCons3>();
-    dialogo_ = dlg.get();
+    QPointer<Lib_FrmCons3> dlg = new Lib_FrmCons3(QApplication::activeWindow());
+    dialogo_ = dlg.data();
+    struct Borrar {
+        QPointer<Lib_FrmCons3> &d;
+        ~Borrar() { delete d.data(); }
+    } borrar{dlg};
     dlg->StkNivel1 = StkNivel1;
     dlg->StkNivel2 = StkNivel2;
     dlg->StkNivel3 = StkNivel3;
@@ -237,12 +245,15 @@ void Lib_ClsCons3::mostrarLista(const QString &query, CollectionPtr cmps, const 
     Valores = nullptr;
     Cantidades = nullptr;
     dlg->Form_Load();
-    ui::services().ShowModal(dlg.get());
+    ui::services().ShowModal(dlg.data());
     Checks = false;
-    Valores = dlg->Valores;
-    Cantidades = dlg->Cantidades;
-    ValorDevuelto = dlg->ValorDevuelto;
-    dlg->CampoDevuelto.clear();
+    if (dlg) {
+        Valores = dlg->Valores;
+        Cantidades = dlg->Cantidades;
+        ValorDevuelto = dlg->ValorDevuelto;
+        dlg->CampoDevuelto.clear();
+        dlg->Form_Unload();
+    }
     dialogo_ = nullptr;
 }
 
