@@ -186,7 +186,22 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
     relayout();
 }
 
-Lib_FrmCons3::~Lib_FrmCons3() = default;
+Lib_FrmCons3::~Lib_FrmCons3()
+{
+    // The window hides while it is taken apart: no layout or search may run then.
+    list_->header()->disconnect(this);
+    list_->horizontalScrollBar()->disconnect(this);
+    hscroll_->disconnect(this);
+    for (QComboBox *box : boxes_) {
+        box->disconnect(this);
+        box->removeEventFilter(this);
+        box->lineEdit()->removeEventFilter(this);
+    }
+    for (QWidget *w : {static_cast<QWidget *>(list_), static_cast<QWidget *>(aceptar_),
+                       static_cast<QWidget *>(cancelar_), static_cast<QWidget *>(nueva_),
+                       static_cast<QWidget *>(nuevo_), static_cast<QWidget *>(todos_)})
+        w->removeEventFilter(this);
+}
 
 QComboBox *Lib_FrmCons3::CmbSearch(int index) const
 {
