@@ -163,6 +163,22 @@ CREATE TABLE VT_CLIENTES (
     Dada_De_Baja     bit NOT NULL DEFAULT 0
 );
 
+CREATE TABLE VT_PROVEEDORES (
+    CODIGO           varchar(15) COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    RAZON_SOCIAL     varchar(60) COLLATE SQLSRV,
+    CONTACTO         varchar(50) COLLATE SQLSRV,
+    NUMERO_DOCUMENTO varchar(13) COLLATE SQLSRV,
+    Dada_De_Baja     bit NOT NULL DEFAULT 0
+);
+
+CREATE TABLE MA_CONTACTOS (
+    idContacto        varchar(10) COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    Nombre_y_Apellido varchar(60) COLLATE SQLSRV,
+    Domicilio         varchar(60) COLLATE SQLSRV,
+    Localidad         varchar(50) COLLATE SQLSRV,
+    Telefono          varchar(30) COLLATE SQLSRV
+);
+
 CREATE TABLE AC_CUENTASDIARIO (
     Cuenta      varchar(15) COLLATE SQLSRV NOT NULL,
     Diario      varchar(4)  COLLATE SQLSRV NOT NULL,
@@ -238,11 +254,33 @@ CREATE TABLE V_MA_ARTICULOS (
     codigobarra    varchar(25)  COLLATE SQLSRV,
     IdFamilia      varchar(10)  COLLATE SQLSRV,
     SUSPENDIDO     bit NOT NULL DEFAULT 0,
-    PRECIO1        money
+    PRECIO1        money,
+    PRECIO2        money,
+    PRECIO3        money,
+    PRECIO4        money,
+    PRECIO5        money,
+    PRECIO6        money,
+    PRECIO7        money,
+    PRECIO8        money,
+    PUNTOPEDIDO    money NOT NULL DEFAULT 0,
+    Stock          money NOT NULL DEFAULT 0
 );
 
 CREATE VIEW VT_MA_ARTICULOS AS
     SELECT * FROM V_MA_ARTICULOS;
+
+-- Articles with their stock per deposit (the demo keeps one deposit's stock).
+CREATE VIEW STK_MA_ARTICULOS AS
+    SELECT *, '   1' AS Deposito FROM V_MA_ARTICULOS;
+
+-- Articles reported as missing from stock by the list lookup (F12).
+CREATE TABLE V_MV_FALTANTES (
+    Id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    FechaHora   datetime,
+    IdArticulo  varchar(25)  COLLATE SQLSRV,
+    Descripcion varchar(100) COLLATE SQLSRV,
+    Usuario     varchar(30)  COLLATE SQLSRV
+);
 
 -- ---------------------------------------------------------------- purchase vouchers
 

@@ -1,7 +1,7 @@
 // mkdemodb: creates a demo database file with generated data, and the statistics
 // database VM_ESTADISTICAS.db beside it.
 //
-//   mkdemodb <file> [--orders N] [--seed S] [--force]
+//   mkdemodb <file> [--orders N] [--articles N] [--seed S] [--force]
 //
 // An existing database file is left alone unless --force is given; an existing
 // VM_ESTADISTICAS.db beside it is kept (it holds only settings) unless --force.
@@ -20,7 +20,7 @@ int usage(QTextStream &err, const QString &message = QString())
 {
     if (!message.isEmpty())
         err << "mkdemodb: " << message << '\n';
-    err << "usage: mkdemodb <file> [--orders N] [--seed S] [--force]\n";
+    err << "usage: mkdemodb <file> [--orders N] [--articles N] [--seed S] [--force]\n";
     return 2;
 }
 
@@ -53,6 +53,10 @@ int main(int argc, char **argv)
             if (!readNumber(args, i, 0, value) || value > 10000000)
                 return usage(err, QStringLiteral("--orders takes a number from 0 to 10000000"));
             options.orders = int(value);
+        } else if (arg == QLatin1String("--articles")) {
+            if (!readNumber(args, i, 0, value) || value > 999999)
+                return usage(err, QStringLiteral("--articles takes a number from 0 to 999999"));
+            options.articles = int(value);
         } else if (arg == QLatin1String("--seed")) {
             if (!readNumber(args, i, 0, value))
                 return usage(err, QStringLiteral("--seed takes a whole number"));

@@ -154,6 +154,11 @@ QString ClsUtil::FechaSQL(const QString &t) const
     if (t.trimmed().isEmpty() || !vb::parseDateText(t.trimmed(), d, vb::regional()))
         throw vb::VbError(vb::ErrTypeMismatch, vb::errorDescription(vb::ErrTypeMismatch),
                           QStringLiteral("FechaSQL"));
+    return FechaHoraSQL(d);
+}
+
+QString ClsUtil::FechaHoraSQL(vb::DateValue d) const
+{
     const vb::DateParts p = vb::splitDate(d);
     const QString text = QStringLiteral("%1-%2-%3 %4:%5:%6")
                              .arg(p.year, 4, 10, QLatin1Char('0'))

@@ -58,6 +58,9 @@ public:
     //   SQL Server / embedded: CONVERT(datetime, 'yyyy-mm-dd hh:mm:ss', 120)
     //   Oracle:                TO_DATE('yyyy-mm-dd hh:mm:ss', 'YYYY-MM-DD HH24:MI:SS')
     QString FechaSQL(const QString &t) const;
+    // The same literal for a date and time held as a value (the clock's Now,
+    // a stored date): no text reading, so no regional order can change the day.
+    QString FechaHoraSQL(vb::DateValue d) const;
 
     // The folder with one trailing separator ("/" added when it ends in
     // neither "/" nor "\"); an empty folder stays empty.

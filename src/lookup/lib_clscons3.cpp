@@ -2,15 +2,25 @@
 
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
+#include "lookup/consulta_sql.h"
 #include "lookup/lib_frmcons3.h"
 #include "lookup/lookup_hooks.h"
 #include "lookup/mascaras.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/codepage.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QPointer>
 #include <memory>
 
 namespace lookup {
@@ -188,7 +198,8 @@ Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QSt
         if (!enBlanco(c.where)) {
             if (!contiene(c.where, QStringLiteral("WHERE")))
                 c.where = QStringLiteral(" WHERE ") + c.where;
-            c.sql += c.where;
+            // The condition goes before a GROUP BY or ORDER BY of the statement.
+            c.sql = insertarCondicion(c.sql, c.where);
         }
         return c;
     }
@@ -214,8 +225,12 @@ void Lib_ClsCons3::mostrarLista(const QString &query, CollectionPtr cmps, const 
 {
     if (gConnString.isEmpty())
         gConnString = data::gDB().gConnString;
-    std::unique_ptr<Lib_FrmCons3> dlg = std::make_unique<Lib_FrmCons3>();
-    dialogo_ = dlg.get();
+    QPointer<Lib_FrmCons3> dlg = new Lib_FrmCons3(QApplication::activeWindow());
+    dialogo_ = dlg.data();
+    struct Borrar {
+        QPointer<Lib_FrmCons3> &d;
+        ~Borrar() { delete d.data(); }
+    } borrar{dlg};
     dlg->StkNivel1 = StkNivel1;
     dlg->StkNivel2 = StkNivel2;
     dlg->StkNivel3 = StkNivel3;
@@ -237,12 +252,15 @@ void Lib_ClsCons3::mostrarLista(const QString &query, CollectionPtr cmps, const 
     Valores = nullptr;
     Cantidades = nullptr;
     dlg->Form_Load();
-    ui::services().ShowModal(dlg.get());
+    ui::services().ShowModal(dlg.data());
     Checks = false;
-    Valores = dlg->Valores;
-    Cantidades = dlg->Cantidades;
-    ValorDevuelto = dlg->ValorDevuelto;
-    dlg->CampoDevuelto.clear();
+    if (dlg) {
+        Valores = dlg->Valores;
+        Cantidades = dlg->Cantidades;
+        ValorDevuelto = dlg->ValorDevuelto;
+        dlg->CampoDevuelto.clear();
+        dlg->Form_Unload();
+    }
     dialogo_ = nullptr;
 }
 
@@ -275,6 +293,113 @@ void Lib_ClsCons3::ConsultaSearch(QString sql, CollectionPtr *CmpsDevueltosArg, 
         cmps->Clear();
     if (CmpsDevueltosArg && CmpsDevueltosArg != &CmpsDevueltos)
         *CmpsDevueltosArg = nullptr;
+}
+
+QString Lib_ClsCons3::mostrarOpciones(const QString &titulo, const QStringList &filas, const QList<bool> &ticks,
+                                      bool checks, int largo)
+{
+    QPointer<Lib_FrmCons3> dlg = new Lib_FrmCons3(QApplication::activeWindow());
+    struct Borrar {
+        QPointer<Lib_FrmCons3> &d;
+        ~Borrar() { delete d.data(); }
+    } borrar{dlg};
+    QString resultado;
+    vb::resumeNext([&] { dlg->Form_Load(); });
+    vb::resumeNext([&] {
+        dlg->setWindowTitle(titulo);
+        dlg->CmdNueva()->hide();
+        dlg->OrdenarPorLwv = true;
+        dlg->sql.clear();
+        dlg->gConnString.clear();
+        dlg->CampoDevuelto = titulo;
+        dlg->CheckBoxes = checks;
+        dlg->CmdTodos()->setVisible(checks);
+    });
+    vb::resumeNext([&] {
+        QTreeWidget *lista = dlg->ListView1();
+        lista->clear();
+        lista->setColumnCount(1);
+        lista->setHeaderLabels({titulo});
+        QList<QTreeWidgetItem *> items;
+        for (int i = 0; i < filas.size(); ++i) {
+            auto *item = new QTreeWidgetItem;
+            item->setText(0, filas[i]);
+            if (checks)
+                item->setCheckState(0, ticks.value(i) ? Qt::Checked : Qt::Unchecked);
+            items << item;
+        }
+        lista->addTopLevelItems(items);
+        if (!items.isEmpty())
+            lista->setCurrentItem(items.first());
+    });
+    vb::resumeNext([&] {
+        const QScreen *pantalla = dlg->screen() ? dlg->screen() : QGuiApplication::primaryScreen();
+        const int pantallaTw = pantalla ? ui::pixelsToTwips(pantalla->availableGeometry().width()) : 1 << 20;
+        const int ancho = largo * 120 < pantallaTw ? largo * 120 : pantallaTw;
+        dlg->resize(ui::twipsToPixels(ancho), dlg->height());
+        dlg->ListView1()->setColumnWidth(0, dlg->ListView1()->width());
+        dlg->relayout();
+    });
+    ui::services().ShowModal(dlg.data());
+    if (dlg) {
+        if (checks)
+            Valores = dlg->Valores;
+        else
+            resultado = dlg->ValorDevuelto.toString();
+        dlg->Form_Unload();
+    }
+    return resultado;
+}
+
+QString Lib_ClsCons3::CheckOpciones(const QString &Titulo, const CollectionPtr &CmpsDevueltos, const QStringList &Opc)
+{
+    Q_UNUSED(CmpsDevueltos);
+    QStringList filas;
+    QList<bool> ticks;
+    int largo = int(Titulo.size());
+    for (const QString &o : Opc) {
+        filas << o.mid(1);
+        ticks << o.startsWith(QLatin1Char('1'));
+        largo = qMax(largo, int(o.size()));
+    }
+    mostrarOpciones(Titulo, filas, ticks, true, largo);
+    return QString();
+}
+
+QString Lib_ClsCons3::MenuOpciones(const QString &Titulo, const QStringList &Opc)
+{
+    int largo = int(Titulo.size());
+    for (const QString &o : Opc)
+        largo = qMax(largo, int(o.size()));
+    return mostrarOpciones(Titulo, Opc, {}, false, largo);
+}
+
+QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo, const QString &Separador)
+{
+    Q_UNUSED(Separador);
+    if (!ExisteArchivo(QueArchivo)) {
+        ui::services().MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo
+                                  + QStringLiteral(" que desea consultar consulta "),
+                              ui::vbOKOnly);
+        return QString();
+    }
+    QString ruta = QueArchivo;
+    ruta.remove(QLatin1Char('"'));
+    QStringList lineas;
+    QFile archivo(ruta);
+    if (archivo.open(QIODevice::ReadOnly)) {
+        QString texto = vb::fromAnsi(archivo.readAll());
+        texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (texto.endsWith(QLatin1Char('\n')))
+            texto.chop(1);
+        if (!texto.isEmpty() || archivo.size() > 0)
+            lineas = texto.split(QLatin1Char('\n'));
+    }
+    int largo = int(Titulo.size());
+    for (const QString &l : lineas)
+        largo = qMax(largo, int(l.size()));
+    return mostrarOpciones(Titulo, lineas, {}, false, largo);
 }
 
 namespace {

@@ -57,6 +57,20 @@ public:
     // Does nothing.
     void GrabaConsultaDefault() {}
 
+    // Option lists in the list dialog, one column headed by Titulo.
+    //  - CheckOpciones: each option's first character is its initial tick ("1"
+    //    ticked); the row shows the rest. After "Aceptar" Valores holds the
+    //    ticked rows' texts (nothing after "Cancelar"). The result is always "".
+    //  - MenuOpciones: the chosen option's text, "" when cancelled.
+    //  - ConsultaDesdeArchivo: the chosen line of a text file (Windows-1252;
+    //    a line ends at CR, CR LF or LF), "" when cancelled or unreadable; a
+    //    missing file shows "No existe el archivo ..." and opens no dialog.
+    // The dialog is L x 120 twips wide, L the longest of the title and the
+    // options, or the screen's width.
+    QString CheckOpciones(const QString &Titulo, const CollectionPtr &CmpsDevueltos, const QStringList &Opc);
+    QString MenuOpciones(const QString &Titulo, const QStringList &Opc);
+    QString ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo, const QString &Separador = {});
+
     // The query that ConsultaSearch hands to the dialog for the given
     // arguments, or nothing when the lookup stops before any dialog (the
     // definition record names a single column). Shows the stop message.
@@ -80,6 +94,9 @@ private:
                             const QString &SentenciaOpcional, long n);
     void mostrarLista(const QString &query, CollectionPtr cmps, const QString &Clave,
                       const QString &campoBusqueda, const QString &ValoresDefault);
+
+    QString mostrarOpciones(const QString &titulo, const QStringList &filas, const QList<bool> &ticks, bool checks,
+                            int largo);
 
     bool CfgUsaConsultaLike_ = false;
     Lib_FrmCons3 *dialogo_ = nullptr;

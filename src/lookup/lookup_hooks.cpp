@@ -2,6 +2,7 @@
 
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/variant.h"
+#include "platform/ui/ui_services.h"
 
 #include <cmath>
 
@@ -18,7 +19,24 @@ ErrorHandler &errorHandler()
     static ErrorHandler handler;
     return handler;
 }
+ProgramLauncher &programLauncher()
+{
+    static ProgramLauncher launcher;
+    return launcher;
+}
 } // namespace
+
+void setProgramLauncher(ProgramLauncher launcher) { programLauncher() = std::move(launcher); }
+
+void iniciarPrograma(const QString &programa, const QString &parametro)
+{
+    if (programLauncher()) {
+        programLauncher()(programa, parametro);
+        return;
+    }
+    ui::services().MsgBox(QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"),
+                          ui::vbCritical, QStringLiteral("Atención"));
+}
 
 void setConfigReader(ConfigReader reader) { configReader() = std::move(reader); }
 void setErrorHandler(ErrorHandler handler) { errorHandler() = std::move(handler); }
@@ -55,6 +73,7 @@ void resetHooksForTests()
 {
     configReader() = nullptr;
     errorHandler() = nullptr;
+    programLauncher() = nullptr;
     lookupSettings() = LookupSettings();
 }
 

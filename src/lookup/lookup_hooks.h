@@ -17,13 +17,22 @@ using ConfigReader = std::function<QString(const QString &key)>;
 // (4 retry, 5 ignore, anything else leaves).
 using ErrorHandler = std::function<int(const vb::VbError &err, const QString &routine)>;
 
+// Starts a program of the family with the session string and an additional
+// parameter (the session's MenuExes); it tells the user itself when nothing
+// could be started.
+using ProgramLauncher = std::function<void(const QString &programa, const QString &parametro)>;
+
 void setConfigReader(ConfigReader reader);
 void setErrorHandler(ErrorHandler handler);
+void setProgramLauncher(ProgramLauncher launcher);
 
 // The configuration value of `key` (group "DATOS") through the installed reader.
 QString cfg(const QString &key);
 // Hands an error to the installed handler (default buttons) and returns its answer.
 int tratarError(const vb::VbError &err, const QString &routine);
+// Starts `programa` through the installed launcher; without one, says that
+// the option is not available.
+void iniciarPrograma(const QString &programa, const QString &parametro);
 
 // Settings that the settings loader copies from the configuration table for the
 // lookups (keys TituloClientes, TituloProveedores, EXIGECLAVECONSULTALIKEARTICULOS,
@@ -33,6 +42,15 @@ struct LookupSettings {
     QString gTituloProveedores;
     bool gExigeClaveConsultaLikeArticulos = false;
     bool gMostrarStockenConsultas = false;
+
+    // File names of the family's master-data editors that the list lookup's
+    // "N&uevo" starts (in the family's programs folder). Empty: not installed,
+    // and the launcher says so.
+    QString programaTablas;              // code tables (the table name as parameter)
+    QString programaClientesProveedores; // customers "1" and suppliers "0"
+    QString programaTecnicos;
+    QString programaVendedores;
+    QString programaArticulos;
 };
 LookupSettings &lookupSettings();
 

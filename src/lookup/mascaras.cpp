@@ -1,6 +1,7 @@
 #include "lookup/mascaras.h"
 
 #include "dorvzel2/dorvzel2.h"
+#include "lookup/anchos.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/lookup_hooks.h"
 #include "platform/runtime/codepage.h"
@@ -110,21 +111,6 @@ QString listaDeCampos(const QString &tabla, const QString &campos)
     if (lista.endsWith(QLatin1Char(',')))
         lista.chop(1);
     return lista;
-}
-
-QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
-
-// One line of the width file: "table","widths".
-bool leerLineaAnchos(const QString &line, QString &tabla, QString &anchos)
-{
-    const qsizetype sep = line.indexOf(QStringLiteral("\",\""));
-    if (!line.startsWith(QLatin1Char('"')) || sep < 0)
-        return false;
-    tabla = line.mid(1, sep - 1);
-    anchos = line.mid(sep + 3);
-    if (anchos.endsWith(QLatin1Char('"')))
-        anchos.chop(1);
-    return true;
 }
 
 } // namespace
@@ -275,31 +261,11 @@ QString carpetaConsultas()
 
 void GrabarLargos(const QString &Tabla, const QString &Anchos)
 {
-    const QString carpeta = carpetaConsultas();
-    const QString archivo = carpeta + QStringLiteral("CONSULTASLEN.VML");
-    const QString auxiliar = carpeta + QStringLiteral("CONSULTASLEN.AUX");
-    QStringList lineas;
-    QFile in(archivo);
-    if (in.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &raw : in.readAll().split('\n')) {
-            QString tabla, anchos;
-            QString line = vb::fromAnsi(raw);
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            if (leerLineaAnchos(line, tabla, anchos) && !sameName(tabla, Tabla))
-                lineas << quoted(tabla) + QLatin1Char(',') + quoted(anchos);
-        }
-        in.close();
+    try {
+        reescribirAnchos(carpetaConsultas(), Tabla, Anchos);
+    } catch (const vb::VbError &) {
+        // The shared writer reports nothing; the old file is left whole.
     }
-    lineas << quoted(Tabla) + QLatin1Char(',') + quoted(Anchos);
-    QFile out(auxiliar);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    for (const QString &l : lineas)
-        out.write(vb::toAnsi(l) + "\r\n");
-    out.close();
-    QFile::remove(archivo);
-    QFile::rename(auxiliar, archivo);
 }
 
 } // namespace lookup

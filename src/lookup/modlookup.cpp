@@ -341,10 +341,9 @@ void SubConsultaLike(const QString &Tabla, const QString &Texto, QString &Result
         })
         .step([&] {
             if (seguir && consulta.tropa && Dato1) {
+                // A cancelled lookup (or one closed without a row) leaves no id.
                 const CollectionPtr valores = gConsulta().Valores;
-                if (!valores)
-                    vb::raise(91, QStringLiteral("SubConsultaLike"));
-                *Dato1 = valores->Item(2).toString();
+                *Dato1 = valores && valores->Count() >= 2 ? valores->Item(2).toString() : QString();
             }
         })
         .step([&] {

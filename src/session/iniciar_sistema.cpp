@@ -4,6 +4,7 @@
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/lib_clscons3.h"
+#include "lookup/lookup_hooks.h"
 #include "lookup/mascaras.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
@@ -12,6 +13,8 @@
 #include "session/cargar_configuracion.h"
 #include "session/configuracion.h"
 #include "session/frm_acceso.h"
+#include "session/menu_exes.h"
+#include "session/tratar_error.h"
 #include "session/session_internal.h"
 #include "session/session_settings.h"
 #include "session/state/session_state.h"
@@ -129,6 +132,30 @@ void conectar(const Conexion &c, QString &ConnString, long lCursor)
     });
 }
 
+// The lookups read the configuration table, report through the central
+// handler and start the master-data editors through MenuExes.
+void conectarConsultas()
+{
+    lookup::setConfigReader([](const QString &key) { return Cfg(key); });
+    lookup::setErrorHandler([](const vb::VbError &e, const QString &rutina) { return int(TratarError(e, std::nullopt, rutina)); });
+    lookup::setProgramLauncher([](const QString &programa, const QString &parametro) {
+        QString p = programa, a = parametro;
+        qint32 id = 0;
+        MenuExes(p, a, id);
+    });
+}
+
+// The settings the lookups take from the settings loader.
+void ajustesConsultas()
+{
+    const SessionState &s = session();
+    lookup::LookupSettings &l = lookup::lookupSettings();
+    l.gTituloClientes = s.gTituloClientes;
+    l.gTituloProveedores = s.gTituloProveedores;
+    l.gExigeClaveConsultaLikeArticulos = s.gExigeClaveConsultaLikeArticulos;
+    l.gMostrarStockenConsultas = s.gMostrarStockenConsultas;
+}
+
 // Step 14: the services that depend on the database.
 void prepararServicios(const QString &carpeta)
 {
@@ -143,6 +170,7 @@ void prepararServicios(const QString &carpeta)
         },
         [&] { dorvzel2::gReporte().Carpeta(carpeta); },
         [&] { db.cnn()->setDefaultDatabase(db.gDBName); },
+        [&] { conectarConsultas(); },
         [&] {
             lookup::Lib_ClsCons3 &consulta = lookup::gConsulta();
             consulta.gConnString = db.gConnString;
@@ -155,6 +183,7 @@ void prepararServicios(const QString &carpeta)
         },
         [&] { db.cnn()->setDefaultDatabase(db.gDBName); },
         [&] { CargarConfiguracion(carpeta); },
+        [&] { ajustesConsultas(); },
     });
 }
 

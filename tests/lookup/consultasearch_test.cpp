@@ -125,12 +125,14 @@ TEST_F(LookupTest, ConsultaSearchReturnsThePickedRowAndEmptyOnCancel)
          }, QString()},
         {"cancel button", [](QWidget *w) { qobject_cast<lookup::Lib_FrmCons3 *>(w)->CmdCancelar()->click(); },
          QString()},
-        {"accept without a row", [](QWidget *w) {
+        {"a text that matches nothing keeps the selected row", [](QWidget *w) {
              auto *dlg = qobject_cast<lookup::Lib_FrmCons3 *>(w);
+             dlg->selectVisibleRow(1);
              dlg->setSearchText(QStringLiteral("zzz"));
-             EXPECT_EQ(dlg->visibleRows(), 0);
+             EXPECT_EQ(dlg->visibleRows(), 3);   // no row is hidden
+             EXPECT_EQ(dlg->selectedRow(), 1);
              dlg->CmdAceptar()->click();
-         }, QString()},
+         }, QStringLiteral("2")},
     };
     for (const Case &c : cases) {
         gConsulta().ValorDevuelto = QStringLiteral("anterior");
@@ -156,10 +158,11 @@ TEST_F(LookupTest, DialogListsTheRowsAndStartsFromTheKey)
     scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), [](QWidget *w) {
         auto *dlg = qobject_cast<lookup::Lib_FrmCons3 *>(w);
         EXPECT_EQ(dlg->captions(), (QStringList{QStringLiteral("Descripcion"), QStringLiteral("Codigo")}));
-        EXPECT_EQ(dlg->CmbSearch()->text(), QStringLiteral("SUCURSAL"));
-        ASSERT_EQ(dlg->visibleRows(), 2);
-        EXPECT_EQ(dlg->cellText(0, 0), QStringLiteral("SUCURSAL NORTE"));
-        EXPECT_EQ(dlg->cellText(1, 0), QStringLiteral("SUCURSAL SUR"));
+        EXPECT_EQ(dlg->CmbSearch()->currentText(), QStringLiteral("SUCURSAL"));
+        ASSERT_EQ(dlg->visibleRows(), 3);   // every row stays listed; the first match is selected
+        EXPECT_EQ(dlg->cellText(0, 0), QStringLiteral("CASA CENTRAL"));
+        EXPECT_EQ(dlg->selectedRow(), 1);
+        EXPECT_EQ(dlg->cellText(1, 0), QStringLiteral("SUCURSAL NORTE"));
         EXPECT_FALSE(dlg->OrdenarPorLwv);   // the query has its own ORDER BY
         dlg->CmdAceptar_Click();            // the first row shown is selected
     });

@@ -17,6 +17,7 @@
 #include "session/state/session_state.h"
 #include "support/test_support.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMap>

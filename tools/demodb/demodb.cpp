@@ -237,16 +237,57 @@ bool insertCodeTables(sqlite3 *db, QString *error)
             return false;
     }
 
-    Insert articles(db, "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, codigobarra, IdFamilia, SUSPENDIDO, PRECIO1)"
-                        " VALUES (?, ?, ?, ?, ?, ?, ?)");
+    return true;
+}
+
+// Articles: a description, a price per price class, a reorder point and a
+// stock that put the rows at every stock level (no reorder point with and
+// without stock, above, at and below the reorder point).
+bool insertArticles(sqlite3 *db, int count, QString *error)
+{
+    Insert articles(db, "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, codigobarra, IdFamilia, SUSPENDIDO,"
+                        " PRECIO1, PRECIO2, PRECIO3, PRECIO4, PRECIO5, PRECIO6, PRECIO7, PRECIO8, PUNTOPEDIDO, Stock)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const std::array<const char *, 10> items = {
         "TORNILLO", "TUERCA", "ARANDELA", "MARTILLO", "DESTORNILLADOR",
         "PINCEL", "LATEX", "CABLE", "TOMA CORRIENTE", "LLAVE TERMICA"};
-    for (int i = 0; i < 50; ++i) {
+    const std::array<std::pair<double, double>, 5> levels = {{{0, 5}, {0, 0}, {10, 25}, {10, 10}, {10, 3}}};
+    const int width = std::max(4, int(QString::number(count).size()));
+    for (int i = 0; i < count; ++i) {
         const QString description = QStringLiteral("%1 MODELO %2").arg(QString::fromUtf8(items[i % items.size()])).arg(i + 1);
-        if (!articles.text(zeros(i + 1, 4)).text(description).text(code(1))
-                 .text(QStringLiteral("77912345") + zeros(i + 1, 5)).text(zeros(i % 4 + 1, 2))
-                 .integer(i % 25 == 24 ? 1 : 0).real(100.0 + i * 12.5).run(error))
+        const double price = 100.0 + i * 12.5;
+        articles.text(zeros(i + 1, width)).text(description).text(code(1))
+            .text(QStringLiteral("77912345") + zeros(i + 1, 5)).text(zeros(i % 4 + 1, 2))
+            .integer(i % 25 == 24 ? 1 : 0);
+        for (int k = 0; k < 8; ++k)
+            articles.real(price * (1.0 + k / 10.0));
+        const auto &[reorder, stock] = levels[size_t(i) % levels.size()];
+        if (!articles.real(reorder).real(stock).run(error))
+            return false;
+    }
+    return true;
+}
+
+// Suppliers (every tenth one dropped) and contacts.
+bool insertSuppliersAndContacts(sqlite3 *db, const std::vector<Account> &accounts, QString *error)
+{
+    Insert suppliers(db, "INSERT INTO VT_PROVEEDORES (CODIGO, RAZON_SOCIAL, CONTACTO, NUMERO_DOCUMENTO, Dada_De_Baja)"
+                         " VALUES (?, ?, ?, ?, ?)");
+    for (int i = 0; i < kSuppliers && i < int(accounts.size()); ++i) {
+        const Account &a = accounts[size_t(i)];
+        if (!suppliers.text(a.code).text(a.name).text(a.contact).text(a.cuit).integer(i % 10 == 9 ? 1 : 0).run(error))
+            return false;
+    }
+    Insert contacts(db, "INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, Domicilio, Localidad, Telefono)"
+                        " VALUES (?, ?, ?, ?, ?)");
+    const std::array<const char *, 4> towns = {"ROSARIO", "CORDOBA", "MENDOZA", "SALTA"};
+    for (int i = 0; i < kContacts; ++i) {
+        const QString name = QStringLiteral("%1 %2").arg(QString::fromUtf8(kFirstNames[i % kFirstNames.size()]),
+                                                         QString::fromUtf8(kSurnames[(i * 3) % kSurnames.size()]));
+        if (!contacts.text(QStringLiteral("C") + zeros(i + 1, 3)).text(name)
+                 .text(QStringLiteral("CALLE %1 %2").arg(i + 1).arg(100 + i * 7))
+                 .text(QString::fromUtf8(towns[i % towns.size()])).text(QStringLiteral("0341-45%1").arg(zeros(i, 5)))
+                 .run(error))
             return false;
     }
     return true;
@@ -430,9 +471,12 @@ bool create(const QString &path, const Options &options, QString *error)
 {
     if (options.orders < 0)
         return fail(error, QStringLiteral("the number of orders cannot be negative"));
+    if (options.articles < 0 || options.articles > 999999)
+        return fail(error, QStringLiteral("the number of articles must be between 0 and 999999"));
     auto fill = [&options](sqlite3 *db, QString *err) {
         const std::vector<Account> accounts = makeAccounts();
         return insertAccounts(db, accounts, err) && insertCodeTables(db, err)
+               && insertArticles(db, options.articles, err) && insertSuppliersAndContacts(db, accounts, err)
                && insertUsersAndMenu(db, err) && insertConfiguration(db, err)
                && insertVouchers(db, options, accounts, err);
     };

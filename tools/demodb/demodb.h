@@ -14,6 +14,7 @@ namespace demodb {
 
 struct Options {
     int orders = 2000;              // purchase orders (TC "OC")
+    int articles = 50;              // V_MA_ARTICULOS rows (codes "0001" up)
     std::uint64_t seed = 20240611;  // generator seed
     bool replace = false;           // an existing file is replaced; otherwise it is an error
 };
@@ -22,6 +23,8 @@ struct Options {
 inline constexpr int kAccounts = 300;        // MA_CUENTAS and VT_CLIENTES rows
 inline constexpr int kDeposits = 5;          // V_TA_DEPOSITO "   1".."   5"
 inline constexpr int kBusinessUnits = 3;     // V_TA_UNIDADNEGOCIO "   1".."   3"
+inline constexpr int kSuppliers = 40;        // VT_PROVEEDORES: the accounts 100001.. (every tenth dropped)
+inline constexpr int kContacts = 12;         // MA_CONTACTOS "C001".."C012"
 inline constexpr const char *kDemoUser = "DEMO";
 inline constexpr const char *kDemoPassword = "demo";
 inline constexpr const char *kFirstDate = "2024-01-01";  // vouchers are dated over two years

@@ -1,0 +1,167 @@
+// Times the list lookup dialog on 10,000 articles (three columns, tick boxes
+// on), offscreen, each figure beside a reference taken in the same run:
+//
+//  1. Load: the dialog's load (query, columns, search boxes, rows) against the
+//     same SELECT stepped through the SQLite C API with its texts put into a
+//     plain QTreeWidget (uniform row heights).
+//  2. Type-ahead: 20 keystrokes typed into the description's search box (each
+//     selects and scrolls to the first row that starts with the text) against
+//     a plain scan-and-select of the same prefixes on the plain tree.
+//
+//   lookup_bench [--articles N] [--runs R]     (defaults 10000 and 5; best of R)
+#include "data/db_dll.h"
+#include "demodb/demodb.h"
+#include "lookup/lib_frmcons3.h"
+#include "platform/ui/scripted_ui.h"
+#include "session/state/session_state.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeWidget>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace {
+
+const char *kSelect = "SELECT IDARTICULO, DESCRIPCION, PRECIO1 FROM V_MA_ARTICULOS ORDER BY IDARTICULO";
+const QString kTexto = QStringLiteral("TORNILLO MODELO 9991");   // 20 keystrokes, the last match near the end
+
+qint64 bestOf(int runs, const std::function<void()> &once)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        once();
+        best = std::min(best, t.nsecsElapsed());
+    }
+    return best;
+}
+
+void referenceLoad(sqlite3 *db, QTreeWidget &tree)
+{
+    tree.clear();
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, kSelect, -1, &stmt, nullptr);
+    QList<QTreeWidgetItem *> items;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        auto *item = new QTreeWidgetItem;
+        for (int i = 0; i < 3; ++i)
+            item->setText(i, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))));
+        items << item;
+    }
+    sqlite3_finalize(stmt);
+    tree.addTopLevelItems(items);
+}
+
+void referenceSearch(QTreeWidget &tree, const QString &prefix)
+{
+    const int n = tree.topLevelItemCount();
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem *item = tree.topLevelItem(i);
+        if (item->text(1).trimmed().startsWith(prefix, Qt::CaseInsensitive)) {
+            tree.setCurrentItem(item);
+            tree.scrollToItem(item);
+            return;
+        }
+    }
+}
+
+void typeKey(QWidget *target, QChar c)
+{
+    const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                    : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0') : Qt::Key_Space;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    int articles = 10000, runs = 5;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--articles"))
+            articles = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+    }
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lookup.db"));
+    demodb::Options options;
+    options.orders = 10;
+    options.articles = articles;
+    QString error;
+    if (!demodb::create(path, options, &error)) {
+        out << "cannot create the database: " << error << '\n';
+        return 1;
+    }
+    ui::ScriptedUi scripted;
+    ui::ScopedServices guard(scripted);
+    session::session().gUsuarioLogeado = QStringLiteral("DEMO");
+    data::gDB().gServidor = QStringLiteral("sqlite");
+    data::gDB().gDBName = path;
+    data::gDB().OpenServerADODB();
+    sqlite3 *raw = demodb::openDatabase(path, &error, true);
+    if (!data::gDB().gOpenFlag || !raw) {
+        out << "cannot open the database\n";
+        return 1;
+    }
+
+    // 1. Load.
+    lookup::Lib_FrmCons3 dlg;
+    dlg.CheckBoxes = true;
+    dlg.CampoDevuelto = QStringLiteral("IDARTICULO");
+    dlg.show();
+    QTreeWidget plain;
+    plain.setUniformRowHeights(true);
+    plain.setRootIsDecorated(false);
+    plain.setColumnCount(3);
+    plain.resize(dlg.size());
+    plain.show();
+    const qint64 load = bestOf(runs, [&] {
+        dlg.sql = QString::fromLatin1(kSelect);
+        dlg.Form_Load();
+    });
+    const qint64 loadRef = bestOf(runs, [&] { referenceLoad(raw, plain); });
+    const int rows = dlg.visibleRows();
+
+    // 2. Type-ahead, 20 keystrokes into the description's box.
+    QComboBox *box = dlg.CmbSearch(1);
+    box->setFocus();
+    const qint64 keys = bestOf(runs, [&] {
+        box->setEditText(QString());
+        for (QChar c : kTexto)
+            typeKey(box, c);
+    });
+    const bool found = dlg.selectedRow() >= 0 && dlg.cellText(dlg.selectedRow(), 1) == kTexto;
+    const qint64 keysRef = bestOf(runs, [&] {
+        for (int i = 1; i <= kTexto.size(); ++i)
+            referenceSearch(plain, kTexto.left(i));
+    });
+    sqlite3_close(raw);
+
+    const auto ms = [](qint64 ns) { return QString::number(double(ns) / 1e6, 'f', 2); };
+    const auto ratio = [](qint64 a, qint64 b) { return QString::number(double(a) / double(b), 'f', 2); };
+    const int n = int(kTexto.size());
+    out << rows << " rows, best of " << runs << (found ? "" : " (the typed text was NOT found)") << '\n';
+    out << "load:       dialog " << ms(load) << " ms, reference " << ms(loadRef) << " ms, ratio " << ratio(load, loadRef)
+        << " (goal <= 1.5)\n";
+    out << "keystroke:  dialog " << ms(keys / n) << " ms, reference " << ms(keysRef / n) << " ms, ratio "
+        << ratio(keys, keysRef) << " (goal <= 1.5 and under 10 ms)\n";
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The column-width file "CONSULTASLEN.VML" of the program folder: one line per
+// table, "table","w|w|...|" (Windows-1252, CR LF), the widths in twips. Table
+// names are compared ignoring case.
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace lookup {
+
+// One width of a widths text, in twips. Either decimal separator is read
+// ("1529.188" as written by the shared writer, "1439,811" by a decimal-comma
+// workstation); nothing when the text is no number.
+std::optional<double> anchoDeTexto(const QString &texto);
+
+// The widths texts saved for `tabla`, in file order (the last one wins when
+// they are applied); empty when the file or the table's line is missing.
+QStringList anchosGuardados(const QString &carpeta, const QString &tabla);
+
+// The widths of `tabla` read from a widths text, up to `columnas` of them.
+// `completo` is false when the text holds fewer widths than columns (or a
+// width that is no number): the widths before that point are returned.
+QList<double> leerAnchos(const QString &anchos, int columnas, bool &completo);
+
+// The widths text of a list of widths in twips: each a whole number followed by "|".
+QString textoAnchos(const QList<int> &twips);
+
+// Replaces the line of `tabla` by `tabla` and `anchos`, keeping the other
+// lines in their order, the saved table last. The new file is written whole
+// to "CONSULTASLEN.AUX" first and only then takes the width file's name, so a
+// failure leaves the old file as it was. Failures throw vb::VbError (75 with
+// the file's name).
+void reescribirAnchos(const QString &carpeta, const QString &tabla, const QString &anchos);
+
+} // namespace lookup
+
+namespace lookup {
+// Whether the width file exists in the folder (its name in any letter case).
+bool existeArchivoAnchos(const QString &carpeta);
+} // namespace lookup

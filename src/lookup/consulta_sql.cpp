@@ -1,0 +1,90 @@
+#include "lookup/consulta_sql.h"
+
+#include "lookup/modlookup.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/variant.h"
+
+namespace lookup {
+
+PartesConsulta partirConsulta(const QString &sql)
+{
+    PartesConsulta p{sql, QString()};
+    const qsizetype orden = sql.indexOf(QStringLiteral("order by"), 0, Qt::CaseInsensitive);
+    if (orden >= 0) {
+        p.base = sql.left(orden);
+        p.cola = sql.mid(orden);
+    }
+    const qsizetype grupo = sql.indexOf(QStringLiteral("group by"), 0, Qt::CaseInsensitive);
+    if (grupo >= 0 && !vb::Trim(sql.mid(grupo)).isEmpty()) {
+        p.base = sql.left(grupo);
+        p.cola = sql.mid(grupo);
+    }
+    return p;
+}
+
+QString agregarCondicion(const QString &sql, const QString &condicion)
+{
+    const PartesConsulta p = partirConsulta(sql);
+    const QString enlace = sql.contains(QStringLiteral("where"), Qt::CaseInsensitive) ? QStringLiteral(" AND ")
+                                                                                      : QStringLiteral(" WHERE ");
+    return p.base + enlace + condicion + QLatin1Char(' ') + p.cola;
+}
+
+QString insertarCondicion(const QString &sql, const QString &condicion)
+{
+    const PartesConsulta p = partirConsulta(sql);
+    if (p.cola.isEmpty())
+        return sql + condicion;
+    return p.base + condicion + QLatin1Char(' ') + p.cola;
+}
+
+QString patronBusqueda(const QString &texto, bool palabras)
+{
+    if (palabras)
+        return QLatin1Char('%') + QString(texto).replace(QLatin1Char(' '), QLatin1Char('%')) + QLatin1Char('%');
+    return QString(texto).replace(QLatin1Char('*'), QLatin1Char('%')) + QLatin1Char('%');
+}
+
+QString condicionBusqueda(const QString &base, const QString &campo, const QString &patron)
+{
+    QString calificador;
+    if (base.contains(QStringLiteral("v_ma_articulos."), Qt::CaseInsensitive))
+        calificador = QStringLiteral("v_ma_articulos.");
+    else if (base.contains(QStringLiteral("stk_ma_articulos."), Qt::CaseInsensitive))
+        calificador = QStringLiteral("stk_ma_articulos.");
+    return calificador + campo + QStringLiteral(" LIKE ") + literalSQL(patron);
+}
+
+bool estaEnValoresDefault(const QString &lista, const QString &valor)
+{
+    if (vb::Trim(lista).compare(QStringLiteral("@10"), Qt::CaseInsensitive) == 0)
+        return false;
+    const QString buscado = vb::Trim(valor);
+    for (const QString &item : lista.split(QLatin1Char(','))) {
+        const QString v = vb::Trim(item);
+        if (!v.isEmpty() && v.compare(buscado, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+double numeroCelda(const QString &texto) { return vb::Val(texto); }
+
+QString cantidadUnDecimal(double n) { return QString::number(n, 'f', 1); }
+
+QString cantidadDosDecimales(double n) { return QString::number(n, 'f', 2); }
+
+} // namespace lookup
+
+namespace lookup {
+
+QString tablaDeConsulta(const QString &sql)
+{
+    const qsizetype p = sql.indexOf(QStringLiteral("from"), 0, Qt::CaseInsensitive);
+    if (p < 0)
+        return {};
+    const qsizetype fin = sql.indexOf(QLatin1Char(' '), p + 5);
+    return vb::Trim(fin < 0 ? sql.mid(p + 4) : sql.mid(p + 4, fin - (p + 4)));
+}
+
+} // namespace lookup

@@ -1,0 +1,58 @@
+#pragma once
+// The statement texts of the list lookup, built by pure functions: where a
+// condition goes in a complete SELECT, the condition of the server-side
+// search, the initial ticks and the quantity cells.
+#include <QString>
+#include <QStringList>
+
+namespace lookup {
+
+// A SELECT split where a new condition belongs: `base` is the text before the
+// first GROUP BY (when what follows it is not blank), else before the first
+// ORDER BY; `cola` is the rest (empty when the text has neither).
+struct PartesConsulta {
+    QString base;
+    QString cola;
+};
+PartesConsulta partirConsulta(const QString &sql);
+
+// The query narrowed by `condicion`: the base, " AND " when the query already
+// holds WHERE (any case) or " WHERE ", the condition, one blank and the tail.
+QString agregarCondicion(const QString &sql, const QString &condicion);
+
+// The engine's placement of a caller's condition in a complete SELECT: the
+// condition (already given its " WHERE " when it needs one) goes before the
+// GROUP BY or ORDER BY, or at the end when there is neither.
+QString insertarCondicion(const QString &sql, const QString &condicion);
+
+// The search pattern of the server-side search. `palabras`: every blank of the
+// text becomes "%" and the text may stand anywhere ("caja azul" ->
+// "%caja%azul%"); otherwise every "*" becomes "%" and the text is a prefix
+// ("A*B" -> "A%B%").
+QString patronBusqueda(const QString &texto, bool palabras);
+
+// The condition of the server-side search on `campo`: the article-table
+// qualifier that the base query uses ("v_ma_articulos." or
+// "stk_ma_articulos."), the field, LIKE and the pattern as a literal.
+QString condicionBusqueda(const QString &base, const QString &campo, const QString &patron);
+
+// Whether `valor` (trimmed) equals one item (trimmed) of the comma-separated
+// `lista`, ignoring case. "@10", the column-width switch, names no value.
+bool estaEnValoresDefault(const QString &lista, const QString &valor);
+
+// A quantity cell: the leading number of the text with a point as decimal
+// separator (0 when none), and the cell texts written back with a point.
+double numeroCelda(const QString &texto);
+QString cantidadUnDecimal(double n);    // "3.0"
+QString cantidadDosDecimales(double n); // "0.00"
+
+} // namespace lookup
+
+namespace lookup {
+
+// The table a lookup query reads: the word after the first "from" (any case),
+// up to the next blank ("... FROM VT_MA_ARTICULOS with(nolock) ..." gives
+// VT_MA_ARTICULOS); empty when there is no "from".
+QString tablaDeConsulta(const QString &sql);
+
+} // namespace lookup

@@ -1,0 +1,137 @@
+// The statement texts of the list lookup and the column-width file, as pure
+// functions and small files.
+#include "lookup_fixture.h"
+
+#include "lookup/anchos.h"
+#include "lookup/consulta_sql.h"
+
+#include <QDir>
+
+using namespace lookup;
+
+TEST(ConsultaSql, ConditionsGoBeforeGroupByAndOrderBy)
+{
+    struct Case {
+        QString sql, condicion, narrowed, inserted;
+    };
+    const QString c = QStringLiteral("X LIKE 'a%'");
+    const Case cases[] = {
+        {"SELECT A FROM T ", c, "SELECT A FROM T  WHERE X LIKE 'a%' ", "SELECT A FROM T X LIKE 'a%'"},
+        {"SELECT A FROM T ORDER BY A ", c, "SELECT A FROM T  WHERE X LIKE 'a%' ORDER BY A ", "SELECT A FROM T X LIKE 'a%' ORDER BY A "},
+        {"SELECT A FROM T WHERE B = 1 order by A", c, "SELECT A FROM T WHERE B = 1  AND X LIKE 'a%' order by A",
+         "SELECT A FROM T WHERE B = 1 X LIKE 'a%' order by A"},
+        {"SELECT A, COUNT(*) FROM T GROUP BY A ORDER BY A", c, "SELECT A, COUNT(*) FROM T  WHERE X LIKE 'a%' GROUP BY A ORDER BY A",
+         "SELECT A, COUNT(*) FROM T X LIKE 'a%' GROUP BY A ORDER BY A"},
+        {"SELECT A FROM T GROUP BY ", c, "SELECT A FROM T  WHERE X LIKE 'a%' GROUP BY ", "SELECT A FROM T X LIKE 'a%' GROUP BY "},
+    };
+    for (const Case &k : cases) {
+        EXPECT_EQ(agregarCondicion(k.sql, k.condicion), k.narrowed) << k.sql.toStdString();
+        EXPECT_EQ(insertarCondicion(k.sql, k.condicion), k.inserted) << k.sql.toStdString();
+    }
+}
+
+TEST(ConsultaSql, SearchPatternsAndConditions)
+{
+    EXPECT_EQ(patronBusqueda(QStringLiteral("caja azul"), true), QStringLiteral("%caja%azul%"));
+    EXPECT_EQ(patronBusqueda(QStringLiteral("A*B"), false), QStringLiteral("A%B%"));
+    EXPECT_EQ(condicionBusqueda(QStringLiteral("SELECT * FROM T"), QStringLiteral("Nombre"), QStringLiteral("O'Brien%")),
+              QStringLiteral("Nombre LIKE 'O''Brien%'"));
+    EXPECT_EQ(condicionBusqueda(QStringLiteral("SELECT V_MA_ARTICULOS.X FROM V_MA_ARTICULOS"), QStringLiteral("X"),
+                                QStringLiteral("a%")),
+              QStringLiteral("v_ma_articulos.X LIKE 'a%'"));
+    EXPECT_EQ(condicionBusqueda(QStringLiteral("SELECT stk_ma_articulos.X FROM STK_MA_ARTICULOS"), QStringLiteral("X"),
+                                QStringLiteral("a%")),
+              QStringLiteral("stk_ma_articulos.X LIKE 'a%'"));
+    EXPECT_EQ(tablaDeConsulta(QStringLiteral("SELECT TOP 10 A,B FROM VT_MA_ARTICULOS  with(nolock)  WHERE X ")),
+              QStringLiteral("VT_MA_ARTICULOS"));
+    EXPECT_EQ(tablaDeConsulta(QStringLiteral("select a from t")), QStringLiteral("t"));
+    EXPECT_EQ(tablaDeConsulta(QStringLiteral("SELECT 1")), QString());
+}
+
+TEST(ConsultaSql, DefaultValuesTickOnlyEqualItems)
+{
+    struct Case {
+        const char *lista, *valor;
+        bool marcado;
+    };
+    const Case cases[] = {
+        {"10,25", "10", true}, {"10,25", "25", true}, {"10,25", "1", false}, {"10,25", "2", false},
+        {"10,25", "5", false}, {"10,25", "0", false}, {" 10 , ab ", "AB", true}, {"@10", "@10", false},
+        {"", "", false}, {"1,,2", "", false}, {"   1", " 1 ", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(estaEnValoresDefault(QLatin1String(c.lista), QLatin1String(c.valor)), c.marcado) << c.lista << " " << c.valor;
+}
+
+TEST(ConsultaSql, QuantityCellsUseAPointBothWays)
+{
+    EXPECT_EQ(numeroCelda(QStringLiteral("2.5")), 2.5);
+    EXPECT_EQ(numeroCelda(QStringLiteral("2,5")), 2.0);
+    EXPECT_EQ(numeroCelda(QString()), 0.0);
+    EXPECT_EQ(cantidadUnDecimal(3), QStringLiteral("3.0"));
+    EXPECT_EQ(cantidadDosDecimales(0), QStringLiteral("0.00"));
+    EXPECT_EQ(cantidadDosDecimales(1234.5), QStringLiteral("1234.50"));
+}
+
+TEST(AnchosColumnas, ReadingTakesEitherSeparatorAndStopsAtAShortLine)
+{
+    EXPECT_EQ(anchoDeTexto(QStringLiteral("1529.188")), 1529.188);
+    EXPECT_EQ(anchoDeTexto(QStringLiteral("1439,811")), 1439.811);
+    EXPECT_EQ(anchoDeTexto(QStringLiteral("x")), std::nullopt);
+    bool completo = false;
+    EXPECT_EQ(leerAnchos(QStringLiteral("100|200|300|"), 2, completo), (QList<double>{100, 200}));
+    EXPECT_TRUE(completo);
+    EXPECT_EQ(leerAnchos(QStringLiteral("100|200|"), 4, completo), (QList<double>{100, 200}));
+    EXPECT_FALSE(completo);
+    EXPECT_EQ(textoAnchos({1500, 750}), QStringLiteral("1500|750|"));
+}
+
+TEST(AnchosColumnas, RewritingKeepsTheOtherTablesAndAFailureLeavesTheOldFile)
+{
+    testsupport::TempFolder folder;
+    const QString carpeta = folder.path() + QLatin1Char('/');
+    const QString archivo = folder.file(QStringLiteral("CONSULTASLEN.VML"));
+    // Missing file: one line.
+    reescribirAnchos(carpeta, QStringLiteral("X"), QStringLiteral("1|"));
+    EXPECT_EQ(testsupport::readBytes(archivo), QByteArray("\"X\",\"1|\"\r\n"));
+    testsupport::writeBytes(archivo, "\"X\",\"1|\"\r\n\"y\",\"2|\"\r\n\"Z\",\"3|\"\r\n");
+    reescribirAnchos(carpeta, QStringLiteral("Y"), QStringLiteral("20|"));
+    EXPECT_EQ(testsupport::readBytes(archivo), QByteArray("\"X\",\"1|\"\r\n\"Z\",\"3|\"\r\n\"Y\",\"20|\"\r\n"));
+    reescribirAnchos(carpeta, QStringLiteral("Ñandú"), QStringLiteral("4|"));
+    EXPECT_TRUE(testsupport::readBytes(archivo).endsWith("\"\xD1" "and\xFA\",\"4|\"\r\n"));   // Windows-1252
+    EXPECT_EQ(anchosGuardados(carpeta, QStringLiteral("ñANDÚ")), QStringList{QStringLiteral("4|")});
+    // The work file cannot be written: the old file stays byte for byte.
+    const QByteArray antes = testsupport::readBytes(archivo);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("CONSULTASLEN.AUX")));
+    EXPECT_EQ(testsupport::errorOf([&] { reescribirAnchos(carpeta, QStringLiteral("X"), QStringLiteral("9|")); }), 75);
+    EXPECT_EQ(testsupport::readBytes(archivo), antes);
+}
+
+TEST_F(LookupTest, GrabarLargosReplacesTheTablesLineAndNeverFails)
+{
+    openDemo();
+    const QString archivo = folder.file(QStringLiteral("CONSULTASLEN.VML"));
+    testsupport::writeBytes(archivo, "\"A\",\"1|\"\r\n\"B\",\"2|\"\r\n");
+    lookup::GrabarLargos(QStringLiteral("a"), QStringLiteral("5|"));
+    EXPECT_EQ(testsupport::readBytes(archivo), QByteArray("\"B\",\"2|\"\r\n\"a\",\"5|\"\r\n"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("CONSULTASLEN.AUX")));
+    lookup::GrabarLargos(QStringLiteral("C"), QStringLiteral("7|"));   // fails quietly
+    EXPECT_EQ(testsupport::readBytes(archivo), QByteArray("\"B\",\"2|\"\r\n\"a\",\"5|\"\r\n"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LookupTest, ACallersConditionGoesBeforeTheOrderByOfACompleteSelect)
+{
+    openDemo();
+    QString where = QStringLiteral("Codigo <> '   2'");
+    const auto c = gConsulta().ArmarConsulta(QStringLiteral("SELECT Codigo, Descripcion FROM V_TA_UNIDADNEGOCIO ORDER BY Codigo"),
+                                             {}, where, {});
+    EXPECT_EQ(c.sql, QStringLiteral("SELECT Codigo, Descripcion FROM V_TA_UNIDADNEGOCIO  WHERE  (Codigo <> '   2')  ORDER BY Codigo"));
+    scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), [](QWidget *w) {
+        EXPECT_EQ(qobject_cast<lookup::Lib_FrmCons3 *>(w)->visibleRows(), 2);
+        qobject_cast<lookup::Lib_FrmCons3 *>(w)->CmdCancelar()->click();
+    });
+    gConsulta().ConsultaSearch(QStringLiteral("SELECT Codigo, Descripcion FROM V_TA_UNIDADNEGOCIO ORDER BY Codigo"), nullptr,
+                               {}, nullptr, &where);
+    EXPECT_TRUE(boxes().isEmpty());
+}
