@@ -1,6 +1,7 @@
 #include "sheet/sentencia_grabacion.h"
 
 #include "data/literal_sql.h"
+#include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
 #include "platform/runtime/vberror.h"
