@@ -3,6 +3,7 @@
 #include "data/db_dll.h"
 
 #include "data/db_internal.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/settings.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/datetime.h"
@@ -18,19 +19,6 @@ namespace data {
 // ----------------------------------------------------------------------------- helpers
 
 namespace detail {
-
-std::optional<vb::VbError> attempt(const std::function<void()> &f)
-{
-    try {
-        if (f)
-            f();
-        return std::nullopt;
-    } catch (const ui::ProcessEnded &) {
-        throw;
-    } catch (...) {
-        return vb::toVbError(std::current_exception());
-    }
-}
 
 bool has(const QString &text, const QString &what) { return text.contains(what, Qt::CaseInsensitive); }
 
@@ -183,7 +171,7 @@ vb::Variant DB_Dll::SQLValue(const vb::Variant &Valor, const QString &Tipo) cons
         return QStringLiteral("NULL");
     const QString text = Valor.toString();
     if (Tipo == QLatin1String("'"))
-        return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        return LiteralSQL(text);
     return text;
 }
 

@@ -11,8 +11,8 @@
 namespace data::detail {
 
 
-// Runs `f`; the failure it raised, if any (the end of the program passes through).
-std::optional<vb::VbError> attempt(const std::function<void()> &f);
+// Runs a statement; the failure it raised, if any (the end of the program passes through).
+using vb::attempt;
 
 // Text searches that ignore letter case.
 bool has(const QString &text, const QString &what);

@@ -3,6 +3,7 @@
 // doubled) or as a plain number read from the text.
 #include "data/db_dll.h"
 #include "data/db_internal.h"
+#include "data/literal_sql.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 
@@ -20,7 +21,6 @@ int typeCode(const vb::Variant &v)
     return int(v.toDouble());
 }
 
-QString quoted(const QString &value) { return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
 
 // A date value as a quoted literal: one pair of delimiters the caller put around
 // it (quotes or the # of the Access engine) is taken off first.
@@ -30,7 +30,7 @@ QString dateLiteral(const QString &value)
     if (v.size() >= 2 && ((v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
                           || (v.startsWith(QLatin1Char('#')) && v.endsWith(QLatin1Char('#')))))
         v = v.mid(1, v.size() - 2);
-    return quoted(v);
+    return LiteralSQL(v);
 }
 
 // The comparison of `campo` with the sought value for the types other than text.
@@ -40,7 +40,7 @@ QString otherComparison(const QString &campo, const QString &valor, int tipo)
         return campo + QStringLiteral(" = ") + dateLiteral(valor) + QStringLiteral(" ");
     if (tipo == 3 || tipo == 4 || tipo == 5)
         return campo + QStringLiteral(" = ") + numericReading(valor);
-    return campo + QStringLiteral(" = ") + quoted(valor);
+    return campo + QStringLiteral(" = ") + LiteralSQL(valor);
 }
 
 QString joinCondition(const QString &condicion)
@@ -137,7 +137,7 @@ bool DB_Dll::ExisteEnTabla(const QString &Tabla, const QString &ValorBuscado, co
         sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ") + joinCondition(Condicion);
     } else if (typeCode(Tipodato) == 8) {
         sql = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo
-              + QStringLiteral(")) =") + quoted(vb::Trim(ValorBuscado));
+              + QStringLiteral(")) =") + LiteralSQL(vb::Trim(ValorBuscado));
     } else {
         sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ")
               + otherComparison(Campo, ValorBuscado, typeCode(Tipodato));
@@ -154,7 +154,7 @@ bool DB_Dll::ExisteEnTablaST(const QString &Tabla, const QString &ValorBuscado, 
         sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ") + joinCondition(Condicion);
     } else if (typeCode(Tipodato) == 8) {
         sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ") + Campo
-              + QStringLiteral(" =") + quoted(ValorBuscado);
+              + QStringLiteral(" =") + LiteralSQL(ValorBuscado);
     } else {
         sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ")
               + otherComparison(Campo, ValorBuscado, typeCode(Tipodato));
@@ -173,10 +173,10 @@ vb::Variant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado
     const QString a = vb::Trim(Condicion).isEmpty() ? QString() : QStringLiteral(" AND ");
     QString sql;
     if (tipo == 8 && UsaTrim)
-        sql = p + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") + quoted(vb::Trim(ValorBuscado))
+        sql = p + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") + LiteralSQL(vb::Trim(ValorBuscado))
               + QStringLiteral(" ") + a + Condicion;
     else if (tipo == 8)
-        sql = p + Campo + QStringLiteral(" =") + quoted(ValorBuscado) + QStringLiteral(" ") + a + Condicion;
+        sql = p + Campo + QStringLiteral(" =") + LiteralSQL(ValorBuscado) + QStringLiteral(" ") + a + Condicion;
     else
         sql = p + otherComparison(Campo, ValorBuscado, tipo) + a + Condicion;
 

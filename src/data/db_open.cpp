@@ -8,7 +8,7 @@
 #include "dorvzel2/settings.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 // transaction calls.
 #include "data/db_dll.h"
 #include "data/db_internal.h"
+#include "data/transaccion.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/text.h"
 
@@ -196,7 +197,10 @@ QString DB_Dll::FiltraSentenciaOracle(QString &sentencia)
 QString DB_Dll::EjecutaScriptOracle(QString &script, long &recordsAffected)
 {
     script = normaliseScript(script);
-    bool begun = false;   // a transaction this script began is still open
+    // A transaction the script begins is rolled back when the script fails before
+    // its COMMIT or ROLLBACK; one still open at the end stays open for the
+    // statements that follow (a batch's COMMIT comes in a later call).
+    TransaccionConexion transaccion(cnn());
     for (;;) {
         std::vector<bool> mask = quotedMask(script);
         const qsizetype start = nextKeyword(script, mask, 0);
@@ -208,14 +212,11 @@ QString DB_Dll::EjecutaScriptOracle(QString &script, long &recordsAffected)
         const QString statement = vb::Trim(end < 0 ? script : script.left(end));
         const std::optional<vb::VbError> failure = attempt([&] {
             if (statement.compare(QLatin1String("SET TRANSACTION"), Qt::CaseInsensitive) == 0) {
-                cnn()->BeginTrans();
-                begun = true;
+                transaccion.comenzar();
             } else if (statement.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0) {
-                cnn()->CommitTrans();
-                begun = false;
+                transaccion.confirmar();
             } else if (statement.compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0) {
-                cnn()->RollbackTrans();
-                begun = false;
+                transaccion.deshacer();
             } else {
                 QString s = ORACLE_Dicc(statement);
                 FiltraSentenciaOracle(s);
@@ -227,22 +228,11 @@ QString DB_Dll::EjecutaScriptOracle(QString &script, long &recordsAffected)
                 }
             }
         });
-        if (failure) {
-            if (begun) {
-                // The statements before the failed one must not stay half done.
-                ado::Errors &errs = cnn()->errors();
-                std::vector<ado::Error> saved;
-                for (int i = 0; i < errs.Count(); ++i)
-                    saved.push_back(errs.Item(i));
-                attempt([&] { cnn()->RollbackTrans(); });
-                errs.Clear();
-                for (const ado::Error &e : saved)
-                    errs.Add(e);
-            }
-            throw *failure;
-        }
+        if (failure)
+            throw *failure;   // the statements before the failed one are rolled back, not left half done
         script = end < 0 ? QString() : script.mid(end);
     }
+    transaccion.soltar();
     ado::Errors &errs = cnn()->errors();
     if (errs.Count() == 1 && errs.Item(0).Number == 265929)
         errs.Clear();

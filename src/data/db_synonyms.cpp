@@ -9,7 +9,7 @@
 #include "data/db_dll.h"
 #include "data/db_internal.h"
 #include "dorvzel2/clssistema.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 #include <functional>
 #include <optional>

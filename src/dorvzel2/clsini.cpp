@@ -1,6 +1,7 @@
 #include "dorvzel2/clsini.h"
 
 #include "dorvzel2/settings.h"
+#include "platform/runtime/text.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -127,11 +128,6 @@ std::optional<QString> keyOf(const QString &line)
     return line.left(eq).trimmed();
 }
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
 QString valueOf(const QString &line)
 {
     QString v = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
@@ -151,13 +147,13 @@ QString ClsIni::LeerIni(const QString &file, const QString &section, const QStri
         if (const auto s = sectionOf(line)) {
             if (inSection)
                 break; // the first occurrence of the section has ended
-            inSection = sameName(*s, section);
+            inSection = vb::sameText(s->trimmed(), section.trimmed());
             continue;
         }
         if (!inSection)
             continue;
         const auto k = keyOf(line);
-        if (k && sameName(*k, key))
+        if (k && vb::sameText(k->trimmed(), key.trimmed()))
             return valueOf(line);
     }
     return defaultValue;
@@ -178,7 +174,7 @@ bool ClsIni::EscribirIni(const QString &file, const QString &section, const QStr
         if (const auto s = sectionOf(line)) {
             if (sectionLine >= 0)
                 break;
-            if (sameName(*s, section)) {
+            if (vb::sameText(s->trimmed(), section.trimmed())) {
                 sectionLine = i;
                 insertAt = i + 1;
             }
@@ -189,7 +185,7 @@ bool ClsIni::EscribirIni(const QString &file, const QString &section, const QStr
         if (!line.trimmed().isEmpty())
             insertAt = i + 1;
         const auto k = keyOf(line);
-        if (k && sameName(*k, key)) {
+        if (k && vb::sameText(k->trimmed(), key.trimmed())) {
             keyLine = i;
             break;
         }

@@ -1,6 +1,7 @@
 #include "lookup/buscar_registro.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/clsutil.h"
 #include "lookup/modlookup.h"
 #include "platform/runtime/errcontract.h"
@@ -26,7 +27,7 @@ QString comparacion(const QString &campo, const QString &valor, int tipo)
 {
     switch (tipo) {
     case 8:
-        return QStringLiteral("LTRIM(RTRIM(") + campo + QStringLiteral(")) =") + literalSQL(valor);
+        return QStringLiteral("LTRIM(RTRIM(") + campo + QStringLiteral(")) =") + data::LiteralSQL(valor);
     case 7:
         return campo + QStringLiteral(" = ") + dorvzel2::ClsUtil().FechaSQL(valor) + QStringLiteral(" ");
     case 3:
@@ -34,7 +35,7 @@ QString comparacion(const QString &campo, const QString &valor, int tipo)
     case 5:
         return campo + QStringLiteral(" = ") + data::numericReading(valor);
     default:
-        return campo + QStringLiteral(" = ") + literalSQL(valor);
+        return campo + QStringLiteral(" = ") + data::LiteralSQL(valor);
     }
 }
 

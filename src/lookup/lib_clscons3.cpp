@@ -32,11 +32,6 @@ bool contiene(const QString &text, const QString &what)
     return text.contains(what, Qt::CaseInsensitive);
 }
 
-bool igual(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 bool enBlanco(const QString &s) { return vb::Trim(s).isEmpty(); }
 
 vb::Variant nivelStock(const QString &key)
@@ -56,7 +51,7 @@ struct ColumnasTabla {
 ColumnasTabla columnasDeTabla(const QString &sql, const QString &campoBusqueda)
 {
     ColumnasTabla out{QString(), campoBusqueda};
-    const bool conId = igual(sql, QStringLiteral("v_mv_mutuales")) || igual(sql, QStringLiteral("V_MV_TROPA_STOCK"));
+    const bool conId = vb::sameText(sql, QStringLiteral("v_mv_mutuales")) || vb::sameText(sql, QStringLiteral("V_MV_TROPA_STOCK"));
     ado::RecordsetPtr rs = ado::Recordset::create();
     vb::resumeNext([&] {
         data::gDB().AbrirRecordset(QStringLiteral("select top 1 * from ") + sql, rs, nullptr,
@@ -96,7 +91,7 @@ Lib_ClsCons3::Lib_ClsCons3()
     vb::resumeNext([&] { StkNivel2 = nivelStock(QStringLiteral("Stk_Nivel2")); });
     vb::resumeNext([&] { StkNivel3 = nivelStock(QStringLiteral("Stk_Nivel3")); });
     vb::resumeNext([&] { StkNivel4 = nivelStock(QStringLiteral("Stk_Nivel4")); });
-    vb::resumeNext([&] { CfgUsaConsultaLike_ = igual(cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); });
+    vb::resumeNext([&] { CfgUsaConsultaLike_ = vb::sameText(cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); });
 }
 
 Lib_ClsCons3::~Lib_ClsCons3() = default;
@@ -126,10 +121,10 @@ QString Lib_ClsCons3::consultaDefinicion(const RegMascara &reg, QString &campoBu
     QString condicion = limpiarCampoFijo(reg.Extra);
     if (enBlanco(condicion) && !enBlanco(where))
         condicion = where;
-    if ((igual(tabla, QStringLiteral("VT_PROVEEDORES")) || igual(tabla, QStringLiteral("VT_CLIENTES")))
+    if ((vb::sameText(tabla, QStringLiteral("VT_PROVEEDORES")) || vb::sameText(tabla, QStringLiteral("VT_CLIENTES")))
         && enBlanco(condicion))
         condicion = QStringLiteral("Dada_De_Baja = 0");
-    if (igual(tabla, QStringLiteral("V_MA_ARTICULOS"))) {
+    if (vb::sameText(tabla, QStringLiteral("V_MA_ARTICULOS"))) {
         tabla = QStringLiteral("VT_MA_ARTICULOS");
         if (enBlanco(condicion))
             condicion = QStringLiteral("SUSPENDIDO = 0");
@@ -159,7 +154,7 @@ QString Lib_ClsCons3::consultaDefault(const QString &sql, QString &campoBusqueda
     QString columnas;
     bool fija = false;
     for (const Fija &f : fijas) {
-        if (igual(sql, QString::fromLatin1(f.tabla))) {
+        if (vb::sameText(sql, QString::fromLatin1(f.tabla))) {
             columnas = QString::fromLatin1(f.columnas);
             campoBusqueda = QString::fromLatin1(f.busqueda);
             fija = true;

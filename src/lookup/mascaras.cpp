@@ -32,11 +32,6 @@ QByteArray fixedField(const QString &text, int width)
     throw vb::VbError(number, vb::errorDescription(number), ruta);
 }
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // Where the records start: after a UTF-8 byte-order mark that a text editor
 // put in front of them, else at the first byte. The file is left there.
 qint64 inicioDeRegistros(QFile &file)
@@ -96,8 +91,8 @@ QString listaDeCampos(const QString &tabla, const QString &campos)
 {
     const dorvzel2::ClsUtil &util = dorvzel2::gUtil();
     QString lista;
-    const bool articulos = sameName(tabla, QStringLiteral("STK_MA_ARTICULOS"))
-        || sameName(tabla, QStringLiteral("V_MA_ARTICULOS"));
+    const bool articulos = vb::sameText(tabla, QStringLiteral("STK_MA_ARTICULOS"))
+        || vb::sameText(tabla, QStringLiteral("V_MA_ARTICULOS"));
     if (articulos) {
         lista = util.TextoDeFijo(campos);
         if (lista.endsWith(QLatin1Char('|')))
@@ -171,7 +166,7 @@ std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabl
     const QString buscada = vb::Trim(tabla);
     inicioDeRegistros(file);
     while (const auto r = siguienteRegistro(file)) {
-        if (sameName(limpiarCampoFijo(r->Tabla), buscada))
+        if (vb::sameText(limpiarCampoFijo(r->Tabla), buscada))
             return r;
     }
     return std::nullopt;
@@ -210,12 +205,12 @@ void CamposConsulta(const QString &Tabla, QString &Campos, QString &Columna)
     if (!ruta.isEmpty() && QFileInfo(ruta).isFile()) {
         if (!file.open(QIODevice::ReadOnly))
             throw vb::VbError(75, vb::errorDescription(75), ruta);
-        const bool stk = sameName(vb::Trim(Tabla), QStringLiteral("STK_MA_ARTICULOS"));
+        const bool stk = vb::sameText(vb::Trim(Tabla), QStringLiteral("STK_MA_ARTICULOS"));
         inicioDeRegistros(file);
         while (const auto r = siguienteRegistro(file)) {
             const QString tabla = limpiarCampoFijo(r->Tabla);
-            const bool propio = sameName(tabla, vb::Trim(Tabla));
-            const bool deArticulos = stk && sameName(tabla, QStringLiteral("V_MA_ARTICULOS"));
+            const bool propio = vb::sameText(tabla, vb::Trim(Tabla));
+            const bool deArticulos = stk && vb::sameText(tabla, QStringLiteral("V_MA_ARTICULOS"));
             if (!propio && !deArticulos)
                 continue;
             Campos = listaDeCampos(vb::Trim(Tabla), r->Campos);
@@ -235,7 +230,7 @@ void CamposConsulta(const QString &Tabla, QString &Campos, QString &Columna)
 void MascaraTropa(const QString &Tabla)
 {
     for (const DefinicionTropa &d : kDefinicionesTropa) {
-        if (!sameName(Tabla, QString::fromLatin1(d.tabla)))
+        if (!vb::sameText(Tabla, QString::fromLatin1(d.tabla)))
             continue;
         RegMascara r;
         r.Titulo = QString::fromLatin1(d.titulo);

@@ -1,6 +1,7 @@
 #include "lookup/modlookup.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/lookup_hooks.h"
@@ -10,12 +11,12 @@
 #include "platform/ui/ui_services.h"
 
 #include <QFileInfo>
+#include <iterator>
 
 namespace lookup {
 
 namespace {
 
-bool igual(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 bool enBlanco(const QString &s) { return vb::Trim(s).isEmpty(); }
 
 const QString kAviso = QStringLiteral("Aviso al Operador");
@@ -49,7 +50,7 @@ Rama::Kind ramaDe(const QString &tabla)
         {"V_TA_TECNICOS", Rama::Tecnicos},
     };
     for (const Nombre &n : nombres)
-        if (igual(t, QString::fromLatin1(n.name)))
+        if (vb::sameText(t, QString::fromLatin1(n.name)))
             return n.kind;
     return Rama::Otra;
 }
@@ -74,14 +75,52 @@ QString unirCondicion(const QString &c, const QString &propia)
     return enBlanco(c) ? propia : c + QStringLiteral(" and ") + propia;
 }
 
-} // namespace
+const QString kSinBaja = QStringLiteral("Dada_De_Baja = 0");
 
-QString literalSQL(const QString &text)
+// Whether the branch adds "Dada_De_Baja = 0" to the condition.
+enum class Baja { Nada, Siempre, SiNoHayCondicion };
+
+// How the LIKE lookup of one branch is built. A null name: the table as given
+// (for devuelto: the search column the query-definition file names).
+struct RamaConsulta {
+    Rama::Kind rama;
+    const char *devuelto;           // the column returned
+    const char *camposDe;           // the table whose listed columns are read
+    const char *tablaSql;           // the table of the FROM
+    const char *listaSinCampos;     // the list when none is set; null: a message and no query
+    const char *sinCamposDe;        // the message's "de ..." (as the program has always shown it)
+    bool todoSinCampos;             // after that message, every column of camposDe
+    const char *columnaPorDefecto;  // the search column when none is set
+    const char *columnaFija;        // the search column, always
+    const char *sufijoLista;        // added to the list
+    Baja baja;
+    bool porDocumento;              // the text is sought in NUMERO_DOCUMENTO too
+    bool tropa;                     // the cattle lots' own collection
+};
+
+constexpr RamaConsulta kRamas[] = {
+    // rama, devuelto, camposDe, tablaSql, listaSinCampos, sinCamposDe, todo, columnaPorDefecto, columnaFija, sufijo, baja, documento, tropa
+    {Rama::Clientes, "CODIGO", "VT_CLIENTES", nullptr, nullptr, "Clientes", true, nullptr, nullptr, nullptr, Baja::Siempre, true, false},
+    {Rama::Proveedores, "CODIGO", "VT_PROVEEDORES", "VT_PROVEEDORES", nullptr, "Proveedores", false, nullptr, nullptr, nullptr, Baja::SiNoHayCondicion, false, false},
+    {Rama::Contactos, "idContacto", "MA_CONTACTOS", "MA_CONTACTOS", nullptr, "Articulos", false, nullptr, nullptr, nullptr, Baja::Nada, false, false},
+    {Rama::Cuentas, "CODIGO", nullptr, nullptr, nullptr, "Proveedores", false, nullptr, nullptr, nullptr, Baja::Nada, false, false},
+    {Rama::Tecnicos, "IDTECNICO", nullptr, nullptr, nullptr, "Proveedores", false, nullptr, nullptr, nullptr, Baja::Nada, false, false},
+    {Rama::Calles, "STREET", nullptr, nullptr, "STREET", nullptr, false, "STREET", nullptr, nullptr, Baja::Nada, false, false},
+    {Rama::Localidades, "LOCALIDAD", nullptr, nullptr, "LOCALIDAD,PARTIDO,Cod_postal", nullptr, false, "LOCALIDAD", nullptr, nullptr, Baja::Nada, false, false},
+    {Rama::Email, "EVENTO", "V_MA_EMAIL", "V_MA_EMAIL", "Evento", nullptr, false, "Evento", nullptr, nullptr, Baja::Nada, false, false},
+    {Rama::Tropa, "DTE", "V_MV_TROPA", nullptr, nullptr, "E-MAIL", false, nullptr, "DTe", ",id", Baja::Nada, false, true},
+    {Rama::Otra, nullptr, nullptr, nullptr, nullptr, "Proveedores", false, nullptr, nullptr, nullptr, Baja::Nada, false, false},
+};
+
+const RamaConsulta &ramaConsulta(Rama::Kind rama)
 {
-    QString s = text;
-    s.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
+    for (const RamaConsulta &r : kRamas)
+        if (r.rama == rama)
+            return r;
+    return kRamas[std::size(kRamas) - 1];   // Otra
 }
+
+} // namespace
 
 bool ExisteCuenta(QString &Cuenta, ado::RecordsetPtr *Rs, bool SoloLectura, int *PorCodigoOpcional)
 {
@@ -93,7 +132,7 @@ bool ExisteCuenta(QString &Cuenta, ado::RecordsetPtr *Rs, bool SoloLectura, int 
     const int lock = SoloLectura ? ado::adLockReadOnly : ado::adLockOptimistic;
     const auto buscar = [&](const QString &columna) {
         const QString sql = QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock) WHERE ") + columna
-            + QStringLiteral(" = ") + literalSQL(Cuenta);
+            + QStringLiteral(" = ") + data::LiteralSQL(Cuenta);
         data::gDB().AbrirRecordset(sql, rs, nullptr, cursor, lock, -1, true);
         return !rs->EOF();
     };
@@ -124,16 +163,16 @@ ConsultaLike ArmarConsultaLike(const QString &Tabla, const QString &Texto, bool 
     for (int pasada = 1;; ++pasada) {
         ConsultaLike out;
         // 1. Settings.
-        const bool conImagen = igual(vb::Trim(cfg(QStringLiteral("ConsultaArticuloConImagen"))), QStringLiteral("SI"));
+        const bool conImagen = vb::sameText(vb::Trim(cfg(QStringLiteral("ConsultaArticuloConImagen"))), QStringLiteral("SI"));
         const long n = topConsArt();
         // 2. Working values.
         QString c = Condicion;
         const QString tabla = tablaPasada;
-        const QString nombre = igual(vb::Trim(tabla), QStringLiteral("STK_MA_ARTICULOS"))
+        const QString nombre = vb::sameText(vb::Trim(tabla), QStringLiteral("STK_MA_ARTICULOS"))
             ? QStringLiteral("V_MA_ARTICULOS") : tabla;
         // 3. A title typed as the text searches for nothing.
         QString texto = Texto;
-        if (igual(texto, ajustes.gTituloClientes) || igual(texto, ajustes.gTituloProveedores))
+        if (vb::sameText(texto, ajustes.gTituloClientes) || vb::sameText(texto, ajustes.gTituloProveedores))
             texto.clear();
         // 4, 5. The table's extra condition; a table without a record gets one
         // more pass after the built-in definitions were offered.
@@ -143,37 +182,27 @@ ConsultaLike ArmarConsultaLike(const QString &Tabla, const QString &Texto, bool 
             tablaPasada = nombre;
             continue;
         }
-        // 6, 7. Branch.
+        // 6, 7. Branch: the rows of kRamas, and the two branches of their own.
         const Rama::Kind rama = ramaDe(nombre);
         QString lista, columna, tablaSql = tabla, join;
         QString buscarEn;       // search column
         bool porDocumento = false, alInicio = false, anywhereBlanks = false;
-        switch (rama) {
-        case Rama::Clientes:
-            out.campoDevuelto = QStringLiteral("CODIGO");
-            CamposConsulta(QStringLiteral("VT_CLIENTES"), lista, columna);
-            if (lista == QLatin1String("*")) {
-                mensajeSinCampos(QStringLiteral("Clientes"));
-                out.abrir = true;
-                out.sql = QStringLiteral("SELECT top ") + QString::number(n)
-                    + QStringLiteral(" * FROM VT_CLIENTES with(nolock)");
-                return out;
+        if (rama == Rama::Destinatarios) {
+            out.campoDevuelto = QStringLiteral("ID");
+            out.usaColeccion = true;
+            out.destinatarios = true;
+            out.abrir = true;
+            out.sql = QStringLiteral("SELECT Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id FROM ma_destinatarios");
+            if (!enBlanco(texto)) {
+                out.sql += QStringLiteral(" WHERE Nombre LIKE ") + data::LiteralSQL(QStringLiteral("%") + vb::Trim(texto) + QStringLiteral("%"));
+                if (!enBlanco(c))
+                    out.sql += QStringLiteral(" AND ") + c;
+            } else if (!enBlanco(c)) {
+                out.sql += QStringLiteral(" WHERE ") + c;
             }
-            c = unirCondicion(c, QStringLiteral("Dada_De_Baja = 0"));
-            porDocumento = true;
-            break;
-        case Rama::Proveedores:
-            out.campoDevuelto = QStringLiteral("CODIGO");
-            CamposConsulta(QStringLiteral("VT_PROVEEDORES"), lista, columna);
-            tablaSql = QStringLiteral("VT_PROVEEDORES");
-            if (lista == QLatin1String("*")) {
-                mensajeSinCampos(QStringLiteral("Proveedores"));
-                return out;
-            }
-            if (enBlanco(c))
-                c = QStringLiteral("Dada_De_Baja = 0");
-            break;
-        case Rama::Articulos: {
+            return out;
+        }
+        if (rama == Rama::Articulos) {
             if (ajustes.gExigeClaveConsultaLikeArticulos && enBlanco(texto)) {
                 ui::services().MsgBox(
                     QStringLiteral("Atención, por la gran cantidad de Artículos existentes al consultar se debe "
@@ -200,89 +229,44 @@ ConsultaLike ArmarConsultaLike(const QString &Tabla, const QString &Texto, bool 
                 lista.replace(QStringLiteral("V_MA_ARTICULOS.PRECIO"), QStringLiteral("V_MA_PRECIOS.PRECIO"),
                               Qt::CaseInsensitive);
             }
-            const bool likeAnywhere = igual(vb::Trim(cfg(QStringLiteral("UsaConsultaLike"))), QStringLiteral("SI"));
+            const bool likeAnywhere = vb::sameText(vb::Trim(cfg(QStringLiteral("UsaConsultaLike"))), QStringLiteral("SI"));
             alInicio = !likeAnywhere;
             anywhereBlanks = likeAnywhere && !PorCodigo;
-            break;
-        }
-        case Rama::Contactos:
-            out.campoDevuelto = QStringLiteral("idContacto");
-            CamposConsulta(QStringLiteral("MA_CONTACTOS"), lista, columna);
-            tablaSql = QStringLiteral("MA_CONTACTOS");
+        } else {
+            const RamaConsulta &r = ramaConsulta(rama);
+            const auto tablaDe = [&](const char *nombreFijo) { return nombreFijo ? QString::fromLatin1(nombreFijo) : tabla; };
+            if (r.devuelto)
+                out.campoDevuelto = QString::fromLatin1(r.devuelto);
+            out.usaColeccion = r.tropa;
+            out.tropa = r.tropa;
+            CamposConsulta(tablaDe(r.camposDe), lista, columna);
+            tablaSql = tablaDe(r.tablaSql);
+            if (!r.devuelto)
+                out.campoDevuelto = columna;
             if (lista == QLatin1String("*")) {
-                mensajeSinCampos(QStringLiteral("Articulos"));
-                return out;
+                if (!r.listaSinCampos) {
+                    mensajeSinCampos(QString::fromLatin1(r.sinCamposDe));
+                    if (!r.todoSinCampos)
+                        return out;
+                    out.abrir = true;
+                    out.sql = QStringLiteral("SELECT top ") + QString::number(n) + QStringLiteral(" * FROM ")
+                        + tablaDe(r.camposDe) + QStringLiteral(" with(nolock)");
+                    return out;
+                }
+                lista = QString::fromLatin1(r.listaSinCampos);
             }
-            break;
-        case Rama::Cuentas:
-        case Rama::Tecnicos:
-            out.campoDevuelto = rama == Rama::Cuentas ? QStringLiteral("CODIGO") : QStringLiteral("IDTECNICO");
-            CamposConsulta(tabla, lista, columna);
-            if (lista == QLatin1String("*")) {
-                mensajeSinCampos(QStringLiteral("Proveedores"));
-                return out;
+            if (columna.isEmpty() && r.columnaPorDefecto)
+                columna = QString::fromLatin1(r.columnaPorDefecto);
+            if (r.sufijoLista)
+                lista += QString::fromLatin1(r.sufijoLista);
+            if (r.columnaFija)
+                columna = QString::fromLatin1(r.columnaFija);
+            switch (r.baja) {
+            case Baja::Nada: break;
+            case Baja::Siempre: c = unirCondicion(c, kSinBaja); break;
+            case Baja::SiNoHayCondicion: if (enBlanco(c)) c = kSinBaja; break;
             }
-            break;
-        case Rama::Calles:
-            out.campoDevuelto = QStringLiteral("STREET");
-            CamposConsulta(tabla, lista, columna);
-            if (lista == QLatin1String("*"))
-                lista = QStringLiteral("STREET");
-            if (columna.isEmpty())
-                columna = QStringLiteral("STREET");
-            break;
-        case Rama::Localidades:
-            out.campoDevuelto = QStringLiteral("LOCALIDAD");
-            CamposConsulta(tabla, lista, columna);
-            if (lista == QLatin1String("*"))
-                lista = QStringLiteral("LOCALIDAD,PARTIDO,Cod_postal");
-            if (columna.isEmpty())
-                columna = QStringLiteral("LOCALIDAD");
-            break;
-        case Rama::Destinatarios: {
-            out.campoDevuelto = QStringLiteral("ID");
-            out.usaColeccion = true;
-            out.destinatarios = true;
-            out.abrir = true;
-            out.sql = QStringLiteral("SELECT Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id FROM ma_destinatarios");
-            if (!enBlanco(texto)) {
-                out.sql += QStringLiteral(" WHERE Nombre LIKE ") + literalSQL(QStringLiteral("%") + vb::Trim(texto) + QStringLiteral("%"));
-                if (!enBlanco(c))
-                    out.sql += QStringLiteral(" AND ") + c;
-            } else if (!enBlanco(c)) {
-                out.sql += QStringLiteral(" WHERE ") + c;
-            }
-            return out;
-        }
-        case Rama::Email:
-            out.campoDevuelto = QStringLiteral("EVENTO");
-            CamposConsulta(QStringLiteral("V_MA_EMAIL"), lista, columna);
-            tablaSql = QStringLiteral("V_MA_EMAIL");
-            if (lista == QLatin1String("*"))
-                lista = QStringLiteral("Evento");
-            if (columna.isEmpty())
-                columna = QStringLiteral("Evento");
-            break;
-        case Rama::Tropa:
-            out.campoDevuelto = QStringLiteral("DTE");
-            out.usaColeccion = true;
-            out.tropa = true;
-            CamposConsulta(QStringLiteral("V_MV_TROPA"), lista, columna);
-            if (lista == QLatin1String("*")) {
-                mensajeSinCampos(QStringLiteral("E-MAIL"));
-                return out;
-            }
-            lista += QStringLiteral(",id");
-            columna = QStringLiteral("DTe");
-            break;
-        case Rama::Otra:
-            CamposConsulta(tabla, lista, columna);
-            out.campoDevuelto = columna;
-            if (lista == QLatin1String("*")) {
-                mensajeSinCampos(QStringLiteral("Proveedores"));
-                return out;
-            }
-            break;
+            porDocumento = r.porDocumento;
         }
         buscarEn = columna;
         // 9. The statement.
@@ -294,7 +278,7 @@ ConsultaLike ArmarConsultaLike(const QString &Tabla, const QString &Texto, bool 
             QString t = vb::Trim(texto);
             if (anywhereBlanks)
                 t.replace(QLatin1Char(' '), QLatin1Char('%'));
-            const QString patron = literalSQL(alInicio ? t + QLatin1Char('%')
+            const QString patron = data::LiteralSQL(alInicio ? t + QLatin1Char('%')
                                                        : QLatin1Char('%') + t + QLatin1Char('%'));
             QString cond = buscarEn + QStringLiteral(" LIKE ") + patron;
             if (porDocumento)

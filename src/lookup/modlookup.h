@@ -7,8 +7,6 @@
 
 namespace lookup {
 
-// A text as an SQL string literal: between apostrophes, each inner apostrophe doubled.
-QString literalSQL(const QString &text);
 
 // Looks the account up in MA_CUENTAS by Codigo (by CodigoOpcional first when
 // *PorCodigoOpcional is not 0), then by the other column. True when a row is

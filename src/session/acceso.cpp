@@ -1,18 +1,18 @@
 #include "session/acceso.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 #include "session/sentencias.h"
 #include "session/session_internal.h"
 #include "session/session_settings.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 namespace session {
 
-using detail::passOver;
-using detail::quoted;
+using data::LiteralSQL;
 using detail::sameText;
 
 namespace {
@@ -58,10 +58,10 @@ QString tareaDelPrograma(const QString &programa)
         QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
                        "FROM TA_TAREAS with(nolock) INNER JOIN TA_MENU with(nolock) ON TA_TAREAS.TAREA = TA_MENU.Clave "
                        "WHERE TA_TAREAS.USUARIO = ")
-        + quoted(session().gUsuarioLogeado) + QStringLiteral(" AND CHARINDEX(UPPER(") + quoted(programa)
+        + LiteralSQL(session().gUsuarioLogeado) + QStringLiteral(" AND CHARINDEX(UPPER(") + LiteralSQL(programa)
         + QStringLiteral("), UPPER(TA_MENU.Proceso)) > 0");
-    passOver([&] { db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); });
-    passOver([&] {
+    vb::resumeNext([&] { db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); });
+    vb::resumeNext([&] {
         if (!rs->EOF()) {
             conFila = true;
             tarea = dorvzel2::gUtil().ValorSinNulo(rs->fields().Item(QStringLiteral("Nombre")).Value()).toString();
@@ -69,7 +69,7 @@ QString tareaDelPrograma(const QString &programa)
     });
     if (!conFila && (sameText(db.gUsuario, db.gDBName) || sameText(db.gUsuario, sessionSettings().supervisorUser)))
         tarea = programaEnEjecucion();
-    passOver([&] { db.CierraRecordset(rs); });
+    vb::resumeNext([&] { db.CierraRecordset(rs); });
     return tarea;
 }
 
@@ -88,7 +88,7 @@ void RegistrarAcceso(const QString &Programa)
         return;
 
     QStringList sentencias{QString()};
-    passOver([&] {
+    vb::resumeNext([&] {
         const auto agregar = [](const char *campo, QString valor, bool nuevo) {
             AgregarCampo(QString::fromLatin1(campo), valor, QStringLiteral("'"), nuevo);
         };
@@ -102,19 +102,19 @@ void RegistrarAcceso(const QString &Programa)
         ArmarSentencia(gListaCampos(), sentencias, QStringLiteral("Control_Acceso"), false, condicion, false);
     });
     ResultadoScript r;
-    passOver([&] { GActualizarDatoScript(sentencias, r, false, false, true); });
+    vb::resumeNext([&] { GActualizarDatoScript(sentencias, r, false, false, true); });
     if (r.HuboError || r.SentenciaSQL.isEmpty())
         return;
     ado::RecordsetPtr rs = ado::Recordset::create();
-    passOver([&] {
+    vb::resumeNext([&] {
         db.AbrirRecordset(QStringLiteral("SELECT @@IDENTITY AS id"), rs, nullptr, ado::adOpenForwardOnly,
                           ado::adLockReadOnly, -1, false);
     });
-    passOver([&] {
+    vb::resumeNext([&] {
         if (!rs->EOF())
             s.gIdAcceso = rs->fields().Item(0).Value().toLong();
     });
-    passOver([&] { db.CierraRecordset(rs); });
+    vb::resumeNext([&] { db.CierraRecordset(rs); });
 }
 
 void RegistrarEgreso()

@@ -1,11 +1,12 @@
 #include "session/acciones.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"
 #include "session/sentencias.h"
 #include "session/session_internal.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 namespace session {
 
@@ -28,8 +29,7 @@ QString tipoAccion(bool EsAlta, bool EsModificacion, bool EsError)
 void RegistrarAccion(const QString &TC, const QString &IdComprobante, QString &IdComplemento, bool EsAlta,
                      bool EsModificacion, const QString &UsuarioSistema, const QString &Cuenta, bool EsError)
 {
-    using detail::passOver;
-    using detail::quoted;
+    using data::LiteralSQL;
     if (IdComplemento.isEmpty())
         IdComplemento = QStringLiteral("0");
     dorvzel2::ClsUtil &util = dorvzel2::gUtil();
@@ -38,26 +38,26 @@ void RegistrarAccion(const QString &TC, const QString &IdComprobante, QString &I
     l = ListaCampos(11);
     auto poner = [&](int i, const char *campo, const std::function<QString()> &valor) {
         l[i].Campo = QString::fromLatin1(campo);
-        passOver([&] { l[i].Valor = valor(); });
+        vb::resumeNext([&] { l[i].Valor = valor(); });
     };
-    poner(0, "TC", [&] { return quoted(util.FormatoCodigo(vb::Trim(TC), 4)); });
-    poner(1, "IdComprobante", [&] { return quoted(IdComprobante); });
+    poner(0, "TC", [&] { return LiteralSQL(util.FormatoCodigo(vb::Trim(TC), 4)); });
+    poner(1, "IdComprobante", [&] { return LiteralSQL(IdComprobante); });
     poner(2, "IdComplemento", [&] { return QString::number(long(vb::Val(IdComplemento))); });
-    poner(3, "Tipo_accion", [&] { return quoted(tipoAccion(EsAlta, EsModificacion, EsError)); });
-    poner(4, "FECHAHORA", [&] { return quoted(vb::Variant(FechaServidor()).toString()); });
-    poner(5, "Usuario", [&] { return quoted(session().gUsuarioLogeado); });
-    poner(6, "PC", [&] { return quoted(sistema.NombrePC()); });
-    poner(7, "SYSTEMUSER", [&] { return quoted(recortado(UsuarioSistema, 255)); });
+    poner(3, "Tipo_accion", [&] { return LiteralSQL(tipoAccion(EsAlta, EsModificacion, EsError)); });
+    poner(4, "FECHAHORA", [&] { return LiteralSQL(vb::Variant(FechaServidor()).toString()); });
+    poner(5, "Usuario", [&] { return LiteralSQL(session().gUsuarioLogeado); });
+    poner(6, "PC", [&] { return LiteralSQL(sistema.NombrePC()); });
+    poner(7, "SYSTEMUSER", [&] { return LiteralSQL(recortado(UsuarioSistema, 255)); });
     poner(8, "Proceso", [&] {
-        return quoted(util.AjustarLargo(vb::Trim(sistema.NombreArchivoPrograma()) + QLatin1Char(' ')
+        return LiteralSQL(util.AjustarLargo(vb::Trim(sistema.NombreArchivoPrograma()) + QLatin1Char(' ')
                                             + session().gParametroAdicional,
                                         255));
     });
-    poner(9, "ProcesoLote", [&] { return quoted(QString()); });
-    poner(10, "Cuenta", [&] { return quoted(recortado(vb::Trim(Cuenta), 15)); });
+    poner(9, "ProcesoLote", [&] { return LiteralSQL(QString()); });
+    poner(10, "Cuenta", [&] { return LiteralSQL(recortado(vb::Trim(Cuenta), 15)); });
     QString sql = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
-    passOver([&] { ArmarValores(sql, l, true); });
-    passOver([&] { data::gDB().EjecutaConsultaSQL(sql); });
+    vb::resumeNext([&] { ArmarValores(sql, l, true); });
+    vb::resumeNext([&] { data::gDB().EjecutaConsultaSQL(sql); });
 }
 
 } // namespace session

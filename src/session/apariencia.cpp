@@ -7,7 +7,7 @@
 #include "platform/runtime/variant.h"
 #include "session/session_internal.h"
 #include "session/session_settings.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -38,7 +38,6 @@ namespace session {
 
 namespace {
 
-using detail::passOver;
 using detail::sameText;
 
 // Dynamic property holding the window's own style sheet, kept under the skin's.
@@ -287,29 +286,29 @@ void AplicarEstilo(QWidget *Formulario, bool Plano)
         return;
     QString fuente;
     QString tamano;
-    passOver([&] { fuente = leerApariencia(QStringLiteral("Font"), QStringLiteral("Segoe UI")); });
-    passOver([&] { tamano = leerApariencia(QStringLiteral("FontSize"), QStringLiteral("9")); });
-    passOver([&] {
+    vb::resumeNext([&] { fuente = leerApariencia(QStringLiteral("Font"), QStringLiteral("Segoe UI")); });
+    vb::resumeNext([&] { tamano = leerApariencia(QStringLiteral("FontSize"), QStringLiteral("9")); });
+    vb::resumeNext([&] {
         gEstilo() = vb::CInt(vb::Variant(vb::Val(leerApariencia(QStringLiteral("Styles"), QStringLiteral("4")))));
     });
-    passOver([&] { cargarSkin(Formulario, gEstilo()); });
+    vb::resumeNext([&] { cargarSkin(Formulario, gEstilo()); });
     const int color = EstiloColor(gEstilo());
 
     if (!exenta(Formulario)) {
         const double puntos = vb::Val(tamano);
         recorrer(Formulario, [&](QWidget *control, const QString &tipo) {
             if (esTipoFuente(tipo))
-                passOver([&] { aplicarFuente(control, tipo, fuente, puntos); });
+                vb::resumeNext([&] { aplicarFuente(control, tipo, fuente, puntos); });
             if (Plano)
-                passOver([&] { aplicarPlano(control, tipo); });
+                vb::resumeNext([&] { aplicarPlano(control, tipo); });
         });
     }
 
     recorrer(Formulario, [&](QWidget *control, const QString &tipo) {
         if (!esTipo(tipo, QStringLiteral("UtilZelBar")) && !esTipo(tipo, QStringLiteral("UtilZel")))
             return;
-        passOver([&] { escribirPropiedad(control, "Theme", color); });
-        passOver([&] { llamarConEntero(control, "ApplyColorStyle", color); });
+        vb::resumeNext([&] { escribirPropiedad(control, "Theme", color); });
+        vb::resumeNext([&] { llamarConEntero(control, "ApplyColorStyle", color); });
     });
 }
 
@@ -318,12 +317,12 @@ void AplicarIcono(QWidget *Formulario)
     if (!Formulario)
         return;
     const AparienciaSettings &ajustes = aparienciaSettings();
-    passOver([&] {
+    vb::resumeNext([&] {
         if (QFile::exists(ajustes.iconoRecurso))
             if (const QIcon icono(ajustes.iconoRecurso); !icono.isNull())
                 Formulario->setWindowIcon(icono);
     });
-    passOver([&] {
+    vb::resumeNext([&] {
         if (!Formulario->windowIcon().isNull())
             return;
         if (const QPixmap imagen(ajustes.archivoIcono); !imagen.isNull())
@@ -332,14 +331,14 @@ void AplicarIcono(QWidget *Formulario)
     if (!ventanaMdi(Formulario)) {
         const QVariant barras = session().gFlatToolbars;
         for (const QString &nombre : {QStringLiteral("UtilZel1"), QStringLiteral("TBarRep1"), QStringLiteral("Util0011")})
-            passOver([&] {
+            vb::resumeNext([&] {
                 QWidget *barra = controlLlamado(Formulario, nombre);
                 if (!barra)
                     vb::raise(vb::ErrObjectDoesNotSupport);
                 escribirPropiedad(barra, "StyleBar", barras);
             });
     }
-    passOver([] { ui::services().DoEvents(); });
+    vb::resumeNext([] { ui::services().DoEvents(); });
 }
 
 } // namespace session

@@ -7,7 +7,7 @@
 #include "platform/runtime/text.h"
 #include "session/configuracion.h"
 #include "session/session_internal.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 #include "session/tratar_error.h"
 
 namespace session {

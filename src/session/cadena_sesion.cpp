@@ -5,7 +5,7 @@
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
 #include "session/session_internal.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 namespace session {
 

@@ -1,19 +1,19 @@
 #include "session/cargar_configuracion.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/text.h"
 #include "session/configuracion.h"
 #include "session/session_internal.h"
 #include "session/session_settings.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 #include <cmath>
 
 namespace session {
 
-using detail::passOver;
 using detail::sameText;
 
 namespace {
@@ -31,7 +31,7 @@ long color(const QString &v) { return long(std::nearbyint(dorvzel2::gUtil().Valo
 template <typename T, typename F>
 void cargar(const char *clave, T &global, F regla)
 {
-    passOver([&] { global = regla(Cfg(QString::fromLatin1(clave))); });
+    vb::resumeNext([&] { global = regla(Cfg(QString::fromLatin1(clave))); });
 }
 
 bool esProgramaDeVentas()
@@ -47,31 +47,31 @@ void cargarFilaUsuario(SessionState &s)
 {
     data::DB_Dll &db = data::gDB();
     ado::RecordsetPtr rs = ado::Recordset::create();
-    passOver([&] {
+    vb::resumeNext([&] {
         db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_USUARIOS with(nolock) WHERE Nombre = ")
-                              + detail::quoted(s.gUsuarioLogeado),
+                              + data::LiteralSQL(s.gUsuarioLogeado),
                           rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     });
     bool conFila = false;
-    passOver([&] { conFila = !rs->EOF(); });
+    vb::resumeNext([&] { conFila = !rs->EOF(); });
     if (conFila) {
         dorvzel2::ClsUtil &util = dorvzel2::gUtil();
         auto campo = [&](const char *n) { return rs->fields().Item(QString::fromLatin1(n)).Value(); };
-        passOver([&] { s.gUNegocio = util.ValorSinNulo(campo("UNegocio")).toString(); });
+        vb::resumeNext([&] { s.gUNegocio = util.ValorSinNulo(campo("UNegocio")).toString(); });
         if (s.gUsaFacturaProforma)
-            passOver([&] {
+            vb::resumeNext([&] {
                 const vb::Variant v = campo("verproforma");
                 if (!v.isNull())
                     s.gUsaFacturaProforma = v.toBool();
             });
-        passOver([&] {
+        vb::resumeNext([&] {
             s.gClasePUsa = util.QuitarCaracteres(vb::Trim(util.ValorSinNulo(campo("clasepusa")).toString()),
                                                  QStringLiteral(","));
         });
     }
     if (s.gUNegocio.isEmpty())
         s.gUNegocio = QStringLiteral("   1");
-    passOver([&] { db.CierraRecordset(rs); });
+    vb::resumeNext([&] { db.CierraRecordset(rs); });
 }
 
 void grabarColor(const char *clave, long valor)
@@ -108,7 +108,7 @@ void CargarConfiguracion(const QString &Carpeta)
     cargar("CantidadDecimales", s.gCantidadDecimales, [](const QString &v) { return v; });
     cargar("SS_CONFIDENCIALIDAD", s.gSSConfidencialidad, si);
     if (esProgramaDeVentas())
-        passOver([&] {
+        vb::resumeNext([&] {
             const QString v = Cfg(QStringLiteral("CantidadDecimalesVentas"));
             if (vb::Val(v) > 0)
                 s.gCantidadDecimales = v;
@@ -152,11 +152,11 @@ void CargarConfiguracion(const QString &Carpeta)
     cargar("AsignacionAutomaticaDeLoteING", s.gAsignacionAutomaticaDeLoteING, si);
     cargar("AsignacionAutomaticaDeLoteINGOP", s.gAsignacionAutomaticaDeLoteINGOP, si);
     cargar("CONDIVAEMPRESA", s.gCondIvaEmpresa, entero);
-    passOver([&] {
+    vb::resumeNext([&] {
         QString razon, cuit, inicio, ingresos, condicion, pdv, domicilio;
         DatosEmpresa(s.gUNegocio, razon, cuit, inicio, ingresos, condicion, pdv, domicilio);
     });
-    passOver([&] {
+    vb::resumeNext([&] {
         if (vb::IsNumeric(vb::Variant(s.gCondIvaTexto)))
             s.gCondIvaEmpresa = vb::CInt(vb::Variant(s.gCondIvaTexto));
     });
@@ -196,7 +196,7 @@ void DatosEmpresa(const QString &UNegocio, QString &RazonSocial, QString &Cuit, 
             }
             PDV = vb::Trim(campo("PDV"));
         }
-        passOver([&] { db.CierraRecordset(rs); });
+        vb::resumeNext([&] { db.CierraRecordset(rs); });
     }
     if (RazonSocial.isEmpty())
         RazonSocial = Cfg(QStringLiteral("NOMBRE"));

@@ -1,15 +1,16 @@
 #include "session/configuracion.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"
 #include "session/session_internal.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 #include "session/tratar_error.h"
 
 namespace session {
 
-using detail::quoted;
+using data::LiteralSQL;
 using detail::sameText;
 
 namespace {
@@ -19,9 +20,9 @@ const QString kTabla = QStringLiteral("TA_CONFIGURACION");
 // The key's condition; the group's too when `porGrupo`.
 QString condicionClave(const QString &clave, const QString &grupo, const QString &igualGrupo, bool porGrupo)
 {
-    QString sql = QStringLiteral(" with(nolock)  WHERE CLAVE = ") + quoted(clave);
+    QString sql = QStringLiteral(" with(nolock)  WHERE CLAVE = ") + LiteralSQL(clave);
     if (porGrupo)
-        sql += QStringLiteral(" AND GRUPO ") + igualGrupo + quoted(grupo);
+        sql += QStringLiteral(" AND GRUPO ") + igualGrupo + LiteralSQL(grupo);
     return sql;
 }
 
@@ -73,7 +74,7 @@ QString leer(const Lectura &l, const QString &Clave, QString *ValorAux)
         return a == vb::AnswerRetry && !l.reintenta ? int(vb::AnswerAbort) : a;   // Cfg does not retry
     });
     if (answer != 0) {
-        detail::passOver([&] { l.db.CierraRecordset(rs); });
+        vb::resumeNext([&] { l.db.CierraRecordset(rs); });
         return QString();
     }
     return resultado;
@@ -90,14 +91,13 @@ struct Escritura {
 void escribir(const Escritura &w, const QString &Clave, const vb::Variant &Valor, const QString &ValorAux,
               bool PoliticaNegocio, bool Recortar)
 {
-    using detail::passOver;
     ado::RecordsetPtr rs = ado::Recordset::create();
     dorvzel2::ClsUtil &util = dorvzel2::gUtil();
     bool borrado = false;
-    passOver([&] {
+    vb::resumeNext([&] {
         w.db.AbrirRecordset(w.sql, rs, w.db.cnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
     });
-    passOver([&] {
+    vb::resumeNext([&] {
         if (rs->EOF()) {
             rs->AddNew();
         } else if (w.borrar) {
@@ -106,26 +106,26 @@ void escribir(const Escritura &w, const QString &Clave, const vb::Variant &Valor
         }
     });
     if (!borrado) {
-        passOver([&] { rs->fields().Item(QStringLiteral("Grupo")).setValue(util.ValorSinNulo(w.grupo)); });
-        passOver([&] {
+        vb::resumeNext([&] { rs->fields().Item(QStringLiteral("Grupo")).setValue(util.ValorSinNulo(w.grupo)); });
+        vb::resumeNext([&] {
             rs->fields().Item(QStringLiteral("Clave")).setValue(util.ValorSinNulo(vb::UCase(vb::Trim(Clave))));
         });
-        passOver([&] {
+        vb::resumeNext([&] {
             const vb::Variant v = Recortar ? vb::Variant(vb::Trim(vb::CStr(Valor))) : Valor;
             rs->fields().Item(QStringLiteral("Valor")).setValue(util.ValorSinNulo(v));
         });
-        passOver([&] {
+        vb::resumeNext([&] {
             rs->fields().Item(QStringLiteral("PoliticaNegocio")).setValue(util.ValorSinNulo(PoliticaNegocio));
         });
         if (!ValorAux.isEmpty()) {
-            passOver([&] {
+            vb::resumeNext([&] {
                 const QString aux = Recortar || w.aux_siempre_recortado ? vb::Trim(ValorAux) : ValorAux;
                 rs->fields().Item(QStringLiteral("ValorAux")).setValue(util.ValorSinNulo(aux));
             });
         }
-        passOver([&] { rs->Update(); });
+        vb::resumeNext([&] { rs->Update(); });
     }
-    passOver([&] { w.db.CierraRecordset(rs); });
+    vb::resumeNext([&] { w.db.CierraRecordset(rs); });
 }
 
 QString &tablaConfiguracion() { return session().gTablaConfiguracion; }

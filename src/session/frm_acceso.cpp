@@ -3,7 +3,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "session/session_settings.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"

@@ -17,7 +17,7 @@
 #include "session/tratar_error.h"
 #include "session/session_internal.h"
 #include "session/session_settings.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 #include "session/validar_usuario.h"
 
 #include <QFileInfo>
@@ -47,7 +47,7 @@ struct Conexion {
 // argument goes on with the next step, anything else ends the process.
 int falloDeInicio(const vb::VbError &e)
 {
-    detail::passOver([] { dorvzel2::gSplash().Cerrar(); });
+    vb::resumeNext([] { dorvzel2::gSplash().Cerrar(); });
     if (e.number() == vb::ErrInvalidArgument)
         return vb::AnswerIgnore;
     detail::terminarProceso();
@@ -99,7 +99,7 @@ void leerSesion(const QString &texto, Conexion &c)
     s.gCaja = io.gCaja;
     c = Conexion{io.servidor, io.dbName, io.usuario, io.password};
     if (fallos > 0)
-        detail::passOver([] { dorvzel2::gSplash().Cerrar(); });
+        vb::resumeNext([] { dorvzel2::gSplash().Cerrar(); });
 }
 
 // Step 11: the shared object takes the session, with the database login of
@@ -204,15 +204,14 @@ QString LimpiarServidor(const QString &Servidor)
 
 void ConectarEstadisticas()
 {
-    using detail::passOver;
     SessionState &s = session();
     data::DB_Dll &est = data::gDBEstadisticas();
     s.gTimeOut = 45;
-    passOver([&] {
+    vb::resumeNext([&] {
         if (est.gOpenFlag && est.gCnn && est.gCnn->State() == ado::adStateOpen)
             est.gCnn->Close();
     });
-    passOver([&] {
+    vb::resumeNext([&] {
         est.gProveedor = est.pSQLOLEDB();
         est.gServidor = data::gDB().gServidor;
         est.gDBName = kEstadisticas;
@@ -220,12 +219,12 @@ void ConectarEstadisticas()
         est.gUsuario = login ? login->usuario : QString();
         est.gUserPassWord = login ? login->password : QString();
     });
-    passOver([&] { est.OpenServerADODB(false, 3, QString(), true, false); });
+    vb::resumeNext([&] { est.OpenServerADODB(false, 3, QString(), true, false); });
     if (est.gOpenFlag) {
-        passOver([&] { est.cnn()->setDefaultDatabase(kEstadisticas); });
-        passOver([&] { s.gTimeOut = int(std::nearbyint(vb::Val(CfgVm(QStringLiteral("TimeOut"))))); });
+        vb::resumeNext([&] { est.cnn()->setDefaultDatabase(kEstadisticas); });
+        vb::resumeNext([&] { s.gTimeOut = int(std::nearbyint(vb::Val(CfgVm(QStringLiteral("TimeOut"))))); });
         if (s.gTimeOut == 0)
-            passOver([&] { GrabaCfgVm(QStringLiteral("TimeOut"), vb::Variant(0), QString(), false,
+            vb::resumeNext([&] { GrabaCfgVm(QStringLiteral("TimeOut"), vb::Variant(0), QString(), false,
                                       QStringLiteral("BaseDeDatos"), true); });
     }
     if (s.gTimeOut == 0)

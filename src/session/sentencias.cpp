@@ -1,13 +1,15 @@
 #include "session/sentencias.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
+#include "data/transaccion.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 #include "session/configuracion.h"
 #include "session/session_internal.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 #include "session/tratar_error.h"
 
 namespace session {
@@ -120,14 +122,13 @@ void GActualizarDatoScript(const QStringList &Sentencias, ResultadoScript &r, bo
     r.SentenciaSQL = lote;
     long nativo = 0;
     QString mensaje;
-    bool enviado = false;     // the batch has opened its transaction
-    bool terminada = false;   // COMMIT or ROLLBACK was sent
+    // Rolled back at the end of the scope when a failure of its own comes between
+    // the batch and its COMMIT or ROLLBACK: the shared connection is never left
+    // inside the batch's transaction.
+    data::LoteTransaccion transaccion(db);
     const std::vector<vb::Step> steps = {
         [&] { db.cnn()->errors().Clear(); },
-        [&] {
-            enviado = true;
-            detail::passOver([&] { db.EjecutaConsultaSQL(lote); });
-        },
+        [&] { vb::resumeNext([&] { transaccion.enviar(lote); }); },
         [&] {
             ado::Errors &lista = db.cnn()->errors();
             const QList<ado::Error> errores = erroresDe(lista);
@@ -147,12 +148,10 @@ void GActualizarDatoScript(const QStringList &Sentencias, ResultadoScript &r, bo
         },
         [&] {
             if (!r.HuboError) {
-                db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-                terminada = true;
+                transaccion.confirmar();
                 return;
             }
-            detail::passOver([&] { db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION")); });
-            terminada = true;
+            transaccion.deshacer();
             RegistrarErrorBD(lote, nativo, mensaje);
             if (!mensaje.trimmed().isEmpty() && MostrarError)
                 ui::services().MsgBox(mensaje, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
@@ -162,12 +161,10 @@ void GActualizarDatoScript(const QStringList &Sentencias, ResultadoScript &r, bo
     vb::runSteps(steps, [](const vb::VbError &e) {
         return TratarError(e.err(), std::nullopt, QStringLiteral("GActualizarDatoScript"));
     });
-    // Left after a failure of its own between the batch and its end: the
-    // transaction is not left open on the shared connection.
-    if (enviado && !terminada) {
-        detail::passOver([&] { db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION")); });
+    // A failure of its own between the batch and its end: the guard rolls the
+    // transaction back as the scope ends, and the batch did not go through.
+    if (transaccion.abierta())
         r.HuboError = true;
-    }
 }
 
 bool EsAviso(const ado::Error &e) { return e.SQLState.startsWith(QLatin1String("01")); }
@@ -178,7 +175,7 @@ QString CondicionNula(const QString &Campo, const QString &Operador, const QStri
 {
     const bool comillas = Delimitador == QLatin1String("'");
     const auto comparacion = [&](const QString &valor) {
-        return Campo + Operador + Delimitador + (comillas ? detail::doubled(valor) : valor) + Delimitador;
+        return Campo + Operador + Delimitador + (comillas ? data::ApostrofesDoblados(valor) : valor) + Delimitador;
     };
     if (ListaValores.isEmpty())
         return QStringLiteral("1=1");
@@ -223,11 +220,11 @@ vb::DateValue FechaServidor()
     ado::RecordsetPtr rs = ado::Recordset::create();
     vb::DateValue fecha = vb::Now();
     bool conFila = false;
-    detail::passOver([&] {
+    vb::resumeNext([&] {
         db.AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs, nullptr, ado::adOpenForwardOnly,
                           ado::adLockReadOnly, -1, true);
     });
-    detail::passOver([&] {
+    vb::resumeNext([&] {
         if (!rs->EOF()) {
             const vb::DateParts p = vb::splitDate(vb::CDate(rs->fields().Item(QStringLiteral("fecha")).Value()));
             fecha = vb::makeDate(p.year, p.month, p.day, p.hour, p.minute, p.second);
@@ -235,13 +232,13 @@ vb::DateValue FechaServidor()
         }
     });
     if (!conFila && session().gUtilizarFechaDia) {
-        detail::passOver([&] {
+        vb::resumeNext([&] {
             const QString hasta = Cfg(QStringLiteral("FECHAOPERHASTA"));
             if (vb::IsDate(hasta))
                 fecha = vb::CDate(hasta);
         });
     }
-    detail::passOver([&] { db.CierraRecordset(rs); });
+    vb::resumeNext([&] { db.CierraRecordset(rs); });
     return fecha;
 }
 

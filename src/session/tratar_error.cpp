@@ -7,7 +7,7 @@
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 #include "session/session_internal.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,17 +71,16 @@ std::int16_t TratarError(const vb::VbError &CodErr, std::optional<int> Botones, 
 
 void RegistrarErrorBD(const QString &Sentencia, long NumeroError, const QString &Mensaje)
 {
-    using detail::passOver;
     data::DB_Dll &db = data::gDB();
     ado::RecordsetPtr rs = ado::Recordset::create();
     auto campo = [&](const char *nombre, const vb::Variant &valor) {
-        passOver([&] { rs->fields().Item(QString::fromLatin1(nombre)).setValue(valor); });
+        vb::resumeNext([&] { rs->fields().Item(QString::fromLatin1(nombre)).setValue(valor); });
     };
-    passOver([&] {
+    vb::resumeNext([&] {
         db.AbrirRecordset(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), rs, db.cnn(),
                           ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
     });
-    passOver([&] { rs->AddNew(); });
+    vb::resumeNext([&] { rs->AddNew(); });
     campo("Proceso", dorvzel2::gSistema().NombreArchivoPrograma());
     campo("fecha", detail::currentTimeText());
     campo("Error", vb::Variant(NumeroError));
@@ -89,8 +88,8 @@ void RegistrarErrorBD(const QString &Sentencia, long NumeroError, const QString 
     campo("sql", Sentencia);
     campo("PC", dorvzel2::gSistema().NombrePC());
     campo("Usuario", session().gUsuarioLogeado);
-    passOver([&] { rs->Update(); });
-    passOver([&] { db.CierraRecordset(rs); });
+    vb::resumeNext([&] { rs->Update(); });
+    vb::resumeNext([&] { db.CierraRecordset(rs); });
 }
 
 } // namespace session

@@ -1,6 +1,7 @@
 #include "session/validar_usuario.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
@@ -9,11 +10,11 @@
 #include "session/frm_acceso.h"
 #include "session/session_internal.h"
 #include "session/session_settings.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 namespace session {
 
-using detail::quoted;
+using data::LiteralSQL;
 using detail::sameText;
 
 namespace {
@@ -30,7 +31,7 @@ QString listaSql(const QStringList &valores)
 {
     QStringList q;
     for (const QString &v : valores)
-        q << quoted(v);
+        q << LiteralSQL(v);
     return q.join(QLatin1Char(','));
 }
 
@@ -51,7 +52,7 @@ void ResolverMarcadorClave()
     data::DB_Dll &db = data::gDB();
     ado::RecordsetPtr rs = ado::Recordset::create();
     db.AbrirRecordset(QStringLiteral("SELECT TOP 1 PassWord FROM TA_USUARIOS with(nolock) WHERE Nombre = ")
-                          + quoted(s.gUsuarioLogeado),
+                          + LiteralSQL(s.gUsuarioLogeado),
                       rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     if (!rs->EOF())
         s.gPassword = dorvzel2::gUtil().DecodificarClave(campo(rs, "PassWord").toString());
@@ -67,7 +68,7 @@ bool ValidarUsuario(const QString &Usuario, const QString &Clave)
         return true;
     }
     ado::RecordsetPtr rs = ado::Recordset::create();
-    db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_USUARIOS with(nolock) WHERE NOMBRE = ") + quoted(vb::Trim(Usuario))
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_USUARIOS with(nolock) WHERE NOMBRE = ") + LiteralSQL(vb::Trim(Usuario))
                           + QStringLiteral(" AND SISTEMA IN (") + listaSql(codigosDeSistema()) + QLatin1Char(')'),
                       rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     bool aceptado = false;

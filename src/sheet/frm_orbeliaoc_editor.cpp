@@ -15,11 +15,6 @@ namespace sheet {
 
 namespace {
 
-bool columnaEditable(int col)
-{
-    return col >= 0 && col <= DefPlanilla::kUltimaColumna && gPlanilla().gEditable[size_t(col)];
-}
-
 // The grid scrolls one row when the current cell reaches below its visible area.
 void desplazarSiHaceFalta(ui::FlexGrid *grid)
 {
@@ -31,7 +26,7 @@ void desplazarSiHaceFalta(ui::FlexGrid *grid)
 
 void Frm_Orbeliaoc::MsflexGridEdt(ui::FlexGrid *grid, CajaTexto *editor, int keyAscii)
 {
-    if (!columnaEditable(grid->Col()))
+    if (!gPlanilla().columnaEditable(grid->Col()))
         return;
     if (keyAscii >= 0 && keyAscii <= 32) {
         editor->setText(grid->Text());
@@ -77,7 +72,7 @@ void Frm_Orbeliaoc::TextPropiedades(QWidget *caja, long columna)
         });
     }
     vb::resumeNext([&] {
-        if (!columnaEditable(g->Col()))
+        if (!gPlanilla().columnaEditable(g->Col()))
             editor->setTag(QString());
     });
     vb::Err().Clear();

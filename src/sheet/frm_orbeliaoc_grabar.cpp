@@ -14,6 +14,7 @@
 #include "platform/ui/ui_services.h"
 #include "platform/ui/vkeys.h"
 #include "sheet/orbeliaoc.h"
+#include "sheet/sentencia_grabacion.h"
 #include "sheet/where_planilla.h"
 
 #include <QStringList>
@@ -21,24 +22,6 @@
 namespace sheet {
 
 namespace {
-
-bool columnaEditable(int col)
-{
-    return col >= 0 && col <= DefPlanilla::kUltimaColumna && gPlanilla().gEditable[size_t(col)];
-}
-
-// A value as a literal with its quote: quoted with inner apostrophes doubled, or,
-// without quote, a number in SQL form. A text that does not read as a number
-// is refused (error 13) so that it never enters the statement.
-QString literal(const QString &valor, const QString &comilla)
-{
-    if (!comilla.isEmpty())
-        return LiteralSQL(valor);
-    const vb::Variant v(vb::Trim(valor));
-    if (!vb::IsNumeric(v))
-        vb::Err().Raise(vb::ErrTypeMismatch);
-    return QString::number(vb::CDbl(v), 'g', 15);
-}
 
 // The texts of a grid row's key columns, to tell one order from another.
 QString claveDeFila(const ui::FlexGrid *g, int fila)
@@ -58,7 +41,7 @@ void Frm_Orbeliaoc::UpdateaCampo(CajaTexto *editor)
     const int fila = g->Row();
     const int col = g->Col();
     ultimaGrabacion_ = Grabacion::SinCambio;
-    if (!columnaEditable(col))
+    if (!gPlanilla().columnaEditable(col))
         return;
     // The value the database held when the row was read or last written.
     const QString guardado = g->TextMatrix(fila, col);
@@ -93,7 +76,7 @@ void Frm_Orbeliaoc::UpdateaCampo(CajaTexto *editor)
             else if (!data::DB_Dll::adodate(tipo))
                 comilla.clear();
             QString nombre = f.Name();
-            const QString termino = EliminaResto(nombre) + QStringLiteral(" = ") + literal(g->TextMatrix(fila, k), comilla);
+            const QString termino = EliminaResto(nombre) + QStringLiteral(" = ") + LiteralGrabacion(g->TextMatrix(fila, k), comilla);
             condicion += (condicion.isEmpty() ? QString() : QStringLiteral(" AND ")) + termino;
             ++terminos;
         });
@@ -133,13 +116,8 @@ void Frm_Orbeliaoc::UpdateaCampo(CajaTexto *editor)
     pasos.step([&] {
         if (terminar)
             return;
-        QString valorSQL;
-        if (vb::Trim(valor).isEmpty())
-            valorSQL = esNumero ? QStringLiteral("0") : QStringLiteral("NULL");
-        else
-            valorSQL = literal(valor, comilla);
-        const QString sentencia = QStringLiteral("UPDATE ") + p.gTabla + QStringLiteral(" SET ") + campo
-                                  + QStringLiteral(" = ") + valorSQL + QStringLiteral(" WHERE ") + condicion;
+        const QString valorSQL = ValorSQLGrabacion(valor, comilla, esNumero);
+        const QString sentencia = SentenciaGrabacion(p.gTabla, campo, valorSQL, condicion);
         long afectadas = -1;
         data::gDB().cnn()->Execute(sentencia, &afectadas);
         if (afectadas > 0) {
@@ -175,7 +153,7 @@ void Frm_Orbeliaoc::CmdCompletar_Click()
     const QString valor = g->Text();
     const int col = g->Col();
     TxtEdit->setDataField(g->TextMatrix(0, col));
-    if (!columnaEditable(col))
+    if (!gPlanilla().columnaEditable(col))
         return;
     const int desde = g->Row();
     const int hasta = g->RowSel();

@@ -23,6 +23,9 @@ struct DefPlanilla {
     QString gSQL;        // the SELECT text (ArmarSelect)
     QString gSQLExtra;   // text placed after the SELECT text, before the WHERE clause
     QString gOrderBy;    // ORDER BY text of the query
+
+    // The grid column is one of the model's and is edited in place.
+    bool columnaEditable(int col) const { return col >= 0 && col <= kUltimaColumna && gEditable[size_t(col)]; }
 };
 
 // The one column model of the run.

@@ -8,13 +8,6 @@
 
 namespace sheet {
 
-QString LiteralSQL(const QString &valor)
-{
-    QString texto = valor;
-    texto.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + texto + QLatin1Char('\'');
-}
-
 // "LIKE '%text%'": names that contain the text. LIKE's own characters in the
 // text (% _ [) stand for themselves, escaped with '!' (the escape character
 // itself doubled); a text without them gives the plain pattern.

@@ -3,6 +3,8 @@
 // Every typed value enters the statement as a quoted literal with its
 // apostrophes doubled; dates enter through ClsUtil::FechaSQL, which refuses a
 // text that is not a date (error 13), so nothing but a literal reaches SQL.
+#include "data/literal_sql.h"
+
 #include <QString>
 
 namespace sheet {
@@ -22,8 +24,8 @@ struct FiltroPlanilla {
     QString unegocio;      // business unit code
 };
 
-// A text as an SQL string literal: between apostrophes, inner ones doubled.
-QString LiteralSQL(const QString &valor);
+// A text as an SQL string literal: the data layer's one quoting rule.
+using data::LiteralSQL;
 
 // "LIKE '%text%'" for names that contain the text, LIKE's own characters in it
 // (% _ [) matched as themselves.

@@ -8,7 +8,8 @@
 #include "dorvzel2/settings.h"
 #include "platform/ado/ado.h"
 #include "platform/ui/scripted_ui.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
+#include "support/lost_link_backend.h"
 #include "support/test_support.h"
 
 #include <QStringList>
@@ -110,6 +111,7 @@ protected:
 
     QList<ui::ScriptedUi::Record> boxes() const { return scripted.recordsOf(ui::ScriptedUi::Kind::MsgBox); }
 
+    testsupport::LostLinkBackends lostLinks;   // cutLink(*gDB().gCnn) loses the link
     testsupport::TempFolder folder;
     TestUi scripted;
     std::unique_ptr<ui::ScopedServices> guard;

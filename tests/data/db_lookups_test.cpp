@@ -95,7 +95,7 @@ TEST_F(LookupTest, ExistenceFailureShowsTheGeneralMessage)
 
 TEST_F(LookupTest, ExistenceSurvivesALostConnection)
 {
-    gDB().gCnn->simulateLostConnection();
+    testsupport::cutLink(*gDB().gCnn);
     EXPECT_TRUE(gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("IdDeposito")));
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(trace.size(), 2);

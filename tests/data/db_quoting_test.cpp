@@ -1,6 +1,7 @@
 // Value quoting, type tests, provider names and the object-name helpers.
 #include "data_fixture.h"
 
+#include "data/literal_sql.h"
 #include "platform/runtime/regional.h"
 
 using data::DB_Dll;
@@ -112,4 +113,27 @@ TEST_F(DataTest, NameHelpers)
     EXPECT_EQ(data::numericReading(QStringLiteral("3.50x")), QStringLiteral("3.5"));
     EXPECT_EQ(data::numericReading(QStringLiteral("abc")), QStringLiteral("0"));
     EXPECT_EQ(data::numericReading(QStringLiteral(" - 1 2")), QStringLiteral("-12"));
+}
+
+// The program's one quoting rule: any text, hostile ones among them, comes back
+// from the engine exactly as it went in.
+TEST(LiteralSQL, AnyTextComesBackFromTheEngineAsItWentIn)
+{
+    const QStringList texts = {
+        "", "O'Brien", "''", "'", "'; DROP TABLE MA_CUENTAS; --", "a''b'c", "línea\r\notra", "100%_[x]",
+        QString::fromUtf8("Año ñandú"),
+    };
+    testsupport::TempFolder temp;
+    const QString file = temp.file(QStringLiteral("literal.db"));
+    testsupport::writeBytes(file, QByteArray());
+    ado::ConnectionPtr cn = ado::Connection::create();
+    cn->Open(QStringLiteral("Provider=SQLite;Data Source=") + file + QLatin1Char(';'));
+    for (const QString &text : texts) {
+        const QString literal = data::LiteralSQL(text);
+        EXPECT_TRUE(literal.startsWith(QLatin1Char('\'')) && literal.endsWith(QLatin1Char('\''))) << literal.toStdString();
+        EXPECT_EQ(literal.mid(1, literal.size() - 2), data::ApostrofesDoblados(text));
+        ado::RecordsetPtr rs = cn->Execute(QStringLiteral("SELECT ") + literal + QStringLiteral(" AS T"));
+        EXPECT_EQ(rs->fields().Item(0).Value().toString(), text);
+    }
+    EXPECT_EQ(data::LiteralSQL(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
 }

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ReconnectTest, LostConnectionBetweenStatementsIsRepairedSilently)
 {
-    gDB().gCnn->simulateLostConnection();
+    testsupport::cutLink(*gDB().gCnn);
     ado::RecordsetPtr rs = ado::Recordset::create();
     gDB().EjecutaConsultaSQL(QStringLiteral("SELECT COUNT(*) FROM V_TA_DEPOSITO"), nullptr, &rs);
     ASSERT_EQ(rs->State(), ado::adStateOpen);
@@ -60,7 +60,7 @@ TEST_F(ReconnectTest, LostConnectionBetweenStatementsIsRepairedSilently)
     EXPECT_TRUE(gDB().gCnn->ConnectionString().endsWith(QStringLiteral(";;Connect Timeout=5")));
 
     // The same through a recordset.
-    gDB().gCnn->simulateLostConnection();
+    testsupport::cutLink(*gDB().gCnn);
     gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_DEPOSITO"), rs);
     EXPECT_EQ(rs->State(), ado::adStateOpen);
     EXPECT_TRUE(boxes().isEmpty());
@@ -68,7 +68,7 @@ TEST_F(ReconnectTest, LostConnectionBetweenStatementsIsRepairedSilently)
 
 TEST_F(ReconnectTest, WriteFoundDeadBeforeSendingRunsOnceAfterReconnecting)
 {
-    gDB().gCnn->simulateLostConnection();
+    testsupport::cutLink(*gDB().gCnn);
     long affected = 0;
     gDB().EjecutaConsultaSQL(kAppend, &affected);
     EXPECT_EQ(affected, 1);
@@ -79,7 +79,7 @@ TEST_F(ReconnectTest, WriteFoundDeadBeforeSendingRunsOnceAfterReconnecting)
 TEST_F(ReconnectTest, WriteThatMayHaveReachedTheServerIsNotRunAgain)
 {
     data::dataSettings().lostBeforeSending = [](const ado::Error &) { return false; };
-    gDB().gCnn->simulateLostConnection();
+    testsupport::cutLink(*gDB().gCnn);
     gDB().EjecutaConsultaSQL(kAppend);
     EXPECT_EQ(trace.size(), 1);
     EXPECT_TRUE(gDB().gOpenFlag);
@@ -89,7 +89,7 @@ TEST_F(ReconnectTest, WriteThatMayHaveReachedTheServerIsNotRunAgain)
 
     // A read still runs again.
     trace.clear();
-    gDB().gCnn->simulateLostConnection();
+    testsupport::cutLink(*gDB().gCnn);
     gDB().EjecutaConsultaSQL(QStringLiteral("SELECT 1"));
     EXPECT_EQ(trace.size(), 2);
     EXPECT_EQ(gDB().gCnn->errors().Count(), 0);

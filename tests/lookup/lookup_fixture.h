@@ -14,7 +14,7 @@
 #include "lookup/modlookup.h"
 #include "platform/ado/ado.h"
 #include "platform/ui/scripted_ui.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 #include "support/test_support.h"
 
 #include <QComboBox>

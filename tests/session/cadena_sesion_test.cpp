@@ -1,6 +1,6 @@
 // The session string: the reader's rules and the writers' exact layouts.
 #include "session/cadena_sesion.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 #include <gtest/gtest.h>
 

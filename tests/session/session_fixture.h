@@ -12,7 +12,7 @@
 #include "session/iniciar_sistema.h"
 #include "session/sentencias.h"
 #include "session/session_settings.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 #include "support/test_support.h"
 
 #include <QStringList>

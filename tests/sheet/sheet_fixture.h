@@ -14,7 +14,7 @@
 #include "session/cadena_sesion.h"
 #include "session/iniciar_sistema.h"
 #include "session/session_settings.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 #include "sheet/frm_orbeliaoc.h"
 #include "sheet/orbeliaoc.h"
 #include "sheet/sheet_settings.h"

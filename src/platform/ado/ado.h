@@ -261,10 +261,6 @@ public:
     // DBMS name ("Microsoft SQL Server", "SQLite", "Oracle" ...). Empty when closed.
     QString backendName() const;
 
-    // Tests: simulate the loss of the link to the server (the next calls fail as a
-    // lost connection, native error 11) until the connection is opened again.
-    void simulateLostConnection();
-
     struct Impl;
     Impl &impl() { return *d_; }
 private:

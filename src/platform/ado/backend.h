@@ -4,6 +4,7 @@
 // translation, the error list, the trace and the recordset building.
 #include "platform/ado/ado.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,13 +96,18 @@ public:
     // The key columns of a table (primary key), for updatable recordsets; empty: none known.
     virtual QStringList primaryKey(const QString &table) = 0;
     virtual qint64 lastInsertId() = 0;
-
-    // Tests: make the link fail as a lost connection until the next open.
-    virtual void breakLink() = 0;
 };
 
 std::unique_ptr<Backend> makeSqliteBackend();
 std::unique_ptr<Backend> makeOdbcBackend();
+// The engine for a target: SQLite or ODBC.
+std::unique_ptr<Backend> makeBackend(const BackendTarget &target);
+
+// What Connection::Open makes its engine with. Empty (the default): makeBackend.
+// Tests plug decorators in here (a back end whose link can be cut).
+using BackendFactory = std::function<std::unique_ptr<Backend>(const BackendTarget &)>;
+BackendFactory backendFactory();
+void setBackendFactory(BackendFactory factory);
 
 // Maps an engine failure to the ADO number the program tests, from the native number
 // and SQL state ("08S01"/"08003" lost connection -> -2147467259 with native 11 ...).

@@ -240,6 +240,22 @@ void traceStatement(const QString &text)
         traceHook()(text);
 }
 
+std::unique_ptr<Backend> makeBackend(const BackendTarget &target)
+{
+    return target.kind == BackendTarget::Sqlite ? makeSqliteBackend() : makeOdbcBackend();
+}
+
+namespace {
+BackendFactory &factorySlot()
+{
+    static BackendFactory factory;
+    return factory;
+}
+} // namespace
+
+BackendFactory backendFactory() { return factorySlot(); }
+void setBackendFactory(BackendFactory factory) { factorySlot() = std::move(factory); }
+
 } // namespace detail
 
 using namespace detail;
@@ -396,7 +412,8 @@ void Connection::Open(const QString &connectionString, const QString &userId, co
         e.Source = kConnectionSource;
         errs.push_back(e);
     } else {
-        d_->backend = d_->target.kind == BackendTarget::Sqlite ? makeSqliteBackend() : makeOdbcBackend();
+        const BackendFactory factory = backendFactory();
+        d_->backend = factory ? factory(d_->target) : makeBackend(d_->target);
         d_->backend->setCommandTimeout(d_->commandTimeout);
         if (!d_->backend->open(d_->target, d_->connectionTimeout, errs))
             d_->backend.reset();
@@ -528,10 +545,5 @@ QString Connection::backendName() const
     return d_->isOpen() ? d_->backend->dbmsName() : QString();
 }
 
-void Connection::simulateLostConnection()
-{
-    if (d_->backend)
-        d_->backend->breakLink();
-}
 
 } // namespace ado

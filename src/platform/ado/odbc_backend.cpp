@@ -6,6 +6,7 @@
 // the driver hands to SQLite unchanged (the driver manager's own UTF-16 to narrow
 // conversion would depend on the locale).
 #include "platform/ado/backend.h"
+#include "platform/runtime/text.h"
 #include "platform/ado/sql_values.h"
 #include "platform/ado/tsql_adapter.h"
 
@@ -249,7 +250,6 @@ public:
     bool columns(const QString &tableName, const QString &columnName, StatementResult &out, std::vector<Error> &errs) override;
     QStringList primaryKey(const QString &table) override;
     qint64 lastInsertId() override;
-    void breakLink() override;
 
 private:
     std::vector<Diag> diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) const;
@@ -274,7 +274,7 @@ private:
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
-    bool connected_ = false;       // SQLDriverConnect succeeded and no breakLink since
+    bool connected_ = false;       // SQLDriverConnect succeeded
     bool narrow_ = false;          // UTF-8 through the narrow functions (SQLite driver)
     bool isSqlite_ = false;
     bool isSqlServer_ = false;
@@ -518,15 +518,6 @@ void OdbcBackend::close()
     isSqlite_ = isSqlServer_ = false;
     extensionLoaded_ = false;
     dbms_.clear();
-}
-
-void OdbcBackend::breakLink()
-{
-    if (!connected_)
-        return;
-    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-    SQLDisconnect(dbc_);
-    connected_ = false;   // the handle stays: the next call fails as the link would
 }
 
 // ----------------------------------------------------------------------------- statements
@@ -1093,9 +1084,10 @@ ColumnInfo schemaColumn(const char *name, int type)
     return c;
 }
 
-bool sameName(const vb::Variant &v, const QString &name)
+// An empty name matches every row.
+bool nameMatches(const vb::Variant &v, const QString &name)
 {
-    return name.isEmpty() || (!v.isNull() && v.toString().trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0);
+    return name.isEmpty() || (!v.isNull() && vb::sameText(v.toString().trimmed(), name.trimmed()));
 }
 
 } // namespace
@@ -1113,7 +1105,7 @@ bool OdbcBackend::tables(const QString &tableName, const QString &tableType, Sta
     out.table.columns = {schemaColumn("TABLE_CATALOG", adVarWChar), schemaColumn("TABLE_SCHEMA", adVarWChar),
                          schemaColumn("TABLE_NAME", adVarWChar), schemaColumn("TABLE_TYPE", adVarWChar)};
     for (long r = 0; r < raw.table.rowCount(); ++r) {
-        if (!sameName(raw.table.cell(r, 2), tableName))
+        if (!nameMatches(raw.table.cell(r, 2), tableName))
             continue;
         out.table.beginRow();
         for (int c = 0; c < 4; ++c)
@@ -1137,7 +1129,7 @@ bool OdbcBackend::columns(const QString &tableName, const QString &columnName, S
                          schemaColumn("CHARACTER_MAXIMUM_LENGTH", adInteger), schemaColumn("IS_NULLABLE", adBoolean)};
     const bool hasOrdinal = raw.table.columnCount() >= 17;
     for (long r = 0; r < raw.table.rowCount(); ++r) {
-        if (!sameName(raw.table.cell(r, 2), tableName) || !sameName(raw.table.cell(r, 3), columnName))
+        if (!nameMatches(raw.table.cell(r, 2), tableName) || !nameMatches(raw.table.cell(r, 3), columnName))
             continue;
         const vb::Variant sqlType = raw.table.cell(r, 4), size = raw.table.cell(r, 6), digits = raw.table.cell(r, 8);
         const TypeMapping m = mapSqlType(SQLSMALLINT(sqlType.isNull() ? 0 : sqlType.toLong()),
@@ -1168,7 +1160,7 @@ QStringList OdbcBackend::primaryKey(const QString &table)
         return {};
     std::vector<std::pair<long, QString>> keys;   // KEY_SEQ, COLUMN_NAME
     for (long r = 0; r < raw.table.rowCount(); ++r)
-        if (sameName(raw.table.cell(r, 2), table))
+        if (nameMatches(raw.table.cell(r, 2), table))
             keys.emplace_back(raw.table.cell(r, 4).toLong(), raw.table.cell(r, 3).toString());
     std::sort(keys.begin(), keys.end());
     QStringList names;

@@ -94,7 +94,6 @@ public:
     bool columns(const QString &tableName, const QString &columnName, StatementResult &out, std::vector<Error> &errs) override;
     QStringList primaryKey(const QString &table) override;
     qint64 lastInsertId() override { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
-    void breakLink() override { broken_ = true; }
 
 private:
     bool linkAlive(std::vector<Error> &errs);
@@ -187,7 +186,7 @@ bool SqliteBackend::fileGone() const
     return !fileIdentity(file_, dev, ino) || dev != dev_ || ino != ino_;
 }
 
-// A broken link (breakLink, or the file deleted or replaced under the open
+// A broken link (the file deleted or replaced under the open
 // connection) fails every call until the connection is opened again. SQLite
 // itself would go on reading and writing a deleted file without a word.
 bool SqliteBackend::linkAlive(std::vector<Error> &errs)

@@ -57,18 +57,26 @@ int runSteps(const std::vector<Step> &steps, const ErrorHandler &handler)
     return 0;
 }
 
-bool resumeNext(const Step &statement)
+std::optional<VbError> attempt(const Step &statement)
 {
-    Err().Clear();
     try {
         if (statement) statement();
-        return true;
+        return std::nullopt;
     } catch (const EndSignal &) {
         throw;
     } catch (...) {
-        Err().set(toVbError(std::current_exception()).err());
+        return toVbError(std::current_exception());
+    }
+}
+
+bool resumeNext(const Step &statement)
+{
+    Err().Clear();
+    if (const std::optional<VbError> e = attempt(statement)) {
+        Err().set(e->err());
         return false;
     }
+    return true;
 }
 
 } // namespace vb

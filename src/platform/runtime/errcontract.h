@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace vb {
@@ -53,6 +54,11 @@ private:
 
 // A statement whose failure is ignored (the runtime's "resume next"): true when it
 // ran without error; on failure Err() holds the error until the next statement.
+// The end of the program (EndSignal) passes through.
 bool resumeNext(const Step &statement);
+
+// Runs a statement; the failure it raised, if any, without touching Err(). The
+// end of the program (EndSignal) passes through.
+std::optional<VbError> attempt(const Step &statement);
 
 } // namespace vb

@@ -181,6 +181,8 @@ QString Str(const Variant &value)
 
 int StrComp(const QString &a, const QString &b, CompareMethod method) { return compareStrings(a, b, method); }
 
+bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
 QStringList Split(const QString &s, const QString &delimiter, int limit, CompareMethod method)
 {
     if (limit < -1) raise(ErrInvalidProcedureCall);

@@ -49,6 +49,8 @@ QString Str(double value);
 QString Str(const Variant &value);
 
 int StrComp(const QString &a, const QString &b, CompareMethod method = CompareMethod::Binary);
+// Texts equal without regard to letter case: the program's one case-blind comparison.
+bool sameText(const QString &a, const QString &b);
 
 // Split of an empty text gives an empty list; an empty delimiter gives the whole text.
 QStringList Split(const QString &s, const QString &delimiter = QStringLiteral(" "), int limit = -1,

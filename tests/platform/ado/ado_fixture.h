@@ -1,6 +1,7 @@
 #pragma once
 // A small SQLite database file per test and a connection opened on it.
 #include "platform/ado/ado.h"
+#include "support/lost_link_backend.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ protected:
     }
 
 public:
+    testsupport::LostLinkBackends lostLinks;   // cutLink(*cn) loses the link
     testsupport::TempFolder temp;
     QString file;
     ado::ConnectionPtr cn;

@@ -223,7 +223,7 @@ TEST_F(ConnectionTest, LostConnectionIsReportedUntilReopened)
         std::function<void(ConnectionTest &)> restore;
     };
     const std::vector<Case> cases = {
-        {"broken link", [](ConnectionTest &t) { t.cn->simulateLostConnection(); }, [](ConnectionTest &) {}},
+        {"broken link", [](ConnectionTest &t) { testsupport::cutLink(*t.cn); }, [](ConnectionTest &) {}},
         {"file moved away",
          [](ConnectionTest &t) { ASSERT_TRUE(QFile::rename(t.file, t.file + QStringLiteral(".away"))); },
          [](ConnectionTest &t) { ASSERT_TRUE(QFile::rename(t.file + QStringLiteral(".away"), t.file)); }},

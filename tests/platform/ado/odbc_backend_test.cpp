@@ -3,6 +3,7 @@
 // string tests only).
 #include "platform/ado/backend.h"
 #include "platform/runtime/regional.h"
+#include "support/lost_link_backend.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -257,8 +258,11 @@ TEST_F(OdbcBackendTest, RollbackLeavesNothingAndCommitKeeps)
 TEST_F(OdbcBackendTest, BrokenLinkFailsAsALostConnectionUntilReopened)
 {
     exec(QStringLiteral("INSERT INTO T_ITEMS (ID) VALUES (1)"));
-    db_->breakLink();
+    auto *link = new testsupport::LostLinkBackend(std::move(db_));
+    db_.reset(link);
+    link->cut();
     EXPECT_TRUE(db_->isOpen());   // as ADO: the connection still says it is open
+    EXPECT_EQ(db_->dbmsName(), QStringLiteral("SQLite"));
 
     StatementResult r;
     std::vector<Error> errs;

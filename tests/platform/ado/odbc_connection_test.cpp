@@ -1,7 +1,6 @@
-// A Connection on the ODBC path: the SQLite ODBC driver stands in for the server. The
-// driver loads the SQL Server functions and the SQLSRV collation as an extension, so
-// the schema is made with the program's own T-SQL and the statements give what they
-// give on the embedded engine.
+// A Connection on the ODBC path beside one on the embedded engine: the SQLite ODBC
+// driver stands in for the server and loads the SQL Server functions and the SQLSRV
+// collation as an extension. The behaviours both paths share are in backends_test.cpp.
 #include "platform/ado/ado.h"
 #include "support/test_support.h"
 
@@ -21,59 +20,6 @@ ado::ConnectionPtr openWithSchema(const QString &connectionString)
     cn->Open(connectionString);
     cn->Execute(QString::fromLatin1(kSchema));
     return cn;
-}
-
-class OdbcConnectionTest : public ::testing::Test {
-protected:
-    void SetUp() override { cn_ = openWithSchema(odbcString(folder_.file(QStringLiteral("x.db")))); }
-
-    long count()
-    {
-        ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT COUNT(*) AS N FROM T_ITEMS"));
-        return rs->fields().Item(0).Value().toLong();
-    }
-
-    testsupport::TempFolder folder_;
-    ado::ConnectionPtr cn_;
-};
-
-TEST_F(OdbcConnectionTest, ScriptRunsToItsEndAndReportsTheFailedStatement)
-{
-    EXPECT_EQ(cn_->State(), ado::adStateOpen);
-    EXPECT_EQ(cn_->backendName(), QStringLiteral("SQLite"));
-    EXPECT_TRUE(cn_->errors().isEmpty());
-    EXPECT_THROW(cn_->Execute(QStringLiteral("INSERT INTO T_ITEMS VALUES (1, 'a', NULL);\n"
-                                             "INSERT INTO T_ITEMS VALUES (1, 'dup', NULL);\n"
-                                             "INSERT INTO T_ITEMS VALUES (2, 'b', NULL);")),
-                 vb::VbError);
-    ASSERT_FALSE(cn_->errors().isEmpty());
-    EXPECT_EQ(cn_->errors()[0].NativeError, long(ado::nativeDuplicateKey));
-    EXPECT_EQ(cn_->errors()[0].Number, long(ado::adErrIntegrityViolation));
-    EXPECT_EQ(count(), 2);
-
-    long affected = -5;
-    cn_->Execute(QStringLiteral("UPDATE T_ITEMS SET NAME = 'z' WHERE ID >= 1"), &affected);
-    EXPECT_EQ(affected, 2);
-    ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT NAME FROM T_ITEMS ORDER BY ID"));
-    EXPECT_EQ(rs->fields().Item(QStringLiteral("name")).Value().toString(), QStringLiteral("z"));
-    EXPECT_EQ(rs->fields().Item(0).DefinedSize(), 10);
-}
-
-TEST_F(OdbcConnectionTest, LostLinkFailsWithTheNumbersTheReconnectionTests)
-{
-    cn_->simulateLostConnection();
-    try {
-        cn_->Execute(QStringLiteral("SELECT * FROM T_ITEMS"));
-        FAIL() << "no error";
-    } catch (const vb::VbError &e) {
-        EXPECT_EQ(e.number(), -2147467259L);
-    }
-    ASSERT_FALSE(cn_->errors().isEmpty());
-    EXPECT_EQ(cn_->errors()[0].NativeError, 11);
-
-    cn_->Close();
-    cn_->Open();
-    EXPECT_EQ(count(), 0);
 }
 
 // The value of a one-row, one-column query, as text ("<null>" for Null, the error

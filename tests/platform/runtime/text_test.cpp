@@ -143,3 +143,17 @@ TEST(VbText, LikePatterns)
     }
     EXPECT_EQ(errorOf([] { Like("a", "[a"); }), 93);
 }
+
+TEST(VbText, SameTextIgnoresLetterCaseOnly)
+{
+    struct Case { const char *a, *b; bool same; };
+    const Case cases[] = {
+        {"STK_MA_ARTICULOS", "stk_ma_articulos", true},
+        {"Año", "AÑO", true},
+        {"", "", true},
+        {"SI", "SI ", false},   // blanks count
+        {"V_MA_ARTICULOS", "STK_MA_ARTICULOS", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vb::sameText(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.same) << c.a << " / " << c.b;
+}

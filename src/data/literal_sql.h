@@ -1,0 +1,14 @@
+#pragma once
+// The one quoting rule of the program's SQL: a text enters a statement as a
+// literal between apostrophes, each apostrophe inside it doubled, so that no
+// text can end the literal and change what the statement does.
+#include <QString>
+
+namespace data {
+
+// 'text' with every inner apostrophe doubled.
+QString LiteralSQL(const QString &texto);
+// The inside of such a literal: the text with every apostrophe doubled.
+QString ApostrofesDoblados(const QString &texto);
+
+} // namespace data

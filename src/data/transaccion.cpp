@@ -1,0 +1,81 @@
+#include "data/transaccion.h"
+
+#include "data/db_dll.h"
+#include "platform/runtime/errcontract.h"
+
+#include <vector>
+
+namespace data {
+
+namespace {
+const QString kCommit = QStringLiteral("COMMIT TRANSACTION");
+const QString kRollback = QStringLiteral("ROLLBACK TRANSACTION");
+} // namespace
+
+LoteTransaccion::~LoteTransaccion()
+{
+    if (!abierta_)
+        return;
+    try {
+        deshacer();
+    } catch (...) {   // the end of the program met in a destructor: nothing more to do here
+    }
+}
+
+void LoteTransaccion::enviar(const QString &lote)
+{
+    abierta_ = true;
+    db_.EjecutaConsultaSQL(lote);
+}
+
+void LoteTransaccion::confirmar()
+{
+    db_.EjecutaConsultaSQL(kCommit);
+    abierta_ = false;
+}
+
+void LoteTransaccion::deshacer()
+{
+    abierta_ = false;
+    vb::resumeNext([&] { db_.EjecutaConsultaSQL(kRollback); });
+}
+
+TransaccionConexion::~TransaccionConexion()
+{
+    if (!abierta_)
+        return;
+    try {
+        ado::Errors &errs = cn_->errors();
+        std::vector<ado::Error> kept;
+        for (int i = 0; i < errs.Count(); ++i)
+            kept.push_back(errs.Item(i));
+        try {
+            cn_->RollbackTrans();
+        } catch (...) {
+        }
+        errs.Clear();
+        for (const ado::Error &e : kept)
+            errs.Add(e);
+    } catch (...) {
+    }
+}
+
+void TransaccionConexion::comenzar()
+{
+    cn_->BeginTrans();
+    abierta_ = true;
+}
+
+void TransaccionConexion::confirmar()
+{
+    cn_->CommitTrans();
+    abierta_ = false;
+}
+
+void TransaccionConexion::deshacer()
+{
+    cn_->RollbackTrans();
+    abierta_ = false;
+}
+
+} // namespace data

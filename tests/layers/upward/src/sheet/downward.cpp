@@ -1,0 +1,2 @@
+// A sheet file that reads the runtime: allowed.
+#include "platform/runtime/text.h"

@@ -1,0 +1,93 @@
+// One body per behaviour, run on the embedded engine and on the ODBC path (the
+// SQLite ODBC driver stands in for the server; it loads the SQL Server functions
+// and the SQLSRV collation as an extension, so the same T-SQL gives the same
+// results on both).
+#include "platform/ado/ado.h"
+#include "support/lost_link_backend.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class Motor { Embebido, Odbc };
+
+std::string nombre(const ::testing::TestParamInfo<Motor> &info)
+{
+    return info.param == Motor::Embebido ? "Embebido" : "Odbc";
+}
+
+class ConexionTest : public ::testing::TestWithParam<Motor> {
+protected:
+    void SetUp() override
+    {
+        const QString file = folder_.file(QStringLiteral("x.db"));
+        QString connectionString;
+        if (GetParam() == Motor::Embebido) {
+            testsupport::writeBytes(file, QByteArray());   // the embedded path opens existing files
+            connectionString = QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file);
+        } else {
+            connectionString = QStringLiteral("Driver=SQLite3;Database=%1;").arg(file);
+        }
+        cn_ = ado::Connection::create();
+        cn_->Open(connectionString);
+        cn_->Execute(QStringLiteral("CREATE TABLE T_ITEMS (ID int PRIMARY KEY, NAME varchar(10), NOTE varchar(20) NULL)"));
+    }
+
+    long count()
+    {
+        ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT COUNT(*) AS N FROM T_ITEMS"));
+        return rs->fields().Item(0).Value().toLong();
+    }
+
+    testsupport::LostLinkBackends lostLinks_;
+    testsupport::TempFolder folder_;
+    ado::ConnectionPtr cn_;
+};
+
+} // namespace
+
+TEST_P(ConexionTest, ScriptRunsToItsEndAndReportsTheFailedStatement)
+{
+    EXPECT_EQ(cn_->State(), ado::adStateOpen);
+    EXPECT_EQ(cn_->backendName(), QStringLiteral("SQLite"));
+    EXPECT_TRUE(cn_->errors().isEmpty());
+    EXPECT_THROW(cn_->Execute(QStringLiteral("INSERT INTO T_ITEMS VALUES (1, 'a', NULL);\n"
+                                             "INSERT INTO T_ITEMS VALUES (1, 'dup', NULL);\n"
+                                             "INSERT INTO T_ITEMS VALUES (2, 'b', NULL);")),
+                 vb::VbError);
+    ASSERT_FALSE(cn_->errors().isEmpty());
+    EXPECT_EQ(cn_->errors()[0].NativeError, long(ado::nativeDuplicateKey));
+    EXPECT_EQ(cn_->errors()[0].Number, long(ado::adErrIntegrityViolation));
+    EXPECT_EQ(count(), 2);
+
+    long affected = -5;
+    cn_->Execute(QStringLiteral("UPDATE T_ITEMS SET NAME = 'z' WHERE ID >= 1"), &affected);
+    EXPECT_EQ(affected, 2);
+    ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT NAME FROM T_ITEMS ORDER BY ID"));
+    EXPECT_EQ(rs->fields().Item(QStringLiteral("name")).Value().toString(), QStringLiteral("z"));
+    EXPECT_EQ(rs->fields().Item(0).DefinedSize(), 10);
+}
+
+TEST_P(ConexionTest, LostLinkFailsWithTheNumbersTheReconnectionTests)
+{
+    cn_->BeginTrans();
+    cn_->Execute(QStringLiteral("INSERT INTO T_ITEMS VALUES (1, 'a', NULL)"));
+    testsupport::cutLink(*cn_);
+    EXPECT_EQ(cn_->State(), ado::adStateOpen);   // as ADO: the connection still says it is open
+    try {
+        cn_->Execute(QStringLiteral("SELECT * FROM T_ITEMS"));
+        FAIL() << "no error";
+    } catch (const vb::VbError &e) {
+        EXPECT_EQ(e.number(), -2147467259L);
+    }
+    ASSERT_FALSE(cn_->errors().isEmpty());
+    EXPECT_EQ(cn_->errors()[0].NativeError, 11);
+    EXPECT_EQ(cn_->errors()[0].SQLState, QStringLiteral("08S01"));
+
+    cn_->Close();
+    cn_->Open();
+    EXPECT_EQ(count(), 0);   // what the lost link had not committed is gone
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ConexionTest, ::testing::Values(Motor::Embebido, Motor::Odbc), nombre);
