@@ -28,7 +28,7 @@ QByteArray fixedField(const QString &text, int width)
 {
     const QFileInfo info(ruta);
     const long number = info.absoluteDir().exists() ? 75L : long(vb::ErrPathNotFound);
-    throw vb::VbError(number, vb::errorDescription(number), ruta);
+    throw vb::fileError(number, ruta);
 }
 
 bool sameName(const QString &a, const QString &b)

@@ -25,8 +25,8 @@ struct FiltroPlanilla {
 // A text as an SQL string literal: between apostrophes, inner ones doubled.
 QString LiteralSQL(const QString &valor);
 
-// "LIKE '%text%'" for names that contain the text, LIKE's own characters in it
-// (% _ [) matched as themselves.
+// "LIKE '%text%'" for names that contain the text; % and _ typed in the text
+// are LIKE's wildcards, apostrophes are doubled.
 QString LikeContiene(const QString &texto);
 
 // A box's number in the form the query compares: a text that reads as a
