@@ -225,6 +225,9 @@ void aplicarPlano(QWidget *control, const QString &tipo)
         if (auto *linea = qobject_cast<QLineEdit *>(control)) {
             linea->setFrame(true);
             agregarBordePlano(control);
+            // A flat box keeps one pixel between its border and its text, as
+            // the flat text box of the platform the layouts come from.
+            linea->setTextMargins(-1, 0, -1, 0);
         } else if (auto *marco = qobject_cast<QFrame *>(control)) {
             marco->setFrameShape(QFrame::Box);
             marco->setFrameShadow(QFrame::Plain);

@@ -3,11 +3,15 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace testsupport {
 
@@ -69,13 +73,17 @@ QStringList textosCortados(const QWidget *window)
             anotar(cortado(nombre(b), texto, fm.horizontalAdvance(texto), b->width() - 2 * margen));
             anotar(cortado(nombre(b) + QStringLiteral(" (height)"), texto, fm.height(), b->height() - 2));
         } else if (const auto *e = qobject_cast<const QLineEdit *>(w)) {
-            // QLineEdit keeps 2 pixels a side inside its frame.
+            // As QLineEdit lays its text out: inside the frame and the text
+            // margins, 2 pixels a side, less the font's leftmost bearing; the
+            // text's width unrounded (a hint a fraction too long is elided).
             const int marco = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
             const QMargins m = e->textMargins();
-            const int lugar = e->contentsRect().width() - 2 * marco - 4 - m.left() - m.right();
+            const int lugar = e->contentsRect().width() - 2 * marco - 4 - m.left() - m.right()
+                              - std::max(0, -fm.minLeftBearing());
+            const QFontMetricsF fmf(e->font());
             for (const QString &texto : {e->echoMode() == QLineEdit::Normal ? e->text() : QString(), e->placeholderText()})
                 if (!texto.isEmpty())
-                    anotar(cortado(nombre(e), texto, fm.horizontalAdvance(texto), lugar));
+                    anotar(cortado(nombre(e), texto, int(std::ceil(fmf.horizontalAdvance(texto))), lugar));
             anotar(cortado(nombre(e) + QStringLiteral(" (height)"), e->text(), fm.height(), e->contentsRect().height() - 2 * marco));
         } else if (const auto *c = qobject_cast<const QComboBox *>(w)) {
             for (int i = 0; i < c->count(); ++i)
