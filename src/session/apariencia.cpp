@@ -225,9 +225,10 @@ void aplicarPlano(QWidget *control, const QString &tipo)
         if (auto *linea = qobject_cast<QLineEdit *>(control)) {
             linea->setFrame(true);
             agregarBordePlano(control);
-            // A flat box keeps one pixel between its border and its text, as
-            // the flat text box of the platform the layouts come from.
-            linea->setTextMargins(-1, 0, -1, 0);
+            // A flat box keeps its text close to its border, as the flat text
+            // box of the platform the layouts come from (the font's leftmost
+            // bearing still keeps a pixel or two).
+            linea->setTextMargins(-2, 0, -1, 0);
         } else if (auto *marco = qobject_cast<QFrame *>(control)) {
             marco->setFrameShape(QFrame::Box);
             marco->setFrameShadow(QFrame::Plain);
