@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the demo need, when missing.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev sqlite3 unixodbc-dev unixodbc
-      libsqliteodbc tdsodbc googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+      libsqliteodbc tdsodbc googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+      fonts-liberation)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -332,7 +332,7 @@ void UtilZel::EnsureCapacity(int n)
     int grown = capacity_;
     while (grown < n) {
         if (grown * 2 + 1 > kMaxSlotIndex)
-            throw vb::VbError(vb::ErrOverflow, QStringLiteral("Overflow"), QStringLiteral("UtilZel"));
+            vb::raise(vb::ErrOverflow, QStringLiteral("UtilZel"));
         grown = grown * 2 + 1;
     }
     capacity_ = grown;
@@ -1140,9 +1140,7 @@ const NamedProperty &findProperty(const QString &name)
         if (n.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0)
             return p;
     }
-    throw vb::VbError(vb::ErrObjectDoesNotSupport,
-                      QStringLiteral("Object doesn't support this property or method"),
-                      QStringLiteral("UtilZel"));
+    vb::raise(vb::ErrObjectDoesNotSupport, QStringLiteral("UtilZel"));
 }
 
 } // namespace

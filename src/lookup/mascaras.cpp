@@ -29,7 +29,7 @@ QByteArray fixedField(const QString &text, int width)
 {
     const QFileInfo info(ruta);
     const long number = info.absoluteDir().exists() ? 75L : long(vb::ErrPathNotFound);
-    throw vb::VbError(number, vb::errorDescription(number), ruta);
+    throw vb::fileError(number, ruta);
 }
 
 // Where the records start: after a UTF-8 byte-order mark that a text editor

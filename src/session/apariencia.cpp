@@ -3,6 +3,7 @@
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/button_keys.h"
 #include "platform/ui/ui_services.h"
 #include "platform/runtime/variant.h"
 #include "session/session_internal.h"
@@ -13,7 +14,9 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -193,12 +196,25 @@ void aplicarFuente(QWidget *control, const QString &tipo, const QString &nombre,
     destino->setFont(fuente);
 }
 
-void agregarBordePlano(QWidget *control)
+// A flat button still looks and acts like a button: a single border, a lighter
+// face under the mouse, a darker one while pressed, and a thick frame while it
+// has the focus (the border's width stays in the padding, so the caption does
+// not move).
+const QString kBotonPlano = QStringLiteral(
+    "QPushButton { border: 1px solid palette(shadow); border-radius: 0px; background-color: palette(button); "
+    "padding: 1px 3px; }\n"
+    "QPushButton:hover { background-color: palette(light); border-color: palette(highlight); }\n"
+    "QPushButton:pressed { background-color: palette(mid); }\n"
+    "QPushButton:focus { border: 2px solid palette(highlight); padding: 0px 2px; }\n"
+    "QPushButton:disabled { color: palette(mid); border-color: palette(mid); }");
+
+void agregarHoja(QWidget *control, const QString &hoja)
 {
-    if (!control->styleSheet().contains(kBordePlano))
-        control->setStyleSheet(control->styleSheet().isEmpty() ? kBordePlano
-                                                               : control->styleSheet() + QLatin1Char('\n') + kBordePlano);
+    if (!control->styleSheet().contains(hoja))
+        control->setStyleSheet(control->styleSheet().isEmpty() ? hoja : control->styleSheet() + QLatin1Char('\n') + hoja);
 }
+
+void agregarBordePlano(QWidget *control) { agregarHoja(control, kBordePlano); }
 
 void aplicarPlano(QWidget *control, const QString &tipo)
 {
@@ -208,6 +224,10 @@ void aplicarPlano(QWidget *control, const QString &tipo)
         if (auto *linea = qobject_cast<QLineEdit *>(control)) {
             linea->setFrame(true);
             agregarBordePlano(control);
+            // A flat box keeps its text close to its border, as the flat text
+            // box of the platform the layouts come from (the font's leftmost
+            // bearing still keeps a pixel or two).
+            linea->setTextMargins(-2, 0, -1, 0);
         } else if (auto *marco = qobject_cast<QFrame *>(control)) {
             marco->setFrameShape(QFrame::Box);
             marco->setFrameShadow(QFrame::Plain);
@@ -219,8 +239,10 @@ void aplicarPlano(QWidget *control, const QString &tipo)
     } else if (esTipo(tipo, QStringLiteral("CommandButton"))) {
         control->setProperty("Style", 1);
         control->setProperty("Appearance", 0);
-        if (auto *boton = qobject_cast<QPushButton *>(control))
+        if (auto *boton = qobject_cast<QPushButton *>(control)) {
             boton->setFlat(true);
+            agregarHoja(boton, kBotonPlano);
+        }
     } else {
         return;
     }
@@ -280,14 +302,31 @@ QString TipoControl(const QWidget *control)
     return declarado.isEmpty() ? tipoDeClase(control) : declarado;
 }
 
+void AplicarFuenteAplicacion()
+{
+    const AparienciaSettings &ajustes = aparienciaSettings();
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    for (const QString &cara : ajustes.carasSustituidas)
+        if (!QFontDatabase::hasFamily(cara) && !QFont::substitutes(cara).contains(ajustes.fuenteAplicacion))
+            QFont::insertSubstitution(cara, ajustes.fuenteAplicacion);
+    QFont fuente(ajustes.fuenteAplicacion);
+    fuente.setPointSizeF(ajustes.tamanoAplicacion);
+    if (QApplication::font() != fuente)
+        QApplication::setFont(fuente);
+}
+
 void AplicarEstilo(QWidget *Formulario, bool Plano)
 {
     if (!Formulario)
         return;
+    vb::resumeNext([] { AplicarFuenteAplicacion(); });
+    vb::resumeNext([] { ui::installButtonKeys(); });
+    const AparienciaSettings &ajustes = aparienciaSettings();
     QString fuente;
     QString tamano;
-    vb::resumeNext([&] { fuente = leerApariencia(QStringLiteral("Font"), QStringLiteral("Segoe UI")); });
-    vb::resumeNext([&] { tamano = leerApariencia(QStringLiteral("FontSize"), QStringLiteral("9")); });
+    vb::resumeNext([&] { fuente = leerApariencia(QStringLiteral("Font"), ajustes.fuenteAplicacion); });
+    vb::resumeNext([&] { tamano = leerApariencia(QStringLiteral("FontSize"), QString::number(ajustes.tamanoAplicacion)); });
     vb::resumeNext([&] {
         gEstilo() = vb::CInt(vb::Variant(vb::Val(leerApariencia(QStringLiteral("Styles"), QStringLiteral("4")))));
     });

@@ -4,8 +4,8 @@
 // AplicarEstilo reads the workstation user's choices for the open database
 // from vq318kt.ini (sections USER_DB followed by the key name, both names in
 // upper case: OPER1_DEMOFont, OPER1_DEMOFontSize, OPER1_DEMOStyles):
-//   "Font"      font name          default "Segoe UI"
-//   "FontSize"  font size          default "9"
+//   "Font"      font name          default: the application font's face
+//   "FontSize"  font size          default: the application font's size
 //   "Styles"    skin number        default "4"
 // The skin is a Qt style sheet below the program folder:
 //   1 "Styles/Vista.qss"   2 "Styles/WinXP.Luna.qss"   3 "Styles/WinXP.Royale.qss"
@@ -27,6 +27,7 @@
 //
 // Every step that fails is skipped without a message.
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -42,6 +43,17 @@ struct AparienciaSettings {
     // current folder when the window ends up without an icon.
     QString iconoRecurso = QStringLiteral(":/ICONVALMORA");
     QString archivoIcono = QStringLiteral("valmora.ico");
+
+    // The application font: the face and size of every window's controls when
+    // the INI names none. The layouts (twips) were drawn for an 8-point
+    // sans-serif face; Liberation Sans has Arial's metrics (fonts-liberation,
+    // installed by scripts/setup-deps.sh), so every caption fits as designed.
+    QString fuenteAplicacion = QStringLiteral("Liberation Sans");
+    double tamanoAplicacion = 8;
+    // Windows faces that the windows and the INI name: where this computer
+    // lacks one, the application font's face stands for it.
+    QStringList carasSustituidas = {QStringLiteral("Segoe UI"), QStringLiteral("MS Sans Serif"),
+                                    QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")};
 };
 
 AparienciaSettings &aparienciaSettings();
@@ -60,6 +72,11 @@ QString ArchivoEstilo(int Estilo);
 
 // The control's type name as the appearance code compares it (above).
 QString TipoControl(const QWidget *control);
+
+// Makes the application font the default of every widget and lets it stand
+// for the Windows faces this computer lacks. Runs at start-up and again (at no
+// cost) from every AplicarEstilo.
+void AplicarFuenteAplicacion();
 
 // Dresses `Formulario`: skin, then (unless the window is named "FRMMdi" or the
 // program is the configuration program) the INI font and size for the font

@@ -142,7 +142,7 @@ int BuscarEnLista(const QString &Texto)
 int PosicionEnArray(const QStringList &Lista, const QString &Texto, int Desde)
 {
     if (Desde < 0)
-        throw vb::VbError(vb::ErrSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        vb::raise(vb::ErrSubscriptOutOfRange);
     for (qsizetype i = Desde; i < Lista.size(); ++i)
         if (detail::sameText(Lista[i], Texto))
             return int(i);

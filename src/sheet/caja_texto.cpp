@@ -47,6 +47,13 @@ void CajaTexto::setColores(long fondo, long letra)
     p.setColor(QPalette::Base, colorVb(fondo));
     p.setColor(QPalette::Text, colorVb(letra));
     setPalette(p);
+    // A style sheet (the flat look's border) paints the box over its palette:
+    // the colours go into the box's own sheet as well, after what it holds.
+    QString hoja = styleSheet();
+    if (!hojaColores_.isEmpty())
+        hoja.remove(hojaColores_);
+    hojaColores_ = QStringLiteral("\nbackground-color: %1; color: %2;").arg(colorVb(fondo).name(), colorVb(letra).name());
+    setStyleSheet(hoja + hojaColores_);
 }
 
 void CajaTexto::setSelStart(int inicio)

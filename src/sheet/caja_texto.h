@@ -43,6 +43,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QString hojaColores_;   // the colours' part of the style sheet
 };
 
 // A colour number (red + 256 * green + 65536 * blue) as a Qt colour.

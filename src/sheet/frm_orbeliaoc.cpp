@@ -217,8 +217,8 @@ void Frm_Orbeliaoc::crearControles()
     ubicar(FrmHelp, tw(5280, kTopeGrilla, 4335, 1815));
     const QStringList ayudas = {
         QString(),
-        QString::fromUtf8("* Aviso: En algunas configuraciones se verï¿½ la fecha en formato americano, "
-                          "esto es: Aï¿½o, mes y dï¿½a"),
+        QString::fromUtf8("* Aviso: En algunas configuraciones se verá la fecha en formato americano, "
+                          "esto es: Año, mes y día"),
         QStringLiteral("* Las columnas celeste son editables"),
         QStringLiteral("* Clic sobre la/s Columna/s para Ordenar"),
     };
@@ -333,7 +333,14 @@ void Frm_Orbeliaoc::InicializaGrids()
                     g->setCellBackColor(kVerde);
             }
         })
-        .step([g] { g->setEnabled(false); })
+        .step([this, g] {
+            // A grid that had the focus hands it to the first filter box, so the
+            // next key (Esc closes an empty sheet) has a control to reach.
+            const bool conFoco = g->hasFocus();
+            g->setEnabled(false);
+            if (conFoco)
+                Campo(QStringLiteral("CuentaDesde"))->setFocus(Qt::OtherFocusReason);
+        })
         .run();
 }
 
@@ -417,6 +424,10 @@ void Frm_Orbeliaoc::Form_KeyDown(int keyCode, int shift)
     UtilZel1->KeyAnalisis(keyCode);
 }
 
+// The window previews each key press once, as the focused control receives it
+// (the window itself when none of its controls has the focus). A key that the
+// control does not take travels on to its parents: those deliveries are the
+// same key, not new ones, and are not analysed again.
 bool Frm_Orbeliaoc::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
@@ -424,11 +435,9 @@ bool Frm_Orbeliaoc::eventFilter(QObject *watched, QEvent *event)
     auto *w = static_cast<QWidget *>(watched);
     if (w->window() != this)
         return false;
-    // A key that a child did not take is offered to its parent: analyse it once.
-    const bool subida = event == ultimaTecla_ && receptorTecla_ && w->isAncestorOf(receptorTecla_);
-    ultimaTecla_ = event;
-    receptorTecla_ = w;
-    if (subida)
+    QWidget *foco = QApplication::focusWidget();
+    const QWidget *receptor = (foco && foco->window() == this) ? foco : this;
+    if (w != receptor)
         return false;
     const auto *k = static_cast<QKeyEvent *>(event);
     const int code = ui::vbKeyCode(k);

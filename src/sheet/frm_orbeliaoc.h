@@ -6,7 +6,8 @@
 // back at once.
 //
 // The window previews every key: a key pressed anywhere in it first reaches
-// Form_KeyDown, which hands it to the action bar's shortcut analysis.
+// Form_KeyDown, once per key press, which hands it to the action bar's
+// shortcut analysis.
 #include "actionbar/utilzel.h"
 #include "platform/ado/ado.h"
 #include "platform/ui/flexgrid.h"
@@ -160,10 +161,6 @@ private:
     Grabacion ultimaGrabacion_ = Grabacion::SinCambio;
     bool completando_ = false;   // "Repetir" is running (it yields to events)
 
-    // Key preview: the last key event seen and the widget it was seen on, so that
-    // a key passed up to a parent is not analysed twice.
-    const void *ultimaTecla_ = nullptr;
-    QPointer<QWidget> receptorTecla_;
 };
 
 // The main window, created (and loaded) on first use.

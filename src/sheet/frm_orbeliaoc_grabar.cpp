@@ -99,7 +99,7 @@ void Frm_Orbeliaoc::UpdateaCampo(CajaTexto *editor)
     pasos.step([&] {
         if (terminos == DefPlanilla::kUltimaClave + 1 && !condicion.isEmpty())
             return;
-        ui::MsgBox(QString::fromUtf8("Mal Posicionamiento!!!, no se actualizarï¿½"), ui::vbCritical,
+        ui::MsgBox(QString::fromUtf8("Mal Posicionamiento!!!, no se actualizará"), ui::vbCritical,
                    QStringLiteral("Aviso al operador"));
         terminar = true;
     });

@@ -44,7 +44,7 @@ void Frm_Orbeliaoc::GeneraHTML(QString &ruta, QString &titulo)
     const auto linea = [&archivo](const QString &texto) {
         const QByteArray bytes = vb::toAnsi(texto) + QByteArrayLiteral("\r\n");
         if (archivo.write(bytes) != bytes.size())
-            vb::Err().Raise(vb::ErrPermissionDenied, QString(), archivo.errorString());
+            throw vb::fileError(vb::ErrPermissionDenied, archivo.fileName(), archivo.errorString());
     };
     const QString carpeta = dorvzel2::gSistema().CarpetaPrograma();
     const QString q = QStringLiteral("\"");
@@ -57,7 +57,7 @@ void Frm_Orbeliaoc::GeneraHTML(QString &ruta, QString &titulo)
     pasos.step([&] {
         archivo.setFileName(QString(ruta).remove(QLatin1Char('"')));
         if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            vb::Err().Raise(vb::ErrPermissionDenied, QString(), archivo.errorString());
+            throw vb::fileError(vb::ErrPermissionDenied, archivo.fileName(), archivo.errorString());
     });
     pasos.step([&] {
         linea(QStringLiteral("<html>"));
@@ -91,7 +91,7 @@ void Frm_Orbeliaoc::GeneraHTML(QString &ruta, QString &titulo)
         QString fila;
         const auto escribir = [&] {
             if (archivo.write(bloque) != bloque.size())
-                vb::Err().Raise(vb::ErrPermissionDenied, QString(), archivo.errorString());
+                throw vb::fileError(vb::ErrPermissionDenied, archivo.fileName(), archivo.errorString());
             bloque.resize(0);
         };
         for (int r = 1; r <= g->Rows() - 1; ++r) {
@@ -122,7 +122,7 @@ void Frm_Orbeliaoc::cmdEdit_Click()
 {
     ui::FlexGrid *g = MSflexGrid1;
     if (g->Rows() == 0 || g->Row() == 0) {
-        ui::MsgBox(QString::fromUtf8("No se encontrï¿½ OC seleccionada para Modificaciï¿½n"), ui::vbInformation,
+        ui::MsgBox(QString::fromUtf8("No se encontró OC seleccionada para Modificación"), ui::vbInformation,
                    QStringLiteral("Aviso al Usuario"));
         return;
     }

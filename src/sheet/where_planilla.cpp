@@ -4,27 +4,15 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/variant.h"
 
-#include <algorithm>
 
 namespace sheet {
 
-// "LIKE '%text%'": names that contain the text. LIKE's own characters in the
-// text (% _ [) stand for themselves, escaped with '!' (the escape character
-// itself doubled); a text without them gives the plain pattern.
+// "LIKE '%text%'": names that contain the text. The text's own % and _ stay
+// LIKE's wildcards (a clerk types "COMPRAS_" for any one character after it);
+// its apostrophes are doubled, so the text stays one literal.
 QString LikeContiene(const QString &texto)
 {
-    static const QString comodines = QStringLiteral("%_[");
-    const bool conComodines = std::any_of(texto.begin(), texto.end(), [](QChar c) { return comodines.contains(c); });
-    if (!conComodines)
-        return QStringLiteral("LIKE ") + LiteralSQL(QLatin1Char('%') + texto + QLatin1Char('%'));
-    QString patron;
-    for (const QChar c : texto) {
-        if (comodines.contains(c) || c == QLatin1Char('!'))
-            patron += QLatin1Char('!');
-        patron += c;
-    }
-    return QStringLiteral("LIKE ") + LiteralSQL(QLatin1Char('%') + patron + QLatin1Char('%'))
-           + QStringLiteral(" ESCAPE '!'");
+    return QStringLiteral("LIKE ") + LiteralSQL(QLatin1Char('%') + texto + QLatin1Char('%'));
 }
 
 QString FormatoNumero(const QString &texto, int digitos)

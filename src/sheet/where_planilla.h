@@ -27,8 +27,8 @@ struct FiltroPlanilla {
 // A text as an SQL string literal: the data layer's one quoting rule.
 using data::LiteralSQL;
 
-// "LIKE '%text%'" for names that contain the text, LIKE's own characters in it
-// (% _ [) matched as themselves.
+// "LIKE '%text%'" for names that contain the text; % and _ typed in the text
+// are LIKE's wildcards, apostrophes are doubled.
 QString LikeContiene(const QString &texto);
 
 // A box's number in the form the query compares: a text that reads as a

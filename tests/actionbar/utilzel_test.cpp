@@ -363,7 +363,7 @@ TEST(UtilZelLateBinding, TypeNameAndUnknownMembers)
             ADD_FAILURE() << "no error";
         } catch (const vb::VbError &e) {
             EXPECT_EQ(e.number(), 438);
-            EXPECT_EQ(e.description(), "Object doesn't support this property or method");
+            EXPECT_EQ(e.description(), vb::errorDescription(438));
         }
     }
     b.bar.setPropertyByName("nuevoENABLED", false);  // names ignore case

@@ -199,15 +199,15 @@ TEST_F(AparienciaTest, IniFontAndSizeReachTheFontTypesOnly)
 
 TEST_F(AparienciaTest, MissingSkinOrIniLeavesTheWindowSheetAndStillDressesTheRest)
 {
-    // No Styles folder and no INI file: the defaults (font "Segoe UI" at 9,
+    // No Styles folder and no INI file: the defaults (the application font,
     // the iTunes skin, colour style 5).
     Ventana v;
     v.w.setStyleSheet(QStringLiteral("QLabel { color: red; }"));
     session::AplicarEstilo(&v.w, true);
     EXPECT_EQ(v.w.styleSheet(), QStringLiteral("QLabel { color: red; }"));
     EXPECT_EQ(session::gEstilo(), 4);
-    EXPECT_EQ(v.etiqueta->font().family(), QStringLiteral("Segoe UI"));
-    EXPECT_EQ(v.etiqueta->font().pointSizeF(), 9.0);
+    EXPECT_EQ(v.etiqueta->font().family(), session::aparienciaSettings().fuenteAplicacion);
+    EXPECT_EQ(v.etiqueta->font().pointSizeF(), session::aparienciaSettings().tamanoAplicacion);
     EXPECT_EQ(v.barra1->NormalBackColor(), colorNormal(5));
     EXPECT_TRUE(scripted.records().isEmpty());
 }

@@ -12,6 +12,11 @@
 #include <QDir>
 #include <QListWidget>
 #include <QSettings>
+#include <QFontInfo>
+#include <QTest>
+#include "session/apariencia.h"
+#include "session/session_settings.h"
+#include "support/text_fit.h"
 
 using session::FrmAcceso;
 namespace {
@@ -319,4 +324,54 @@ TEST_F(FrmAccesoRegistroTest, ShortcutFailureIsNotReportedAsSuccess)
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Se ha producido un error: ")));
     EXPECT_EQ(boxes()[0].title, QStringLiteral("Error"));
+}
+
+// The keyboard path through the window: Enter moves from box to box and ends
+// on "Conectar" without pressing it; one more Enter connects.
+TEST_F(FrmAccesoTest, EnterChainEndsOnConectarAndTheNextEnterConnects)
+{
+    FrmAcceso w;
+    w.cargar(QStringLiteral("VENTAS"), QStringLiteral("SRV"), QString(), QString());
+    w.show();
+    w.activateWindow();
+    w.TxtUserId->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.TxtUserId);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ana"));
+    const QList<QWidget *> cadena = {w.TxtUserPassword, w.TxtDbName, w.TxtServidor, w.bcAceptar};
+    for (QWidget *siguiente : cadena) {
+        if (siguiente == w.TxtDbName)
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), siguiente) << siguiente->objectName().toStdString();
+        EXPECT_FALSE(w.Aceptar);
+        EXPECT_TRUE(w.isVisible());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(w.Aceptar);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), int(QDialog::Accepted));
+    EXPECT_EQ(ss().gUsuarioLogeado, QStringLiteral("ana"));
+    EXPECT_EQ(ss().gPassword, QStringLiteral("pw"));
+}
+
+// Every caption, label, button and hint of the window shows whole at the
+// application font, and the focused button is framed.
+TEST_F(FrmAccesoTest, EveryTextFitsAndTheFocusedButtonIsFramed)
+{
+    session::sessionSettings().makerWebAddress = QStringLiteral("www.ejemplo.com.ar");
+    FrmAcceso w;
+    w.cargar(QString(), QString(), QString(), QString());
+    w.show();
+    QApplication::processEvents();
+    const QStringList cortados = testsupport::textosCortados(&w);
+    EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QFontInfo(w.TxtServidor->font()).family(), session::aparienciaSettings().fuenteAplicacion);
+
+    w.activateWindow();
+    w.bcAceptar->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.bcAceptar);
+    const QImage img = w.bcAceptar->grab().toImage();
+    EXPECT_EQ(img.pixelColor(1, img.height() / 2).rgb(), w.bcAceptar->palette().color(QPalette::Active, QPalette::Highlight).rgb());
 }

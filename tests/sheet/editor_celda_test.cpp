@@ -282,7 +282,7 @@ TEST_F(EditorTest, AMissingKeyTermWritesNothing)
     pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_TRUE(boxes()[0].text.startsWith(QLatin1String("Ha ocurrido el Siguiente Error"))) << boxes()[0].text.toStdString();
-    EXPECT_EQ(boxes()[1].text, QString::fromUtf8("Mal Posicionamiento!!!, no se actualizarï¿½"));
+    EXPECT_EQ(boxes()[1].text, QString::fromUtf8("Mal Posicionamiento!!!, no se actualizará"));
     EXPECT_EQ(boxes()[1].style, int(ui::vbCritical));
     EXPECT_TRUE(updates().isEmpty());
     EXPECT_EQ(ordenes(), antes);

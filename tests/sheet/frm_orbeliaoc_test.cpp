@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include "platform/runtime/text.h"
 #include "platform/ui/twips.h"
@@ -24,12 +25,6 @@ const QStringList kHeaders = {"TC", "IDCOMPROBANTE", "FECHA", "CUENTA", "Nombre"
 
 QString text(sheet::Frm_Orbeliaoc &w, const char *field) { return w.Campo(QLatin1String(field))->text(); }
 void type(sheet::Frm_Orbeliaoc &w, const char *field, const QString &t) { w.Campo(QLatin1String(field))->setText(t); }
-
-void pressKey(QWidget *target, int qtKey, const QString &t = {})
-{
-    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, t);
-    QApplication::sendEvent(target, &press);
-}
 
 void clickHeader(ui::FlexGrid *grid, int col)
 {
@@ -53,8 +48,8 @@ TEST_F(SheetTest, WindowShowsItsControlsAndTexts)
     EXPECT_EQ(w.CmdCompletar->text(), QStringLiteral("Repetir"));
     EXPECT_EQ(w.cmdEdit->text(), QStringLiteral("Modificar"));
     EXPECT_EQ(w.Label1[4]->text(), QStringLiteral("ORDEN DE COMPRA "));
-    EXPECT_EQ(w.Label1[7]->text(), QString::fromUtf8("* Aviso: En algunas configuraciones se verï¿½ la fecha en formato "
-                                                     "americano, esto es: Aï¿½o, mes y dï¿½a"));
+    EXPECT_EQ(w.Label1[7]->text(), QString::fromUtf8("* Aviso: En algunas configuraciones se verá la fecha en formato "
+                                                     "americano, esto es: Año, mes y día"));
     EXPECT_EQ(w.Label1[8]->text(), QStringLiteral("* Las columnas celeste son editables"));
     EXPECT_EQ(w.Label1[9]->text(), QStringLiteral("* Clic sobre la/s Columna/s para Ordenar"));
     EXPECT_FALSE(w.FrmHelp->isVisible());
@@ -259,13 +254,15 @@ TEST_F(SheetTest, EscClearsAResultAndClosesAnEmptySheet)
     ejecutar(w);
     ASSERT_EQ(w.MSflexGrid1->TextMatrix(0, 0), QStringLiteral("TC"));
     // A key pressed in a filter box reaches the action bar first.
-    pressKey(w.Campo(QStringLiteral("usuario")), Qt::Key_Escape);
+    w.Campo(QStringLiteral("usuario"))->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w.Campo(QStringLiteral("usuario")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(vb::Trim(w.MSflexGrid1->TextMatrix(0, 0)), QString());
     EXPECT_FALSE(w.MSflexGrid1->isEnabled());
     EXPECT_EQ(w.MSflexGrid1->cellBackColor(0, 6), 65280);
     EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).isEmpty());
 
-    EXPECT_THROW(w.Form_KeyDown(ui::vbKeyEscape, 0), ui::ProcessEnded);
+    EXPECT_THROW(QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape), ui::ProcessEnded);
     EXPECT_EQ(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).size(), 1);
 }
 

@@ -232,20 +232,21 @@ TEST_F(TextoHostilTest, HostileTextStaysAValueInEveryBox)
     }
 }
 
-// LIKE's own characters typed in the user box match themselves: the box finds
-// the names that contain the text, not a pattern.
-TEST_F(TextoHostilTest, UserBoxFindsNamesContainingTheTextLiterally)
+// The user box's % and _ are LIKE's wildcards, as a clerk relies on
+// ("QQCOMPRA_" finds QQCOMPRA1, QQCOMPRA2...); an apostrophe is a letter.
+TEST_F(TextoHostilTest, UserBoxTakesPercentAndUnderscoreAsWildcards)
 {
     sheet::Frm_Orbeliaoc &w = preparar();
     const QStringList ids = rows(QStringLiteral("SELECT IDCOMPROBANTE FROM C_MV_CPTE WHERE TC = 'OC' AND "
                                                 "SUBSTRING(IDCOMPROBANTE,1,4) = '0001' AND SUBSTRING(IDCOMPROBANTE,13,1) = 'X' "
                                                 "ORDER BY IDCOMPROBANTE"));
-    ASSERT_GE(ids.size(), 3);
+    ASSERT_GE(ids.size(), 4);
     {
         auto c = ado::Connection::create();
         c->Open(QStringLiteral("Provider=SQLite;Data Source=") + db + QLatin1Char(';'));
-        const QStringList nombres = {QStringLiteral("AB%CD"), QStringLiteral("X_Y!Z"), QStringLiteral("[Q]")};
-        for (int i = 0; i < 3; ++i)
+        const QStringList nombres = {QStringLiteral("QQCOMPRA1"), QStringLiteral("QQCOMPRA2"), QStringLiteral("QQCOMPRA"),
+                                     QStringLiteral("O'QQBRIEN")};
+        for (int i = 0; i < 4; ++i)
             c->Execute(QStringLiteral("UPDATE C_MV_CPTE SET USUARIO = ") + sheet::LiteralSQL(nombres[i])
                        + QStringLiteral(" WHERE TC = 'OC' AND IDCOMPROBANTE = '") + ids[i] + QLatin1Char('\''));
         c->Close();
@@ -255,13 +256,11 @@ TEST_F(TextoHostilTest, UserBoxFindsNamesContainingTheTextLiterally)
         QStringList encontradas;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("%"), {ids[0]}},
-        {QStringLiteral("B%C"), {ids[0]}},
-        {QStringLiteral("_"), {ids[1]}},
-        {QStringLiteral("Y!Z"), {ids[1]}},
-        {QStringLiteral("[Q]"), {ids[2]}},
-        {QStringLiteral("["), {ids[2]}},
-        {QStringLiteral("A_CD"), {}},
+        {QStringLiteral("QQCOMPRA_"), {ids[0], ids[1]}},
+        {QStringLiteral("QQCOMPRA"), {ids[0], ids[1], ids[2]}},
+        {QStringLiteral("QQCOM%2"), {ids[1]}},
+        {QStringLiteral("O'QQB_IEN"), {ids[3]}},
+        {QStringLiteral("QQCOMPRA__"), {}},
     };
     for (const Case &c : cases) {
         limpiar(w);

@@ -114,6 +114,8 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
     r.monthShortNames = names(locale, true, QLocale::ShortFormat);
     r.dayNames = names(locale, false, QLocale::LongFormat);
     r.dayShortNames = names(locale, false, QLocale::ShortFormat);
+    r.language = locale.language() == QLocale::Spanish ? QLocale::Spanish : QLocale::English;
+    r.territory = r.language == QLocale::Spanish ? locale.territory() : QLocale::UnitedStates;
     return r;
 }
 
@@ -139,6 +141,8 @@ RegionalSettings RegionalSettings::spanishArgentina()
     r.monthShortNames = split("ene,feb,mar,abr,may,jun,jul,ago,sep,oct,nov,dic");
     r.dayNames = split("domingo,lunes,martes,miércoles,jueves,viernes,sábado");
     r.dayShortNames = split("dom,lun,mar,mié,jue,vie,sáb");
+    r.language = QLocale::Spanish;
+    r.territory = QLocale::Argentina;
     return r;
 }
 

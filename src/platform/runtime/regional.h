@@ -33,6 +33,14 @@ struct RegionalSettings {
     QStringList monthShortNames;         // 12 abbreviations
     QStringList dayNames;                // 7 full names, Sunday first
     QStringList dayShortNames;           // 7 abbreviations, Sunday first
+    // The language of the runtime's own texts (error descriptions, message-box
+    // buttons, the date picker): Spanish or English.
+    QLocale::Language language = QLocale::English;
+    QLocale::Territory territory = QLocale::UnitedStates;
+
+    bool spanish() const { return language == QLocale::Spanish; }
+    // The Qt locale of the runtime's texts (names of months and days).
+    QLocale locale() const { return QLocale(language, territory); }
 
     // Settings read from a Qt locale (separators, patterns, names).
     static RegionalSettings fromLocale(const QLocale &locale);

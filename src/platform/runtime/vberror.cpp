@@ -1,38 +1,68 @@
 #include "platform/runtime/vberror.h"
 
+#include "platform/runtime/regional.h"
+
 namespace vb {
+
+namespace {
+
+struct Descripcion {
+    long number;
+    const char *english;
+    const char *spanish;
+};
+
+// The runtime's descriptions in the two languages of the workstations.
+const Descripcion kDescripciones[] = {
+    {3, "Return without GoSub", "Return sin GoSub"},
+    {5, "Invalid procedure call or argument", "Llamada a procedimiento o argumento no válidos"},
+    {6, "Overflow", "Desbordamiento"},
+    {7, "Out of memory", "Memoria insuficiente"},
+    {9, "Subscript out of range", "El subíndice está fuera del intervalo"},
+    {11, "Division by zero", "División por cero"},
+    {13, "Type mismatch", "No coinciden los tipos"},
+    {52, "Bad file name or number", "Nombre o número de archivo incorrecto"},
+    {53, "File not found", "No se ha encontrado el archivo"},
+    {54, "Bad file mode", "Modo de archivo incorrecto"},
+    {55, "File already open", "El archivo ya está abierto"},
+    {57, "Device I/O error", "Error de E/S de dispositivo"},
+    {58, "File already exists", "El archivo ya existe"},
+    {61, "Disk full", "Disco lleno"},
+    {62, "Input past end of file", "La entrada se ha pasado del final del archivo"},
+    {70, "Permission denied", "Permiso denegado"},
+    {75, "Path/File access error", "Error de acceso a ruta o archivo"},
+    {76, "Path not found", "No se ha encontrado la ruta de acceso"},
+    {91, "Object variable or With block variable not set",
+     "Variable de tipo Object o la variable de bloque With no está establecida"},
+    {93, "Invalid pattern string", "Cadena de modelo no válida"},
+    {94, "Invalid use of Null", "Uso no válido de Null"},
+    {424, "Object required", "Se requiere un objeto"},
+    {438, "Object doesn't support this property or method", "El objeto no admite esta propiedad o método"},
+    {440, "Automation error", "Error de automatización"},
+    {3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.",
+     "No se encontró el elemento en la colección que corresponde al nombre o número de referencia solicitado."},
+};
+
+} // namespace
 
 QString errorDescription(long number)
 {
-    switch (number) {
-    case 0: return {};
-    case 3: return QStringLiteral("Return without GoSub");
-    case 5: return QStringLiteral("Invalid procedure call or argument");
-    case 6: return QStringLiteral("Overflow");
-    case 7: return QStringLiteral("Out of memory");
-    case 9: return QStringLiteral("Subscript out of range");
-    case 11: return QStringLiteral("Division by zero");
-    case 13: return QStringLiteral("Type mismatch");
-    case 52: return QStringLiteral("Bad file name or number");
-    case 53: return QStringLiteral("File not found");
-    case 54: return QStringLiteral("Bad file mode");
-    case 55: return QStringLiteral("File already open");
-    case 57: return QStringLiteral("Device I/O error");
-    case 58: return QStringLiteral("File already exists");
-    case 61: return QStringLiteral("Disk full");
-    case 62: return QStringLiteral("Input past end of file");
-    case 70: return QStringLiteral("Permission denied");
-    case 75: return QStringLiteral("Path/File access error");
-    case 76: return QStringLiteral("Path not found");
-    case 93: return QStringLiteral("Invalid pattern string");
-    case 91: return QStringLiteral("Object variable or With block variable not set");
-    case 94: return QStringLiteral("Invalid use of Null");
-    case 424: return QStringLiteral("Object required");
-    case 438: return QStringLiteral("Object doesn't support this property or method");
-    case 440: return QStringLiteral("Automation error");
-    case 3265: return QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
-    default: return QStringLiteral("Application-defined or object-defined error");
-    }
+    if (number == 0)
+        return {};
+    const bool spanish = regional().spanish();
+    for (const Descripcion &d : kDescripciones)
+        if (d.number == number)
+            return QString::fromUtf8(spanish ? d.spanish : d.english);
+    return spanish ? QStringLiteral("Error definido por la aplicación o por el objeto")
+                   : QStringLiteral("Application-defined or object-defined error");
+}
+
+VbError fileError(long number, const QString &path, const QString &reason)
+{
+    QString text = errorDescription(number) + QStringLiteral(": \"") + path + QLatin1Char('"');
+    if (!reason.trimmed().isEmpty() && reason.trimmed() != errorDescription(number))
+        text += QStringLiteral(" (") + reason.trimmed() + QLatin1Char(')');
+    return VbError(number, text, path);
 }
 
 void raise(long number, const QString &source)

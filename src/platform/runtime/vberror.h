@@ -66,8 +66,14 @@ public:
     const char *what() const noexcept override { return "program ended"; }
 };
 
-// The runtime's standard description of an error number ("Type mismatch" ...).
+// The runtime's standard description of an error number in the language of
+// the regional settings ("No coinciden los tipos" / "Type mismatch" ...).
 QString errorDescription(long number);
+
+// A file error that names its file: the standard description, the path, and
+// the system's reason when there is one ("Permiso denegado: \"/x/pcc.xls\"
+// (Permission denied)").
+VbError fileError(long number, const QString &path, const QString &reason = {});
 
 // Raises the runtime error `number` with its standard description.
 [[noreturn]] void raise(long number, const QString &source = {});

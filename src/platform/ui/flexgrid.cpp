@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -119,10 +120,41 @@ private:
     FlexGrid *grid_;
 };
 
+// The focus frame of the current cell: where the grid's current cell is (a
+// header cell too), while the grid has the focus. The view's own focus frame
+// follows its current index, which a fixed current cell does not have.
+void drawFocusFrame(QPainter *p, const QRect &rect, const QPalette &palette)
+{
+    p->save();
+    QPen pen(palette.color(QPalette::Active, QPalette::Highlight).darker(140));
+    pen.setWidth(2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(rect.adjusted(1, 1, -1, -1));
+    p->restore();
+}
+
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(FlexGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o(option);
+        o.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(p, o, index);
+        if (grid_->showsFocusAt(index.row() + grid_->headerRows(), index.column() + grid_->headerCols()))
+            drawFocusFrame(p, option.rect, option.palette);
+    }
+
+private:
+    FlexGrid *grid_;
+};
+
 // The fixed row and column: flat cells in the fixed colours, like the data cells.
 class FixedHeader : public QHeaderView {
 public:
-    FixedHeader(Qt::Orientation o, QWidget *parent) : QHeaderView(o, parent) {}
+    FixedHeader(Qt::Orientation o, QWidget *parent, FlexGrid *grid) : QHeaderView(o, parent), grid_(grid) {}
 
 protected:
     void paintSection(QPainter *p, const QRect &rect, int section) const override
@@ -140,7 +172,15 @@ protected:
         p->drawText(rect.adjusted(2, 0, -3, 0), align,
                     model()->headerData(section, orientation(), Qt::DisplayRole).toString());
         p->restore();
+        const bool horizontal = orientation() == Qt::Horizontal;
+        const int row = horizontal ? 0 : section + grid_->headerRows();
+        const int col = horizontal ? section + grid_->headerCols() : 0;
+        if (grid_->showsFocusAt(row, col))
+            drawFocusFrame(p, rect, palette());
     }
+
+private:
+    FlexGrid *grid_;
 };
 
 // A scroll bar that repaints on a change of value only when its look changes.
@@ -198,8 +238,9 @@ FlexGrid::FlexGrid(QWidget *parent) : QWidget(parent)
     fixedAlign_.assign(size_t(cols_), -1);
     model_ = new GridModel(this);
     view_ = new QTableView(this);
-    view_->setHorizontalHeader(new FixedHeader(Qt::Horizontal, view_));
-    view_->setVerticalHeader(new FixedHeader(Qt::Vertical, view_));
+    view_->setHorizontalHeader(new FixedHeader(Qt::Horizontal, view_, this));
+    view_->setVerticalHeader(new FixedHeader(Qt::Vertical, view_, this));
+    view_->setItemDelegate(new CellDelegate(this));
     view_->setVerticalScrollBar(new GridScrollBar(Qt::Vertical, view_));
     view_->setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, view_));
     view_->setModel(model_);
@@ -274,7 +315,7 @@ void FlexGrid::checkCol(int col) const
 void FlexGrid::checkCell(int row, int col) const
 {
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
-        fail(flexErrSubscript, "Subscript out of range");
+        vb::raise(flexErrSubscript, QStringLiteral("FlexGrid"));
 }
 
 long FlexGrid::sourceRow(int row) const
@@ -464,14 +505,14 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
 QString FlexGrid::TextArray(int index) const
 {
     if (index < 0 || cols_ == 0 || index >= rows_ * cols_)
-        fail(flexErrSubscript, "Subscript out of range");
+        vb::raise(flexErrSubscript, QStringLiteral("FlexGrid"));
     return TextMatrix(index / cols_, index % cols_);
 }
 
 void FlexGrid::setTextArray(int index, const QString &text)
 {
     if (index < 0 || cols_ == 0 || index >= rows_ * cols_)
-        fail(flexErrSubscript, "Subscript out of range");
+        vb::raise(flexErrSubscript, QStringLiteral("FlexGrid"));
     setTextMatrix(index / cols_, index % cols_, text);
 }
 
@@ -632,6 +673,11 @@ void FlexGrid::setColSel(int col)
     extendSelection(rowSel_, col);
 }
 
+bool FlexGrid::showsFocusAt(int row, int col) const
+{
+    return row == row_ && col == col_ && view_ && view_->hasFocus();
+}
+
 bool FlexGrid::isSelected(int row, int col) const
 {
     if (isFixedCell(row, col) || (row == row_ && col == col_))
@@ -680,7 +726,7 @@ void FlexGrid::ensureVisible(int row, int col)
 int FlexGrid::ColWidth(int col) const
 {
     if (col < 0 || col >= cols_)
-        fail(flexErrSubscript, "Subscript out of range");
+        vb::raise(flexErrSubscript, QStringLiteral("FlexGrid"));
     const int w = colWidths_[size_t(col)];
     return w >= 0 ? w : pixelsToTwips(kDefaultColPixels);
 }
@@ -688,7 +734,7 @@ int FlexGrid::ColWidth(int col) const
 void FlexGrid::setColWidth(int col, int twips)
 {
     if (col < 0 || col >= cols_)
-        fail(flexErrSubscript, "Subscript out of range");
+        vb::raise(flexErrSubscript, QStringLiteral("FlexGrid"));
     colWidths_[size_t(col)] = twips < 0 ? -1 : twips;
     applyColumnSize(col);
 }
@@ -713,7 +759,7 @@ void FlexGrid::applyColumnSize(int col)
 int FlexGrid::RowHeight(int row) const
 {
     if (row < 0 || row >= rows_)
-        fail(flexErrSubscript, "Subscript out of range");
+        vb::raise(flexErrSubscript, QStringLiteral("FlexGrid"));
     const auto it = rowHeights_.constFind(row);
     return it != rowHeights_.constEnd() ? *it : pixelsToTwips(view_->verticalHeader()->defaultSectionSize());
 }
@@ -721,7 +767,7 @@ int FlexGrid::RowHeight(int row) const
 void FlexGrid::setRowHeight(int row, int twips)
 {
     if (row < 0 || row >= rows_)
-        fail(flexErrSubscript, "Subscript out of range");
+        vb::raise(flexErrSubscript, QStringLiteral("FlexGrid"));
     if (twips < 0)
         rowHeights_.remove(row);
     else
@@ -759,14 +805,14 @@ void FlexGrid::applySizes()
 int FlexGrid::ColAlignment(int col) const
 {
     if (col < 0 || col >= cols_)
-        fail(flexErrSubscript, "Subscript out of range");
+        vb::raise(flexErrSubscript, QStringLiteral("FlexGrid"));
     return colAlign_[size_t(col)];
 }
 
 void FlexGrid::setColAlignment(int col, int alignment)
 {
     if (col < 0 || col >= cols_)
-        fail(flexErrSubscript, "Subscript out of range");
+        vb::raise(flexErrSubscript, QStringLiteral("FlexGrid"));
     if (alignment < 0 || alignment > flexAlignGeneral)
         fail(flexErrInvalidValue, "Invalid ColAlignment value");
     colAlign_[size_t(col)] = alignment;
@@ -776,7 +822,7 @@ void FlexGrid::setColAlignment(int col, int alignment)
 int FlexGrid::FixedAlignment(int col) const
 {
     if (col < 0 || col >= cols_)
-        fail(flexErrSubscript, "Subscript out of range");
+        vb::raise(flexErrSubscript, QStringLiteral("FlexGrid"));
     const int a = fixedAlign_[size_t(col)];
     return a >= 0 ? a : flexAlignLeftCenter;
 }
@@ -784,7 +830,7 @@ int FlexGrid::FixedAlignment(int col) const
 void FlexGrid::setFixedAlignment(int col, int alignment)
 {
     if (col < 0 || col >= cols_)
-        fail(flexErrSubscript, "Subscript out of range");
+        vb::raise(flexErrSubscript, QStringLiteral("FlexGrid"));
     if (alignment < 0 || alignment > flexAlignGeneral)
         fail(flexErrInvalidValue, "Invalid FixedAlignment value");
     fixedAlign_[size_t(col)] = alignment;
@@ -1271,9 +1317,11 @@ bool FlexGrid::viewKey(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
+        repaintRange(row_, col_, row_, col_);
         emit GotFocus();
         return false;
     case QEvent::FocusOut:
+        repaintRange(row_, col_, row_, col_);
         emit LostFocus();
         return false;
     case QEvent::KeyPress: {

@@ -169,6 +169,9 @@ public:
     QString cellText(int row, int col) const { return TextMatrix(row, col); }
     bool isFixedCell(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
     bool isSelected(int row, int col) const;
+    // True where the focus frame stands: the current cell, while the grid has
+    // the focus.
+    bool showsFocusAt(int row, int col) const;
     int headerRows() const { return fixedRows_ > 0 ? 1 : 0; }
     int headerCols() const { return fixedCols_ > 0 ? 1 : 0; }
     int effectiveAlignment(int row, int col) const;

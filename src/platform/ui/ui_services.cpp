@@ -1,5 +1,7 @@
 #include "platform/ui/ui_services.h"
 
+#include "platform/runtime/regional.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCoreApplication>
@@ -94,7 +96,26 @@ std::map<qint64, QProcess *> &processes()
     return *map;
 }
 
+// The window a dialog belongs to: its parent's window, else the active one.
+QWidget *ownerOf(const QWidget *window)
+{
+    QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    return owner && owner != window && owner->isVisible() ? owner : nullptr;
+}
+
 } // namespace
+
+void centreOnOwner(QWidget *window)
+{
+    if (!window)
+        return;
+    const QWidget *owner = ownerOf(window);
+    if (!owner)
+        return;
+    QRect r = window->frameGeometry();
+    r.moveCenter(owner->frameGeometry().center());
+    window->move(r.topLeft());
+}
 
 QList<int> msgBoxButtons(int style)
 {
@@ -116,6 +137,21 @@ QString answerWord(int answer)
     case vbAbort: return QStringLiteral("Abortar");
     case vbCancel: return QStringLiteral("Cancelar");
     case vbYes: return QStringLiteral("Sí");
+    case vbNo: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+
+QString buttonCaption(int answer)
+{
+    const bool es = vb::regional().spanish();
+    switch (answer) {
+    case vbOK: return es ? QStringLiteral("Aceptar") : QStringLiteral("OK");
+    case vbCancel: return es ? QStringLiteral("Cancelar") : QStringLiteral("Cancel");
+    case vbAbort: return es ? QStringLiteral("Anular") : QStringLiteral("Abort");
+    case vbRetry: return es ? QStringLiteral("Reintentar") : QStringLiteral("Retry");
+    case vbIgnore: return es ? QStringLiteral("Omitir") : QStringLiteral("Ignore");
+    case vbYes: return es ? QStringLiteral("Sí") : QStringLiteral("Yes");
     case vbNo: return QStringLiteral("No");
     default: return QString();
     }
@@ -164,11 +200,14 @@ ScopedServices::~ScopedServices() { setServices(previous_); }
 
 int QtUiServices::MsgBox(const QString &prompt, int buttons, const QString &title)
 {
-    QMessageBox box(qtIcon(buttons), titleOrApp(title), prompt);
+    QMessageBox box(qtIcon(buttons), titleOrApp(title), prompt, QMessageBox::NoButton, QApplication::activeWindow());
     const QList<int> answers = msgBoxButtons(buttons);
     std::map<QAbstractButton *, int> byButton;
-    for (int answer : answers)
-        byButton[box.addButton(qtButton(answer))] = answer;
+    for (int answer : answers) {
+        QPushButton *button = box.addButton(qtButton(answer));
+        button->setText(buttonCaption(answer));
+        byButton[button] = answer;
+    }
     box.setDefaultButton(qtButton(msgBoxDefaultAnswer(buttons)));
     box.exec();
     const auto it = byButton.find(box.clickedButton());
@@ -203,8 +242,13 @@ bool QtUiServices::PickDate(QDate &date, const QString &title)
     dialog.setWindowTitle(titleOrApp(title));
     auto *layout = new QVBoxLayout(&dialog);
     auto *calendar = new QCalendarWidget(&dialog);
+    // Month and day names, and the first day of the week, of the regional settings.
+    calendar->setLocale(vb::regional().locale());
+    calendar->setFirstDayOfWeek(vb::regional().locale().firstDayOfWeek());
     calendar->setSelectedDate(date.isValid() ? date : QDate::currentDate());
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(buttonCaption(vbOK));
+    buttons->button(QDialogButtonBox::Cancel)->setText(buttonCaption(vbCancel));
     layout->addWidget(calendar);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -220,6 +264,7 @@ void QtUiServices::ShowModal(QWidget *window)
 {
     if (!window)
         return;
+    centreOnOwner(window);
     if (auto *dialog = qobject_cast<QDialog *>(window)) {
         dialog->exec();
         return;

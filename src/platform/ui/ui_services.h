@@ -88,6 +88,16 @@ private:
     int code_;
 };
 
+// The caption of a message-box button (vbOK ... vbNo) in the language of the
+// regional settings: "Aceptar", "Cancelar", "Anular", "Reintentar", "Omitir",
+// "Sí", "No" under the home settings.
+QString buttonCaption(int answer);
+
+// Moves a window to the centre of its owner (its parent's window, else the
+// active window) when it has a visible one; ShowModal does this for every
+// window it shows.
+void centreOnOwner(QWidget *window);
+
 class UiServices {
 public:
     virtual ~UiServices() = default;

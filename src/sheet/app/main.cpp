@@ -1,4 +1,5 @@
 // The purchase-order control sheet: the program's entry.
+#include "session/apariencia.h"
 #include "session/iniciar_sistema.h"
 #include "sheet/orbeliaoc.h"
 
@@ -8,6 +9,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    session::AplicarFuenteAplicacion();
     QStringList argumentos = app.arguments();
     if (!argumentos.isEmpty())
         argumentos.removeFirst();

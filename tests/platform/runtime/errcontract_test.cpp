@@ -1,4 +1,5 @@
 #include "platform/runtime/errcontract.h"
+#include "platform/runtime/regional.h"
 
 #include <QList>
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ TEST(VbStepRunner, RetryRunsTheFailedStepAgain)
             ++handled;
             seenNumber = Err().Number;
             EXPECT_EQ(e.source(), "Grabar");
-            EXPECT_EQ(Err().Description, "Path not found");
+            EXPECT_EQ(Err().Description, errorDescription(ErrPathNotFound));
             return int(AnswerRetry);
         });
     EXPECT_EQ(result, 0);
@@ -69,7 +70,7 @@ TEST(VbErrObject, RaiseSetsAndThrowsResumeNextKeepsTheError)
         FAIL() << "Raise must throw";
     } catch (const VbError &e) {
         EXPECT_EQ(e.number(), ErrFileNotFound);
-        EXPECT_EQ(e.description(), "File not found");
+        EXPECT_EQ(e.description(), errorDescription(ErrFileNotFound));
         EXPECT_EQ(Err().Number, ErrFileNotFound);
         EXPECT_EQ(Err().Source, "Abrir");
     }
@@ -95,4 +96,39 @@ TEST(VbStepRunner, TheEndOfTheProgramPassesThroughHandlers)
     EXPECT_THROW(vb::resumeNext([] { throw vb::EndSignal(); }), vb::EndSignal);
     EXPECT_EQ(handled, 0);
     EXPECT_FALSE(after);
+}
+
+// The runtime's descriptions speak the language of the regional settings: the
+// home settings show them in Spanish, as the runtime does on a Spanish desk.
+TEST(VbErrorDescription, FollowsTheLanguageOfTheRegionalSettings)
+{
+    struct Case {
+        long number;
+        const char *spanish;
+        const char *english;
+    };
+    const Case cases[] = {
+        {ErrTypeMismatch, "No coinciden los tipos", "Type mismatch"},
+        {ErrFileNotFound, "No se ha encontrado el archivo", "File not found"},
+        {70, "Permiso denegado", "Permission denied"},
+        {ErrObjectDoesNotSupport, "El objeto no admite esta propiedad o método",
+         "Object doesn't support this property or method"},
+        {31999, "Error definido por la aplicación o por el objeto", "Application-defined or object-defined error"},
+    };
+    for (const Case &c : cases) {
+        {
+            RegionalGuard home(RegionalSettings::spanishArgentina());
+            EXPECT_EQ(errorDescription(c.number), QString::fromUtf8(c.spanish)) << c.number;
+            try {
+                raise(c.number);
+            } catch (const VbError &e) {
+                EXPECT_EQ(e.description(), QString::fromUtf8(c.spanish)) << c.number;
+            }
+        }
+        RegionalGuard us(RegionalSettings::englishUS());
+        EXPECT_EQ(errorDescription(c.number), QString::fromUtf8(c.english)) << c.number;
+    }
+    RegionalGuard es(RegionalSettings::fromLocale(QLocale(QLocale::Spanish, QLocale::Spain)));
+    EXPECT_EQ(errorDescription(ErrTypeMismatch), QStringLiteral("No coinciden los tipos"));
+    EXPECT_EQ(errorDescription(0), QString());
 }

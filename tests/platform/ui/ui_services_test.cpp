@@ -1,15 +1,22 @@
+#include "platform/runtime/regional.h"
+#include "platform/ui/button_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "platform/ui/vkeys.h"
 #include "support/test_support.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using ui::ScriptedUi;
@@ -289,4 +296,141 @@ TEST(Twips, FifteenTwipsPerPixel)
     QWidget w;
     ui::placeTwips(&w, 150, 300, 1500, 450);
     EXPECT_EQ(w.geometry(), QRect(10, 20, 100, 30));
+}
+
+namespace {
+
+// Runs `check` on the modal window that `show` opens, as soon as it is up,
+// and then closes it.
+void onModal(const std::function<void()> &show, const std::function<void(QWidget *)> &check)
+{
+    bool seen = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || seen)
+            return;
+        seen = true;
+        check(modal);
+        modal->close();
+    });
+    timer.start();
+    show();
+    EXPECT_TRUE(seen);
+}
+
+QStringList buttonTexts(QWidget *w)
+{
+    QStringList out;
+    for (const QAbstractButton *b : w->findChildren<QAbstractButton *>())
+        if (!b->text().isEmpty())
+            out << b->text();
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// Message boxes and the date picker speak the regional settings' language:
+// Spanish buttons, month names and week under the home settings.
+TEST(QtServices, BoxesAndDatePickerFollowTheRegionalLanguage)
+{
+    ui::QtUiServices qt;
+    struct Case {
+        vb::RegionalSettings settings;
+        QStringList abortRetryIgnore, yesNoCancel, picker;
+        QString march;
+    };
+    const Case cases[] = {
+        {vb::RegionalSettings::spanishArgentina(),
+         {"Anular", "Omitir", "Reintentar"}, {"Cancelar", QString::fromUtf8("Sí"), "No"}, {"Aceptar", "Cancelar"}, "marzo"},
+        {vb::RegionalSettings::englishUS(), {"Abort", "Ignore", "Retry"}, {"Cancel", "No", "Yes"}, {"Cancel", "OK"}, "March"},
+    };
+    for (const Case &c : cases) {
+        vb::RegionalGuard guard(c.settings);
+        QStringList sorted;
+        onModal([&] { qt.MsgBox(QStringLiteral("x"), ui::vbAbortRetryIgnore); },
+                [&](QWidget *box) { sorted = buttonTexts(box); });
+        QStringList expected = c.abortRetryIgnore;
+        expected.sort();
+        EXPECT_EQ(sorted, expected);
+        onModal([&] { qt.MsgBox(QStringLiteral("x"), ui::vbYesNoCancel); },
+                [&](QWidget *box) { sorted = buttonTexts(box); });
+        expected = c.yesNoCancel;
+        expected.sort();
+        EXPECT_EQ(sorted, expected);
+
+        QDate date(2025, 3, 10);
+        onModal([&] { qt.PickDate(date); },
+                [&](QWidget *dialog) {
+                    QStringList dialogButtons;
+                    for (const QPushButton *b : dialog->findChildren<QPushButton *>())
+                        if (b->parentWidget() && b->parentWidget()->inherits("QDialogButtonBox"))
+                            dialogButtons << b->text();
+                    dialogButtons.sort();
+                    EXPECT_EQ(dialogButtons, c.picker);
+                    auto *calendar = dialog->findChild<QCalendarWidget *>();
+                    ASSERT_NE(calendar, nullptr);
+                    EXPECT_EQ(calendar->locale().standaloneMonthName(3), c.march);
+                    EXPECT_EQ(calendar->firstDayOfWeek(), c.settings.spanish() ? Qt::Monday : Qt::Sunday);
+                });
+    }
+}
+
+// A dialog opens centred on the window it belongs to, wherever it was placed.
+TEST(QtServices, ModalWindowsOpenCentredOnTheirOwner)
+{
+    ui::QtUiServices qt;
+    QWidget owner;
+    owner.setGeometry(300, 200, 800, 600);
+    owner.show();
+    owner.activateWindow();
+    QApplication::processEvents();
+    for (const bool child : {true, false}) {
+        owner.activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &owner);
+        QDialog dialog(child ? &owner : nullptr);
+        dialog.setGeometry(0, 0, 300, 200);   // as a window placed at 0, 0 at design time
+        QPoint centre;
+        onModal([&] { qt.ShowModal(&dialog); }, [&](QWidget *w) { centre = w->frameGeometry().center(); });
+        EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 8) << child;
+    }
+}
+
+// Enter on a focused button presses it, once per key press; the Enter that
+// moved the focus onto the button is not a press of it.
+TEST(ButtonKeys, EnterOnAFocusedButtonPressesIt)
+{
+    ui::installButtonKeys();
+    ui::installButtonKeys();   // a second call adds nothing
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *box = new QLineEdit(&w);
+    auto *button = new QPushButton(QStringLiteral("Conectar"), &w);
+    auto *off = new QPushButton(QStringLiteral("Apagado"), &w);
+    off->setEnabled(false);
+    layout->addWidget(box);
+    layout->addWidget(button);
+    layout->addWidget(off);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(box, &QLineEdit::returnPressed, [&] { button->setFocus(); });
+    w.show();
+    w.activateWindow();
+    box->setFocus();
+    QApplication::processEvents();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), button);
+    EXPECT_EQ(clicks, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks, 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(clicks, 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 3);
 }

@@ -1,0 +1,273 @@
+// The sheet as a user meets it from the keyboard: real key presses sent to the
+// focused control, each key reaching the action bar once; texts that fit their
+// controls at the application font; the focus always visible.
+#include "platform/runtime/text.h"
+#include "platform/ui/twips.h"
+#include "session/state/session_state.h"
+#include "sheet_fixture.h"
+#include "support/text_fit.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+QWidget *foco() { return QApplication::focusWidget(); }
+
+// A key pressed on the keyboard: it goes to the focused control.
+void tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget *w = foco();
+    ASSERT_NE(w, nullptr) << "no control has the focus";
+    QTest::keyClick(w, key, mods);
+}
+
+void teclear(const QString &texto)
+{
+    QWidget *w = foco();
+    ASSERT_NE(w, nullptr) << "no control has the focus";
+    QTest::keyClicks(w, texto);
+}
+
+// Alt+E, the mnemonic of "&Ejecutar >>>": the button is pressed as a click
+// that shows (it goes down and comes up), then the sheet lists the orders.
+void altE(sheet::Frm_Orbeliaoc &w)
+{
+    tecla(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.MSflexGrid1->TextMatrix(0, 0) == QLatin1String("TC"); }, 3000));
+}
+
+bool dentroDe(const QWidget *w, const QWidget *ventana) { return w && (w == ventana || ventana->isAncestorOf(w)); }
+
+} // namespace
+
+class TeclasTest : public SheetTest {
+protected:
+    int registros(ui::ScriptedUi::Kind k) const { return int(scripted.recordsOf(k).size()); }
+};
+
+// Alt+E lists the orders; Esc clears the sheet and leaves the focus on a
+// control of the window; the next Esc closes it, no Tab between.
+TEST_F(TeclasTest, AltEThenEscClearsAndTheNextEscCloses)
+{
+    sheet::Frm_Orbeliaoc &w = start(20);
+    altE(w);
+    ASSERT_EQ(w.MSflexGrid1->TextMatrix(0, 0), QStringLiteral("TC"));
+    EXPECT_TRUE(dentroDe(foco(), w.MSflexGrid1));
+
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(vb::Trim(w.MSflexGrid1->TextMatrix(0, 0)), QString());
+    EXPECT_FALSE(w.MSflexGrid1->isEnabled());
+    ASSERT_TRUE(dentroDe(foco(), &w));
+    EXPECT_EQ(foco(), w.Campo(QStringLiteral("CuentaDesde")));
+    EXPECT_EQ(registros(ui::ScriptedUi::Kind::EndProcess), 0);
+
+    EXPECT_THROW(tecla(Qt::Key_Escape), ui::ProcessEnded);
+    EXPECT_EQ(registros(ui::ScriptedUi::Kind::EndProcess), 1);
+}
+
+// The same key twice on the same control reaches the action bar twice: F4 in
+// the grid writes the report and asks the desktop to open it each time; F5 in
+// a date box after typing opens the date picker, and again.
+TEST_F(TeclasTest, RepeatedKeysOnOneControlAreEachAnalysed)
+{
+    sheet::Frm_Orbeliaoc &w = start(20);
+    altE(w);
+    ASSERT_TRUE(dentroDe(foco(), w.MSflexGrid1));
+    tecla(Qt::Key_F4);
+    tecla(Qt::Key_F4);
+    EXPECT_EQ(registros(ui::ScriptedUi::Kind::ShellOpen), 2);
+
+    w.Campo(QStringLiteral("FechaDesde"))->setFocus();
+    ASSERT_EQ(foco(), w.Campo(QStringLiteral("FechaDesde")));
+    teclear(QStringLiteral("01/01/2025"));
+    scripted.pushDate(QDate(2025, 2, 3));
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(registros(ui::ScriptedUi::Kind::DatePick), 1);
+    EXPECT_EQ(w.Campo(QStringLiteral("FechaDesde"))->text(), QStringLiteral("03/02/2025"));
+    w.Campo(QStringLiteral("FechaDesde"))->setFocus();
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(registros(ui::ScriptedUi::Kind::DatePick), 2);
+
+    // A key typed in a box and then Esc: typed keys stay the box's, Esc clears.
+    altE(w);
+    w.Campo(QStringLiteral("usuario"))->setFocus();
+    teclear(QStringLiteral("x"));
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(vb::Trim(w.MSflexGrid1->TextMatrix(0, 0)), QString());
+}
+
+// Enter and Space on a focused button press it.
+TEST_F(TeclasTest, EnterAndSpaceOnAFocusedButtonPressIt)
+{
+    sheet::Frm_Orbeliaoc &w = start(20);
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Space}) {
+        w.InicializaGrids();
+        w.CmdEjecutar->setFocus();
+        ASSERT_EQ(foco(), w.CmdEjecutar);
+        tecla(k);
+        EXPECT_EQ(w.MSflexGrid1->TextMatrix(0, 0), QStringLiteral("TC")) << k;
+    }
+}
+
+// The focused filter box takes the focus colours over the flat look's style
+// sheet; leaving it gives it back white on black. What the screen shows is
+// read from the window's picture.
+TEST_F(TeclasTest, FocusedBoxShowsTheFocusColours)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    const session::SessionState &s = session::session();
+    sheet::CajaTexto *caja = w.Campo(QStringLiteral("usuario"));
+    caja->setFocus();
+    ASSERT_EQ(foco(), caja);
+    ASSERT_NE(s.gColorFondo, 0xFFFFFFL);
+    const auto fondo = [&] {
+        const QImage img = caja->grab().toImage();
+        return img.pixelColor(img.width() - 4, img.height() / 2);
+    };
+    EXPECT_EQ(fondo().rgb(), sheet::colorVb(s.gColorFondo).rgb());
+    tecla(Qt::Key_Tab);
+    EXPECT_NE(foco(), caja);
+    EXPECT_EQ(fondo().rgb(), QColor(Qt::white).rgb());
+
+    // A flat button draws its border, thicker and in the highlight colour
+    // while it has the focus.
+    const auto borde = [](QPushButton *b, int x) { return b->grab().toImage().pixelColor(x, b->height() / 2); };
+    QPushButton *boton = w.cmdEdit;
+    ASSERT_TRUE(boton->isFlat());
+    const QColor cara = borde(boton, boton->width() / 2);
+    EXPECT_NE(borde(boton, 0).rgb(), cara.rgb());
+    boton->setFocus();
+    ASSERT_EQ(foco(), boton);
+    EXPECT_EQ(borde(boton, 0).rgb(), boton->palette().color(QPalette::Active, QPalette::Highlight).rgb());
+    EXPECT_EQ(borde(boton, 1).rgb(), boton->palette().color(QPalette::Active, QPalette::Highlight).rgb());
+}
+
+// Every label, button and box of the sheet, every grid header the column
+// model gives room for, and every date of the grid show whole at the
+// application font; so do the action bar's captions.
+TEST_F(TeclasTest, EveryTextFitsItsControl)
+{
+    sheet::Frm_Orbeliaoc &w = start(40);
+    w.FrmHelp->show();
+    w.Campo(QStringLiteral("usuario"))->setText(QStringLiteral("SUPERVISOR"));
+    w.Campo(QStringLiteral("CuentaDesde"))->setText(QStringLiteral("100001"));
+    w.Campo(QStringLiteral("FechaDesde"))->setText(QStringLiteral("01/01/2020"));
+    w.Campo(QStringLiteral("FechaHasta"))->setText(QStringLiteral("31/12/2030"));
+    QStringList cortados = testsupport::textosCortados(&w);
+
+    altE(w);
+    ui::FlexGrid *g = w.MSflexGrid1;
+    ASSERT_GT(g->Rows(), 2);
+    QHeaderView *h = g->view()->horizontalHeader();
+    const QFontMetrics fh(h->font());
+    // Two headers are longer than the width the column model gives their
+    // columns (800 twips) in any face at the design size.
+    const QStringList angostas = {QStringLiteral("IDDEPOSITODESTINO"), QStringLiteral("UNEGOCIO")};
+    for (int c = 0; c < g->Cols(); ++c) {
+        const QString t = g->TextMatrix(0, c);
+        if (!angostas.contains(t))
+            cortados << testsupport::cortado(QStringLiteral("header"), t, fh.horizontalAdvance(t) + 5, h->sectionSize(c));
+    }
+    // The date column: the delegate keeps a margin a side.
+    const QFontMetrics fc(g->view()->font());
+    const int margen = g->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g->view()) + 1;
+    for (int r = 1; r < g->Rows(); ++r) {
+        const QString t = g->TextMatrix(r, 2);
+        EXPECT_EQ(t.size(), 10) << t.toStdString();   // dd/mm/yyyy: the year is there
+        cortados << testsupport::cortado(QStringLiteral("FECHA"), t, fc.horizontalAdvance(t) + 2 * margen,
+                                         h->sectionSize(2));
+    }
+    // The action bar's captions.
+    QFont fb = w.UtilZel1->font();
+    fb.setFamily(QStringLiteral("Segoe UI"));
+    const QFontMetricsF fm(fb);
+    for (int i = 0; i < w.UtilZel1->Count(); ++i) {
+        const actionbar::UtilZelItem *item = w.UtilZel1->Item(i);
+        if (item->Visible)
+            cortados << testsupport::cortado(QStringLiteral("action bar"), item->Caption,
+                                             int(fm.horizontalAdvance(item->Caption) * ui::kTwipsPerPixel),
+                                             int(item->CaptionBox.width()) - 20);
+    }
+    cortados.removeAll(QString());
+    EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char('\n')).toStdString();
+}
+
+// The grid draws its focus frame where its current cell is: the header row's
+// cell after a query, a data cell after moving down.
+TEST_F(TeclasTest, GridFocusFrameStandsOnTheCurrentCell)
+{
+    sheet::Frm_Orbeliaoc &w = start(20);
+    altE(w);
+    ui::FlexGrid *g = w.MSflexGrid1;
+    ASSERT_TRUE(g->view()->hasFocus());
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < g->Cols(); ++c)
+            EXPECT_EQ(g->showsFocusAt(r, c), r == g->Row() && c == g->Col()) << r << "," << c;
+    EXPECT_EQ(g->Row(), 0);
+
+    // What the screen shows, once the grid has settled (it scrolls to show
+    // the current cell): a frame on the header cell, none on row 1.
+    QHeaderView *h = g->view()->horizontalHeader();
+    const auto marcado = [&](int fila, int col) {
+        QTest::qWait(50);
+        QWidget *area = fila == 0 ? h->viewport() : g->view()->viewport();
+        const QRect celda = fila == 0 ? QRect(h->sectionViewportPosition(col), 0, h->sectionSize(col), h->height())
+                                      : g->view()->visualRect(g->view()->model()->index(fila - 1, col));
+        const QImage img = area->grab().toImage();
+        const QColor marco = area->palette().color(QPalette::Active, QPalette::Highlight).darker(140);
+        return img.pixelColor(celda.left() + 1, celda.center().y()).rgb() == marco.rgb();
+    };
+    const int col = g->Col();
+    EXPECT_TRUE(marcado(0, col));
+    EXPECT_FALSE(marcado(1, col));
+
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_TRUE(marcado(1, col));
+    EXPECT_FALSE(marcado(0, col));
+}
+
+// No program text carries the damaged form of an accented letter.
+TEST(TextosDelPrograma, NoneCarriesADamagedLetter)
+{
+    const QByteArray danado = QStringLiteral("\u00EF\u00BF\u00BD").toUtf8();
+    const QByteArray reemplazo = QStringLiteral("\uFFFD").toUtf8();
+    QStringList con;
+    QDirIterator it(QStringLiteral(ORB_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int archivos = 0;
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
+        const QByteArray bytes = f.readAll();
+        ++archivos;
+        if (bytes.contains(danado) || bytes.contains(reemplazo) || bytes.contains("\\xEF\\xBF\\xBD")
+            || bytes.contains("\\u00EF\\u00BF\\u00BD"))
+            con << ruta;
+    }
+    EXPECT_GT(archivos, 50);
+    EXPECT_TRUE(con.isEmpty()) << con.join(QLatin1Char('\n')).toStdString();
+}
+
+// A report that cannot be written says which file, in the words of the
+// regional settings.
+TEST_F(TeclasTest, ReportThatCannotBeWrittenNamesItsFile)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("pcc.xls")));   // a folder where the file goes
+    altE(w);
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    tecla(Qt::Key_F4);
+    ASSERT_GE(boxes().size(), 1);
+    const QString texto = boxes()[0].text;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (70) Permiso denegado: \""))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(folder.file(QStringLiteral("pcc.xls")))) << texto.toStdString();
+}
