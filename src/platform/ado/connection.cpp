@@ -260,6 +260,16 @@ void setBackendFactory(BackendFactory factory) { factorySlot() = std::move(facto
 
 using namespace detail;
 
+namespace detail {
+BusyWaitHook &busyWaitHook()
+{
+    static BusyWaitHook hook;
+    return hook;
+}
+} // namespace detail
+
+void setBusyWaitHook(BusyWaitHook hook) { detail::busyWaitHook() = std::move(hook); }
+
 void setStatementTrace(StatementTrace trace)
 {
     traceHook() = std::move(trace);

@@ -1,6 +1,8 @@
 #include "platform/runtime/vberror.h"
 
 #include "platform/runtime/regional.h"
+#include <QCoreApplication>
+#include <QFileInfo>
 
 namespace vb {
 
@@ -43,7 +45,24 @@ const Descripcion kDescripciones[] = {
      "No se encontró el elemento en la colección que corresponde al nombre o número de referencia solicitado."},
 };
 
+QString &errorSourceStore()
+{
+    static QString name;
+    return name;
+}
 } // namespace
+
+
+QString programErrorSource()
+{
+    if (!errorSourceStore().isEmpty())
+        return errorSourceStore();
+    if (QCoreApplication::instance())
+        return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return {};
+}
+
+void setProgramErrorSource(const QString &name) { errorSourceStore() = name; }
 
 QString errorDescription(long number)
 {
