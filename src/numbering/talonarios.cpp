@@ -9,7 +9,7 @@
 #include "platform/ui/ui_services.h"
 #include "session/cargar_configuracion.h"
 #include "session/configuracion.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 namespace numbering {
 

@@ -10,7 +10,7 @@
 #include "platform/ado/ado.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/scripted_ui.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 #include "support/test_support.h"
 
 #include <QMap>

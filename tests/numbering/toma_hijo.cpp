@@ -11,7 +11,7 @@
 #include "numbering/avance.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/scripted_ui.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
