@@ -13,7 +13,7 @@
 #include "demodb/demodb.h"
 #include "lookup/lib_frmcons3.h"
 #include "platform/ui/scripted_ui.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -14,7 +14,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "platform/ui/vkeys.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 
 #include <QApplication>
 #include <QComboBox>

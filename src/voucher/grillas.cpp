@@ -13,7 +13,7 @@
 #include "platform/ui/grid_control.h"
 #include "platform/ui/text_measure.h"
 #include "session/configuracion.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 #include "voucher/voucher_internal.h"
 #include "voucher/voucher_settings.h"
 

@@ -3,7 +3,7 @@
 // controls at the application font; the focus always visible.
 #include "platform/runtime/text.h"
 #include "platform/ui/twips.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 #include "sheet_fixture.h"
 #include "support/text_fit.h"
 

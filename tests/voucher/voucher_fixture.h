@@ -11,7 +11,7 @@
 #include "platform/runtime/regional.h"
 #include "platform/ui/scripted_ui.h"
 #include "session/session_settings.h"
-#include "session/state/session_state.h"
+#include "state/session_state.h"
 #include "support/test_support.h"
 #include "numbering/talonarios.h"
 
