@@ -1,3 +1,4 @@
+#include "data/literal_sql.h"
 #include "lookup/consulta_sql.h"
 
 #include "lookup/modlookup.h"
@@ -52,7 +53,7 @@ QString condicionBusqueda(const QString &base, const QString &campo, const QStri
         calificador = QStringLiteral("v_ma_articulos.");
     else if (base.contains(QStringLiteral("stk_ma_articulos."), Qt::CaseInsensitive))
         calificador = QStringLiteral("stk_ma_articulos.");
-    return calificador + campo + QStringLiteral(" LIKE ") + literalSQL(patron);
+    return calificador + campo + QStringLiteral(" LIKE ") + data::LiteralSQL(patron);
 }
 
 bool estaEnValoresDefault(const QString &lista, const QString &valor)

@@ -1,3 +1,4 @@
+#include "data/literal_sql.h"
 #include "lookup/lib_frmcons3.h"
 
 #include "data/db_dll.h"
@@ -741,8 +742,8 @@ void Lib_FrmCons3::informarFaltante()
         usuario = data::gDB().gUsuario;
     const QString sentencia = QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora, IdArticulo, Descripcion, Usuario) VALUES (")
         + dorvzel2::gUtil().FechaHoraSQL(vb::Now()) + QStringLiteral(", ")
-        + literalSQL(dorvzel2::gUtil().FormatoCodigo(codigo, 25)) + QStringLiteral(", ")
-        + literalSQL(vb::Trim(descripcion)) + QStringLiteral(", ") + literalSQL(usuario) + QLatin1Char(')');
+        + data::LiteralSQL(dorvzel2::gUtil().FormatoCodigo(codigo, 25)) + QStringLiteral(", ")
+        + data::LiteralSQL(vb::Trim(descripcion)) + QStringLiteral(", ") + data::LiteralSQL(usuario) + QLatin1Char(')');
     long afectadas = 0;
     data::gDB().EjecutaConsultaSQL(sentencia, &afectadas);
 }
