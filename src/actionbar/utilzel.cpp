@@ -702,6 +702,8 @@ void UtilZel::HandleItemClick(int index)
             SetCheckedAt(index, state);
             emit CheckClick(caption, state);
         }
+    } catch (const vb::EndSignal &) {
+        throw;
     } catch (...) {
     }
     const int previous = activeIndex_;
@@ -711,6 +713,8 @@ void UtilZel::HandleItemClick(int index)
     RedrawItem(index);
     try {
         RaiseClick(caption);
+    } catch (const vb::EndSignal &) {
+        throw;   // the end of the program, asked for inside the handler, goes on
     } catch (...) {
         // a failure in the host's handler does not reach the bar's caller
     }

@@ -118,7 +118,16 @@ QString numericReading(const QString &text)
 
 // ----------------------------------------------------------------------------- object
 
-DB_Dll::DB_Dll() : gCnn(ado::Connection::create()) {}
+DB_Dll::DB_Dll() : gCnn(ado::Connection::create())
+{
+    // A statement that waits for a database another connection holds locked
+    // shows the wait after a second and lets the user give up.
+    static const bool esperaInstalada = [] {
+        ado::setBusyWaitHook([](qint64 esperado) { return ui::services().BusyDatabaseWait(esperado); });
+        return true;
+    }();
+    (void)esperaInstalada;
+}
 
 DB_Dll::~DB_Dll()
 {

@@ -1,6 +1,8 @@
 // Lookups by value: one SELECT that answers one question about one table.
-// Every sought value enters the statement as a quoted literal (apostrophes
-// doubled) or as a plain number read from the text.
+// A text value (type 8) enters the statement as a quoted literal (apostrophes
+// doubled) and a number (3, 4, 5) as the number read from the text; a date
+// (7) in the existence lookups and a value of any other type arrive as ready
+// SQL literals from the caller and enter unchanged.
 #include "data/db_dll.h"
 #include "data/db_internal.h"
 #include "platform/runtime/text.h"
@@ -33,14 +35,19 @@ QString dateLiteral(const QString &value)
     return quoted(v);
 }
 
+// Who writes the delimiters of a date: the existence lookups take a ready date
+// literal from the caller (FechaSQL), DatosTabla puts its own around the value.
+enum class DateForm { ReadyLiteral, Delimited };
+
 // The comparison of `campo` with the sought value for the types other than text.
-QString otherComparison(const QString &campo, const QString &valor, int tipo)
+QString otherComparison(const QString &campo, const QString &valor, int tipo, DateForm fecha)
 {
     if (tipo == 7)
-        return campo + QStringLiteral(" = ") + dateLiteral(valor) + QStringLiteral(" ");
+        return campo + QStringLiteral(" = ")
+               + (fecha == DateForm::Delimited ? dateLiteral(valor) : vb::Trim(valor)) + QStringLiteral(" ");
     if (tipo == 3 || tipo == 4 || tipo == 5)
         return campo + QStringLiteral(" = ") + numericReading(valor);
-    return campo + QStringLiteral(" = ") + quoted(valor);
+    return campo + QStringLiteral(" = ") + valor;
 }
 
 QString joinCondition(const QString &condicion)
@@ -140,7 +147,7 @@ bool DB_Dll::ExisteEnTabla(const QString &Tabla, const QString &ValorBuscado, co
               + QStringLiteral(")) =") + quoted(vb::Trim(ValorBuscado));
     } else {
         sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ")
-              + otherComparison(Campo, ValorBuscado, typeCode(Tipodato));
+              + otherComparison(Campo, ValorBuscado, typeCode(Tipodato), DateForm::ReadyLiteral);
     }
     return existeEnTablaImpl(sql, LRCS, SoloLectura, false, true);
 }
@@ -157,7 +164,7 @@ bool DB_Dll::ExisteEnTablaST(const QString &Tabla, const QString &ValorBuscado, 
               + QStringLiteral(" =") + quoted(ValorBuscado);
     } else {
         sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ")
-              + otherComparison(Campo, ValorBuscado, typeCode(Tipodato));
+              + otherComparison(Campo, ValorBuscado, typeCode(Tipodato), DateForm::ReadyLiteral);
     }
     return existeEnTablaImpl(sql, LRCS, SoloLectura, true, false);
 }
@@ -178,7 +185,7 @@ vb::Variant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado
     else if (tipo == 8)
         sql = p + Campo + QStringLiteral(" =") + quoted(ValorBuscado) + QStringLiteral(" ") + a + Condicion;
     else
-        sql = p + otherComparison(Campo, ValorBuscado, tipo) + a + Condicion;
+        sql = p + otherComparison(Campo, ValorBuscado, tipo, DateForm::Delimited) + a + Condicion;
 
     vb::Variant result;
     bool done = false;

@@ -32,18 +32,44 @@ bool isColumnType(const QString &type)
                                         "( ?\\( ?(\\d+|max) ?(, ?\\d+ ?)?\\))?"));
 }
 
-// A default: a number, a quoted text (apostrophes doubled), NULL or a call
-// without arguments such as getdate().
-bool isDefaultValue(const QString &value)
+// A default is a ready SQL literal or expression (0, N'', (0), getdate()) that
+// goes between the parentheses of DEFAULT ( ): it must be one expression, so its
+// parentheses pair up outside quoted text and it ends no statement there.
+bool isDefaultExpression(const QString &value)
 {
-    return matches(value, QStringLiteral("[-+]?\\d+(\\.\\d+)?|'([^']|'')*'|NULL|[A-Za-z_][A-Za-z0-9_]*\\(\\)"));
+    if (value.isEmpty())
+        return false;
+    int depth = 0;
+    bool inText = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (inText) {
+            if (c == QLatin1Char('\''))
+                inText = false;   // a doubled apostrophe reopens at once
+            continue;
+        }
+        if (c == QLatin1Char('\''))
+            inText = true;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && --depth < 0)
+            return false;
+        else if (c == QLatin1Char(';'))
+            return false;
+        else if (c == QLatin1Char('-') && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('-'))
+            return false;
+        else if (c == QLatin1Char('/') && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('*'))
+            return false;
+    }
+    return depth == 0 && !inText;
 }
 
+// `what` names the refused part with its article: "de la tabla", "del tipo".
 void requireValid(bool ok, const QString &what)
 {
     if (!ok)
         throw vb::VbError(vb::ErrInvalidArgument,
-                          QStringLiteral("El valor de %1 no es válido para modificar la tabla.").arg(what),
+                          QStringLiteral("El valor %1 no es válido para modificar la tabla.").arg(what),
                           QStringLiteral("DB_Dll"));
 }
 
@@ -61,16 +87,16 @@ void DB_Dll::AddField(const QString &Tabla, const QString &Campo, const QString 
     vb::runSteps({[&] {
                   const QString tabla = vb::Trim(Tabla);
                   const QString campo = vb::Trim(Campo);
-                  requireValid(isIdentifier(tabla), QStringLiteral("la tabla"));
-                  requireValid(isIdentifier(campo), QStringLiteral("la columna"));
-                  requireValid(isColumnType(vb::Trim(Tipo)), QStringLiteral("el tipo"));
+                  requireValid(isIdentifier(tabla), QStringLiteral("de la tabla"));
+                  requireValid(isIdentifier(campo), QStringLiteral("de la columna"));
+                  requireValid(isColumnType(vb::Trim(Tipo)), QStringLiteral("del tipo"));
                   const QString n = PermiteNulos ? QStringLiteral(" Null ") : QStringLiteral(" Not Null ");
                   QString d;
                   if (!ValorDefault.isEmpty()) {
                       // A number given as a value is written in SQL form, not in the
                       // workstation's (DEFAULT (0,5) would be two arguments).
                       const QString valor = vb::Trim(vb::invariantText(ValorDefault));
-                      requireValid(isDefaultValue(valor), QStringLiteral("el valor por omisión"));
+                      requireValid(isDefaultExpression(valor), QStringLiteral("del valor por omisión"));
                       d = QStringLiteral(" CONSTRAINT DF_") + tabla + QStringLiteral("_") + campo
                           + QStringLiteral(" DEFAULT (") + valor + QStringLiteral(")");
                   }

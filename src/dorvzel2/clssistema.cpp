@@ -1,6 +1,7 @@
 #include "dorvzel2/clssistema.h"
 
 #include "dorvzel2/settings.h"
+#include "platform/runtime/vberror.h"
 #include "platform/ui/ui_services.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,11 @@ QString &programFileNameStore()
 
 } // namespace
 
-void setProgramFileName(const QString &name) { programFileNameStore() = name; }
+void setProgramFileName(const QString &name)
+{
+    programFileNameStore() = name;
+    vb::setProgramErrorSource(name);
+}
 
 QString ClsSistema::NombrePC() const { return QSysInfo::machineHostName(); }
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <array>
@@ -28,7 +29,7 @@ QByteArray fixedField(const QString &text, int width)
 {
     const QFileInfo info(ruta);
     const long number = info.absoluteDir().exists() ? 75L : long(vb::ErrPathNotFound);
-    throw vb::VbError(number, vb::errorDescription(number), ruta);
+    throw vb::VbError(number, QStringLiteral("%1: \"%2\"").arg(vb::errorDescription(number), ruta), ruta);
 }
 
 bool sameName(const QString &a, const QString &b)
@@ -158,23 +159,70 @@ QString limpiarCampoFijo(const QString &field)
     return vb::Trim(dorvzel2::gUtil().QuitarCaracteres(field, QString(QChar(0)), vb::Chr(255)));
 }
 
-void agregarMascara(const QString &ruta, const RegMascara &reg)
+namespace {
+
+// The bytes of the file as they stand; empty when there is no file.
+QByteArray contenidoDe(const QString &ruta)
 {
     QFile file(ruta);
-    if (ruta.isEmpty() || QFileInfo(ruta).isDir() || !file.open(QIODevice::ReadWrite))
+    if (!QFileInfo::exists(ruta))
+        return {};
+    if (QFileInfo(ruta).isDir() || !file.open(QIODevice::ReadOnly))
         fileError(ruta);
+    return file.readAll();
+}
+
+// The length of the byte-order mark a text editor may have put in front.
+qsizetype largoMarca(const QByteArray &bytes) { return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; }
+
+// The bytes cut after the last whole record (an incomplete last record is no record).
+QByteArray registrosCompletos(QByteArray bytes)
+{
+    const qsizetype marca = largoMarca(bytes);
+    bytes.truncate(marca + (bytes.size() - marca) / RegMascara::kSize * RegMascara::kSize);
+    return bytes;
+}
+
+// Writes the whole file through a work file renamed over it: a program killed
+// while writing leaves the previous file (or none), never a short one.
+void escribirEntero(const QString &ruta, const QByteArray &bytes)
+{
+    if (ruta.isEmpty() || QFileInfo(ruta).isDir() || !QFileInfo(ruta).absoluteDir().exists())
+        fileError(ruta);
+    QSaveFile out(ruta);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw vb::VbError(75, QStringLiteral("No se pudo escribir el archivo de consultas \"%1\": %2")
+                                  .arg(ruta, out.errorString()));
+}
+
+RegMascara limpio(const RegMascara &reg)
+{
     RegMascara r = reg;
     r.Titulo = vb::Trim(r.Titulo);
     r.Campos = vb::Trim(r.Campos);
     r.Extra = vb::Trim(r.Extra);
-    const qint64 inicio = inicioDeRegistros(file);
-    const qint64 largo = file.size() - inicio;
+    return r;
+}
+
+QByteArray registrosPorOmision()
+{
+    QByteArray bytes;
+    for (const Definicion &d : kDefinicionesDefault) {
+        RegMascara r;
+        r.Tabla = QString::fromLatin1(d.tabla);
+        r.Titulo = QString::fromLatin1(d.titulo);
+        r.Campos = QString::fromLatin1(d.campos);
+        bytes += limpio(r).toBytes();
+    }
+    return bytes;
+}
+
+} // namespace
+
+void agregarMascara(const QString &ruta, const RegMascara &reg)
+{
     // An incomplete last record (a cut file) is no record: the new one takes its place.
-    const qint64 numero = largo / RegMascara::kSize + 1;
-    const QByteArray bytes = r.toBytes();
-    if (!file.seek(inicio + (numero - 1) * RegMascara::kSize) || file.write(bytes) != bytes.size())
-        fileError(ruta);
-    file.close();
+    escribirEntero(ruta, registrosCompletos(contenidoDe(ruta)) + limpio(reg).toBytes());
 }
 
 std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla)
@@ -194,13 +242,34 @@ std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabl
 void CrearMascaraConsultas()
 {
     const QString ruta = gConsulta().gRutaMascaraConsultas;
-    for (const Definicion &d : kDefinicionesDefault) {
-        RegMascara r;
-        r.Tabla = QString::fromLatin1(d.tabla);
-        r.Titulo = QString::fromLatin1(d.titulo);
-        r.Campos = QString::fromLatin1(d.campos);
-        agregarMascara(ruta, r);
+    escribirEntero(ruta, registrosCompletos(contenidoDe(ruta)) + registrosPorOmision());
+}
+
+QString PrepararMascaraConsultas(const QString &ruta)
+{
+    if (!QFileInfo::exists(ruta) || QFileInfo(ruta).isDir()) {
+        escribirEntero(ruta, registrosPorOmision());
+        return {};
     }
+    const QByteArray bytes = contenidoDe(ruta);
+    const qint64 largo = bytes.size() - largoMarca(bytes);
+    if (largo % RegMascara::kSize == 0)
+        return {};
+    // A size that is no whole number of records: the file was cut or damaged.
+    // It is kept beside, under a name of its own, and the defaults take its place.
+    QString aparte = ruta + QStringLiteral(".danado");
+    for (int n = 2; QFileInfo::exists(aparte); ++n)
+        aparte = ruta + QStringLiteral(".danado%1").arg(n);
+    if (!QFile::copy(ruta, aparte))
+        throw vb::VbError(75, QStringLiteral("El archivo de consultas \"%1\" está dañado y no se pudo guardar aparte "
+                                             "como \"%2\".").arg(ruta, aparte));
+    escribirEntero(ruta, registrosPorOmision());
+    return QStringLiteral("El archivo de consultas \"%1\" estaba dañado (%2 bytes no forman registros enteros de %3): "
+                          "se guardó como \"%4\" y se creó de nuevo con las consultas por omisión.")
+        .arg(ruta)
+        .arg(largo)
+        .arg(RegMascara::kSize)
+        .arg(aparte);
 }
 
 bool ExisteArchivo(const QString &ruta)

@@ -37,10 +37,10 @@ QString limpiarCampoFijo(const QString &field);
 // is not read as a record.
 //
 // Appends `reg` (title, columns and condition trimmed) after the last record;
-// the file is created when missing. A file that ends in an incomplete record
-// is damaged and is left as it is. Failures throw vb::VbError (75
-// "Path/File access error", or a text naming the damaged file; 76 "Path not
-// found").
+// the file is created when missing. An incomplete last record is dropped. The
+// file is written whole to a work file that is renamed over it, so a program
+// killed meanwhile never leaves a short file. Failures throw vb::VbError (75,
+// with a text naming the file).
 void agregarMascara(const QString &ruta, const RegMascara &reg);
 
 // The first record whose table (cleaned) equals `tabla` trimmed, ignoring case;
@@ -48,8 +48,16 @@ void agregarMascara(const QString &ruta, const RegMascara &reg);
 std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla);
 
 // Appends the eleven default query definitions to the file named by
-// gConsulta().gRutaMascaraConsultas. Failures reach the caller (vb::VbError).
+// gConsulta().gRutaMascaraConsultas (written as agregarMascara writes).
+// Failures reach the caller (vb::VbError naming the file).
 void CrearMascaraConsultas();
+
+// Readies the query-definition file `ruta` for the start-up: a missing file is
+// created with the default definitions; a file whose size is no whole number
+// of records is copied beside it (ruta + ".danado", numbered when that exists)
+// and replaced by the defaults, and the returned text says so (empty when the
+// file was sound or new). Failures throw vb::VbError naming the file.
+QString PrepararMascaraConsultas(const QString &ruta);
 
 // True when the file at `ruta` (double quotes removed) opens for reading.
 bool ExisteArchivo(const QString &ruta);

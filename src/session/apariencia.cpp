@@ -178,6 +178,15 @@ void cargarSkin(QWidget *ventana, int estilo)
     ventana->setStyleSheet(propia.isEmpty() ? hoja : hoja + QLatin1Char('\n') + propia);
 }
 
+// The size of the INI text: its leading number when it is a size a window can
+// show (6 to 72 points), else the default 9 (5000 would turn labels into bars).
+double tamanoFuente(const QString &texto)
+{
+    constexpr double kMinimo = 6, kMaximo = 72, kPorOmision = 9;
+    const double puntos = vb::Val(texto);
+    return puntos >= kMinimo && puntos <= kMaximo ? puntos : kPorOmision;
+}
+
 void aplicarFuente(QWidget *control, const QString &tipo, const QString &nombre, double tamano)
 {
     QWidget *destino = control;
@@ -296,7 +305,7 @@ void AplicarEstilo(QWidget *Formulario, bool Plano)
     const int color = EstiloColor(gEstilo());
 
     if (!exenta(Formulario)) {
-        const double puntos = vb::Val(tamano);
+        const double puntos = tamanoFuente(tamano);
         recorrer(Formulario, [&](QWidget *control, const QString &tipo) {
             if (esTipoFuente(tipo))
                 passOver([&] { aplicarFuente(control, tipo, fuente, puntos); });

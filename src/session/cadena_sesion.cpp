@@ -132,6 +132,20 @@ QString CadenaSesionComprobante(const QString &parametroAdicional)
                                 s.gUsuarioLogeado, s.gCaja);
 }
 
+QString EntradaEntornoSesion(const QString &cadena)
+{
+    return QString::fromLatin1(kVariableSesion) + QLatin1Char('=') + cadena;
+}
+
+std::optional<QString> TomarCadenaSesionDelEntorno()
+{
+    if (!qEnvironmentVariableIsSet(kVariableSesion))
+        return std::nullopt;
+    const QString cadena = qEnvironmentVariable(kVariableSesion);
+    qunsetenv(kVariableSesion);
+    return cadena;
+}
+
 QString CadenaSesionAccesoDirecto(const QString &servidor, const QString &dbName, const QString &usuario)
 {
     return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + dbName

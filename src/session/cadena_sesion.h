@@ -14,6 +14,21 @@
 
 namespace session {
 
+// The environment variable through which a launcher hands a started program
+// its session string: the string carries a password, and a command line is
+// readable by every user of the machine, an environment only by its owner. A
+// program reads the session string from it when it is set (and clears it, so
+// that the programs it starts in turn do not inherit it); started by hand, a
+// program still takes the session string from its arguments.
+inline constexpr const char *kVariableSesion = "ORB_CADENA_SESION";
+
+// The environment entry ("NAME=value") that hands `cadena` to a started program.
+QString EntradaEntornoSesion(const QString &cadena);
+
+// The session string handed through kVariableSesion, when set; taken from the
+// environment (so read once).
+std::optional<QString> TomarCadenaSesionDelEntorno();
+
 // The stored-password marker: the program password stands for the user's
 // stored password (the session string carried the database login password).
 inline const QString kMarcadorClave = QStringLiteral("* *");

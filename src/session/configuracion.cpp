@@ -155,10 +155,10 @@ void GrabaDfg(const QString &Clave, const vb::Variant &Valor, const QString &Val
 {
     if (tablaConfiguracion().trimmed().isEmpty())
         tablaConfiguracion() = kTabla;
-    // The writer works on the row of the group asked for, also for "DATOS": a
-    // row of the same key under another group is left as it is.
+    // The writer selects as the reader does: a "DATOS" setting by key alone (the
+    // row found takes the group "DATOS"), so Cfg sees what was written.
     const QString sql = QStringLiteral("SELECT * FROM ") + tablaConfiguracion()
-                        + condicionClave(Clave, Grupo, QStringLiteral("= "), true);
+                        + condicionClave(Clave, Grupo, QStringLiteral("= "), leePorGrupo(Grupo));
     escribir({data::gDB(), sql, Grupo, Borrar, false}, Clave, Valor, ValorAux, PoliticaNegocio, Recortar);
 }
 

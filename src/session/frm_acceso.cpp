@@ -12,6 +12,7 @@
 #include "session/menu_exes.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -306,8 +307,9 @@ bool FrmAcceso::CrearAccesoDirecto()
         return false;
     };
     const QString archivo = archivoAccesoDirecto();
-    const QString destino =
-        dorvzel2::gUtil().AgregarBarra(dorvzel2::gSistema().CarpetaPrograma()) + dorvzel2::gSistema().NombreArchivoPrograma();
+    // The executable that runs now: the program folder may be elsewhere
+    // (ORB_PROGRAM_FOLDER) and holds no program of that name.
+    const QString destino = QCoreApplication::applicationFilePath();
     if (QFileInfo::exists(archivo)) {
         ui::services().MsgBox(QStringLiteral("El acceso directo ya existe."), ui::vbInformation,
                               QStringLiteral("Acceso Directo"));

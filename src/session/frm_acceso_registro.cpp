@@ -193,7 +193,12 @@ void FrmAcceso::Registrar()
                               ui::vbInformation, QStringLiteral("AVISO AL OPERADOR"));
         detener = true;
     });
-    paso([&] { GrabaBaseEnBasesTxt(nombre, base, servidor, QString(), false); });
+    paso([&] {
+        // The record carries the database login user; its password stays out of the
+        // registry (the installation keeps the database logins itself).
+        const std::optional<data::DatabaseLogin> login = data::databaseLogin(base);
+        GrabaBaseEnBasesTxt(nombre, base, login ? login->usuario : QString(), servidor, QString(), false);
+    });
     if (detener)
         return;
     if (const auto e = attempt([&] { iniciarAyudante(servidor, base); }))
@@ -206,13 +211,11 @@ void FrmAcceso::iniciarAyudante(const QString &servidor, const QString &base)
     const QString programa = vb::Trim(sessionSettings().registryHelperProgram);
     if (programa.isEmpty())
         return;
+    // The helper is started only when the program folder holds it: an
+    // installation without it registers connections all the same.
     const QString ruta = dorvzel2::resolveProgramFile(programa);
-    if (!QFileInfo(ruta).isFile()) {
-        ui::services().MsgBox(QStringLiteral("No se encontro el programa \"") + ruta
-                                  + QStringLiteral("\": la conexion quedo registrada sin ejecutarlo."),
-                              ui::vbInformation, QStringLiteral("Atencion"));
+    if (!QFileInfo(ruta).isFile())
         return;
-    }
     const ui::ProcessStart inicio = ui::services().StartProcess(
         ruta, {QStringLiteral("Server=") + servidor + QStringLiteral(";DB=") + base + QStringLiteral(";")},
         dorvzel2::programFolder());

@@ -40,14 +40,49 @@ struct Conexion {
     QString password;
 };
 
-// Handler of the start-up's failures: the progress window closes; an invalid
-// argument goes on with the next step, anything else ends the process.
-int falloDeInicio(const vb::VbError &e)
+// The exit status of a start-up that could not complete.
+constexpr int kInicioFallido = 1;
+
+// The tables every start-up reads or writes: without them the session is of no use.
+const QStringList kTablasDelPrograma = {QStringLiteral("TA_CONFIGURACION"), QStringLiteral("TA_USUARIOS"),
+                                        QStringLiteral("Control_Acceso")};
+
+// The start-up cannot go on: the progress window closes, one message says
+// what failed, and the process ends with a failure status.
+[[noreturn]] void abandonarInicio(const QString &mensaje)
 {
     detail::passOver([] { dorvzel2::gSplash().Cerrar(); });
-    if (e.number() == vb::ErrInvalidArgument)
+    detail::passOver([&] {
+        ui::services().MsgBox(QStringLiteral("No se pudo iniciar el programa: ") + mensaje, ui::vbCritical);
+    });
+    ui::services().EndProcess(kInicioFallido);
+    std::terminate();   // not reached: EndProcess does not return
+}
+
+// Handler of the start-up's failures: an invalid argument goes on with the
+// next step; anything else ends the start-up, saying what failed.
+int falloDeInicio(const vb::VbError &e)
+{
+    if (e.number() == vb::ErrInvalidArgument) {
+        detail::passOver([] { dorvzel2::gSplash().Cerrar(); });
         return vb::AnswerIgnore;
-    detail::terminarProceso();
+    }
+    abandonarInicio(vb::Trim(e.description()).isEmpty() ? vb::errorDescription(e.number()) : e.description());
+}
+
+// A database without the program's tables (an empty file, another program's
+// database) ends the start-up at once with one message naming what is
+// missing, before every later step reports its own failure.
+void verificarTablas()
+{
+    data::DB_Dll &db = data::gDB();
+    QStringList faltan;
+    for (const QString &tabla : kTablasDelPrograma)
+        if (!db.ExisteTablaDB(tabla))
+            faltan << tabla;
+    if (!faltan.isEmpty())
+        abandonarInicio(QStringLiteral("a la base de datos \"%1\" le faltan las tablas del programa (%2).")
+                            .arg(db.gDBName, faltan.join(QStringLiteral(", "))));
 }
 
 void pasos(const std::vector<vb::Step> &steps) { vb::runSteps(steps, falloDeInicio); }
@@ -135,7 +170,8 @@ void prepararServicios(const QString &carpeta)
     data::DB_Dll &db = data::gDB();
     if (db.gDBName.isEmpty())
         return;
-    const QString mascaras = carpeta + QStringLiteral("consultas.vml");
+    // Found as the other files of the program folder are: "CONSULTAS.VML" serves.
+    const QString mascaras = dorvzel2::resolveProgramFile(QStringLiteral("consultas.vml"));
     pasos({
         [&] {
             session().gCadenaDSN = QStringLiteral("DSN=") + db.gDBName + QStringLiteral("; UID=") + db.gUsuario
@@ -150,8 +186,9 @@ void prepararServicios(const QString &carpeta)
             consulta.gRutaMascaraConsultas = mascaras;
         },
         [&] {
-            if (!QFileInfo(mascaras).isFile())
-                lookup::CrearMascaraConsultas();
+            const QString aviso = lookup::PrepararMascaraConsultas(mascaras);
+            if (!aviso.isEmpty())
+                ui::services().MsgBox(aviso, ui::vbExclamation);
         },
         [&] { db.cnn()->setDefaultDatabase(db.gDBName); },
         [&] { CargarConfiguracion(carpeta); },
@@ -226,7 +263,12 @@ void IniciarSistema(bool UsarIni, const QString &LineaComando, QString &ConnStri
             s.gColorLetra = 0x000000;
             s.gColorFondo = 0xFFFFFF;
         },
-        [&] { texto = LineaComando.isEmpty() ? commandLine() : LineaComando; },
+        [&] {
+            // A launcher hands the session string through the environment (it
+            // carries a password); arguments serve a program started by hand.
+            const std::optional<QString> delEntorno = TomarCadenaSesionDelEntorno();
+            texto = !LineaComando.isEmpty() ? LineaComando : delEntorno ? *delEntorno : commandLine();
+        },
         [&] {
             if (vb::Trim(texto).isEmpty() && UsarIni)
                 texto = cadenaDesdeIni();
@@ -260,6 +302,7 @@ void IniciarSistema(bool UsarIni, const QString &LineaComando, QString &ConnStri
     for (;;) {
         if (!conectado)
             conectar(c, ConnString, lCursor);
+        verificarTablas();
         prepararServicios(carpeta);
         QString otraBase, otroServidor;
         ResultadoIngreso r = ResultadoIngreso::Aceptado;

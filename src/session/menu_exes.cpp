@@ -49,8 +49,7 @@ QString hostServidor()
     return host;
 }
 
-// Starts `ruta` with the session string as its one argument; the handle, or a
-// failure naming it. A program of the programs' folder (`enCarpeta`) is the
+// Starts `ruta` handing it the session string; the handle, or a failure naming it. A program of the programs' folder (`enCarpeta`) is the
 // folder and the name joined, whatever the name begins with; a path stays a
 // path (a relative one lies below the folder).
 qint32 iniciarPrograma(const QString &ruta, const QString &cadena, bool enCarpeta)
@@ -59,15 +58,11 @@ qint32 iniciarPrograma(const QString &ruta, const QString &cadena, bool enCarpet
     const QString buscado = enCarpeta ? dorvzel2::gUtil().AgregarBarra(carpeta) + ruta : ruta;
     const QString programa = BuscarPrograma(carpeta, buscado);
     if (programa.isEmpty())
-        throw vb::VbError(vb::ErrFileNotFound,
-                          QStringLiteral("No se pudo iniciar el programa \"%1\": el archivo no existe")
-                              .arg(QString(buscado).replace(QLatin1Char('\\'), QLatin1Char('/'))),
+        throw vb::VbError(vb::ErrFileNotFound, MensajeNoSeInicio(buscado, QStringLiteral("el archivo no existe")),
                           origen());
-    const ui::ProcessStart inicio = ui::services().StartProcess(programa, {cadena});
+    const ui::ProcessStart inicio = IniciarConSesion(programa, cadena);
     if (!inicio.ok())
-        throw vb::VbError(vb::ErrInvalidProcedureCall,
-                          QStringLiteral("No se pudo iniciar el programa \"%1\": %2").arg(programa, inicio.error),
-                          origen());
+        throw vb::VbError(vb::ErrInvalidProcedureCall, MensajeNoSeInicio(programa, inicio.error), origen());
     return static_cast<qint32>(inicio.handle);
 }
 
@@ -104,6 +99,17 @@ bool esArchivoLocal(const QString &texto)
 }
 
 } // namespace
+
+ui::ProcessStart IniciarConSesion(const QString &programa, const QString &cadena)
+{
+    return ui::services().StartProcess(programa, {}, {}, {EntradaEntornoSesion(cadena)});
+}
+
+QString MensajeNoSeInicio(const QString &programa, const QString &motivo)
+{
+    return QStringLiteral("No se pudo iniciar el programa \"%1\": %2")
+        .arg(QString(programa).replace(QLatin1Char('\\'), QLatin1Char('/')), motivo);
+}
 
 LanzadorSettings &lanzadorSettings()
 {

@@ -4,8 +4,9 @@
 // their associated program.
 //
 // Programs start from an argument vector, never through a shell: the program
-// file is the only thing the caller's target names, and the session string is
-// its one argument. The target's forms, tried in this order:
+// file is the only thing the caller's target names, and the session string
+// goes to it through the environment variable kVariableSesion (cadena_sesion.h),
+// never on its command line. The target's forms, tried in this order:
 //
 //   contains "\"                the text from its seventh character on is the
 //                               program's path (the first six characters are a
@@ -23,6 +24,8 @@
 // then without its ".exe" (or, for a name without one, with ".exe" added):
 // "Compras.exe" starts the file "compras" of the program folder when there is
 // no "compras.exe".
+#include "platform/ui/ui_services.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -54,6 +57,14 @@ void resetLanzadorSettingsForTests();
 void MenuExes(QString &Programa, QString &ParametroAdicional, qint32 &IdProceso);
 // The same for callers that need none of the values back; the IdProceso.
 qint32 MenuExes(const QString &Programa, const QString &ParametroAdicional = {});
+
+// Starts the program file `programa` with no arguments, handing it the session
+// string `cadena` through the environment (kVariableSesion).
+ui::ProcessStart IniciarConSesion(const QString &programa, const QString &cadena);
+
+// The launchers' message for a program that cannot start: it names the
+// program (folders with "/") and the reason.
+QString MensajeNoSeInicio(const QString &programa, const QString &motivo);
 
 // Opens an address (or file) with its associated program. Blanks only: the box
 // "URL vacía". A failure: the box "No se pudo abrir la URL: " url, a line

@@ -155,8 +155,8 @@ LecturaBases LeerBasesTxt(const QString &ruta)
     return lectura;
 }
 
-void GrabaBaseEnBasesTxt(const QString &Nombre, const QString &Base, const QString &Servidor,
-                         const QString &SegundoServidor, bool EsOracle)
+void GrabaBaseEnBasesTxt(const QString &Nombre, const QString &Base, const QString &Usuario,
+                         const QString &Servidor, const QString &SegundoServidor, bool EsOracle)
 {
     QString sufijo;
     if (!SegundoServidor.isEmpty())
@@ -170,7 +170,7 @@ void GrabaBaseEnBasesTxt(const QString &Nombre, const QString &Base, const QStri
     leerArchivo(ruta, contenido);
     if (!contenido.isEmpty() && !contenido.endsWith('\n') && !contenido.endsWith('\r'))
         contenido += "\r\n";
-    const QStringList valores = {valorEscrito(Nombre), valorEscrito(Base), QString(), QString(),
+    const QStringList valores = {valorEscrito(Nombre), valorEscrito(Base), valorEscrito(Usuario), QString(),
                                  valorEscrito(servidor + sufijo)};
     const QString registro = valores.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     contenido += esUtf8(contenido) ? registro.toUtf8() : vb::toAnsi(registro);

@@ -52,13 +52,14 @@ bool valoresDeLinea(const QString &linea, QStringList &valores);
 // The port that the writer adds to the server field (empty: none).
 QString &gPuerto();
 
-// Appends one record to the registry: the name, the database, empty login
-// values and the server field (with "#" in front for Oracle, and "/" second
+// Appends one record to the registry: the name, the database, the database
+// login user, an empty password (the password is never written: the database
+// logins are kept by the installation) and the server field (with "#" in front for Oracle, and "/" second
 // server ":" port, or ":" port, when given). The file is rewritten through a
 // temporary file and a rename, so a failure never leaves it shorter; a file
 // that exists but cannot be read is not touched. Failures raise a VbError
 // naming the file.
-void GrabaBaseEnBasesTxt(const QString &Nombre, const QString &Base, const QString &Servidor,
-                         const QString &SegundoServidor = {}, bool EsOracle = false);
+void GrabaBaseEnBasesTxt(const QString &Nombre, const QString &Base, const QString &Usuario,
+                         const QString &Servidor, const QString &SegundoServidor = {}, bool EsOracle = false);
 
 } // namespace session

@@ -11,6 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace session {
 
@@ -22,11 +27,39 @@ QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Cha
 
 QString archivoErroresCentral()
 {
-    QString carpeta = QDir::tempPath();
+    // A folder of the user's own: the shared temporary folder lets another user
+    // plant the log's name there. The cache folder keeps the log across
+    // sessions; the runtime folder serves when there is no cache folder.
+    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (carpeta.isEmpty() || !QDir().mkpath(carpeta))
+        carpeta = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (carpeta.trimmed().isEmpty())
-        carpeta = dorvzel2::gSistema().CarpetaSistema();
+        return QString();
     return QDir(carpeta).filePath(QStringLiteral("VMERR.LOG"));
 }
+
+namespace {
+
+// Opens the log for appending without following a link in its place (a link,
+// a pipe or a device there is not written through); created readable by the
+// user alone.
+bool abrirLog(QFile &log, const QString &ruta)
+{
+    if (ruta.isEmpty())
+        return false;
+    const int fd = ::open(QFile::encodeName(ruta).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return false;
+    }
+    return log.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle);
+}
+
+} // namespace
 
 QString lineaLogError(const QString &rutina, bool conRutina, const QString &mensaje, int respuesta)
 {
@@ -44,8 +77,8 @@ std::int16_t TratarError(const vb::ErrObject &CodErr, std::optional<int> Botones
 {
     std::int16_t respuesta = 0;
     try {
-        QFile log(archivoErroresCentral());
-        const bool abierto = log.open(QIODevice::WriteOnly | QIODevice::Append);
+        QFile log;
+        const bool abierto = abrirLog(log, archivoErroresCentral());
         const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.Number)
                                 + QStringLiteral(") ") + vb::Trim(CodErr.Description);
         const QString parteRutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString();

@@ -20,8 +20,9 @@ std::int16_t TratarError(const vb::ErrObject &CodErr, std::optional<int> Botones
 std::int16_t TratarError(const vb::VbError &CodErr, std::optional<int> Botones = std::nullopt,
                          const std::optional<QString> &Rutina = std::nullopt);
 
-// The full path of the central handler's log: VMERR.LOG in the temporary
-// folder (the system folder when the environment names none).
+// The full path of the central handler's log: VMERR.LOG in the user's cache
+// folder (XDG_CACHE_HOME, else ~/.cache), else in the user's runtime folder;
+// empty when the user has neither. The log is opened without following links.
 QString archivoErroresCentral();
 
 // The log line (without its line end) as the program family writes it:

@@ -132,7 +132,8 @@ public:
     // ---- other commands --------------------------------------------------------
     // "Modificar": the purchase-voucher program on the current order.
     void cmdEdit_Click();
-    // The grid as an HTML table in pcc.xls, opened with its program.
+    // The grid as an HTML table in pcc.xls, opened with its program when
+    // written whole; a failure names the file and keeps the previous report.
     void Reporte();
 
 signals:
@@ -155,7 +156,9 @@ private:
     void cerrarEditorEnCelda();
     void estadoConsulta();
     void ordenarPorEncabezado();
-    void GeneraHTML(QString &ruta, QString &titulo);
+    // Writes the report to `ruta` (EscribirReporteHtml) through a work file;
+    // false when it was not written (the error box was shown).
+    bool GeneraHTML(QString &ruta, QString &titulo);
 
     Grabacion ultimaGrabacion_ = Grabacion::SinCambio;
     bool completando_ = false;   // "Repetir" is running (it yields to events)

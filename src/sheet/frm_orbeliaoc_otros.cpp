@@ -8,9 +8,13 @@
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 #include "session/cadena_sesion.h"
+#include "session/menu_exes.h"
+#include "sheet/reporte_html.h"
 #include "sheet/sheet_settings.h"
 
-#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
 
 namespace sheet {
 
@@ -25,97 +29,63 @@ void resetSheetSettingsForTests()
     sheetSettings() = SheetSettings();
 }
 
+namespace {
+
+// The texts the grid shows, as the report reads them: row 0 holds the headers.
+class CeldasDeLaGrilla final : public ui::GridDataSource {
+public:
+    explicit CeldasDeLaGrilla(const ui::FlexGrid &grilla) : g_(grilla) {}
+    int columnCount() const override { return g_.Cols(); }
+    long rowCount() const override { return std::max(0, g_.Rows() - 1); }
+    QString header(int column) const override { return g_.TextMatrix(0, column); }
+    QString text(long row, int column) const override { return g_.TextMatrix(int(row) + 1, column); }
+    ui::GridValue value(long row, int column) const override
+    {
+        return {ui::GridValue::Text, 0.0, text(row, column)};
+    }
+
+private:
+    const ui::FlexGrid &g_;
+};
+
+} // namespace
+
 void Frm_Orbeliaoc::Reporte()
 {
     const dorvzel2::ClsUtil &util = dorvzel2::gUtil();
     QString ruta = util.AgregarBarra(dorvzel2::gSistema().CarpetaPrograma()) + sheetSettings().archivoReporte;
     QString titulo = QStringLiteral("Planilla Control de Comprobantes");
-    GeneraHTML(ruta, titulo);
+    if (!GeneraHTML(ruta, titulo))
+        return;   // the previous report stays as it was, and nothing is opened
     if (!ruta.contains(QLatin1Char('"')) && ruta.contains(QLatin1Char(' ')))
         ruta = QLatin1Char('"') + ruta + QLatin1Char('"');
     dorvzel2::gSistema().EjecutarArchivo(0, QString(), ruta, QString(), QString(), 6);
 }
 
-void Frm_Orbeliaoc::GeneraHTML(QString &ruta, QString &titulo)
+bool Frm_Orbeliaoc::GeneraHTML(QString &ruta, QString &titulo)
 {
     titulo = QStringLiteral("Planilla Control de Comprobantes");
-    ui::FlexGrid *g = MSflexGrid1;
-    QFile archivo;
-    const auto linea = [&archivo](const QString &texto) {
-        const QByteArray bytes = vb::toAnsi(texto) + QByteArrayLiteral("\r\n");
-        if (archivo.write(bytes) != bytes.size())
-            vb::Err().Raise(vb::ErrPermissionDenied, QString(), archivo.errorString());
-    };
-    const QString carpeta = dorvzel2::gSistema().CarpetaPrograma();
-    const QString q = QStringLiteral("\"");
-    vb::StepRunner pasos([&archivo](const vb::VbError &e) {
-        const int r = dorvzel2::gUtil().ManejarError(e, 18, QStringLiteral("GeneraHTML"));
-        if (r != vb::AnswerRetry && r != vb::AnswerIgnore)
-            archivo.close();
-        return r;
-    });
-    pasos.step([&] {
-        archivo.setFileName(QString(ruta).remove(QLatin1Char('"')));
-        if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            vb::Err().Raise(vb::ErrPermissionDenied, QString(), archivo.errorString());
-    });
-    pasos.step([&] {
-        linea(QStringLiteral("<html>"));
-        linea(QString());
-        linea(QStringLiteral("</head>"));
-        linea(QString());
-        linea(QStringLiteral("<body background=") + q + carpeta + QStringLiteral("\\stone.jpg") + q
-              + QStringLiteral(" text=") + q + QStringLiteral("navy") + q + QStringLiteral(">"));
-        linea(QStringLiteral("<br>"));
-        linea(QStringLiteral("<H2 ALIGN = LEFT>") + titulo + QStringLiteral("</H2>"));
-        linea(QStringLiteral("<HR>"));
-        linea(QStringLiteral("<br>"));
-        linea(QStringLiteral("<br>"));
-        linea(QStringLiteral("<TABLE Border=2 ALIGN = LEFT>"));
-        linea(QStringLiteral("<font size= ") + q + QStringLiteral("1") + q + QStringLiteral(">"));
-        linea(QStringLiteral("<TR>"));
-    });
-    pasos.step([&] {
-        for (int c = 0; c <= 7; ++c) {
-            const int n = c == 6 ? 24 : (c > 6 ? 8 : 0);
-            const QString puntos(n, QLatin1Char('.'));
-            linea(QStringLiteral("<TH bgcolor = ") + q + QStringLiteral("yellow") + q + QStringLiteral(">") + puntos
-                  + vb::Trim(g->TextMatrix(0, c)) + puntos);
+    const QString archivo = QString(ruta).remove(QLatin1Char('"'));
+    const CeldasDeLaGrilla celdas(*MSflexGrid1);
+    // The page goes to a work file that replaces the report only when whole: a
+    // full disk or a kill part way leaves the previous report as it was.
+    for (;;) {
+        QSaveFile salida(archivo);
+        try {
+            if (!salida.open(QIODevice::WriteOnly))
+                throw vb::VbError(vb::ErrPermissionDenied, salida.errorString());
+            EscribirReporteHtml(salida, celdas, titulo);
+            if (!salida.commit())
+                throw vb::VbError(61, salida.errorString());
+            return true;
+        } catch (const vb::VbError &e) {
+            salida.cancelWriting();
+            const vb::VbError nombrado(e.number(), QStringLiteral("No se pudo escribir el reporte \"%1\": %2")
+                                                       .arg(archivo, e.description()));
+            if (dorvzel2::gUtil().ManejarError(nombrado, 18, QStringLiteral("GeneraHTML")) != vb::AnswerRetry)
+                return false;
         }
-    });
-    // The rows go out in blocks of about a megabyte rather than line by line.
-    pasos.step([&] {
-        constexpr qsizetype kBloque = qsizetype(1) << 20;
-        QByteArray bloque;
-        bloque.reserve(kBloque + 4096);
-        QString fila;
-        const auto escribir = [&] {
-            if (archivo.write(bloque) != bloque.size())
-                vb::Err().Raise(vb::ErrPermissionDenied, QString(), archivo.errorString());
-            bloque.resize(0);
-        };
-        for (int r = 1; r <= g->Rows() - 1; ++r) {
-            fila = QStringLiteral("<TR> ");
-            for (int c = 0; c <= 7; ++c) {
-                const QString celda = vb::Trim(g->TextMatrix(r, c));
-                fila += QLatin1String("<TD>");
-                fila += celda.isEmpty() ? QStringLiteral("&nbsp") : celda;
-            }
-            bloque += vb::toAnsi(fila);
-            bloque += "\r\n";
-            if (bloque.size() >= kBloque)
-                escribir();
-        }
-        escribir();
-    });
-    pasos.step([&] {
-        linea(QStringLiteral("</FONT>"));
-        linea(QStringLiteral("</TABLE>"));
-        linea(QStringLiteral("</BODY>"));
-        linea(QStringLiteral("</HTML>"));
-        archivo.close();
-    });
-    pasos.run();
+    }
 }
 
 void Frm_Orbeliaoc::cmdEdit_Click()
@@ -128,12 +98,20 @@ void Frm_Orbeliaoc::cmdEdit_Click()
     }
     const QString parametroOC = QStringLiteral("OC ") + vb::Trim(g->TextMatrix(g->Row(), 1)) + g->TextMatrix(g->Row(), 3);
     const QString cadena = session::CadenaSesionComprobante(parametroOC);
-    const QString programa = dorvzel2::gUtil().AgregarBarra(dorvzel2::gSistema().CarpetaPrograma())
-                             + sheetSettings().programaComprobantes;
+    const QString carpeta = dorvzel2::gSistema().CarpetaPrograma();
+    const QString nombre = dorvzel2::gUtil().AgregarBarra(carpeta) + sheetSettings().programaComprobantes;
+    // The session string carries the database password: it goes to the program
+    // through its environment, never on its command line.
+    const QString programa = session::BuscarPrograma(carpeta, nombre);
     ui::UiServices &servicios = ui::services();
-    const ui::ProcessStart inicio = servicios.StartProcess(programa, {cadena.trimmed()});
-    if (!inicio.ok())
+    const ui::ProcessStart inicio = programa.isEmpty()
+                                        ? ui::ProcessStart{0, QStringLiteral("el archivo no existe")}
+                                        : session::IniciarConSesion(programa, cadena.trimmed());
+    if (!inicio.ok()) {
+        ui::MsgBox(session::MensajeNoSeInicio(programa.isEmpty() ? nombre : programa, inicio.error), ui::vbExclamation,
+                   QStringLiteral("Aviso al Usuario"));
         return;
+    }
     long codigo;
     do {
         codigo = servicios.ProcessExitCode(inicio.handle);

@@ -1,5 +1,8 @@
 #include "sheet/orbeliaoc.h"
 
+#include "session/ajustes_programa.h"
+#include "sheet/sheet_settings.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -74,6 +77,12 @@ void ArmarSelect()
 
 void Main()
 {
+    // The installation's settings come first: the start-up already uses them.
+    session::CargarAjustesPrograma();
+    sheetSettings().programaComprobantes = session::AjustePrograma(
+        QStringLiteral("Programa"), QStringLiteral("ProgramaComprobantes"), sheetSettings().programaComprobantes);
+    sheetSettings().archivoReporte =
+        session::AjustePrograma(QStringLiteral("Hoja"), QStringLiteral("ArchivoReporte"), sheetSettings().archivoReporte);
     IniciarSesion();
     DefinirPlanilla();
     Frm_Orbeliaoc &ventana = frmOrbeliaoc();

@@ -371,3 +371,20 @@ TEST(UtilZelLateBinding, TypeNameAndUnknownMembers)
     b.bar.setPropertyByName("NormalBackColor", 255);
     EXPECT_EQ(b.bar.propertyByName("normalbackcolor").toLong(), 255);
 }
+
+TEST(UtilZelMouse, TheEndOfTheProgramAskedInAHandlerPassesAndOtherFailuresStop)
+{
+    Bar b;
+    QObject::disconnect(&b.bar, &UtilZel::click, nullptr, nullptr);
+    QString raise;
+    QObject::connect(&b.bar, &UtilZel::click, [&](QString &) {
+        if (raise == QLatin1String("end"))
+            throw vb::EndSignal();
+        throw vb::VbError(vb::ErrTypeMismatch, QStringLiteral("falla del manejador"));
+    });
+    raise = QStringLiteral("end");
+    EXPECT_THROW(b.clickItem(QStringLiteral("CERRAR")), vb::EndSignal);
+    EXPECT_THROW(b.bar.KeyAnalisis(ui::vbKeyEscape), vb::EndSignal);
+    raise = QStringLiteral("error");
+    EXPECT_NO_THROW(b.clickItem(QStringLiteral("CERRAR")));
+}

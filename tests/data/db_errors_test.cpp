@@ -2,6 +2,7 @@
 #include "data_fixture.h"
 
 #include "platform/runtime/datetime.h"
+#include "platform/runtime/errcontract.h"
 
 using data::DB_Dll;
 
@@ -109,4 +110,20 @@ TEST_F(DataTest, ErrorLogNameRejectsAnObject)
         EXPECT_EQ(e.number(), 13);
     }
     EXPECT_EQ(db.gLogErr, QStringLiteral("antes.log"));
+}
+
+TEST_F(DataTest, ErrorsRaisedWithoutASourceCarryTheProgramsName)
+{
+    // Failures of the runtime and of the program's own code name no source: the
+    // box is titled by the program, never by a leading blank.
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    vb::runSteps({[] { vb::raise(vb::ErrTypeMismatch); }},
+                 [](const vb::VbError &err) { return data::gDB().TratamientoErrores(err.err(), {}, QStringLiteral("Alta")); });
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first().title, QStringLiteral("ORBELIAOC - Alta Aviso al operador!!! - 5 "));
+
+    vb::ErrObject given;
+    given.Number = 5;
+    EXPECT_EQ(vb::VbError(given).source(), QStringLiteral("ORBELIAOC"));
+    EXPECT_EQ(vb::VbError(5, QString(), QStringLiteral("ADODB.Recordset")).source(), QStringLiteral("ADODB.Recordset"));
 }

@@ -1,6 +1,7 @@
 // Lookups by value: exact statements and answers on the demo database.
 #include "data_fixture.h"
 
+#include "dorvzel2/clsutil.h"
 #include "platform/runtime/regional.h"
 
 using data::DB_Dll;
@@ -38,8 +39,11 @@ TEST_F(LookupTest, ExistenceStatementsAreExactAndQuoted)
          "SELECT TOP 1  * FROM V_TA_DEPOSITO with(nolock)  WHERE LTRIM(RTRIM(IdDeposito)) ='x'' OR ''1''=''1'"},
         {"12,5", 5, "", false, head + "IdDeposito = 12"},
         {"abc", 3, "", false, head + "IdDeposito = 0"},
-        {"1 OR 1=1", 2, "", false, head + "IdDeposito = '1 OR 1=1'"},
+        // A date and any other type arrive as ready literals and enter unchanged.
+        {"'  12'", 2, "", true, head + "IdDeposito = '  12'"},
         {" '2024-01-31' ", 7, "", false, head + "IdDeposito = '2024-01-31' "},
+        {" CONVERT(datetime, '2024-01-31 00:00:00', 120) ", 7, "", false,
+         head + "IdDeposito = CONVERT(datetime, '2024-01-31 00:00:00', 120) "},
         {"zz", 8, "Descripcion = 'Doce'", true, "SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock)  WHERE Descripcion = 'Doce'"},
         {"zz", 8, " WHERE Descripcion = 'Nada'", false,
          "SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock)   WHERE Descripcion = 'Nada'"},
@@ -52,6 +56,26 @@ TEST_F(LookupTest, ExistenceStatementsAreExactAndQuoted)
             << c.sql.toStdString();
         EXPECT_EQ(trace, QStringList{c.sql});
     }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LookupTest, ReadyDateLiteralsFindTheirRows)
+{
+    gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, FECHAHORA, Usuario) "
+                                            "VALUES ('OC', '0001000000001', '2024-01-31 00:00:00', 'ANA')"));
+    const vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    const dorvzel2::ClsUtil util;
+    const QString fecha = util.FechaSQL(QStringLiteral("31/01/2024"));
+    EXPECT_TRUE(gDB().ExisteEnTabla(QStringLiteral("V_MV_CPTEACCIONES"), fecha, QStringLiteral("FECHAHORA"), nullptr, 7));
+    EXPECT_TRUE(gDB().ExisteEnTablaST(QStringLiteral("V_MV_CPTEACCIONES"), fecha, QStringLiteral("FECHAHORA"), nullptr, 7));
+    EXPECT_FALSE(gDB().ExisteEnTabla(QStringLiteral("V_MV_CPTEACCIONES"), util.FechaSQL(QStringLiteral("01/02/2024")),
+                                     QStringLiteral("FECHAHORA"), nullptr, 7));
+    // Any other type: the caller's literal as it stands.
+    EXPECT_EQ(gDB().DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), QStringLiteral("'ANA'"), QStringLiteral("TC"),
+                               QStringLiteral("Usuario"), 2).toString(),
+              QStringLiteral("OC"));
+    EXPECT_EQ(trace.last(),
+              QStringLiteral("SELECT TOP 1 * FROM V_MV_CPTEACCIONES with(nolock)  WHERE Usuario = 'ANA'"));
     EXPECT_TRUE(boxes().isEmpty());
 }
 

@@ -3,6 +3,7 @@
 // logins file.
 #include "data_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 using data::DB_Dll;
@@ -264,4 +265,51 @@ TEST_F(DataTest, DatabaseLoginsReadableByOthersAreRefusedOnce)
     db.OpenServerADODB(true, 3, QString(), true, false);
     EXPECT_EQ(db.gUsuario, QStringLiteral("de_sesion"));
     EXPECT_EQ(db.gUserPassWord, QStringLiteral("clave_sesion"));
+}
+
+TEST_F(DataTest, SilentServerEndsTheOpenWithinItsTimeOutOnTheConnectionErrorPath)
+{
+    if (!testsupport::odbcDriverInstalled(QStringLiteral("FreeTDS")))
+        GTEST_SKIP() << "FreeTDS ODBC driver not installed";
+    testsupport::SilentListener server;
+    ASSERT_GT(server.port(), 0);
+    data::DB_Dll &g = data::gDB();
+    g.gServidor = QStringLiteral("127.0.0.1,%1").arg(server.port());
+    g.gDBName = QStringLiteral("EMPRESA");
+    g.gUsuario = QStringLiteral("sa");
+    g.gUserPassWord = QStringLiteral("clave");
+    scripted.pushMsgBoxAnswer(ui::vbNo);
+    QElapsedTimer clock;
+    clock.start();
+    g.OpenServerADODB(false, 3, QString(), true, true);
+    EXPECT_LT(clock.elapsed(), 20000);   // the open waits 3 seconds, not without end
+    EXPECT_FALSE(g.gOpenFlag);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Estado de Sql: HYT00"))) << boxes()[0].text.toStdString();
+    EXPECT_FALSE(boxes()[0].text.contains(QStringLiteral("clave")));
+}
+
+TEST_F(DataTest, ALockedDatabaseShowsTheWaitWithinASecondAndTheUserMayGiveUp)
+{
+    openDemo();
+    data::gDB().gCnn->setCommandTimeout(45);
+    ado::ConnectionPtr other = ado::Connection::create();
+    other->Open(QStringLiteral("Provider=SQLite;Data Source=") + data::gDB().gDBName + QLatin1Char(';'));
+    other->BeginTrans();
+    other->Execute(QStringLiteral("UPDATE V_TA_DEPOSITO SET Descripcion = 'otra'"));
+    scripted.busyAnswer = [](qint64 esperado) { return esperado < 1300; };   // "Cancelar" after a moment
+    QElapsedTimer clock;
+    clock.start();
+    data::gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_TA_DEPOSITO SET Descripcion = 'mia'"));
+    EXPECT_LT(clock.elapsed(), 20000);   // not the 45 seconds of the time-out
+    other->RollbackTrans();
+    const auto esperas = scripted.recordsOf(ui::ScriptedUi::Kind::BusyWait);
+    ASSERT_FALSE(esperas.isEmpty());
+    EXPECT_GE(esperas.first().style, 1000);
+    EXPECT_LT(esperas.first().style, 1300);
+    EXPECT_EQ(esperas.last().answer, 0);
+    const ado::Errors &errs = data::gDB().gCnn->errors();
+    ASSERT_FALSE(errs.isEmpty());
+    EXPECT_TRUE(errs.Item(0).Description.contains(QStringLiteral("bloqueada"))) << errs.Item(0).Description.toStdString();
 }

@@ -5,7 +5,35 @@
 
 using data::gDB;
 
-TEST_F(DataTest, TablesAndColumnsFromTheSchema)
+// Schema upkeep on both ways to the database: the embedded engine and unixODBC
+// (its SQLite driver standing in for the server).
+enum class Motor { Embebido, Odbc };
+
+class SchemaTest : public DataTest, public ::testing::WithParamInterface<Motor> {
+protected:
+    void openDemo()
+    {
+        DataTest::openDemo();
+        if (GetParam() != Motor::Odbc)
+            return;
+        data::DB_Dll &g = gDB();
+        const QString path = g.gDBName;
+        g.gCnn->Close();
+        g.OpenServerADODB(false, 3, QStringLiteral("Driver=SQLite3;Database=") + path + QLatin1Char(';'), false, false);
+        ASSERT_TRUE(g.gOpenFlag);
+        ASSERT_EQ(g.gCnn->State(), ado::adStateOpen);
+        ASSERT_TRUE(g.gConnString.startsWith(QStringLiteral("Driver=SQLite3")));
+        scripted.clearRecords();
+        trace.clear();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Motores, SchemaTest, ::testing::Values(Motor::Embebido, Motor::Odbc),
+                         [](const ::testing::TestParamInfo<Motor> &i) {
+                             return std::string(i.param == Motor::Odbc ? "Odbc" : "Embebido");
+                         });
+
+TEST_P(SchemaTest, TablesAndColumnsFromTheSchema)
 {
     openDemo();
     EXPECT_TRUE(gDB().ExisteTablaDB(QStringLiteral("TA_USUARIOS")));
@@ -20,7 +48,7 @@ TEST_F(DataTest, TablesAndColumnsFromTheSchema)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
-TEST_F(DataTest, AddsAMissingColumn)
+TEST_P(SchemaTest, AddsAMissingColumn)
 {
     openDemo();
     EXPECT_TRUE(gDB().VerCampoDB(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("Peso"), true, QStringLiteral("int"),
@@ -37,7 +65,7 @@ TEST_F(DataTest, AddsAMissingColumn)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
-TEST_F(DataTest, NumericDefaultIsWrittenInSqlFormOnADecimalCommaWorkstation)
+TEST_P(SchemaTest, NumericDefaultIsWrittenInSqlFormOnADecimalCommaWorkstation)
 {
     const vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
     openDemo();
@@ -58,7 +86,7 @@ TEST_F(DataTest, NumericDefaultIsWrittenInSqlFormOnADecimalCommaWorkstation)
     }
 }
 
-TEST_F(DataTest, ColumnDefinitionRefusesWhatIsNoName)
+TEST_P(SchemaTest, ColumnDefinitionRefusesWhatIsNoName)
 {
     openDemo();
     struct Case {

@@ -197,6 +197,23 @@ TEST_F(AparienciaTest, IniFontAndSizeReachTheFontTypesOnly)
     }
 }
 
+TEST_F(AparienciaTest, FontSizeOutsideSixToSeventyTwoPointsTakesTheDefault)
+{
+    struct Case { const char *ini; double puntos; };
+    const std::vector<Case> cases = {
+        {"5000", 9}, {"73", 9}, {"5.5", 9}, {"0", 9}, {"-12", 9}, {"abc", 9},
+        {"6", 6}, {"72", 72}, {" 10.5 ", 10.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ini);
+        escribirIni(QStringLiteral("DejaVu Sans"), QString::fromLatin1(c.ini), QStringLiteral("1"));
+        Ventana v;
+        session::AplicarEstilo(&v.w, false);
+        EXPECT_EQ(v.etiqueta->font().pointSizeF(), c.puntos);
+        EXPECT_EQ(v.texto->font().pointSizeF(), c.puntos);
+    }
+}
+
 TEST_F(AparienciaTest, MissingSkinOrIniLeavesTheWindowSheetAndStillDressesTheRest)
 {
     // No Styles folder and no INI file: the defaults (font "Segoe UI" at 9,

@@ -103,15 +103,21 @@ TEST_F(ConfiguracionTest, StatisticsReaderAndWriter)
     EXPECT_EQ(aux, QStringLiteral("a"));
 }
 
-TEST_F(ConfiguracionTest, WriterKeepsTheGroupOfTheRow)
+TEST_F(ConfiguracionTest, WriterUnderDatosSelectsByKeyAloneAsTheReaderDoes)
 {
     const QString db = openDemo();
     rows(db, QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('OTRO', 'CLAVEX', 'de otro')"));
+    ASSERT_EQ(Cfg(QStringLiteral("ClaveX")), QStringLiteral("de otro"));
+    // The row found by key alone is overwritten and takes the group "DATOS":
+    // no second row, and the reader gives the new value.
     GrabaDfg(QStringLiteral("ClaveX"), vb::Variant(QStringLiteral("de datos")));
+    EXPECT_EQ(Cfg(QStringLiteral("ClaveX")), QStringLiteral("de datos"));
+    EXPECT_EQ(rows(db, QStringLiteral("SELECT Grupo, Clave, Valor FROM TA_CONFIGURACION WHERE Clave = 'CLAVEX'")),
+              QStringList{QStringLiteral("DATOS|CLAVEX|de datos")});
+    // Another group selects by key and group.
     GrabaDfg(QStringLiteral("clavex"), vb::Variant(QStringLiteral("otro nuevo")), QString(), false, QStringLiteral("OTRO"));
-    GrabaDfg(QStringLiteral("CLAVEX"), vb::Variant(QStringLiteral("datos nuevo")), QString(), false,
-             QStringLiteral("datos"));
-    EXPECT_EQ(rows(db, QStringLiteral("SELECT Grupo, Clave, Valor FROM TA_CONFIGURACION WHERE Clave = 'CLAVEX' "
-                                      "ORDER BY Grupo")),
-              (QStringList{QStringLiteral("datos|CLAVEX|datos nuevo"), QStringLiteral("OTRO|CLAVEX|otro nuevo")}));
+    EXPECT_EQ(Cfg(QStringLiteral("clavex"), nullptr, QStringLiteral("OTRO")), QStringLiteral("otro nuevo"));
+    EXPECT_EQ(rows(db, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'CLAVEX'")),
+              QStringList{QStringLiteral("2")});
+    EXPECT_TRUE(boxes().isEmpty());
 }

@@ -1,4 +1,5 @@
 // The login window: its controls, hints and answers.
+#include "dorvzel2/clsutil.h"
 #include "session/cadena_sesion.h"
 #include "session/frm_acceso.h"
 #include "session_fixture.h"
@@ -156,8 +157,8 @@ TEST_F(FrmAccesoRegistroTest, RegistrarTestsOnItsOwnConnection)
     w.TxtDbName->setText(QStringLiteral(" demo.db "));
     w.CmdRegistrar->click();
     EXPECT_EQ(contenido(), previo + "\r\nDEMO.DB / SQLITE,demo.db,,,sqlite\r\n");
-    ASSERT_EQ(boxes().size(), 1);   // the helper program is missing
-    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("ODBC.exe")));
+    EXPECT_TRUE(boxes().isEmpty());   // the helper program is absent: nothing to say
+    EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::StartProcess).isEmpty());
     EXPECT_EQ(w.lstBases->count(), 2);
     // The shared connection is left as it was.
     EXPECT_TRUE(g.gOpenFlag);
@@ -202,6 +203,26 @@ TEST_F(FrmAccesoRegistroTest, RegistrarTestsOnItsOwnConnection)
     ASSERT_EQ(started.size(), 1);
     EXPECT_TRUE(started[0].text.endsWith(QStringLiteral("ODBC.exe")));
     EXPECT_EQ(started[0].args.value(0), QStringLiteral("Server=sqlite;DB=otra.db;"));
+}
+
+TEST_F(FrmAccesoRegistroTest, RecordCarriesTheLoginUserAndNeverItsPassword)
+{
+    const QString db = openDemo();
+    const dorvzel2::ClsUtil util;
+    testsupport::writeBytes(folder.file(QStringLiteral("dblogins.ini")),
+                            QByteArray("[*]\r\nUsuario=sa_demo\r\nPassword=")
+                                + util.CodificarClave(QStringLiteral("s3creto")).toLatin1() + "\r\n");
+    QFile::setPermissions(folder.file(QStringLiteral("dblogins.ini")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    FrmAcceso w;
+    scripted.clearRecords();
+    w.CboPlataformaDB->setCurrentIndex(FrmAcceso::PlataformaLocal);
+    w.TxtDbName->setText(QStringLiteral("demo.db"));
+    w.CmdRegistrar->click();
+    EXPECT_EQ(contenido(), QByteArray("DEMO.DB / SQLITE,demo.db,sa_demo,,sqlite\r\n"));
+    EXPECT_FALSE(contenido().contains("s3creto"));
+    EXPECT_FALSE(contenido().contains(util.CodificarClave(QStringLiteral("s3creto")).toLatin1()));
+    EXPECT_TRUE(boxes().isEmpty());
+    (void)db;
 }
 
 TEST_F(FrmAccesoRegistroTest, FirstConectarRegistersTheConnection)
@@ -294,7 +315,8 @@ TEST_F(FrmAccesoRegistroTest, ShortcutCarriesTheSessionStringAsOneArgument)
             exec = l.mid(5);
     const QStringList args = execArguments(exec);
     ASSERT_EQ(args.size(), 2);
-    EXPECT_TRUE(args[0].endsWith(QStringLiteral("/ORBELIAOC")));
+    // The executable that runs, wherever the program folder is.
+    EXPECT_EQ(args[0], QCoreApplication::applicationFilePath());
     EXPECT_EQ(args[1], session::CadenaSesionAccesoDirecto(QStringLiteral("SRV \"1\" $HOME `x` 100%"),
                                                           QStringLiteral("Ventas\\Norte"), QString()));
 

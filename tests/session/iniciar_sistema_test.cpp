@@ -2,6 +2,7 @@
 // globals, the login window when connection data are missing, the access row.
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/format.h"
+#include "lookup/mascaras.h"
 #include "session/cadena_sesion.h"
 #include "session/cargar_configuracion.h"
 #include "session/frm_acceso.h"
@@ -9,6 +10,7 @@
 #include "session_fixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -210,4 +212,75 @@ TEST(LimpiarServidor, TakesTheServerName)
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(session::LimpiarServidor(in), out) << in.toStdString();
+}
+
+TEST_F(IniciarSistemaTest, UnwritableQueryFileEndsWithOneMessageAndAFailureStatus)
+{
+    const QString db = makeDemo();
+    // A folder where the query-definition file should be: it cannot be written.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("consultas.vml")));
+    EXPECT_FALSE(start(standard(db)));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(folder.file(QStringLiteral("consultas.vml")))) << boxes()[0].text.toStdString();
+    const auto ends = scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_NE(ends[0].style, 0);
+}
+
+TEST_F(IniciarSistemaTest, DatabaseWithoutTheProgramsTablesEndsWithOneMessage)
+{
+    const QString vacia = folder.file(QStringLiteral("vacia.db"));
+    testsupport::writeBytes(vacia, QByteArray());
+    EXPECT_FALSE(start(standard(vacia)));
+    ASSERT_EQ(boxes().size(), 1);
+    for (const char *tabla : {"TA_CONFIGURACION", "TA_USUARIOS", "Control_Acceso"})
+        EXPECT_TRUE(boxes()[0].text.contains(QLatin1String(tabla))) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].text.contains(vacia));
+    const auto ends = scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_NE(ends[0].style, 0);
+}
+
+TEST_F(IniciarSistemaTest, QueryFileIsFoundWhateverItsLetterCase)
+{
+    const QString db = makeDemo();
+    const QString mayusculas = folder.file(QStringLiteral("CONSULTAS.VML"));
+    lookup::gConsulta().gRutaMascaraConsultas = mayusculas;
+    lookup::CrearMascaraConsultas();
+    const QByteArray antes = testsupport::readBytes(mayusculas);
+    ASSERT_TRUE(start(standard(db)));
+    EXPECT_EQ(lookup::gConsulta().gRutaMascaraConsultas, mayusculas);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("consultas.vml"))));   // no second file
+    EXPECT_EQ(testsupport::readBytes(mayusculas), antes);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(IniciarSistemaTest, ShortQueryFileIsReportedKeptBesideAndRebuilt)
+{
+    const QString db = makeDemo();
+    const QString ruta = folder.file(QStringLiteral("consultas.vml"));
+    lookup::gConsulta().gRutaMascaraConsultas = ruta;
+    lookup::CrearMascaraConsultas();
+    const QByteArray completo = testsupport::readBytes(ruta);
+    const QByteArray cortado = completo.left(3 * 1202 + 517);   // a write cut part way
+    testsupport::writeBytes(ruta, cortado);
+    ASSERT_TRUE(start(standard(db)));
+    EXPECT_EQ(testsupport::readBytes(ruta), completo);
+    EXPECT_EQ(testsupport::readBytes(ruta + QStringLiteral(".danado")), cortado);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(ruta));
+    EXPECT_TRUE(boxes()[0].text.contains(ruta + QStringLiteral(".danado")));
+    EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).isEmpty());
+}
+
+TEST_F(IniciarSistemaTest, SessionStringFromTheEnvironmentIsTakenAndCleared)
+{
+    const QString db = makeDemo();
+    qputenv(session::kVariableSesion, standard(db).toUtf8());
+    // The arguments name another database: the launcher's environment wins.
+    ASSERT_TRUE(start(QStringLiteral(" ; @server=otro; @dbname=otra.db; @usuario=X; @Password=x;")));
+    EXPECT_EQ(data::gDB().gDBName, db);
+    EXPECT_EQ(ss().gUsuarioLogeado, QStringLiteral("DEMO"));
+    // Programs this one starts do not inherit it.
+    EXPECT_FALSE(qEnvironmentVariableIsSet(session::kVariableSesion));
 }

@@ -1,6 +1,7 @@
 // The program launcher: which program file starts, with exactly which
 // argument vector, what a missing program shows, and the pages and documents
 // opened with their associated program.
+#include "session/cadena_sesion.h"
 #include "session/menu_exes.h"
 
 #include "session_fixture.h"
@@ -20,11 +21,11 @@ using Kind = ui::ScriptedUi::Kind;
 class RealProcessUi : public ui::ScriptedUi {
 public:
     ui::ProcessStart StartProcess(const QString &program, const QStringList &args,
-                                  const QString &workingFolder = {}) override
+                                  const QString &workingFolder = {}, const QStringList &environment = {}) override
     {
         pushProcess(0, 0);
-        ScriptedUi::StartProcess(program, args, workingFolder);
-        return real.StartProcess(program, args, workingFolder);
+        ScriptedUi::StartProcess(program, args, workingFolder, environment);
+        return real.StartProcess(program, args, workingFolder, environment);
     }
     long ProcessExitCode(qint64 handle) override { return real.ProcessExitCode(handle); }
     ui::QtUiServices real;
@@ -58,8 +59,8 @@ protected:
                + x + QStringLiteral("; dorv@ ; @UsuarioLogeado = JUAN PEREZ; @Caja=3;");
     }
 
-    // A program that writes the number of its arguments and each argument in
-    // brackets, one a line, to `salida`.
+    // A program that writes the number of its arguments, each argument in
+    // brackets, one a line, and the session string of its environment to `salida`.
     static void crearPrograma(const QString &ruta, const QString &salida)
     {
         QDir().mkpath(QFileInfo(ruta).path());
@@ -68,6 +69,7 @@ protected:
                                           + QByteArrayLiteral("'\n"
                                                               "printf '%s\\n' \"$#\" > \"$out.tmp\"\n"
                                                               "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$out.tmp\"; done\n"
+                                                              "printf 'env:[%s]\\n' \"$ORB_CADENA_SESION\" >> \"$out.tmp\"\n"
                                                               "mv \"$out.tmp\" \"$out\"\n"));
         QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -75,7 +77,7 @@ protected:
     QList<ui::ScriptedUi::Record> starts() const { return scripted.recordsOf(Kind::StartProcess); }
 };
 
-TEST_F(MenuExesTest, StartsTheProgramWithTheSessionStringAsItsOneArgument)
+TEST_F(MenuExesTest, StartsTheProgramWithTheSessionStringInItsEnvironmentNotOnItsCommandLine)
 {
     RealProcessUi real;
     ui::ScopedServices using_(real);
@@ -105,7 +107,9 @@ TEST_F(MenuExesTest, StartsTheProgramWithTheSessionStringAsItsOneArgument)
     const QString esperado = QStringLiteral("$(touch hacked); 'a b' \"c\"");
     EXPECT_EQ(parametro, esperado);
     EXPECT_EQ(QString::fromUtf8(testsupport::readBytes(salida)),
-              QStringLiteral("1\n[") + cadena(esperado) + QStringLiteral("]\n"));
+              QStringLiteral("0\nenv:[") + cadena(esperado) + QStringLiteral("]\n"));
+    // The launching program keeps no copy of it in its own environment.
+    EXPECT_FALSE(qEnvironmentVariableIsSet(session::kVariableSesion));
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("hacked"))));
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("hacked"))));
     EXPECT_TRUE(real.recordsOf(Kind::MsgBox).isEmpty());
@@ -148,7 +152,9 @@ TEST_F(MenuExesTest, TargetFormsChooseTheProgramFile)
         session::MenuExes(programa, parametro, id);
         ASSERT_EQ(starts().size(), 1);
         EXPECT_EQ(starts()[0].text, c.archivo);
-        EXPECT_EQ(starts()[0].args, (QStringList{cadena(c.parametroFinal), QString()}));
+        EXPECT_EQ(starts()[0].args, QStringList{QString()});   // no arguments: the password is no one's to read
+        EXPECT_EQ(starts()[0].environment,
+                  QStringList{QStringLiteral("ORB_CADENA_SESION=") + cadena(c.parametroFinal)});
         EXPECT_EQ(parametro, c.parametroFinal);
         EXPECT_EQ(programa, c.programa);
         EXPECT_GT(id, 0);

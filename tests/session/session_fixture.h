@@ -26,7 +26,12 @@ protected:
     void SetUp() override
     {
         savedTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", folder.path().toLocal8Bit());
+        savedCache = qgetenv("XDG_CACHE_HOME");
+        // The central error log goes to the user's cache folder, never to the
+        // shared temporary folder.
+        QDir(folder.path()).mkpath(QStringLiteral("tmp"));
+        qputenv("TMPDIR", folder.file(QStringLiteral("tmp")).toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", folder.path().toLocal8Bit());
         dorvzel2::setProgramFolder(folder.path());
         dorvzel2::setProgramFileName(QStringLiteral("ORBELIAOC"));
         resetGlobals();
@@ -42,6 +47,10 @@ protected:
         dorvzel2::setProgramFolder(QString());
         dorvzel2::setProgramFileName(QString());
         qputenv("TMPDIR", savedTmp);
+        if (savedCache.isEmpty())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", savedCache);
     }
 
     static void resetGlobals()
@@ -128,4 +137,5 @@ protected:
     std::unique_ptr<ui::ScopedServices> guard;
     QStringList trace;
     QByteArray savedTmp;
+    QByteArray savedCache;
 };

@@ -78,3 +78,30 @@ TEST_F(TratarErrorTest, RecordsAFailedBatch)
     EXPECT_EQ(r[0], QStringLiteral("ORBELIAOC|") + fecha
                         + QStringLiteral("|2627|250|BEGIN TRANSACTION \r\r\rINSERT INTO X VALUES ('a')\r|O'BRIEN"));
 }
+
+TEST_F(TratarErrorTest, LogIsTheUsersOwnAndALinkInItsPlaceIsNotFollowed)
+{
+    vb::ErrObject e;
+    e.Number = 5;
+    e.Description = QStringLiteral("x");
+    e.Source = QStringLiteral("Origen");
+    // Nothing goes to the shared temporary folder.
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    session::TratarError(e, std::nullopt, QStringLiteral("Cfg"));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tmp/VMERR.LOG"))));
+    EXPECT_EQ(session::archivoErroresCentral(), folder.file(QStringLiteral("VMERR.LOG")));
+    EXPECT_FALSE(log().isEmpty());
+
+    // A link planted in the log's place: the file it names is left untouched,
+    // and the box is still shown.
+    const QString ajeno = folder.file(QStringLiteral("ajeno.txt"));
+    testsupport::writeBytes(ajeno, "de otro usuario\n");
+    QFile::remove(folder.file(QStringLiteral("VMERR.LOG")));
+    ASSERT_TRUE(QFile::link(ajeno, folder.file(QStringLiteral("VMERR.LOG"))));
+    scripted.clearRecords();
+    scripted.pushMsgBoxAnswer(ui::vbIgnore);
+    EXPECT_EQ(session::TratarError(e, std::nullopt, QStringLiteral("Cfg")), ui::vbIgnore);
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(testsupport::readBytes(ajeno), QByteArray("de otro usuario\n"));
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("VMERR.LOG"))).isSymLink());
+}

@@ -144,13 +144,14 @@ TEST_F(SheetTest, ModificarNeedsAnOrderAndWaitsForTheProgram)
     EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::StartProcess).isEmpty());
 
     w.MSflexGrid1->setRow(1);
+    testsupport::writeBytes(folder.file(QStringLiteral("compras")), "#!/bin/sh\n");
     scripted.pushProcess(2, 0);
     w.cmdEdit->click();
     const auto starts = scripted.recordsOf(ui::ScriptedUi::Kind::StartProcess);
     ASSERT_EQ(starts.size(), 1);
     EXPECT_TRUE(starts[0].text.endsWith(QLatin1String("/compras")));
     const QString id = w.MSflexGrid1->TextMatrix(1, 1).trimmed();
-    EXPECT_TRUE(starts[0].args.value(0).contains(QStringLiteral("@ParametroAdicional=OC ") + id
+    EXPECT_TRUE(starts[0].environment.value(0).contains(QStringLiteral("@ParametroAdicional=OC ") + id
                                                  + w.MSflexGrid1->TextMatrix(1, 3) + QLatin1Char(';')));
     EXPECT_EQ(scripted.recordsOf(ui::ScriptedUi::Kind::Sleep).size(), 3);
 }

@@ -27,6 +27,7 @@ int main(int argc, char **argv)
     const QString base = QString::fromLocal8Bit(argv[1]);
     const QString carpeta = QString::fromLocal8Bit(argv[2]);
     qputenv("TMPDIR", carpeta.toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", carpeta.toLocal8Bit());
     dorvzel2::setProgramFolder(carpeta);
     dorvzel2::setProgramFileName(QStringLiteral("ORBELIAOC"));
     ui::ScriptedUi scripted;

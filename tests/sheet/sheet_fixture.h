@@ -48,7 +48,9 @@ protected:
     void SetUp() override
     {
         savedTmp = qgetenv("TMPDIR");
+        savedCache = qgetenv("XDG_CACHE_HOME");
         qputenv("TMPDIR", folder.path().toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", folder.path().toLocal8Bit());   // the central error log
         dorvzel2::setProgramFolder(folder.path());
         dorvzel2::setProgramFileName(QStringLiteral("ORBELIAOC"));
         resetGlobals();
@@ -65,6 +67,10 @@ protected:
         dorvzel2::setProgramFolder(QString());
         dorvzel2::setProgramFileName(QString());
         qputenv("TMPDIR", savedTmp);
+        if (savedCache.isEmpty())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", savedCache);
     }
 
     static void resetGlobals()
@@ -202,4 +208,5 @@ protected:
     QStringList trace;
     QString db;
     QByteArray savedTmp;
+    QByteArray savedCache;
 };

@@ -29,4 +29,22 @@ void writeBytes(const QString &path, const QByteArray &bytes);
 // The runtime error number a call raises; 0 when it raises none.
 long errorOf(const std::function<void()> &f);
 
+// A server on 127.0.0.1 that takes connections and never answers: the system
+// completes the connection (the listening socket is never read), so a client
+// waits for a reply that does not come.
+class SilentListener {
+public:
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+    int port() const { return port_; }
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Whether unixODBC knows a driver of that name (odbcinst.ini).
+bool odbcDriverInstalled(const QString &name);
+
 } // namespace testsupport

@@ -205,6 +205,16 @@ private:
 using StatementTrace = std::function<void(const QString &statement)>;
 void setStatementTrace(StatementTrace trace);  // empty function: off
 
+// A statement waiting for a database that another connection holds locked: the
+// wait calls the hook every few milliseconds once it has lasted a second, with
+// the milliseconds waited so far; the hook shows the wait and returns false when
+// the user gives up (the statement then fails as locked). Without a hook, or
+// while it returns true, the wait lasts up to the command time-out.
+using BusyWaitHook = std::function<bool(qint64 waitedMs)>;
+void setBusyWaitHook(BusyWaitHook hook);   // empty function: off
+// Milliseconds a wait lasts before the hook is called.
+inline constexpr qint64 kBusyWaitNoticeMs = 1000;
+
 class Connection : public vb::Object, public std::enable_shared_from_this<Connection> {
 public:
     Connection();

@@ -108,6 +108,9 @@ std::unique_ptr<Backend> makeOdbcBackend();
 long adoNumberFor(long nativeError, const QString &sqlState);
 
 // An error list entry with its Number from adoNumberFor.
+// The hook of setBusyWaitHook (ado.h).
+BusyWaitHook &busyWaitHook();
+
 Error makeError(long nativeError, const QString &sqlState, const QString &description, const QString &source);
 // The entry of a lost link: -2147467259, native 11, "08S01".
 Error lostConnectionError(const QString &description, const QString &source);

@@ -133,6 +133,16 @@ void traceStatement(const QString &text)
 
 using namespace detail;
 
+namespace detail {
+BusyWaitHook &busyWaitHook()
+{
+    static BusyWaitHook hook;
+    return hook;
+}
+} // namespace detail
+
+void setBusyWaitHook(BusyWaitHook hook) { detail::busyWaitHook() = std::move(hook); }
+
 void setStatementTrace(StatementTrace trace)
 {
     traceHook() = std::move(trace);

@@ -10,13 +10,19 @@
 #include "platform/ado/tsql_adapter.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <sql.h>
 #include <sqlext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC must use 2-byte SQLWCHAR");
 
@@ -267,6 +273,9 @@ private:
     QString describeText(SQLHSTMT st, SQLUSMALLINT column, SQLUSMALLINT field) const;
     bool catalogCall(Statement &st, int which, const QString &a, const QString &b, std::vector<Error> &errs);
     bool endTransaction(SQLSMALLINT completion, std::vector<Error> &errs);
+    enum class ConnectOutcome { Connected, Failed, TimedOut };
+    ConnectOutcome connectWithin(const QString &odbcString, long timeoutSeconds);
+    void addTimeout(long timeoutSeconds, std::vector<Error> &errs) const;
     SQLRETURN connect(const QString &odbcString);
     bool reconnectWith(const QString &odbcString, std::vector<Error> &errs);
     void checkExtension(std::vector<Error> &errs);
@@ -414,13 +423,33 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
         close();
         return false;
     }
-    if (timeoutSeconds > 0)
+    if (timeoutSeconds > 0) {
         SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds)), 0);
+        SQLSetConnectAttr(dbc_, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds)), 0);
+    }
 
     const bool sqliteDriver = namesSqliteDriver(target.odbcString);
+    if (sqliteDriver) {
+        // The SQLite driver would create a missing file: a mistyped name must
+        // not open an empty database, as it does not on the embedded path.
+        const QString file = odbcAttribute(target.odbcString, QStringLiteral("Database"));
+        const QFileInfo fi(file);
+        if (file.isEmpty() || !fi.exists() || fi.isDir()) {
+            errs.push_back(makeError(14 /* SQLITE_CANTOPEN */, QStringLiteral("08001"),
+                                     QStringLiteral("No existe la base de datos \"%1\".").arg(file), source_));
+            close();
+            return false;
+        }
+    }
     extensionProblem_.clear();
     const QString withExt = sqliteDriver ? withSqliteExtension(target.odbcString, extensionProblem_) : target.odbcString;
-    if (!succeeded(connect(withExt))) {
+    const ConnectOutcome outcome = connectWithin(withExt, timeoutSeconds);
+    if (outcome == ConnectOutcome::TimedOut) {
+        addTimeout(timeoutSeconds, errs);
+        close();
+        return false;
+    }
+    if (outcome == ConnectOutcome::Failed) {
         addErrors(SQL_HANDLE_DBC, dbc_, errs);
         close();
         return false;
@@ -444,6 +473,80 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
     if (isSqlite_)
         checkExtension(errs);
     return true;
+}
+
+namespace {
+
+// One connection attempt run on a thread of its own, so that a server that
+// takes the connection and never answers cannot hold the program: drivers do
+// not all honour the login time-out while they wait for the server's answer
+// (FreeTDS waits without end for the reply to its first packet). The attempt
+// owns its handles once it is given up, and frees them when the driver returns.
+struct ConnectAttempt {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    SQLRETURN rc = SQL_ERROR;
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+};
+
+// The grace beyond the time-out given to the driver to report its own expiry.
+constexpr long kConnectGraceSeconds = 1;
+
+} // namespace
+
+OdbcBackend::ConnectOutcome OdbcBackend::connectWithin(const QString &odbcString, long timeoutSeconds)
+{
+    if (timeoutSeconds <= 0)
+        return succeeded(connect(odbcString)) ? ConnectOutcome::Connected : ConnectOutcome::Failed;
+
+    auto attempt = std::make_shared<ConnectAttempt>();
+    attempt->env = env_;
+    attempt->dbc = dbc_;
+    std::thread([attempt, narrow = narrow_, text = odbcString] {
+        SQLRETURN rc;
+        if (narrow) {
+            QByteArray s = text.toUtf8();
+            rc = SQLDriverConnect(attempt->dbc, nullptr, reinterpret_cast<SQLCHAR *>(s.data()), SQL_NTS, nullptr, 0,
+                                  nullptr, SQL_DRIVER_NOPROMPT);
+        } else {
+            rc = SQLDriverConnectW(attempt->dbc, nullptr, wide(text), SQL_NTS, nullptr, 0, nullptr,
+                                   SQL_DRIVER_NOPROMPT);
+        }
+        std::lock_guard<std::mutex> lock(attempt->mutex);
+        attempt->rc = rc;
+        attempt->done = true;
+        if (attempt->abandoned) {
+            if (succeeded(rc))
+                SQLDisconnect(attempt->dbc);
+            SQLFreeHandle(SQL_HANDLE_DBC, attempt->dbc);
+            SQLFreeHandle(SQL_HANDLE_ENV, attempt->env);
+        }
+        attempt->finished.notify_all();
+    }).detach();
+
+    std::unique_lock<std::mutex> lock(attempt->mutex);
+    if (!attempt->finished.wait_for(lock, std::chrono::seconds(timeoutSeconds + kConnectGraceSeconds),
+                                    [&] { return attempt->done; })) {
+        attempt->abandoned = true;   // the attempt frees the handles
+        dbc_ = SQL_NULL_HDBC;
+        env_ = SQL_NULL_HENV;
+        return ConnectOutcome::TimedOut;
+    }
+    return succeeded(attempt->rc) ? ConnectOutcome::Connected : ConnectOutcome::Failed;
+}
+
+void OdbcBackend::addTimeout(long timeoutSeconds, std::vector<Error> &errs) const
+{
+    Error e;
+    e.Number = adErrTimeout;
+    e.SQLState = QStringLiteral("HYT00");
+    e.Description = QStringLiteral("El servidor no respondió en %1 segundos: se agotó el tiempo de espera de la conexión.")
+                        .arg(timeoutSeconds);
+    e.Source = source_;
+    errs.push_back(e);
 }
 
 SQLRETURN OdbcBackend::connect(const QString &odbcString)

@@ -6,7 +6,9 @@
 #include "platform/ado/tsql_adapter.h"
 #include "platform/runtime/datetime.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -107,7 +109,13 @@ private:
     void syncLevel();
     QStringList names(const QString &tableName, const QString &tableType, QStringList *types, std::vector<Error> &errs);
 
+    // The wait for a database another connection holds locked: short sleeps up
+    // to the command time-out; after a second the busy-wait hook shows it and
+    // may give up.
+    static int onBusy(void *self, int attempt);
+
     sqlite3 *db_ = nullptr;
+    QElapsedTimer busySince_;
     QString file_;
     dev_t dev_ = 0;
     ino_t ino_ = 0;
@@ -139,11 +147,19 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
     }
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, timeoutMs_);
+    sqlite3_busy_handler(db_, &SqliteBackend::onBusy, this);
     // Reading the schema tells a database from any other file.
     char *msg = nullptr;
     if (sqlite3_exec(db_, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, &msg) != SQLITE_OK) {
-        errs.push_back(makeError(sqlite3_extended_errcode(db_), QStringLiteral("08001"),
+        const int rc = sqlite3_extended_errcode(db_);
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
+            // Another connection holds the file locked: a lock, not a damaged file.
+            errs.push_back(engineError(rc, QString::fromUtf8(msg ? msg : "")));
+            sqlite3_free(msg);
+            close();
+            return false;
+        }
+        errs.push_back(makeError(rc, QStringLiteral("08001"),
                                  QStringLiteral("El archivo \"%1\" no es una base de datos que se pueda abrir: %2")
                                      .arg(file_, QString::fromUtf8(msg ? msg : "")),
                                  kSource));
@@ -163,6 +179,20 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
     return true;
 }
 
+int SqliteBackend::onBusy(void *self, int attempt)
+{
+    auto *b = static_cast<SqliteBackend *>(self);
+    if (attempt == 0)
+        b->busySince_.start();
+    const qint64 waited = b->busySince_.elapsed();
+    if (waited >= b->timeoutMs_)
+        return 0;
+    if (waited >= kBusyWaitNoticeMs && busyWaitHook() && !busyWaitHook()(waited))
+        return 0;   // the user gave up
+    QThread::msleep(attempt < 10 ? 5 : 25);
+    return 1;
+}
+
 void SqliteBackend::close()
 {
     if (db_)
@@ -177,7 +207,7 @@ void SqliteBackend::setCommandTimeout(long seconds)
     // 0 waits without limit, as a command time-out of 0 does.
     timeoutMs_ = seconds <= 0 || seconds > 2000000 ? 2000000000 : int(seconds * 1000);
     if (db_)
-        sqlite3_busy_timeout(db_, timeoutMs_);
+        sqlite3_busy_handler(db_, &SqliteBackend::onBusy, this);
 }
 
 bool SqliteBackend::fileGone() const
@@ -220,7 +250,7 @@ Error SqliteBackend::engineError(int rc, const QString &message)
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return makeError(rc, QStringLiteral("HYT00"),
-                         QStringLiteral("Se agotó el tiempo de espera: la base de datos \"%1\" está ocupada por otra conexión (%2).")
+                         QStringLiteral("La base de datos \"%1\" está bloqueada: otra conexión la tiene ocupada; se dejó de esperar (%2).")
                              .arg(file_, message),
                          kSource);
     case SQLITE_CANTOPEN:

@@ -14,7 +14,7 @@ void ErrState::Raise(long number, const QString &source, const QString &descript
 {
     ErrObject e;
     e.Number = number;
-    e.Source = source;
+    e.Source = source.isEmpty() ? programErrorSource() : source;
     e.Description = description.isEmpty() ? errorDescription(number) : description;
     set(e);
     throw VbError(e);

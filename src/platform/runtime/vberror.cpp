@@ -1,6 +1,28 @@
 #include "platform/runtime/vberror.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 namespace vb {
+
+namespace {
+QString &errorSourceStore()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+QString programErrorSource()
+{
+    if (!errorSourceStore().isEmpty())
+        return errorSourceStore();
+    if (QCoreApplication::instance())
+        return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return {};
+}
+
+void setProgramErrorSource(const QString &name) { errorSourceStore() = name; }
 
 QString errorDescription(long number)
 {

@@ -37,16 +37,27 @@ struct ErrObject {
     void Clear() { *this = ErrObject(); }
 };
 
+// The source of the errors the program's own code raises without naming one:
+// the running program's name (error boxes are titled by the source). Empty
+// until set: then the executable's name without extension.
+QString programErrorSource();
+void setProgramErrorSource(const QString &name);
+
 class VbError : public std::exception {
 public:
     VbError(long number, QString description, QString source = {})
     {
         err_.Number = number;
         err_.Description = std::move(description);
-        err_.Source = std::move(source);
+        err_.Source = source.isEmpty() ? programErrorSource() : std::move(source);
         what_ = err_.Description.toStdString();
     }
-    explicit VbError(ErrObject e) : err_(std::move(e)) { what_ = err_.Description.toStdString(); }
+    explicit VbError(ErrObject e) : err_(std::move(e))
+    {
+        if (err_.Source.isEmpty())
+            err_.Source = programErrorSource();
+        what_ = err_.Description.toStdString();
+    }
 
     long number() const { return err_.Number; }
     const QString &description() const { return err_.Description; }

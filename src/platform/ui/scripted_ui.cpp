@@ -143,13 +143,14 @@ bool ScriptedUi::ShellOpen(const QString &target)
 }
 
 ProcessStart ScriptedUi::StartProcess(const QString &program, const QStringList &args,
-                                      const QString &workingFolder)
+                                      const QString &workingFolder, const QStringList &environment)
 {
     Record r;
     r.kind = Kind::StartProcess;
     r.text = program;
     r.args = args;
     r.args << workingFolder;
+    r.environment = environment;
     ScriptedProcess p;
     r.defaulted = !takeFront(processes_, p);
     ProcessStart result;
@@ -163,6 +164,17 @@ ProcessStart ScriptedUi::StartProcess(const QString &program, const QStringList 
     }
     records_ << r;
     return result;
+}
+
+bool ScriptedUi::BusyDatabaseWait(qint64 waitedMs)
+{
+    Record r;
+    r.kind = Kind::BusyWait;
+    r.style = int(waitedMs);
+    const bool seguir = busyAnswer ? busyAnswer(waitedMs) : true;
+    r.answer = seguir ? 1 : 0;
+    records_ << r;
+    return seguir;
 }
 
 long ScriptedUi::ProcessExitCode(qint64 handle)

@@ -21,7 +21,8 @@ namespace ui {
 
 class ScriptedUi : public UiServices {
 public:
-    enum class Kind { MsgBox, InputBox, FileDialog, DatePick, Modal, Sleep, ShellOpen, StartProcess, EndProcess };
+    enum class Kind { MsgBox, InputBox, FileDialog, DatePick, Modal, Sleep, ShellOpen, StartProcess, EndProcess,
+                      BusyWait };
 
     // One recorded request.
     struct Record {
@@ -32,6 +33,7 @@ public:
         int answer = 0;      // message-box answer; 1 accepted / 0 cancelled for dialogs
         QString answerText;  // input-box text, chosen file, picked date (ISO), window name
         QStringList args;    // program arguments; folder of file dialogs and programs at the end
+        QStringList environment; // "NAME=value" entries handed to a started program
         bool defaulted = false; // no answer was queued
         QString shownTitle() const { return title.isEmpty() ? appTitle() : title; }
     };
@@ -74,9 +76,13 @@ public:
     void Sleep(int milliseconds) override;
     bool ShellOpen(const QString &target) override;
     ProcessStart StartProcess(const QString &program, const QStringList &args,
-                              const QString &workingFolder = {}) override;
+                              const QString &workingFolder = {}, const QStringList &environment = {}) override;
     long ProcessExitCode(qint64 handle) override;
     [[noreturn]] void EndProcess(int code) override;
+    // Records the wait (style: the milliseconds waited) and answers with
+    // busyAnswer (true, go on waiting, when none is set).
+    bool BusyDatabaseWait(qint64 waitedMs) override;
+    std::function<bool(qint64 waitedMs)> busyAnswer;
 
 private:
     struct ScriptedProcess {

@@ -14,6 +14,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
+#include <QLabel>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QThread>
 #include <QUrl>
@@ -235,6 +238,75 @@ void QtUiServices::ShowModal(QWidget *window)
         guard->setWindowModality(Qt::NonModal);
 }
 
+namespace {
+
+// The window of a wait for a locked database; it closes itself when no call
+// has come for a moment (the statement ended).
+class VentanaEspera : public QDialog {
+public:
+    VentanaEspera()
+    {
+        setWindowTitle(QStringLiteral("Base de datos ocupada"));
+        setWindowModality(Qt::ApplicationModal);
+        auto *texto = new QLabel(QStringLiteral("La base de datos está bloqueada por otra conexión.\n"
+                                                "Esperando a que se libere..."),
+                                 this);
+        auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+        cancelar->setAutoDefault(true);
+        auto *capa = new QVBoxLayout(this);
+        capa->addWidget(texto);
+        capa->addWidget(cancelar, 0, Qt::AlignRight);
+        connect(cancelar, &QPushButton::clicked, this, [this] { cancelada = true; });
+        connect(&vigia_, &QTimer::timeout, this, [this] {
+            if (ultimaLlamada.elapsed() > 300)
+                cerrar();
+        });
+        vigia_.start(100);
+    }
+    void mostrar()
+    {
+        ultimaLlamada.start();
+        if (isVisible())
+            return;
+        cancelada = false;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        cursor_ = true;
+        show();
+    }
+    void cerrar()
+    {
+        if (cursor_)
+            QApplication::restoreOverrideCursor();
+        cursor_ = false;
+        hide();
+    }
+    bool cancelada = false;
+    QElapsedTimer ultimaLlamada;
+
+protected:
+    void reject() override { cancelada = true; }   // Esc gives up too
+
+private:
+    QTimer vigia_;
+    bool cursor_ = false;
+};
+
+} // namespace
+
+bool QtUiServices::BusyDatabaseWait(qint64 waitedMs)
+{
+    (void)waitedMs;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return true;
+    static VentanaEspera *ventana = new VentanaEspera();
+    ventana->mostrar();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!ventana->cancelada)
+        return true;
+    ventana->cerrar();
+    return false;
+}
+
 void QtUiServices::DoEvents()
 {
     QCoreApplication::sendPostedEvents();
@@ -257,12 +329,21 @@ bool QtUiServices::ShellOpen(const QString &target)
 }
 
 ProcessStart QtUiServices::StartProcess(const QString &program, const QStringList &args,
-                                        const QString &workingFolder)
+                                        const QString &workingFolder, const QStringList &environment)
 {
     static qint64 nextHandle = 0;
     auto *process = new QProcess();
     process->setProgram(program);
     process->setArguments(args);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &entry : environment) {
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                env.insert(entry.left(eq), entry.mid(eq + 1));
+        }
+        process->setProcessEnvironment(env);
+    }
     if (!workingFolder.isEmpty())
         process->setWorkingDirectory(workingFolder);
     process->setProcessChannelMode(QProcess::ForwardedChannels);

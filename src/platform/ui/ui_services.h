@@ -115,15 +115,26 @@ public:
     virtual bool ShellOpen(const QString &target) = 0;
 
     // Starts `program` with the argument vector (no shell), in `workingFolder`
-    // when not empty.
+    // when not empty, with this process's environment plus the "NAME=value"
+    // entries of `environment` (the way to hand a child a secret: unlike the
+    // command line, another user of the machine cannot read it).
     virtual ProcessStart StartProcess(const QString &program, const QStringList &args,
-                                      const QString &workingFolder = {}) = 0;
+                                      const QString &workingFolder = {}, const QStringList &environment = {}) = 0;
     // kStillActive (259) while the program runs, then its exit code; -1 for an
     // unknown handle.
     virtual long ProcessExitCode(qint64 handle) = 0;
 
     // Ends the program with `code` at once.
     [[noreturn]] virtual void EndProcess(int code) = 0;
+
+    // A database statement has waited `waitedMs` for a database that another
+    // connection holds locked (called again every few milliseconds while the
+    // wait lasts): shows the wait and lets the user give up. False: give up.
+    virtual bool BusyDatabaseWait(qint64 waitedMs)
+    {
+        (void)waitedMs;
+        return true;
+    }
 };
 
 // The current services (the Qt implementation unless replaced).
@@ -156,9 +167,12 @@ public:
     void Sleep(int milliseconds) override;
     bool ShellOpen(const QString &target) override;
     ProcessStart StartProcess(const QString &program, const QStringList &args,
-                              const QString &workingFolder = {}) override;
+                              const QString &workingFolder = {}, const QStringList &environment = {}) override;
     long ProcessExitCode(qint64 handle) override;
     [[noreturn]] void EndProcess(int code) override;
+    // A small application-modal window with a busy cursor, "Cancelar" (or Esc)
+    // gives up; it closes itself once the calls stop.
+    bool BusyDatabaseWait(qint64 waitedMs) override;
 };
 
 // Re-entrancy guard for code that yields to events: an event handler that must

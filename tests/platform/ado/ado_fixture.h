@@ -27,15 +27,29 @@ inline QString connectionStringFor(const QString &file)
     return QStringLiteral("Provider=SQLite;Data Source=") + file + QLatin1Char(';');
 }
 
+// The two ways to the database: the embedded engine and unixODBC (its SQLite driver).
+enum class Motor { Embebido, Odbc };
+
+inline QString connectionStringFor(const QString &file, Motor motor)
+{
+    return motor == Motor::Odbc ? QStringLiteral("Driver=SQLite3;Database=") + file + QLatin1Char(';')
+                                : connectionStringFor(file);
+}
+
+inline std::string motorName(const ::testing::TestParamInfo<Motor> &info)
+{
+    return info.param == Motor::Odbc ? "Odbc" : "Embebido";
+}
+
 class AdoTest : public ::testing::Test {
 protected:
     // Creates the database with `schema` and opens the connection on it.
-    void openWith(const char *schema)
+    void openWith(const char *schema, Motor motor = Motor::Embebido)
     {
         file = temp.file(QStringLiteral("test.db"));
         sqliteExec(file, schema);
         cn = ado::Connection::create();
-        cn->Open(connectionStringFor(file));
+        cn->Open(connectionStringFor(file, motor));
     }
 
     // The value of a one-row, one-column query.

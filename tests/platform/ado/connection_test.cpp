@@ -3,6 +3,8 @@
 #include "platform/ado/ado_fixture.h"
 #include "platform/runtime/datetime.h"
 
+#include <QElapsedTimer>
+
 #include <QDir>
 #include <QFile>
 
@@ -213,6 +215,50 @@ TEST_F(ConnectionTest, BusyDatabaseWaitsThenReportsATimeout)
     cn->CommitTrans();
     other->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0003', 'Sur')"));
     EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 3);
+}
+
+TEST_F(ConnectionTest, LockedDatabaseCallsTheWaitHookAfterASecondAndTheUserMayGiveUp)
+{
+    ado::ConnectionPtr other = ado::Connection::create();
+    other->setCommandTimeout(60);
+    other->Open(connectionStringFor(file));
+    cn->BeginTrans();
+    cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0002', 'Norte')"));
+    QList<qint64> calls;
+    ado::setBusyWaitHook([&](qint64 waited) {
+        calls << waited;
+        return waited < 1300;   // the user gives up after a little while
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const vb::ErrObject e = failure([&] { other->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0003', 'Sur')")); });
+    const qint64 took = clock.elapsed();
+    ado::setBusyWaitHook({});
+    cn->CommitTrans();
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_GE(calls.first(), ado::kBusyWaitNoticeMs);   // quiet for the first second
+    EXPECT_LT(calls.first(), 1300);                     // then shown at once
+    EXPECT_LT(took, 30000);                             // given up long before the time-out
+    EXPECT_EQ(e.Number, ado::adErrTimeout);
+    EXPECT_TRUE(e.Description.contains(QStringLiteral("bloqueada"))) << e.Description.toStdString();
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 2);
+}
+
+TEST_F(ConnectionTest, OpeningALockedDatabaseIsReportedAsALock)
+{
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ado::ConnectionPtr other = ado::Connection::create();
+    other->setCommandTimeout(1);
+    const vb::ErrObject e = failure([&] { other->Open(connectionStringFor(file)); });
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(e.Number, ado::adErrTimeout);
+    EXPECT_TRUE(e.Description.contains(QStringLiteral("bloqueada"))) << e.Description.toStdString();
+    EXPECT_FALSE(e.Description.contains(QStringLiteral("no es una base de datos")));
+    other->Open(connectionStringFor(file));   // free again: it opens
+    EXPECT_EQ(other->State(), ado::adStateOpen);
 }
 
 TEST_F(ConnectionTest, LostConnectionIsReportedUntilReopened)

@@ -16,6 +16,7 @@ class OdbcBackendTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::writeBytes(folder_.file("x.db"), QByteArray());   // the driver is not let create it
         target_ = translateConnectionString(QStringLiteral("Driver=SQLite3;Database=%1;").arg(folder_.file("x.db")));
         ASSERT_EQ(target_.kind, BackendTarget::Odbc) << target_.error.toStdString();
         ASSERT_TRUE(db_->open(target_, 5, errs_)) << describe();

@@ -5,6 +5,9 @@
 #include "platform/ado/ado.h"
 #include "support/test_support.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,6 +16,13 @@ const char *kSchema = "CREATE TABLE T_ITEMS (ID int PRIMARY KEY, NAME varchar(10
 
 QString odbcString(const QString &file) { return QStringLiteral("Driver=SQLite3;Database=%1;").arg(file); }
 QString embeddedString(const QString &file) { return QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file); }
+
+// An empty database file (neither path creates a missing one); its path.
+QString emptyDatabase(const QString &file)
+{
+    testsupport::writeBytes(file, QByteArray());
+    return file;
+}
 
 // Opens a connection on a new database file and makes the schema through it.
 ado::ConnectionPtr openWithSchema(const QString &connectionString)
@@ -25,7 +35,7 @@ ado::ConnectionPtr openWithSchema(const QString &connectionString)
 
 class OdbcConnectionTest : public ::testing::Test {
 protected:
-    void SetUp() override { cn_ = openWithSchema(odbcString(folder_.file(QStringLiteral("x.db")))); }
+    void SetUp() override { cn_ = openWithSchema(odbcString(emptyDatabase(folder_.file(QStringLiteral("x.db"))))); }
 
     long count()
     {
@@ -96,7 +106,7 @@ TEST(OdbcAndEmbedded, SqlServerComparisonsAndFunctionsGiveTheSameResults)
     testsupport::TempFolder folder;
     testsupport::writeBytes(folder.file(QStringLiteral("e.db")), QByteArray());   // the embedded path opens existing files
     const ado::ConnectionPtr embedded = openWithSchema(embeddedString(folder.file(QStringLiteral("e.db"))));
-    const ado::ConnectionPtr odbc = openWithSchema(odbcString(folder.file(QStringLiteral("o.db"))));
+    const ado::ConnectionPtr odbc = openWithSchema(odbcString(emptyDatabase(folder.file(QStringLiteral("o.db")))));
     const QString rows = QString::fromUtf8("INSERT INTO T_ITEMS (ID, NAME, NOTE) VALUES (1, 'OC  ', NULL);\n"
                                            "INSERT INTO T_ITEMS (ID, NAME, NOTE) VALUES (2, 'Pérez', 'x');\n"
                                            "INSERT INTO T_ITEMS (ID, NAME, NOTE) VALUES (3, 'ñandú', NULL);\n"
@@ -161,7 +171,7 @@ TEST(OdbcWithoutExtension, OpensWarnsAndNamesTheMissingFunctions)
     ado::connectionSettings().sqliteExtensionPath = QStringLiteral("/nonexistent/liborbsqlext.so");
     testsupport::TempFolder folder;
     ado::ConnectionPtr cn;
-    ASSERT_NO_THROW(cn = openWithSchema(odbcString(folder.file(QStringLiteral("x.db")))));
+    ASSERT_NO_THROW(cn = openWithSchema(odbcString(emptyDatabase(folder.file(QStringLiteral("x.db"))))));
     ado::connectionSettings() = saved;
 
     cn->Execute(QStringLiteral("INSERT INTO T_ITEMS (ID, NAME) VALUES (1, 'OC')"));
@@ -180,6 +190,52 @@ TEST(OdbcWithoutExtension, OpensWarnsAndNamesTheMissingFunctions)
     EXPECT_EQ(second->errors()[0].SQLState, QStringLiteral("01000"));
     EXPECT_TRUE(second->errors()[0].Description.contains(QLatin1String("SQLSRV")));
     EXPECT_EQ(firstValue(*second, QStringLiteral("SELECT COUNT(*) FROM T_ITEMS WHERE NAME = 'OC'")), QStringLiteral("1"));
+}
+
+// The SQLite driver would make a new, empty database for a mistyped name: the
+// open is refused and no file appears, as on the embedded path.
+TEST(OdbcSqliteFile, MissingFileIsRefusedAndNotCreated)
+{
+    testsupport::TempFolder folder;
+    for (const QString &name : {QStringLiteral("falta.db"), QStringLiteral("carpeta")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = folder.file(name);
+        if (name == QLatin1String("carpeta"))
+            QDir(folder.path()).mkdir(name);
+        for (const QString &cs : {odbcString(file), embeddedString(file)}) {
+            ado::ConnectionPtr cn = ado::Connection::create();
+            EXPECT_THROW(cn->Open(cs), vb::VbError) << cs.toStdString();
+            ASSERT_FALSE(cn->errors().isEmpty());
+            EXPECT_EQ(cn->errors()[0].SQLState, QStringLiteral("08001"));
+            EXPECT_TRUE(cn->errors()[0].Description.contains(file)) << cn->errors()[0].Description.toStdString();
+            EXPECT_EQ(cn->State(), ado::adStateClosed);
+        }
+        if (name == QLatin1String("falta.db"))
+            EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+// A server that takes the connection and never answers: the open ends after the
+// connection's time-out (plus the driver's grace) with a time-out in the error
+// list, instead of waiting without end inside the driver.
+TEST(OdbcSilentServer, OpenEndsWithinTheTimeOutAndSaysSo)
+{
+    if (!testsupport::odbcDriverInstalled(QStringLiteral("FreeTDS")))
+        GTEST_SKIP() << "FreeTDS ODBC driver not installed";
+    testsupport::SilentListener server;
+    ASSERT_GT(server.port(), 0);
+    ado::ConnectionPtr cn = ado::Connection::create();
+    cn->setConnectionTimeout(2);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(cn->Open(QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=X;UID=u;PWD=p;")
+                              .arg(server.port())),
+                 vb::VbError);
+    EXPECT_LT(clock.elapsed(), 20000);   // without the bound it never returns
+    ASSERT_FALSE(cn->errors().isEmpty());
+    EXPECT_EQ(cn->errors()[0].SQLState, QStringLiteral("HYT00"));
+    EXPECT_EQ(cn->errors()[0].Number, long(ado::adErrTimeout));
+    EXPECT_EQ(cn->State(), ado::adStateClosed);
 }
 
 } // namespace

@@ -41,6 +41,14 @@ protected:
     }
 };
 
+// Writing rows back: one body per case, run on both ways to the database.
+class RecordsetWriteTest : public RecordsetTest, public ::testing::WithParamInterface<Motor> {
+protected:
+    void SetUp() override { openWith(kSchema, GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Motores, RecordsetWriteTest, ::testing::Values(Motor::Embebido, Motor::Odbc), motorName);
+
 TEST_F(RecordsetTest, FieldTypesFollowTheDeclaredColumns)
 {
     struct Case {
@@ -177,7 +185,7 @@ TEST_F(RecordsetTest, ErrorsOfClosedRecordsetsAndMissingFields)
     EXPECT_EQ(failure([&] { unopened->Open(QStringLiteral("NOTAS"), ado::ConnectionPtr()); }).Number, ado::adErrInvalidConnection);
 }
 
-TEST_F(RecordsetTest, OptimisticUpdateWritesTheRow)
+TEST_P(RecordsetWriteTest, OptimisticUpdateWritesTheRow)
 {
     ado::RecordsetPtr rs = open(QStringLiteral("SELECT * FROM TA_CONFIGURACION WHERE Clave = 'PIVA' AND Grupo = 'DATOS'"),
                                 ado::adLockOptimistic);
@@ -197,7 +205,7 @@ TEST_F(RecordsetTest, OptimisticUpdateWritesTheRow)
     EXPECT_EQ(configValue("PIVA", "DATOS"), QStringLiteral("<none>"));
 }
 
-TEST_F(RecordsetTest, AddNewAndDelete)
+TEST_P(RecordsetWriteTest, AddNewAndDelete)
 {
     ado::RecordsetPtr rs = open(QStringLiteral("TA_CONFIGURACION"), ado::adLockOptimistic);
     rs->AddNew();
@@ -230,7 +238,7 @@ TEST_F(RecordsetTest, AddNewAndDelete)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION")).toLong(), 3);
 }
 
-TEST_F(RecordsetTest, TableWithoutKeyUsesTheRowIdAndReadsDefaultsBack)
+TEST_P(RecordsetWriteTest, TableWithoutKeyUsesTheRowIdAndReadsDefaultsBack)
 {
     ado::RecordsetPtr rs = open(QStringLiteral("SELECT Texto, Fecha FROM NOTAS ORDER BY Texto"), ado::adLockOptimistic);
     EXPECT_EQ(rs->fields().Count(), 2);
@@ -247,7 +255,7 @@ TEST_F(RecordsetTest, TableWithoutKeyUsesTheRowIdAndReadsDefaultsBack)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTAS")).toLong(), 4);
 }
 
-TEST_F(RecordsetTest, TooLongTextIsRefusedAsTruncation)
+TEST_P(RecordsetWriteTest, TooLongTextIsRefusedAsTruncation)
 {
     ado::RecordsetPtr rs = open(QStringLiteral("NOTAS"), ado::adLockOptimistic);
     (*rs)[QStringLiteral("Texto")].setValue(vb::Variant(QString(21, QLatin1Char('x'))));
@@ -258,7 +266,7 @@ TEST_F(RecordsetTest, TooLongTextIsRefusedAsTruncation)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTAS WHERE Texto = 'uno'")).toLong(), 1);
 }
 
-TEST_F(RecordsetTest, PendingEditBlocksClose)
+TEST_P(RecordsetWriteTest, PendingEditBlocksClose)
 {
     ado::RecordsetPtr rs = open(QStringLiteral("NOTAS"), ado::adLockOptimistic);
     (*rs)[0].setValue(vb::Variant("cambio"));
@@ -268,7 +276,7 @@ TEST_F(RecordsetTest, PendingEditBlocksClose)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTAS WHERE Texto = 'cambio'")).toLong(), 0);
 }
 
-TEST_F(RecordsetTest, ResultsThatAreNotRowsOfOneTableCannotBeWritten)
+TEST_P(RecordsetWriteTest, ResultsThatAreNotRowsOfOneTableCannotBeWritten)
 {
     for (const char *source : {"SELECT a.Clave, b.Texto FROM TA_CONFIGURACION a, NOTAS b",
                                "SELECT Clave, COUNT(*) AS n FROM TA_CONFIGURACION GROUP BY Clave",

@@ -1,0 +1,45 @@
+#pragma once
+// The program's settings file: "orbeliaoc.ini" in the program folder, in INI
+// form. It holds the settings of this installation that the family's programs
+// otherwise take as built in; each key that is absent keeps its built-in value.
+//
+//   [Programa]
+//   ProgramaMenu=vq318kt             ; the family's menu program (no access row)
+//   ProgramaSueldos=PALVEX           ; the payroll program
+//   CodigosSistema=vq318kt,DORV      ; product lines accepted at login
+//   CodigosSistemaSueldos=PALVEX
+//   ProgramasVentas=                 ; programs that take the sales decimals
+//   UsuarioSupervisor=SUPERVISOR VALMORA MC
+//   ProgramaComprobantes=compras     ; the purchase-voucher program (sheet)
+//   ProgramaConfiguracion=vqconfig   ; the configuration program (appearance)
+//   [Sesion]
+//   ArchivoIni=vq318kt.ini           ; the family's INI file
+//   UsuarioIniPorOmision=Valmora     ; login user when the INI names none
+//   DireccionWebFabricante=          ; shown in the login window
+//   [Registro]
+//   ProgramaAyudante=ODBC.exe        ; started after registering a connection
+//   CarpetaEscritorio=               ; where shortcuts go (empty: the desktop)
+//   [Lanzador]
+//   CarpetaProgramas=                ; the family's programs (empty: program folder)
+//   PrefijoWebLocal=http://localhost:5055/
+//   [Hoja]
+//   ArchivoReporte=pcc.xls           ; the sheet's report (program folder)
+//   [Claves]
+//   ClaveCodificacion=               ; key of the stored-password form (empty: built in)
+//
+// Lists are separated by ",". The file is read at start-up, before the session.
+#include <QString>
+
+namespace session {
+
+inline constexpr const char *kArchivoAjustes = "orbeliaoc.ini";
+
+// The value of `clave` in `seccion` of the settings file; `porOmision` when the
+// file or the key is absent.
+QString AjustePrograma(const QString &seccion, const QString &clave, const QString &porOmision);
+
+// Reads the settings file into the session, launcher, appearance and
+// component-library settings; keys that are absent keep their values.
+void CargarAjustesPrograma();
+
+} // namespace session
