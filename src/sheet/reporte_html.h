@@ -1,6 +1,6 @@
 #pragma once
 // The sheet's report: what the grid shows, as the HTML table of pcc.xls.
-#include "platform/ui/flexgrid.h"
+#include "platform/ui/grid_data_source.h"
 
 #include <QIODevice>
 #include <QString>
