@@ -190,7 +190,9 @@ void escribirEntero(const QString &ruta, const QByteArray &bytes)
     if (ruta.isEmpty() || QFileInfo(ruta).isDir() || !QFileInfo(ruta).absoluteDir().exists())
         fileError(ruta);
     QSaveFile out(ruta);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    // Unbuffered: a refused write shows in write() (a commit does not report a
+    // failed flush of buffered bytes).
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size() || !out.commit())
         throw vb::VbError(75, QStringLiteral("No se pudo escribir el archivo de consultas \"%1\": %2")
                                   .arg(ruta, out.errorString()));
 }

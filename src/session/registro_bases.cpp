@@ -176,7 +176,7 @@ void GrabaBaseEnBasesTxt(const QString &Nombre, const QString &Base, const QStri
     contenido += esUtf8(contenido) ? registro.toUtf8() : vb::toAnsi(registro);
 
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(contenido) != contenido.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(contenido) != contenido.size() || !f.commit())
         fallo(vb::ErrPermissionDenied, QStringLiteral("No se pudo escribir el archivo de conexiones"), ruta);
 }
 

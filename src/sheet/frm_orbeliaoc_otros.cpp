@@ -72,7 +72,9 @@ bool Frm_Orbeliaoc::GeneraHTML(QString &ruta, QString &titulo)
     for (;;) {
         QSaveFile salida(archivo);
         try {
-            if (!salida.open(QIODevice::WriteOnly))
+            // Unbuffered: every refused write is seen where it happens (a commit
+            // does not report a failed flush of buffered bytes).
+            if (!salida.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
                 throw vb::VbError(vb::ErrPermissionDenied, salida.errorString());
             EscribirReporteHtml(salida, celdas, titulo);
             if (!salida.commit())

@@ -143,16 +143,17 @@ TEST_F(SheetTest, ReportOnAFullDiskKeepsTheOldReportAndOpensNothing)
 {
     sheet::Frm_Orbeliaoc &w = start(200);
     ejecutar(w);
+    ASSERT_GT(w.MSflexGrid1->Rows(), 10);
     const QString ruta = folder.file(QStringLiteral("pcc.xls"));
     const QByteArray anterior = "<html>el reporte anterior, entero</html>\r\n";
     testsupport::writeBytes(ruta, anterior);
 
-    // Files of this process may not grow past 8 KB while the report is written.
+    // Files of this process may not grow past 1 KB while the report is written.
     rlimit antes{};
     getrlimit(RLIMIT_FSIZE, &antes);
     const auto senal = std::signal(SIGXFSZ, SIG_IGN);
     rlimit lleno = antes;
-    lleno.rlim_cur = 8192;
+    lleno.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lleno), 0);
     scripted.pushMsgBoxAnswer(ui::vbAbort);
     pulsar(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_F4);
