@@ -90,6 +90,26 @@ TEST_F(LookupTest, ReadyDateLiteralsFindTheirRows)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+TEST_F(LookupTest, ReadyDateLiteralsFindTheirRows)
+{
+    gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, FECHAHORA, Usuario) "
+                                            "VALUES ('OC', '0001000000001', '2024-01-31 00:00:00', 'ANA')"));
+    const vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    const dorvzel2::ClsUtil util;
+    const QString fecha = util.FechaSQL(QStringLiteral("31/01/2024"));
+    EXPECT_TRUE(gDB().ExisteEnTabla(QStringLiteral("V_MV_CPTEACCIONES"), fecha, QStringLiteral("FECHAHORA"), nullptr, 7));
+    EXPECT_TRUE(gDB().ExisteEnTablaST(QStringLiteral("V_MV_CPTEACCIONES"), fecha, QStringLiteral("FECHAHORA"), nullptr, 7));
+    EXPECT_FALSE(gDB().ExisteEnTabla(QStringLiteral("V_MV_CPTEACCIONES"), util.FechaSQL(QStringLiteral("01/02/2024")),
+                                     QStringLiteral("FECHAHORA"), nullptr, 7));
+    // Any other type: the caller's literal as it stands.
+    EXPECT_EQ(gDB().DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), QStringLiteral("'ANA'"), QStringLiteral("TC"),
+                               QStringLiteral("Usuario"), 2).toString(),
+              QStringLiteral("OC"));
+    EXPECT_EQ(trace.last(),
+              QStringLiteral("SELECT TOP 1 * FROM V_MV_CPTEACCIONES with(nolock)  WHERE Usuario = 'ANA'"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 TEST_F(LookupTest, ExistenceWithoutTrimAndTheCallersRecordset)
 {
     EXPECT_FALSE(gDB().ExisteEnTablaST(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("IdDeposito")));
