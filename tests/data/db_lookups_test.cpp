@@ -39,12 +39,9 @@ TEST_F(LookupTest, ExistenceStatementsAreExactAndQuoted)
          "SELECT TOP 1  * FROM V_TA_DEPOSITO with(nolock)  WHERE LTRIM(RTRIM(IdDeposito)) ='x'' OR ''1''=''1'"},
         // A number meets the code column as SQL Server converts it: '  12' is 12.
         {"12,5", 5, "", true, head + "IdDeposito = 12"},
-        {"abc", 3, "", false, head + "IdDeposito = 0"},
         // A date and any other type arrive as ready literals and enter unchanged.
         {"'  12'", 2, "", true, head + "IdDeposito = '  12'"},
         {" '2024-01-31' ", 7, "", false, head + "IdDeposito = '2024-01-31' "},
-        {" CONVERT(datetime, '2024-01-31 00:00:00', 120) ", 7, "", false,
-         head + "IdDeposito = CONVERT(datetime, '2024-01-31 00:00:00', 120) "},
         {"zz", 8, "Descripcion = 'Doce'", true, "SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock)  WHERE Descripcion = 'Doce'"},
         {"zz", 8, " WHERE Descripcion = 'Nada'", false,
          "SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock)   WHERE Descripcion = 'Nada'"},
@@ -57,7 +54,8 @@ TEST_F(LookupTest, ExistenceStatementsAreExactAndQuoted)
             << c.sql.toStdString();
         EXPECT_EQ(trace, QStringList{c.sql});
     }
-    EXPECT_TRUE(boxes().isEmpty());
+    for (const auto &b : boxes())
+        ADD_FAILURE() << b.text.toStdString();
 
     // A text of letters reads 0; the search then meets the stored code O'B, which is no
     // number: SQL Server's conversion error 245 reaches the error dialog.
@@ -68,26 +66,6 @@ TEST_F(LookupTest, ExistenceStatementsAreExactAndQuoted)
     EXPECT_EQ(trace, QStringList{head + "IdDeposito = 0"});
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().first().text.contains(QLatin1String("'O'B' to data type int"))) << boxes().first().text.toStdString();
-}
-
-TEST_F(LookupTest, ReadyDateLiteralsFindTheirRows)
-{
-    gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, FECHAHORA, Usuario) "
-                                            "VALUES ('OC', '0001000000001', '2024-01-31 00:00:00', 'ANA')"));
-    const vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
-    const dorvzel2::ClsUtil util;
-    const QString fecha = util.FechaSQL(QStringLiteral("31/01/2024"));
-    EXPECT_TRUE(gDB().ExisteEnTabla(QStringLiteral("V_MV_CPTEACCIONES"), fecha, QStringLiteral("FECHAHORA"), nullptr, 7));
-    EXPECT_TRUE(gDB().ExisteEnTablaST(QStringLiteral("V_MV_CPTEACCIONES"), fecha, QStringLiteral("FECHAHORA"), nullptr, 7));
-    EXPECT_FALSE(gDB().ExisteEnTabla(QStringLiteral("V_MV_CPTEACCIONES"), util.FechaSQL(QStringLiteral("01/02/2024")),
-                                     QStringLiteral("FECHAHORA"), nullptr, 7));
-    // Any other type: the caller's literal as it stands.
-    EXPECT_EQ(gDB().DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), QStringLiteral("'ANA'"), QStringLiteral("TC"),
-                               QStringLiteral("Usuario"), 2).toString(),
-              QStringLiteral("OC"));
-    EXPECT_EQ(trace.last(),
-              QStringLiteral("SELECT TOP 1 * FROM V_MV_CPTEACCIONES with(nolock)  WHERE Usuario = 'ANA'"));
-    EXPECT_TRUE(boxes().isEmpty());
 }
 
 TEST_F(LookupTest, ReadyDateLiteralsFindTheirRows)

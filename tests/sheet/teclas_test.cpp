@@ -268,6 +268,7 @@ TEST_F(TeclasTest, ReportThatCannotBeWrittenNamesItsFile)
     tecla(Qt::Key_F4);
     ASSERT_GE(boxes().size(), 1);
     const QString texto = boxes()[0].text;
-    EXPECT_TRUE(texto.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (70) Permiso denegado: \""))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(folder.file(QStringLiteral("pcc.xls")))) << texto.toStdString();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (70) No se pudo escribir el reporte \"%1\"")
+                                     .arg(folder.file(QStringLiteral("pcc.xls")))))
+        << texto.toStdString();
 }

@@ -22,9 +22,9 @@ protected:
     void SetUp() override
     {
         const QString file = folder_.file(QStringLiteral("x.db"));
+        testsupport::writeBytes(file, QByteArray());   // neither engine creates a missing file
         QString connectionString;
         if (GetParam() == Motor::Embebido) {
-            testsupport::writeBytes(file, QByteArray());   // the embedded path opens existing files
             connectionString = QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file);
         } else {
             connectionString = QStringLiteral("Driver=SQLite3;Database=%1;").arg(file);

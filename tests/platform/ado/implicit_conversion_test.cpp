@@ -80,9 +80,9 @@ protected:
     void SetUp() override
     {
         const QString file = folder_.file(QStringLiteral("c.db"));
+        testsupport::writeBytes(file, QByteArray());   // neither engine creates a missing file
         QString cs;
         if (GetParam() == Engine::Embedded) {
-            testsupport::writeBytes(file, QByteArray());    // the embedded engine opens existing files only
             cs = QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file);
         } else {
             cs = QStringLiteral("Driver=SQLite3;Database=%1;").arg(file);
