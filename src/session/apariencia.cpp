@@ -217,6 +217,12 @@ const QString kBotonPlano = QStringLiteral(
     "QPushButton:focus { border: 2px solid palette(highlight); padding: 0px 2px; }\n"
     "QPushButton:disabled { color: palette(mid); border-color: palette(mid); }");
 
+// A flat list shows where the focus is by its border: the desktop's own frame
+// marks neither a focused combo nor an empty list.
+const QString kComboPlano = QStringLiteral(
+    "QComboBox { border: 1px solid palette(dark); }\n"
+    "QComboBox:focus { border: 2px solid palette(highlight); }");
+
 void agregarHoja(QWidget *control, const QString &hoja)
 {
     if (!control->styleSheet().contains(hoja))
@@ -244,7 +250,7 @@ void aplicarPlano(QWidget *control, const QString &tipo)
         }
     } else if (esTipo(tipo, QStringLiteral("ComboBox"))) {
         control->setProperty("Appearance", 0);
-        agregarBordePlano(control);
+        agregarHoja(control, kComboPlano);
     } else if (esTipo(tipo, QStringLiteral("CommandButton"))) {
         control->setProperty("Style", 1);
         control->setProperty("Appearance", 0);

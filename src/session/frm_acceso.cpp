@@ -143,6 +143,9 @@ void FrmAcceso::buildControls()
     lstBases = new QListWidget(this);
     lstBases->setObjectName(QStringLiteral("lstBases"));
     lstBases->setFont(QFont(QStringLiteral("Segoe UI"), 9));
+    // An empty list draws no current item: its border shows that it has the focus.
+    lstBases->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid palette(dark); }\n"
+                                           "QListWidget:focus { border: 2px solid palette(highlight); }"));
     ui::placeTwips(lstBases, 5040, 1440, 3375, 1830);
     CmdRegistrar = boton(this, "CmdRegistrar", QStringLiteral("Registrar"), false, 5040, 3480, 1095, 255);
     CmdLineaComando = boton(this, "CmdLineaComando", QStringLiteral("Crear Acceso Directo"), false, 6360, 3480, 1950, 255);

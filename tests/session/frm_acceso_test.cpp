@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
+#include <QListWidget>
+
+#include <map>
 #include <QDir>
 #include <QListWidget>
 #include <QSettings>
@@ -396,4 +399,24 @@ TEST_F(FrmAccesoTest, EveryTextFitsAndTheFocusedButtonIsFramed)
     ASSERT_EQ(QApplication::focusWidget(), w.bcAceptar);
     const QImage img = w.bcAceptar->grab().toImage();
     EXPECT_EQ(img.pixelColor(1, img.height() / 2).rgb(), w.bcAceptar->palette().color(QPalette::Active, QPalette::Highlight).rgb());
+
+    // Each control the Tab key reaches is drawn otherwise while it has the focus
+    // (text boxes show their caret; the others their border).
+    w.TxtUserId->setFocus();
+    QApplication::processEvents();
+    std::map<QWidget *, QImage> sinFoco;
+    for (QWidget *control : std::initializer_list<QWidget *>{w.CboPlataformaDB, w.lstBases, w.CmdRegistrar, w.bcCancelar})
+        sinFoco[control] = control->grab().toImage();
+    int alcanzados = 0;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *foco = QApplication::focusWidget();
+        const auto antes = sinFoco.find(foco);
+        if (antes == sinFoco.end())
+            continue;
+        ++alcanzados;
+        EXPECT_NE(foco->grab().toImage(), antes->second) << foco->objectName().toStdString();
+        sinFoco.erase(antes);
+    }
+    EXPECT_EQ(alcanzados, 4);
 }
