@@ -91,8 +91,14 @@ void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, ad
         if (!failure)
             return;
         ado::Errors &errs = gDB().cnn()->errors();
-        // Errors other than a lost connection (a truncation among them) stay in
-        // the list for the caller to read.
+        // Errors other than a lost connection stay in the list for the caller to
+        // read. A truncation stopped the statement: nothing of it was written, and
+        // the user is told so, as a failure, not a warning to clear.
+        if (!errs.isEmpty() && !trans && errs.Item(0).NativeError == ado::nativeTruncation) {
+            const QString texto = errs.Item(0).Description;
+            ui::MsgBox(texto, ui::vbOKOnly + ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+            return;
+        }
         if (errs.isEmpty() || trans || errs.Item(0).NativeError != ado::nativeLostConnection)
             return;
         const std::vector<ado::Error> saved = entries(errs);

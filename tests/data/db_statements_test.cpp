@@ -1,6 +1,8 @@
 // Statements and recordsets on the shared connection.
 #include "data_fixture.h"
 
+#include <sqlite3.h>
+
 using data::DB_Dll;
 using data::gDB;
 
@@ -140,4 +142,39 @@ TEST_F(DataTest, RecordsetStatementOnOtherConnection)
     ASSERT_EQ(rs->State(), ado::adStateOpen);
     EXPECT_EQ(rs->ActiveConnection(), other.gCnn);
     EXPECT_EQ(rs->fields().Item(QStringLiteral("N")).Value().toLong(), demodb::kDeposits);
+}
+
+// A value too long for its column stops the statement (the server's 8152): nothing
+// is written and the user is told, once; the list keeps the error for the caller.
+// Inside a script with TRANS the caller alone reads it.
+TEST_F(DataTest, TruncationIsShownAsTheFailureItIs)
+{
+    openDemo();
+    // The server's check of the column's length, written as a trigger of the file.
+    QString error;
+    sqlite3 *raw = demodb::openDatabase(folder.file(QStringLiteral("demo.db")), &error, false);
+    ASSERT_TRUE(raw) << error.toStdString();
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE T_NOTAS (Texto varchar(5));"
+                           "CREATE TRIGGER T_NOTAS_LARGO BEFORE INSERT ON T_NOTAS WHEN length(NEW.Texto) > 5 "
+                           "BEGIN SELECT RAISE(ABORT, 'String or binary data would be truncated.'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+
+    gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO T_NOTAS (Texto) VALUES ('demasiado largo')"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Aviso al operador!!!"));
+    EXPECT_TRUE(boxes()[0].text.contains(QLatin1String("would be truncated"))) << boxes()[0].text.toStdString();
+    ASSERT_GE(gDB().gCnn->errors().Count(), 1);
+    EXPECT_EQ(gDB().gCnn->errors().Item(0).NativeError, ado::nativeTruncation);
+
+    gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\rINSERT INTO T_NOTAS (Texto) VALUES ('otro largo')"));
+    EXPECT_EQ(gDB().gCnn->errors().Item(0).NativeError, ado::nativeTruncation);
+    gDB().EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(boxes().size(), 1);
+
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    gDB().AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM T_NOTAS"), rs);
+    EXPECT_EQ(rs->fields().Item(0).Value().toLong(), 0);
 }

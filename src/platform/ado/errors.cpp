@@ -72,6 +72,7 @@ bool serverErrorOfMessage(const QString &message, long &native, QString &sqlStat
         {"Conversion failed when converting date and/or time from character string", 241, "22007"},
         {"The conversion of a varchar data type to a datetime data type resulted in an out-of-range value", 242, "22008"},
         {"Error converting data type varchar to", 8114, "22018"},
+        {"String or binary data would be truncated", nativeTruncation, "22001"},
     };
     for (const MessageRule &r : rules) {
         if (message.contains(QLatin1String(r.text))) {

@@ -241,6 +241,13 @@ Error SqliteBackend::engineError(int rc, const QString &message)
     const int primary = rc & 0xFF;
     switch (primary) {
     case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_TRIGGER) {
+            // A trigger that raises one of the server's messages raises its number.
+            long native = 0;
+            QString state;
+            if (serverErrorOfMessage(message, native, state))
+                return makeError(native, state, message, kSource);
+        }
         if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
             return makeError(nativeDuplicateKey, QStringLiteral("23000"), message, kSource);
         if (rc == SQLITE_CONSTRAINT_NOTNULL)
