@@ -263,7 +263,58 @@ CREATE TABLE V_MA_ARTICULOS (
     PRECIO7        money,
     PRECIO8        money,
     PUNTOPEDIDO    money NOT NULL DEFAULT 0,
-    Stock          money NOT NULL DEFAULT 0
+    Stock          money NOT NULL DEFAULT 0,
+    -- The package (DUN) barcode and four alternative barcodes, each with the
+    -- unit it stands for (empty: the base unit).
+    CODIGOBARRADUN varchar(25)  COLLATE SQLSRV,
+    UD_TTE         varchar(4)   COLLATE SQLSRV,
+    CODIGOBARRA1   varchar(25)  COLLATE SQLSRV,
+    UMCB1          varchar(4)   COLLATE SQLSRV,
+    CODIGOBARRA2   varchar(25)  COLLATE SQLSRV,
+    UMCB2          varchar(4)   COLLATE SQLSRV,
+    CODIGOBARRA3   varchar(25)  COLLATE SQLSRV,
+    UMCB3          varchar(4)   COLLATE SQLSRV,
+    CODIGOBARRA4   varchar(25)  COLLATE SQLSRV,
+    UMCB4          varchar(4)   COLLATE SQLSRV,
+    -- The supplier's own code for the article and the supplier's account.
+    CodigoArtProveedor varchar(25) COLLATE SQLSRV,
+    CuentaProveedor    varchar(15) COLLATE SQLSRV,
+    -- The article type; for the business-unit check, the business unit it belongs to.
+    idTipo         varchar(4)   COLLATE SQLSRV,
+    Presentacion   varchar(50)  COLLATE SQLSRV
+);
+
+-- Price lists: a row per article and list; purchase lists (TIPOLISTA 'C') carry
+-- the supplier's code of the article.
+CREATE TABLE V_MA_PRECIOS (
+    IDLISTA             varchar(4)  COLLATE SQLSRV NOT NULL,
+    IDARTICULO          varchar(25) COLLATE SQLSRV NOT NULL,
+    IDARTICULOPROVEEDOR varchar(25) COLLATE SQLSRV,
+    idunidad            varchar(4)  COLLATE SQLSRV,
+    TIPOLISTA           varchar(1)  COLLATE SQLSRV,
+    PRECIO              money,
+    PRIMARY KEY (IDLISTA, IDARTICULO)
+);
+
+-- The customs dispatch of a lot: who controls it and the origin of the goods.
+CREATE TABLE stk_despachos (
+    NroLote       varchar(25) COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    ControladoPor varchar(30) COLLATE SQLSRV,
+    Descripcion   varchar(50) COLLATE SQLSRV,
+    IdOrigen      varchar(4)  COLLATE SQLSRV
+);
+
+-- Warehouse positions, coded by their place in the warehouse (aisle, rack, level).
+CREATE TABLE MA_POSICIONES (
+    IDPOSICION  varchar(15) COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    Descripcion varchar(50) COLLATE SQLSRV,
+    IdDeposito  varchar(4)  COLLATE SQLSRV
+);
+
+-- Cost centres, coded by their place in the hierarchy.
+CREATE TABLE TA_CCOSTO (
+    CODIGO      varchar(15) COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    Descripcion varchar(50) COLLATE SQLSRV
 );
 
 CREATE VIEW VT_MA_ARTICULOS AS

@@ -3,6 +3,8 @@
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
 #include "dorvzel2/clsutil.h"
+#include "dorvzel2/dorvzel2.h"
+#include "platform/runtime/text.h"
 #include "lookup/modlookup.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/ui/ui_services.h"
@@ -109,6 +111,32 @@ bool BuscarRegistro(const QString &Tabla, const QString &ValorBuscado, const QSt
     if (rs->State() != ado::adStateClosed)
         vb::resumeNext([&] { rs->Close(); });
     return encontrado;
+}
+
+QString SentenciaDespacho(const QString &NroLote)
+{
+    // The blank inside the literal is harmless: the server disregards trailing blanks.
+    return QStringLiteral("SELECT * FROM stk_despachos  with(nolock) WHERE ltrim(rtrim(NroLote)) = ")
+           + data::LiteralSQL(vb::Trim(NroLote) + QLatin1Char(' '));
+}
+
+void BuscarDespacho(const QString &NroLote, QString &ControladoPor, QString &IdOrigen)
+{
+    const dorvzel2::ClsUtil &util = dorvzel2::gUtil();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    data::gDB().AbrirRecordset(SentenciaDespacho(NroLote), rs, nullptr, ado::adOpenForwardOnly,
+                               ado::adLockReadOnly, -1, true);
+    const auto campo = [&](const char *nombre) {
+        return vb::Trim(util.ValorSinNulo(rs->fields().Item(QLatin1String(nombre)).Value()).toString());
+    };
+    if (!rs->BOF()) {
+        const QString controlado = campo("ControladoPor");
+        if (!controlado.isEmpty())
+            ControladoPor = controlado;
+        if (!campo("Descripcion").isEmpty())
+            IdOrigen = campo("IdOrigen");
+    }
+    data::gDB().CierraRecordset(rs);
 }
 
 } // namespace lookup

@@ -35,4 +35,13 @@ bool BuscarRegistro(const QString &Tabla, const QString &ValorBuscado, const QSt
                     ado::RecordsetPtr *LRCS = nullptr, int Tipodato = 8, const QString &Condicion = {},
                     bool SoloLectura = false);
 
+// The customs dispatch of a lot in stk_despachos (NroLote compared trimmed).
+// When the row exists: a non-blank ControladoPor is copied, trimmed; when its
+// Descripcion is not blank, IdOrigen takes the row's IdOrigen, trimmed. Both
+// outputs stay as they came otherwise. Failures are not caught: they reach the
+// caller as vb::VbError.
+void BuscarDespacho(const QString &NroLote, QString &ControladoPor, QString &IdOrigen);
+// Its statement.
+QString SentenciaDespacho(const QString &NroLote);
+
 } // namespace lookup

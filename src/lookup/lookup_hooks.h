@@ -7,6 +7,7 @@
 #include "platform/runtime/vberror.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace lookup {
@@ -51,6 +52,16 @@ struct LookupSettings {
     QString programaTecnicos;
     QString programaVendedores;
     QString programaArticulos;
+
+    // Scale labels in article entries (etiquetas.h): the label layout (empty:
+    // labels are not decoded) and the decimals of amounts and counts.
+    QString gMascaraBalanza;
+    QString gFormatoBalanza;
+    // File names of the family's article-master programs (no quantity or lot is
+    // read in front of a code there) and of the sales programs that refuse an
+    // article of another business unit. Empty: none.
+    QStringList programasMaestroArticulos;
+    QStringList programasVentaPorUNegocio;
 };
 LookupSettings &lookupSettings();
 

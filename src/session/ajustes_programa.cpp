@@ -2,6 +2,7 @@
 
 #include "dorvzel2/clsini.h"
 #include "dorvzel2/settings.h"
+#include "lookup/lookup_hooks.h"
 #include "session/apariencia.h"
 #include "session/menu_exes.h"
 #include "session/session_settings.h"
@@ -57,6 +58,11 @@ void CargarAjustesPrograma()
     tomar("Registro", "CarpetaEscritorio", s.desktopFolder);
     tomar("Lanzador", "CarpetaProgramas", lanzadorSettings().carpetaProgramas);
     tomar("Lanzador", "PrefijoWebLocal", lanzadorSettings().prefijoWebLocal);
+    lookup::LookupSettings &consultas = lookup::lookupSettings();
+    tomarLista("Programa", "ProgramasMaestroArticulos", consultas.programasMaestroArticulos);
+    tomarLista("Programa", "ProgramasVentaPorUNegocio", consultas.programasVentaPorUNegocio);
+    tomar("Balanza", "Mascara", consultas.gMascaraBalanza);
+    tomar("Balanza", "Formato", consultas.gFormatoBalanza);
     QString clave;
     tomar("Claves", "ClaveCodificacion", clave);
     if (!clave.isEmpty())

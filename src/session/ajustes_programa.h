@@ -12,6 +12,8 @@
 //   UsuarioSupervisor=SUPERVISOR VALMORA MC
 //   ProgramaComprobantes=compras     ; the purchase-voucher program (sheet)
 //   ProgramaConfiguracion=vqconfig   ; the configuration program (appearance)
+//   ProgramasMaestroArticulos=       ; article-master programs (no quantity or lot typed in front)
+//   ProgramasVentaPorUNegocio=       ; sales programs that refuse another business unit's articles
 //   [Sesion]
 //   ArchivoIni=vq318kt.ini           ; the family's INI file
 //   UsuarioIniPorOmision=Valmora     ; login user when the INI names none
@@ -24,6 +26,9 @@
 //   PrefijoWebLocal=http://localhost:5055/
 //   [Hoja]
 //   ArchivoReporte=pcc.xls           ; the sheet's report (program folder)
+//   [Balanza]
+//   Mascara=                         ; scale-label layout of article entries (empty: not decoded)
+//   Formato=                         ; decimals of label amounts and counts (0 to 4)
 //   [Claves]
 //   ClaveCodificacion=               ; key of the stored-password form (empty: built in)
 //

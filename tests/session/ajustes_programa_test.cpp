@@ -2,6 +2,7 @@
 // absent keys keep them.
 #include "dorvzel2/clsutil.h"
 #include "dorvzel2/settings.h"
+#include "lookup/lookup_hooks.h"
 #include "session/ajustes_programa.h"
 #include "session/apariencia.h"
 #include "session/menu_exes.h"
@@ -63,4 +64,22 @@ TEST_F(AjustesProgramaTest, WithoutTheFileEverythingKeepsItsValue)
     EXPECT_EQ(session::sessionSettings().registryHelperProgram, antes.registryHelperProgram);
     EXPECT_EQ(session::sessionSettings().systemCodes, antes.systemCodes);
     EXPECT_EQ(dorvzel2::gUtil().CodificarClave(QStringLiteral("secreto")), clave);
+}
+
+TEST_F(AjustesProgramaTest, ArticleLookupSettingsComeFromTheFile)
+{
+    lookup::resetHooksForTests();
+    EXPECT_TRUE(lookup::lookupSettings().programasMaestroArticulos.isEmpty());
+    EXPECT_TRUE(lookup::lookupSettings().gMascaraBalanza.isEmpty());
+    testsupport::writeBytes(folder.file(QStringLiteral("orbeliaoc.ini")),
+                            "[Programa]\r\nProgramasMaestroArticulos=artic.exe, ARTIC2\r\n"
+                            "ProgramasVentaPorUNegocio=ventas,mostrador,mostrador2,remitos\r\n"
+                            "[Balanza]\r\nMascara=0CCCCCPPPPPP\r\nFormato=3\r\n");
+    session::CargarAjustesPrograma();
+    const lookup::LookupSettings &l = lookup::lookupSettings();
+    EXPECT_EQ(l.programasMaestroArticulos, (QStringList{"artic.exe", "ARTIC2"}));
+    EXPECT_EQ(l.programasVentaPorUNegocio, (QStringList{"ventas", "mostrador", "mostrador2", "remitos"}));
+    EXPECT_EQ(l.gMascaraBalanza, QStringLiteral("0CCCCCPPPPPP"));
+    EXPECT_EQ(l.gFormatoBalanza, QStringLiteral("3"));
+    lookup::resetHooksForTests();
 }

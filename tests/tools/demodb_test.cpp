@@ -90,6 +90,18 @@ TEST_F(DemoDbTest, CountsFollowTheOptions)
         {"SELECT count(DISTINCT LETRA) FROM C_MV_CPTE WHERE TC = 'OC'", 2},
         {"SELECT count(*) > 0 FROM C_MV_CPTE WHERE TC = 'OC' AND IDDEPOSITODESTINO IS NULL", 1},
         {"SELECT count(*) FROM C_MV_CPTE WHERE USUARIO = 'O''BRIEN'", -1},
+        // Coded hierarchies: families of three code lengths, positions, cost centres.
+        {"SELECT count(*) FROM V_TA_FAMILIAS", demodb::kFamilies + demodb::kSubFamilies},
+        {"SELECT count(DISTINCT length(IdFamilia)) FROM V_TA_FAMILIAS", 3},
+        {"SELECT count(*) FROM V_TA_FAMILIAS f WHERE length(IdFamilia) > 2 AND NOT EXISTS"
+         " (SELECT 1 FROM V_TA_FAMILIAS p WHERE p.IdFamilia = substr(f.IdFamilia, 1, length(f.IdFamilia) - 2))", 0},
+        {"SELECT count(*) > 0 FROM MA_POSICIONES WHERE length(IDPOSICION) > 3", 1},
+        {"SELECT count(*) > 0 FROM TA_CCOSTO WHERE length(CODIGO) > 1", 1},
+        {"SELECT count(*) FROM stk_despachos", 2},
+        // Every article has its package barcode, a supplier's code and a purchase-list row.
+        {"SELECT count(*) FROM V_MA_ARTICULOS WHERE CODIGOBARRADUN IS NULL OR CodigoArtProveedor IS NULL", 0},
+        {"SELECT count(*) FROM V_MA_PRECIOS p JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO"
+         " WHERE p.TIPOLISTA = 'C' AND p.IDARTICULOPROVEEDOR = a.CodigoArtProveedor", -1},
     };
     for (const Case &c : cases) {
         const QString got = value(QString::fromLatin1(c.sql));

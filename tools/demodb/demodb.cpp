@@ -236,6 +236,36 @@ bool insertCodeTables(sqlite3 *db, QString *error)
         if (!cashBoxes.text(code(i + 1)).text(QStringLiteral("CAJA %1").arg(i + 1)).run(error))
             return false;
     }
+    // Sub-families: a family's code extends the code of the family it belongs to.
+    const std::array<std::array<const char *, 2>, kSubFamilies> subFamilies = {{
+        {"0101", "TORNILLOS"}, {"010101", "TORNILLOS PARKER"}, {"0102", "TUERCAS"},
+        {"0201", "HERRAMIENTAS MANUALES"}, {"0301", "LATEX"}, {"030101", "LATEX INTERIOR"},
+    }};
+    for (const auto &f : subFamilies)
+        if (!families.text(QString::fromLatin1(f[0])).text(QString::fromUtf8(f[1])).run(error))
+            return false;
+
+    // Warehouse positions and cost centres, coded by their place in a hierarchy.
+    Insert positions(db, "INSERT INTO MA_POSICIONES (IDPOSICION, Descripcion, IdDeposito) VALUES (?, ?, ?)");
+    const std::array<const char *, 6> positionCodes = {"A", "A01", "A0101", "A0102", "B", "B01"};
+    for (const char *p : positionCodes)
+        if (!positions.text(QString::fromLatin1(p)).text(QStringLiteral("POSICION ") + QString::fromLatin1(p))
+                 .text(code(1)).run(error))
+            return false;
+    Insert costCentres(db, "INSERT INTO TA_CCOSTO (CODIGO, Descripcion) VALUES (?, ?)");
+    const std::array<std::array<const char *, 2>, 5> centres = {{
+        {"1", "ADMINISTRACION"}, {"101", "CONTADURIA"}, {"102", "SISTEMAS"}, {"2", "PRODUCCION"}, {"201", "PLANTA"},
+    }};
+    for (const auto &c : centres)
+        if (!costCentres.text(QString::fromLatin1(c[0])).text(QString::fromUtf8(c[1])).run(error))
+            return false;
+
+    // The customs dispatch of two lots, one of them without its origin.
+    Insert dispatches(db, "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion, IdOrigen) VALUES (?, ?, ?, ?)");
+    if (!dispatches.text(QStringLiteral("L0001")).text(QStringLiteral("ADUANA BS AS")).text(QStringLiteral("DESPACHO 1"))
+             .text(code(1)).run(error)
+        || !dispatches.text(QStringLiteral("L0002")).null().text(QString()).text(code(2)).run(error))
+        return false;
 
     return true;
 }
@@ -246,8 +276,12 @@ bool insertCodeTables(sqlite3 *db, QString *error)
 bool insertArticles(sqlite3 *db, int count, QString *error)
 {
     Insert articles(db, "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, codigobarra, IdFamilia, SUSPENDIDO,"
-                        " PRECIO1, PRECIO2, PRECIO3, PRECIO4, PRECIO5, PRECIO6, PRECIO7, PRECIO8, PUNTOPEDIDO, Stock)"
-                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                        " PRECIO1, PRECIO2, PRECIO3, PRECIO4, PRECIO5, PRECIO6, PRECIO7, PRECIO8, PUNTOPEDIDO, Stock,"
+                        " CODIGOBARRADUN, UD_TTE, CODIGOBARRA1, UMCB1, CodigoArtProveedor, CuentaProveedor, idTipo, Presentacion)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // Purchase list "   1" of the first supplier carries the supplier's code of every article.
+    Insert prices(db, "INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, IDARTICULOPROVEEDOR, idunidad, TIPOLISTA, PRECIO)"
+                      " VALUES (?, ?, ?, ?, 'C', ?)");
     const std::array<const char *, 10> items = {
         "TORNILLO", "TUERCA", "ARANDELA", "MARTILLO", "DESTORNILLADOR",
         "PINCEL", "LATEX", "CABLE", "TOMA CORRIENTE", "LLAVE TERMICA"};
@@ -262,7 +296,16 @@ bool insertArticles(sqlite3 *db, int count, QString *error)
         for (int k = 0; k < 8; ++k)
             articles.real(price * (1.0 + k / 10.0));
         const auto &[reorder, stock] = levels[size_t(i) % levels.size()];
-        if (!articles.real(reorder).real(stock).run(error))
+        // A box of twelve under its package barcode, a second barcode, the supplier's
+        // code at the first supplier, and the business unit the article belongs to.
+        const QString supplierCode = QStringLiteral("PR-") + zeros(i + 1, width);
+        articles.real(reorder).real(stock)
+            .text(QStringLiteral("17912345") + zeros(i + 1, 5)).text(code(2))
+            .text(QStringLiteral("27912345") + zeros(i + 1, 5)).null()
+            .text(supplierCode).text(QStringLiteral("100001"))
+            .text(code(i % kBusinessUnits + 1)).text(i % 2 ? QStringLiteral("CAJA") : QStringLiteral("UNIDAD"));
+        if (!articles.run(error)
+            || !prices.text(code(1)).text(zeros(i + 1, width)).text(supplierCode).text(code(1)).real(price * 0.7).run(error))
             return false;
     }
     return true;
