@@ -4,6 +4,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/consulta_sql.h"
 #include "lookup/lib_frmcons3.h"
+#include "lookup/lib_frmcons3tree.h"
 #include "lookup/lookup_hooks.h"
 #include "lookup/mascaras.h"
 #include "platform/ado/ado.h"
@@ -259,6 +260,25 @@ void Lib_ClsCons3::mostrarLista(const QString &query, CollectionPtr cmps, const 
     dialogo_ = nullptr;
 }
 
+void Lib_ClsCons3::mostrarArbol(const QString &query)
+{
+    QPointer<Lib_FrmCons3Tree> dlg = new Lib_FrmCons3Tree(QApplication::activeWindow());
+    struct Borrar {
+        QPointer<Lib_FrmCons3Tree> &d;
+        ~Borrar() { delete d.data(); }
+    } borrar{dlg};
+    dlg->sql = query;
+    dlg->CampoDevuelto = CampoDevuelto;
+    dlg->CheckBoxes = Checks;
+    ui::services().ShowModal(dlg.data());
+    Checks = false;
+    if (dlg) {
+        ValorDevuelto = dlg->ValorDevuelto;
+        Valores = dlg->Valores;
+        dlg->Form_Unload();
+    }
+}
+
 void Lib_ClsCons3::ConsultaSearch(QString sql, CollectionPtr *CmpsDevueltosArg, const QString &Clave,
                                   QString *CampoBusqueda, QString *Where, const QString &SentenciaOpcional,
                                   bool TreeView, const QString &ValoresDefault)
@@ -274,9 +294,10 @@ void Lib_ClsCons3::ConsultaSearch(QString sql, CollectionPtr *CmpsDevueltosArg, 
         *Where = c.where;
     CollectionPtr cmps = CmpsDevueltosArg ? *CmpsDevueltosArg : nullptr;
     if (c.abrir) {
-        // The tree lookup is served by the list dialog until the tree dialog exists.
-        Q_UNUSED(TreeView);
-        vb::resumeNext([&] { mostrarLista(c.sql, cmps, Clave, c.campoBusqueda, ValoresDefault); });
+        if (TreeView)
+            vb::resumeNext([&] { mostrarArbol(c.sql); });
+        else
+            vb::resumeNext([&] { mostrarLista(c.sql, cmps, Clave, c.campoBusqueda, ValoresDefault); });
         dialogo_ = nullptr;
     } else {
         // No dialog: the caller must not read the previous lookup's value.

@@ -47,7 +47,8 @@ public:
     //  - CampoBusqueda, Where (in/out, may be null): the ORDER BY column and an
     //    extra condition; the variables receive the values the engine used.
     //  - SentenciaOpcional: a complete query used instead of the table's default one.
-    //  - TreeView: the tree lookup (shown for now through the list dialog).
+    //  - TreeView: the tree lookup dialog (codes shown as a hierarchy; it
+    //    returns ValorDevuelto and, with Checks, Valores).
     //  - ValoresDefault: rows whose returned value occurs in it start ticked.
     void ConsultaSearch(QString sql, CollectionPtr *CmpsDevueltos = nullptr, const QString &Clave = {},
                         QString *CampoBusqueda = nullptr, QString *Where = nullptr,
@@ -94,6 +95,7 @@ private:
                             const QString &SentenciaOpcional, long n);
     void mostrarLista(const QString &query, CollectionPtr cmps, const QString &Clave,
                       const QString &campoBusqueda, const QString &ValoresDefault);
+    void mostrarArbol(const QString &query);
 
     QString mostrarOpciones(const QString &titulo, const QStringList &filas, const QList<bool> &ticks, bool checks,
                             int largo);

@@ -1,0 +1,476 @@
+#include "lookup/lib_frmcons3tree.h"
+
+#include "data/db_dll.h"
+#include "data/literal_sql.h"
+#include "dorvzel2/dorvzel2.h"
+#include "lookup/lookup_hooks.h"
+#include "platform/ado/ado.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/vkeys.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace lookup {
+
+namespace {
+
+const QString kRaiz = QStringLiteral("A");
+const QString kTituloRaiz = QStringLiteral("Consulta...");
+constexpr int kGeneracionesTildadas = 6;
+constexpr int kTeclaF5 = ui::vbKeyF1 + 4;
+
+// The error a tree raises for a key it holds already.
+constexpr long kErrClaveRepetida = 35602;
+
+bool contiene(const QString &texto, const QString &que) { return texto.contains(que, Qt::CaseInsensitive); }
+
+// Runs a statement under the error contract: a retry runs it again. 0 when it
+// ran, else the answer (5 ignore: go on; any other: leave).
+int bajoContrato(const std::function<void()> &sentencia, const QString &rutina)
+{
+    for (;;) {
+        const std::optional<vb::VbError> falla = vb::attempt(sentencia);
+        if (!falla)
+            return 0;
+        const int respuesta = tratarError(*falla, rutina);
+        if (respuesta != vb::AnswerRetry)
+            return respuesta;
+    }
+}
+
+QString codigoDe(const QTreeWidgetItem *nodo) { return Lib_FrmCons3Tree::clave(nodo).mid(1); }
+
+} // namespace
+
+QString ConsultaArbolF5(const QString &sql, const QString &texto)
+{
+    const qsizetype orden = sql.indexOf(QStringLiteral("order by"), 0, Qt::CaseInsensitive);
+    const QString base = orden < 0 ? sql : sql.left(orden);
+    const QString cola = orden < 0 ? QString() : sql.mid(orden);
+    const QString enlace = contiene(sql, QStringLiteral("where")) ? QStringLiteral("and") : QStringLiteral("where");
+    return base + QLatin1Char(' ') + enlace + QStringLiteral(" Descripcion LIKE ")
+           + data::LiteralSQL(QLatin1Char('%') + texto + QLatin1Char('%')) + QLatin1Char(' ') + cola;
+}
+
+QString ConsultaFamilias()
+{
+    return QStringLiteral("SELECT     TOP 100 PERCENT IdFamilia, Descripcion, ")
+           + QStringLiteral("(SELECT     TOP 1 idfamilia FROM @Admin_v_ta_familias a  ")
+           + QStringLiteral(" Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < "
+                            "Len(LTrim(RTrim(b.IdFamilia)))) ")
+           + QStringLiteral(" ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' "
+                            "ORDER BY IdFamilia");
+}
+
+Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Lib_FrmCons3Tree"));
+    setWindowTitle(kTituloRaiz);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    resize(ui::twipsToPixels(5910), ui::twipsToPixels(4755));
+
+    auto *campos = new QWidget(this);
+    campos->setObjectName(QStringLiteral("picFields"));
+    campos->setGeometry(0, 0, ui::twipsToPixels(5955), ui::twipsToPixels(4185));
+    search_ = new QComboBox(campos);
+    search_->setObjectName(QStringLiteral("CmbSearch"));
+    search_->setEditable(true);
+    search_->setInsertPolicy(QComboBox::NoInsert);
+    search_->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
+    search_->setGeometry(0, 0, ui::twipsToPixels(5895), std::max(ui::twipsToPixels(315), search_->sizeHint().height()));
+    tree_ = new QTreeWidget(campos);
+    tree_->setObjectName(QStringLiteral("TreeV"));
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    tree_->setUniformRowHeights(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int arriba = search_->geometry().bottom() + 1 + ui::twipsToPixels(15);
+    tree_->setGeometry(0, arriba, ui::twipsToPixels(5895), ui::twipsToPixels(4035) - arriba);
+    campoBusqueda_ = new QLabel(QStringLiteral("Descripcion"), campos);
+    campoBusqueda_->setObjectName(QStringLiteral("lblFieldName"));
+    campoBusqueda_->hide();
+
+    frame_ = new QWidget(this);
+    frame_->setObjectName(QStringLiteral("Frame1"));
+    frame_->setGeometry(0, ui::twipsToPixels(4095), ui::twipsToPixels(6180), ui::twipsToPixels(615));
+    aceptar_ = new QPushButton(QStringLiteral("&Aceptar"), frame_);
+    aceptar_->setObjectName(QStringLiteral("CmdAceptar"));
+    aceptar_->setDefault(true);
+    cancelar_ = new QPushButton(QStringLiteral("&Cancelar"), frame_);
+    cancelar_->setObjectName(QStringLiteral("CmdCancelar"));
+    cancelar_->setAutoDefault(false);
+    nueva_ = new QPushButton(QStringLiteral("&Nueva Busqueda"), frame_);
+    nueva_->setObjectName(QStringLiteral("CmdNueva"));
+    nueva_->setAutoDefault(false);
+    const int anchoBoton = ui::twipsToPixels(1695), altoBoton = ui::twipsToPixels(495);
+    aceptar_->setGeometry(ui::twipsToPixels(120), 0, anchoBoton, altoBoton);
+    cancelar_->setGeometry(ui::twipsToPixels(2040), 0, anchoBoton, altoBoton);
+    nueva_->setGeometry(ui::twipsToPixels(3915), 0, anchoBoton, altoBoton);
+    setTabOrder(search_, tree_);
+    setTabOrder(tree_, aceptar_);
+    setTabOrder(aceptar_, cancelar_);
+    setTabOrder(cancelar_, nueva_);
+
+    search_->installEventFilter(this);
+    search_->lineEdit()->installEventFilter(this);
+    connect(search_, &QComboBox::editTextChanged, this, [this] { buscarAlEscribir(); });
+    connect(search_, &QComboBox::activated, this, [this] { buscarAlEscribir(); });
+    connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *nodo, int columna) {
+        if (!armando_ && columna == 0)
+            tildar(nodo);
+    });
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
+    connect(aceptar_, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    connect(cancelar_, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    connect(nueva_, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
+}
+
+Lib_FrmCons3Tree::~Lib_FrmCons3Tree()
+{
+    search_->disconnect(this);
+    tree_->disconnect(this);
+    search_->removeEventFilter(this);
+    search_->lineEdit()->removeEventFilter(this);
+}
+
+QString Lib_FrmCons3Tree::clave(const QTreeWidgetItem *nodo)
+{
+    return nodo ? nodo->data(0, Qt::UserRole).toString() : QString();
+}
+
+QString Lib_FrmCons3Tree::estructura() const
+{
+    const std::function<QString(const QTreeWidgetItem *)> rama = [&](const QTreeWidgetItem *nodo) {
+        QStringList hijos;
+        for (int i = 0; i < nodo->childCount(); ++i)
+            hijos << codigoDe(nodo->child(i)) + rama(nodo->child(i));
+        return hijos.isEmpty() ? QString() : QLatin1Char('(') + hijos.join(QLatin1Char(',')) + QLatin1Char(')');
+    };
+    return raiz_ ? rama(raiz_) : QString();
+}
+
+// ---- load and builders --------------------------------------------------------------
+
+void Lib_FrmCons3Tree::Form_Load()
+{
+    loaded_ = true;
+    const auto handler = [](const vb::VbError &e) { return tratarError(e, QStringLiteral("FORM_LOAD")); };
+    vb::StepRunner(handler)
+        .step([&] { Valores = newCollection(); })
+        .step([&] { armar(); })
+        .run();
+}
+
+void Lib_FrmCons3Tree::armar()
+{
+    if (contiene(sql, QStringLiteral("v_ta_familias")))
+        ArmarTreeVFamilias();
+    else
+        ArmarTreeVAutomatico();
+}
+
+void Lib_FrmCons3Tree::prepararArbol()
+{
+    armando_ = true;
+    tree_->clear();
+    nodos_.clear();
+    presentes_.limpiar();
+    tree_->setRootIsDecorated(true);
+    // Built apart from the view and handed to it whole: the view lays its rows out once.
+    raiz_ = new QTreeWidgetItem;
+    raiz_->setText(0, kTituloRaiz);
+    raiz_->setData(0, Qt::UserRole, kRaiz);
+    if (CheckBoxes)
+        raiz_->setCheckState(0, Qt::Unchecked);
+    nodos_.push_back(raiz_);
+    armando_ = false;
+}
+
+void Lib_FrmCons3Tree::publicar()
+{
+    armando_ = true;
+    tree_->addTopLevelItem(raiz_);
+    raiz_->setExpanded(true);
+    armando_ = false;
+}
+
+bool Lib_FrmCons3Tree::leerFilas(std::vector<Fila> &filas, bool conRelativo)
+{
+    data::DB_Dll &db = data::gDB();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    const QString rutina = QStringLiteral("ArmarTreeVAutomatico");
+    if (bajoContrato([&] { db.AbrirRecordset(sql, rs, db.cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
+                     rutina)
+        > 0 && rs->State() == ado::adStateClosed)
+        return false;
+    const int respuesta = bajoContrato(
+        [&] {
+            filas.clear();
+            const ado::Fields campos = rs->fields();
+            while (!rs->EOF()) {
+                Fila f;
+                f.codigo = campos.Item(0).Value();
+                f.descripcion = campos.Item(1).Value();
+                if (conRelativo)
+                    f.relativo = campos.Item(2).Value();
+                filas.push_back(std::move(f));
+                rs->MoveNext();
+            }
+        },
+        rutina);
+    vb::resumeNext([&] { db.CierraRecordset(rs); });
+    return respuesta == 0;
+}
+
+QTreeWidgetItem *Lib_FrmCons3Tree::nuevoNodo(QTreeWidgetItem *padre, const QString &codigo, const vb::Variant &descripcion)
+{
+    const QString key = kRaiz + codigo;
+    if (presentes_.contiene(codigo))
+        throw vb::VbError(kErrClaveRepetida, QStringLiteral("La clave no es única en la colección"));
+    auto *nodo = new QTreeWidgetItem;
+    nodo->setText(0, codigo + QStringLiteral(" - ") + (descripcion.isNull() ? QString() : descripcion.toString()));
+    nodo->setData(0, Qt::UserRole, key);
+    if (CheckBoxes)
+        nodo->setCheckState(0, Qt::Unchecked);
+    padre->addChild(nodo);
+    presentes_.agregar(codigo, int(nodos_.size()));
+    nodos_.push_back(nodo);
+    return nodo;
+}
+
+void Lib_FrmCons3Tree::ArmarTreeVFamilias()
+{
+    prepararArbol();
+    sql = ConsultaFamilias();
+    std::vector<Fila> filas;
+    if (leerFilas(filas, true)) {
+        const QString rutina = QStringLiteral("ArmarTreeVAutomatico");
+        for (const Fila &f : filas) {
+            const int r = bajoContrato(
+                [&] {
+                    if (f.codigo.isNull())
+                        throw vb::VbError(vb::ErrInvalidUseOfNull, vb::errorDescription(vb::ErrInvalidUseOfNull));
+                    // A parent the user may not list (the synonym view hides it) leaves
+                    // its family under the root.
+                    QTreeWidgetItem *padre = raiz_;
+                    if (!f.relativo.isNull()) {
+                        const int i = presentes_.indice(f.relativo.toString());
+                        if (i >= 0)
+                            padre = nodos_[size_t(i)];
+                    }
+                    nuevoNodo(padre, f.codigo.toString(), f.descripcion);
+                },
+                rutina);
+            if (r != 0 && r != vb::AnswerIgnore)
+                break;
+        }
+    }
+    publicar();
+}
+
+void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
+{
+    prepararArbol();
+    std::vector<Fila> filas;
+    if (leerFilas(filas, false)) {
+        const QString rutina = QStringLiteral("ArmarTreeVAutomatico");
+        for (const Fila &f : filas) {
+            const int r = bajoContrato(
+                [&] {
+                    if (f.codigo.isNull())
+                        throw vb::VbError(vb::ErrInvalidUseOfNull, vb::errorDescription(vb::ErrInvalidUseOfNull));
+                    const QString codigo = f.codigo.toString();
+                    const int padre = presentes_.padre(codigo);
+                    nuevoNodo(padre < 0 ? raiz_ : nodos_[size_t(padre)], codigo, f.descripcion);
+                },
+                rutina);
+            if (r != 0 && r != vb::AnswerIgnore)
+                break;
+        }
+    }
+    publicar();
+}
+
+void Lib_FrmCons3Tree::Form_Unload()
+{
+    vb::resumeNext([&] {
+        armando_ = true;
+        tree_->clear();
+        nodos_.clear();
+        presentes_.limpiar();
+        raiz_ = nullptr;
+        armando_ = false;
+    });
+}
+
+// ---- searches ---------------------------------------------------------------------------
+
+void Lib_FrmCons3Tree::buscarAlEscribir()
+{
+    if (armando_)
+        return;
+    const QString texto = search_->currentText();
+    for (QTreeWidgetItem *nodo : nodos_) {
+        const QString t = nodo->text(0);
+        const qsizetype guion = t.indexOf(QLatin1Char('-'));
+        const QString codigo = guion < 0 ? QString() : vb::Trim(t.left(guion));
+        const QString descripcion = vb::Trim(guion < 0 ? t : t.mid(guion + 1));
+        if (codigo.startsWith(texto, Qt::CaseInsensitive) || descripcion.startsWith(texto, Qt::CaseInsensitive)) {
+            tree_->setCurrentItem(nodo);
+            tree_->scrollToItem(nodo);
+            return;
+        }
+    }
+}
+
+void Lib_FrmCons3Tree::buscarEnServidor()
+{
+    vb::resumeNext([&] { sql = ConsultaArbolF5(sql, search_->currentText()); });
+    vb::resumeNext([&] {
+        armando_ = true;
+        search_->setEditText(QString());
+        armando_ = false;
+    });
+    vb::resumeNext([&] { Form_Load(); });
+}
+
+void Lib_FrmCons3Tree::CmdNueva_Click()
+{
+    vb::resumeNext([&] { armar(); });
+}
+
+bool Lib_FrmCons3Tree::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == search_ || watched == search_->lineEdit()) && event->type() == QEvent::KeyPress) {
+        switch (ui::vbKeyCode(static_cast<QKeyEvent *>(event))) {
+        case kTeclaF5:
+            buscarEnServidor();
+            return true;
+        case ui::vbKeyDown:
+        case ui::vbKeyUp:
+        case ui::vbKeyPageDown:
+        case ui::vbKeyPageUp:
+            tree_->setFocus();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Lib_FrmCons3Tree::showEvent(QShowEvent *event)
+{
+    if (!loaded_)
+        Form_Load();
+    QDialog::showEvent(event);
+    search_->setFocus();
+}
+
+// ---- ticks ---------------------------------------------------------------------------------
+
+void Lib_FrmCons3Tree::tildar(QTreeWidgetItem *nodo)
+{
+    const Qt::CheckState estado = nodo->checkState(0);
+    const std::function<void(QTreeWidgetItem *, int)> bajar = [&](QTreeWidgetItem *padre, int generacion) {
+        if (generacion > kGeneracionesTildadas)
+            return;
+        for (int i = 0; i < padre->childCount(); ++i) {
+            padre->child(i)->setCheckState(0, estado);
+            bajar(padre->child(i), generacion + 1);
+        }
+    };
+    armando_ = true;
+    bajar(nodo, 1);
+    armando_ = false;
+}
+
+// ---- results -----------------------------------------------------------------------------
+
+QString Lib_FrmCons3Tree::valorDeTabla(const QString &codigo, const QString &tabla, const QString &campo,
+                                       bool &existe) const
+{
+    data::DB_Dll &db = data::gDB();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    existe = db.ExisteEnTabla(tabla, codigo, campo, rs, 8, {}, true);
+    QString valor;
+    if (existe)
+        valor = dorvzel2::gUtil().ValorSinNulo(rs->fields().Item(CampoDevuelto).Value()).toString();
+    vb::resumeNext([&] { db.CierraRecordset(rs); });
+    return valor;
+}
+
+void Lib_FrmCons3Tree::CmdAceptar_Click()
+{
+    const auto handler = [](const vb::VbError &e) { return tratarError(e, QStringLiteral("HScroll1_Change")); };
+    const QString campo = vb::Trim(CampoDevuelto).toUpper();
+    const bool familia = campo == QLatin1String("IDFAMILIA"), posicion = campo == QLatin1String("IDPOSICION"),
+               cuenta = campo == QLatin1String("CODIGO");
+    QString codigo;
+    vb::StepRunner pasos(handler);
+    if (CheckBoxes) {
+        pasos.step([&] {
+            if (!Valores)
+                Valores = newCollection();
+            for (const QTreeWidgetItem *nodo : nodos_) {
+                if (nodo->checkState(0) != Qt::Checked)
+                    continue;
+                const QString c = codigoDe(nodo);
+                bool existe = false;
+                if (familia || cuenta) {
+                    Valores->Add(vb::Trim(c));
+                } else if (posicion) {
+                    const QString v = valorDeTabla(c, QStringLiteral("MA_POSICIONES"), QStringLiteral("IDPOSICION"), existe);
+                    if (existe)
+                        Valores->Add(v);
+                }
+            }
+        });
+    } else {
+        pasos.step([&] {
+                 const QTreeWidgetItem *nodo = tree_->currentItem();
+                 if (!nodo)
+                     throw vb::VbError(vb::ErrObjectVariableNotSet, vb::errorDescription(vb::ErrObjectVariableNotSet));
+                 codigo = codigoDe(nodo);
+             })
+            .step([&] {
+                bool existe = false;
+                if (familia) {
+                    ValorDevuelto = valorDeTabla(codigo, QStringLiteral("@admin_V_TA_FAMILIAS"), QStringLiteral("IDFAMILIA"), existe);
+                } else if (posicion) {
+                    ValorDevuelto = valorDeTabla(codigo, QStringLiteral("MA_POSICIONES"), QStringLiteral("IDPOSICION"), existe);
+                } else if (cuenta) {
+                    QString v = valorDeTabla(codigo, QStringLiteral("TA_CCOSTO"), QStringLiteral("CODIGO"), existe);
+                    if (!existe)
+                        v = valorDeTabla(codigo, QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO"), existe);
+                    ValorDevuelto = v;
+                }
+            });
+    }
+    pasos.step([&] { QDialog::accept(); });
+    pasos.run();
+}
+
+void Lib_FrmCons3Tree::CmdCancelar_Click()
+{
+    ValorDevuelto = QString();
+    CmpsDevueltos = nullptr;
+    Valores = nullptr;
+    QDialog::reject();
+}
+
+void Lib_FrmCons3Tree::accept() { CmdAceptar_Click(); }
+void Lib_FrmCons3Tree::reject() { CmdCancelar_Click(); }
+
+} // namespace lookup
