@@ -33,12 +33,21 @@ void ClsEspera::ensureWindow()
     window_ = w;
 }
 
+// The wait window opens in the middle of the window it waits for, or of the
+// screen while the program has none yet.
+void ClsEspera::showCentred()
+{
+    window_->adjustSize();
+    ui::centreOnOwner(window_);
+    window_->show();
+}
+
 void ClsEspera::Mostrar(const QString &texto, int mode)
 {
     Q_UNUSED(mode);
     ensureWindow();
     window_->setWindowTitle(texto.isEmpty() ? ui::appTitle() : texto);
-    window_->show();
+    showCentred();
     window_->raise();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -51,7 +60,7 @@ void ClsEspera::Actualizar(int mode, const QString &titulo, const QString &detal
     detail_->setText(detalle);
     progress_->setText(progreso);
     if (!window_->isVisible())
-        window_->show();
+        showCentred();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -32,6 +32,7 @@ public:
 
 private:
     void ensureWindow();
+    void showCentred();
 
     QPointer<QWidget> window_;
     QPointer<QLabel> title_, detail_, progress_;

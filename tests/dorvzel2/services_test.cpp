@@ -1,7 +1,9 @@
 #include "dorvzel2/dorvzel2.h"
 #include "platform/ui/scripted_ui.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -112,6 +114,9 @@ TEST(Globals, ProgressWindowLifetime)
     EXPECT_TRUE(splash.Visible());
     EXPECT_EQ(splash.window()->windowTitle(), QStringLiteral("Conectando Base de Datos"));
     EXPECT_EQ(splash.Detalle(), QStringLiteral("Orbeliaoc"));
+    // No window of the program is shown yet: the middle of the screen.
+    const QPoint medio = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((splash.window()->frameGeometry().center() - medio).manhattanLength(), 40);
     splash.Cerrar();
     splash.Cerrar();
     EXPECT_FALSE(splash.Visible());

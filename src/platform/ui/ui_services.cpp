@@ -3,6 +3,7 @@
 #include "platform/runtime/regional.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -112,11 +113,13 @@ void centreOnOwner(QWidget *window)
 {
     if (!window)
         return;
-    const QWidget *owner = ownerOf(window);
-    if (!owner)
-        return;
     QRect r = window->frameGeometry();
-    r.moveCenter(owner->frameGeometry().center());
+    if (const QWidget *owner = ownerOf(window))
+        r.moveCenter(owner->frameGeometry().center());
+    else if (const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        r.moveCenter(screen->availableGeometry().center());   // a window of its own: the middle of its screen
+    else
+        return;
     window->move(r.topLeft());
 }
 

@@ -94,8 +94,8 @@ private:
 QString buttonCaption(int answer);
 
 // Moves a window to the centre of its owner (its parent's window, else the
-// active window) when it has a visible one; ShowModal does this for every
-// window it shows.
+// active window) when it has a visible one, else to the middle of its screen;
+// ShowModal does this for every window it shows.
 void centreOnOwner(QWidget *window);
 
 class UiServices {

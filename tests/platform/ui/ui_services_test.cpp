@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScreen>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QKeyEvent>
@@ -397,6 +398,15 @@ TEST(QtServices, ModalWindowsOpenCentredOnTheirOwner)
         onModal([&] { qt.ShowModal(&dialog); }, [&](QWidget *w) { centre = w->frameGeometry().center(); });
         EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 8) << child;
     }
+
+    // With no window of the program shown, the middle of the screen.
+    owner.hide();
+    QApplication::processEvents();
+    QDialog alone;
+    alone.setGeometry(0, 0, 300, 200);
+    QPoint centre;
+    onModal([&] { qt.ShowModal(&alone); }, [&](QWidget *w) { centre = w->frameGeometry().center(); });
+    EXPECT_LE((centre - QGuiApplication::primaryScreen()->availableGeometry().center()).manhattanLength(), 8);
 }
 
 // Enter on a focused button presses it, once per key press; the Enter that
