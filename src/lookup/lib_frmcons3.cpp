@@ -18,6 +18,7 @@
 #include "state/session_state.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
@@ -149,15 +150,11 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
     frame_->setObjectName(QStringLiteral("Frame1"));
     aceptar_ = new QPushButton(QStringLiteral("&Aceptar"), frame_);
     aceptar_->setObjectName(QStringLiteral("CmdAceptar"));
-    aceptar_->setDefault(true);
+    aceptar_->setDefault(true);   // Enter anywhere but on another button accepts
     cancelar_ = new QPushButton(QStringLiteral("&Cancelar"), frame_);
     cancelar_->setObjectName(QStringLiteral("CmdCancelar"));
-    cancelar_->setAutoDefault(false);
     nueva_ = new QPushButton(QStringLiteral("&Nueva Busqueda"), frame_);
     nueva_->setObjectName(QStringLiteral("CmdNueva"));
-    nueva_->setAutoDefault(false);
-    nuevo_->setAutoDefault(false);
-    todos_->setAutoDefault(false);
 
     // The window sees every key first (F12); the list and the boxes have their own keys.
     for (QWidget *w : {static_cast<QWidget *>(list_), static_cast<QWidget *>(aceptar_),
@@ -307,6 +304,11 @@ void Lib_FrmCons3::Encolumnar(const ado::Recordset &rs)
         || sql.contains(QStringLiteral("STK_MA_ARTICULOS"), Qt::CaseInsensitive);
     const bool anchas = vb::Trim(ValoresDefault).compare(QStringLiteral("@10"), Qt::CaseInsensitive) == 0;
     const QFontMetrics metrics(font());
+    // A column is never narrower than its caption: a code of four letters keeps
+    // its header "Codigo" whole.
+    const QHeaderView *cabecera = list_->header();
+    const QFontMetrics metricsCabecera(cabecera->font());
+    const int margenCabecera = 2 * cabecera->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecera) + 2;
     QStringList captions;
     QList<int> widths;
     try {
@@ -329,7 +331,8 @@ void Lib_FrmCons3::Encolumnar(const ado::Recordset &rs)
                 w += 10;
             }
             captions << caption;
-            widths << metrics.horizontalAdvance(QString(int(qMax(0L, w)), QLatin1Char('X')));
+            widths << qMax(metrics.horizontalAdvance(QString(int(qMax(0L, w)), QLatin1Char('X'))),
+                           metricsCabecera.horizontalAdvance(caption) + margenCabecera);
         }
     } catch (const vb::VbError &e) {
         ui::services().MsgBox(e.description(), ui::vbOKOnly, QString());
@@ -497,6 +500,9 @@ void Lib_FrmCons3::showEvent(QShowEvent *event)
     }
     QDialog::showEvent(event);
     relayout();
+    // The dialog opens ready for typing into the first search box.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        vb::resumeNext([&] { crearCaja(0)->setFocus(); });
 }
 
 // ---- unload -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "lookup/anchos.h"
 #include "platform/runtime/datetime.h"
 #include "platform/ui/twips.h"
+#include "support/text_fit.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -419,4 +420,24 @@ TEST_F(ListaTest, ACancelledCattleLotLookupLeavesNoIdAndNoBox)
     lookup::SubConsultaLike(QStringLiteral("V_MV_TROPA"), QString(), resultado, 0, false, {}, &dato1);
     EXPECT_EQ(resultado, QStringLiteral("D1"));
     EXPECT_EQ(dato1, QStringLiteral("7"));
+}
+
+// The dialog opens ready for typing: the first search box has the focus, so the
+// first keys find a row, and every caption shows whole. Enter on a focused
+// button presses that button.
+TEST_F(ListaTest, TypingStartsAtOnceAndEnterPressesTheFocusedButton)
+{
+    openDemo();
+    consultar(QStringLiteral("V_TA_UNIDADNEGOCIO"), [](Lib_FrmCons3 *dlg) {
+        EXPECT_EQ(foco(), dlg->CmbSearch(0));
+        const QStringList cortados = testsupport::textosCortados(dlg);
+        EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char('\n')).toStdString();
+        QTest::keyClicks(foco(), QStringLiteral("su"));
+        EXPECT_EQ(dlg->cellText(dlg->selectedRow(), 0), QStringLiteral("SUCURSAL NORTE"));
+        dlg->CmdCancelar()->setFocus();
+        ASSERT_EQ(foco(), dlg->CmdCancelar());
+        QTest::keyClick(foco(), Qt::Key_Return);
+        EXPECT_FALSE(dlg->isVisible());
+    }, QStringLiteral("Codigo"));
+    EXPECT_EQ(gConsulta().ValorDevuelto.toString(), QString());
 }

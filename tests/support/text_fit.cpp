@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,19 @@ QStringList textosCortados(const QWidget *window)
         } else if (const auto *c = qobject_cast<const QComboBox *>(w)) {
             for (int i = 0; i < c->count(); ++i)
                 anotar(cortado(nombre(c), c->itemText(i), fm.horizontalAdvance(c->itemText(i)), c->width() - 24));
+        } else if (const auto *h = qobject_cast<const QHeaderView *>(w)) {
+            // A list's column headers: each caption within its section, less the
+            // style's margins on both sides.
+            const QAbstractItemModel *m = h->model();
+            const int margen = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            const QFontMetrics fh(h->font());
+            for (int i = 0; m && i < h->count(); ++i) {
+                if (h->isSectionHidden(i) || h->sectionSize(i) == 0)
+                    continue;
+                const QString texto = m->headerData(i, h->orientation()).toString();
+                anotar(cortado(nombre(h) + QStringLiteral(" [%1]").arg(i), texto, fh.horizontalAdvance(texto),
+                               h->sectionSize(i) - 2 * margen));
+            }
         }
     }
     return out;
