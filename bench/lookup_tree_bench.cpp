@@ -6,6 +6,7 @@
 //
 //   lookup_tree_bench [--codes N] [--runs R]     (defaults 10000 and 5; best of R)
 #include "data/db_dll.h"
+#include "platform/ado/ado.h"
 #include "demodb/demodb.h"
 #include "lookup/arbol_codigos.h"
 #include "lookup/lib_frmcons3tree.h"
@@ -110,7 +111,7 @@ int main(int argc, char **argv)
         out << "cannot open the database: " << error << '\n';
         return 1;
     }
-    sqlite3_exec(raw, "CREATE TABLE T_ARBOL (Codigo varchar(20), Descripcion varchar(50)); BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, "CREATE TABLE T_ARBOL (Codigo varchar(20) COLLATE SQLSRV, Descripcion varchar(50) COLLATE SQLSRV); BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(raw, "INSERT INTO T_ARBOL VALUES (?, ?)", -1, &insert, nullptr);
     for (const QString &c : codigos) {
@@ -141,6 +142,13 @@ int main(int argc, char **argv)
         dlg.ArmarTreeVAutomatico();
     });
     const std::vector<int> padres = lookup::PadresAutomaticos(codigos);
+    // Parts of the builder's time: the parents alone, and the rows read through the data objects.
+    const qint64 soloPadres = bestOf(runs, [&] { lookup::PadresAutomaticos(codigos); });
+    const qint64 soloLectura = bestOf(runs, [&] {
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        data::gDB().AbrirRecordset(QString::fromLatin1(kSelect), rs);
+        const std::vector<std::vector<vb::Variant>> filas = rs->GetRows();
+    });
     QTreeWidget plain;
     plain.setHeaderHidden(true);
     plain.setUniformRowHeights(true);
@@ -160,5 +168,7 @@ int main(int argc, char **argv)
         << (igual ? "" : " (the trees DIFFER)") << '\n';
     out << "automatic tree: dialog " << ms(arbol) << " ms, plain QTreeWidget " << ms(ref) << " ms, ratio "
         << QString::number(double(arbol) / double(ref), 'f', 2) << " (goal <= 2)\n";
+    out << "  of which: parents " << ms(soloPadres) << " ms, rows read through the data objects " << ms(soloLectura)
+        << " ms\n";
     return igual ? 0 : 1;
 }

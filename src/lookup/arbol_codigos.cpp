@@ -4,38 +4,65 @@
 
 namespace lookup {
 
-int PrefijosPresentes::padre(const QString &codigo) const
+namespace {
+std::u16string_view vista(const QString &s) { return {reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())}; }
+} // namespace
+
+int PrefijosPresentes::padrePlegado(std::u16string_view plegado) const
 {
-    const QString plegado = codigo.toCaseFolded();
     for (const int largo : largos_) {
-        if (largo >= plegado.size())
+        if (size_t(largo) >= plegado.size())
             continue;
-        const auto it = indices_.constFind(plegado.left(largo));
-        if (it != indices_.cend())
-            return it.value();
+        const auto it = indices_.find(plegado.substr(0, size_t(largo)));
+        if (it != indices_.end())
+            return it->second;
     }
     return -1;
 }
 
-bool PrefijosPresentes::contiene(const QString &codigo) const { return indices_.contains(codigo.toCaseFolded()); }
-
-int PrefijosPresentes::indice(const QString &codigo) const { return indices_.value(codigo.toCaseFolded(), -1); }
-
-void PrefijosPresentes::agregar(const QString &codigo, int indice)
+void PrefijosPresentes::agregarPlegado(QString plegado, int indice)
 {
-    const QString plegado = codigo.toCaseFolded();
-    if (indices_.contains(plegado))
-        return;
-    indices_.insert(plegado, indice);
-    const int largo = int(plegado.size());
+    plegados_.push_back(std::move(plegado));
+    const std::u16string_view clave = vista(plegados_.back());
+    indices_.emplace(clave, indice);
+    const int largo = int(clave.size());
     const auto pos = std::lower_bound(largos_.begin(), largos_.end(), largo, std::greater<int>());
     if (pos == largos_.end() || *pos != largo)
         largos_.insert(pos, largo);
 }
 
+int PrefijosPresentes::padre(const QString &codigo) const { return padrePlegado(vista(codigo.toCaseFolded())); }
+
+bool PrefijosPresentes::contiene(const QString &codigo) const { return indice(codigo) >= 0; }
+
+int PrefijosPresentes::indice(const QString &codigo) const
+{
+    const auto it = indices_.find(vista(codigo.toCaseFolded()));
+    return it == indices_.end() ? -1 : it->second;
+}
+
+void PrefijosPresentes::agregar(const QString &codigo, int indice)
+{
+    QString plegado = codigo.toCaseFolded();
+    if (indices_.find(vista(plegado)) == indices_.end())
+        agregarPlegado(std::move(plegado), indice);
+}
+
+int PrefijosPresentes::ubicar(const QString &codigo, int indice)
+{
+    QString plegado = codigo.toCaseFolded();
+    const std::u16string_view v = vista(plegado);
+    if (indices_.find(v) != indices_.end())
+        return -2;
+    const int p = padrePlegado(v);
+    agregarPlegado(std::move(plegado), indice);
+    return p;
+}
+
 void PrefijosPresentes::limpiar()
 {
     indices_.clear();
+    plegados_.clear();
     largos_.clear();
 }
 
@@ -44,14 +71,8 @@ std::vector<int> PadresAutomaticos(const std::vector<QString> &codigos)
     std::vector<int> padres;
     padres.reserve(codigos.size());
     PrefijosPresentes presentes;
-    for (size_t i = 0; i < codigos.size(); ++i) {
-        if (presentes.contiene(codigos[i])) {
-            padres.push_back(-2);
-            continue;
-        }
-        padres.push_back(presentes.padre(codigos[i]));
-        presentes.agregar(codigos[i], int(i));
-    }
+    for (size_t i = 0; i < codigos.size(); ++i)
+        padres.push_back(presentes.ubicar(codigos[i], int(i)));
     return padres;
 }
 

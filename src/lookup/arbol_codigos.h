@@ -2,9 +2,9 @@
 // The hierarchy of coded rows that the tree lookup shows: a code hangs under
 // the longest code already present that begins it (letter case ignored), so
 // that family "0101" hangs under "01". Pure data, no widgets.
-#include <QHash>
 #include <QString>
-#include <QStringView>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lookup {
@@ -24,10 +24,19 @@ public:
     int indice(const QString &codigo) const;
     // Adds a node; a code present already keeps its first node.
     void agregar(const QString &codigo, int indice);
+    // Places a new node in one look-up per length present: its parent's index
+    // (-1: the root), or -2 when the code is present already (nothing added).
+    int ubicar(const QString &codigo, int indice);
     void limpiar();
 
 private:
-    QHash<QString, int> indices_;
+    int padrePlegado(std::u16string_view plegado) const;
+    void agregarPlegado(QString plegado, int indice);
+    // The folded codes, and the index of each by its text (views into the kept
+    // codes, whose buffers stay put while they are held): prefixes are looked up
+    // without copies.
+    std::vector<QString> plegados_;
+    std::unordered_map<std::u16string_view, int> indices_;
     std::vector<int> largos_;   // lengths present, longest first
 };
 

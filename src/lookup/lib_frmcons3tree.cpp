@@ -47,7 +47,40 @@ int bajoContrato(const std::function<void()> &sentencia, const QString &rutina)
     }
 }
 
-QString codigoDe(const QTreeWidgetItem *nodo) { return Lib_FrmCons3Tree::clave(nodo).mid(1); }
+// A node carries its code; the key is "A" and the code.
+class Nodo : public QTreeWidgetItem {
+public:
+    explicit Nodo(QString codigo) : QTreeWidgetItem(UserType), codigo_(std::move(codigo)) {}
+    const QString &codigo() const { return codigo_; }
+private:
+    QString codigo_;
+};
+
+QString codigoDe(const QTreeWidgetItem *nodo)
+{
+    return nodo && nodo->type() == QTreeWidgetItem::UserType ? static_cast<const Nodo *>(nodo)->codigo() : QString();
+}
+
+// Runs `fila` for each row under the error contract of the builders: a retry
+// runs the row again, an ignore goes on with the next row, any other answer
+// keeps the tree as far as it was built.
+template <typename F>
+void porFilas(size_t n, F fila)
+{
+    for (size_t i = 0; i < n;) {
+        try {
+            fila(i);
+            ++i;
+        } catch (...) {
+            const int respuesta = tratarError(vb::toVbError(std::current_exception()),
+                                              QStringLiteral("ArmarTreeVAutomatico"));
+            if (respuesta == vb::AnswerIgnore)
+                ++i;
+            else if (respuesta != vb::AnswerRetry)
+                return;
+        }
+    }
+}
 
 } // namespace
 
@@ -146,7 +179,7 @@ Lib_FrmCons3Tree::~Lib_FrmCons3Tree()
 
 QString Lib_FrmCons3Tree::clave(const QTreeWidgetItem *nodo)
 {
-    return nodo ? nodo->data(0, Qt::UserRole).toString() : QString();
+    return nodo ? kRaiz + codigoDe(nodo) : QString();
 }
 
 QString Lib_FrmCons3Tree::estructura() const
@@ -188,9 +221,8 @@ void Lib_FrmCons3Tree::prepararArbol()
     presentes_.limpiar();
     tree_->setRootIsDecorated(true);
     // Built apart from the view and handed to it whole: the view lays its rows out once.
-    raiz_ = new QTreeWidgetItem;
+    raiz_ = new Nodo(QString());
     raiz_->setText(0, kTituloRaiz);
-    raiz_->setData(0, Qt::UserRole, kRaiz);
     if (CheckBoxes)
         raiz_->setCheckState(0, Qt::Unchecked);
     nodos_.push_back(raiz_);
@@ -216,16 +248,20 @@ bool Lib_FrmCons3Tree::leerFilas(std::vector<Fila> &filas, bool conRelativo)
         return false;
     const int respuesta = bajoContrato(
         [&] {
+            // Every row at once, column by column.
             filas.clear();
-            const ado::Fields campos = rs->fields();
-            while (!rs->EOF()) {
-                Fila f;
-                f.codigo = campos.Item(0).Value();
-                f.descripcion = campos.Item(1).Value();
+            if (rs->BOF() && rs->EOF())
+                return;
+            std::vector<std::vector<vb::Variant>> columnas = rs->GetRows();
+            if (columnas.size() < (conRelativo ? 3u : 2u))
+                throw vb::VbError(vb::ErrSubscriptOutOfRange, vb::errorDescription(vb::ErrSubscriptOutOfRange));
+            const size_t n = columnas[0].size();
+            filas.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                filas[i].codigo = std::move(columnas[0][i]);
+                filas[i].descripcion = std::move(columnas[1][i]);
                 if (conRelativo)
-                    f.relativo = campos.Item(2).Value();
-                filas.push_back(std::move(f));
-                rs->MoveNext();
+                    filas[i].relativo = std::move(columnas[2][i]);
             }
         },
         rutina);
@@ -235,19 +271,18 @@ bool Lib_FrmCons3Tree::leerFilas(std::vector<Fila> &filas, bool conRelativo)
 
 QTreeWidgetItem *Lib_FrmCons3Tree::nuevoNodo(QTreeWidgetItem *padre, const QString &codigo, const vb::Variant &descripcion)
 {
-    const QString key = kRaiz + codigo;
-    if (presentes_.contiene(codigo))
-        throw vb::VbError(kErrClaveRepetida, QStringLiteral("La clave no es única en la colección"));
-    auto *nodo = new QTreeWidgetItem;
+    auto *nodo = new Nodo(codigo);
     nodo->setText(0, codigo + QStringLiteral(" - ") + (descripcion.isNull() ? QString() : descripcion.toString()));
-    nodo->setData(0, Qt::UserRole, key);
     if (CheckBoxes)
         nodo->setCheckState(0, Qt::Unchecked);
     padre->addChild(nodo);
-    presentes_.agregar(codigo, int(nodos_.size()));
     nodos_.push_back(nodo);
     return nodo;
 }
+
+namespace {
+[[noreturn]] void fallaFila(long numero) { throw vb::VbError(numero, vb::errorDescription(numero)); }
+} // namespace
 
 void Lib_FrmCons3Tree::ArmarTreeVFamilias()
 {
@@ -255,26 +290,25 @@ void Lib_FrmCons3Tree::ArmarTreeVFamilias()
     sql = ConsultaFamilias();
     std::vector<Fila> filas;
     if (leerFilas(filas, true)) {
-        const QString rutina = QStringLiteral("ArmarTreeVAutomatico");
-        for (const Fila &f : filas) {
-            const int r = bajoContrato(
-                [&] {
-                    if (f.codigo.isNull())
-                        throw vb::VbError(vb::ErrInvalidUseOfNull, vb::errorDescription(vb::ErrInvalidUseOfNull));
-                    // A parent the user may not list (the synonym view hides it) leaves
-                    // its family under the root.
-                    QTreeWidgetItem *padre = raiz_;
-                    if (!f.relativo.isNull()) {
-                        const int i = presentes_.indice(f.relativo.toString());
-                        if (i >= 0)
-                            padre = nodos_[size_t(i)];
-                    }
-                    nuevoNodo(padre, f.codigo.toString(), f.descripcion);
-                },
-                rutina);
-            if (r != 0 && r != vb::AnswerIgnore)
-                break;
-        }
+        nodos_.reserve(filas.size() + 1);
+        porFilas(filas.size(), [&](size_t i) {
+            const Fila &f = filas[i];
+            if (f.codigo.isNull())
+                fallaFila(vb::ErrInvalidUseOfNull);
+            const QString codigo = f.codigo.toString();
+            if (presentes_.contiene(codigo))
+                throw vb::VbError(kErrClaveRepetida, QStringLiteral("La clave no es única en la colección"));
+            // A parent the user may not list (the synonym view hides it) leaves its
+            // family under the root.
+            QTreeWidgetItem *padre = raiz_;
+            if (!f.relativo.isNull()) {
+                const int p = presentes_.indice(f.relativo.toString());
+                if (p >= 0)
+                    padre = nodos_[size_t(p) + 1];
+            }
+            presentes_.agregar(codigo, int(nodos_.size()) - 1);
+            nuevoNodo(padre, codigo, f.descripcion);
+        });
     }
     publicar();
 }
@@ -284,20 +318,18 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
     prepararArbol();
     std::vector<Fila> filas;
     if (leerFilas(filas, false)) {
-        const QString rutina = QStringLiteral("ArmarTreeVAutomatico");
-        for (const Fila &f : filas) {
-            const int r = bajoContrato(
-                [&] {
-                    if (f.codigo.isNull())
-                        throw vb::VbError(vb::ErrInvalidUseOfNull, vb::errorDescription(vb::ErrInvalidUseOfNull));
-                    const QString codigo = f.codigo.toString();
-                    const int padre = presentes_.padre(codigo);
-                    nuevoNodo(padre < 0 ? raiz_ : nodos_[size_t(padre)], codigo, f.descripcion);
-                },
-                rutina);
-            if (r != 0 && r != vb::AnswerIgnore)
-                break;
-        }
+        nodos_.reserve(filas.size() + 1);
+        porFilas(filas.size(), [&](size_t i) {
+            const Fila &f = filas[i];
+            if (f.codigo.isNull())
+                fallaFila(vb::ErrInvalidUseOfNull);
+            const QString codigo = f.codigo.toString();
+            // Indices of present codes count from the first row node (the root is node 0).
+            const int p = presentes_.ubicar(codigo, int(nodos_.size()) - 1);
+            if (p == -2)
+                throw vb::VbError(kErrClaveRepetida, QStringLiteral("La clave no es única en la colección"));
+            nuevoNodo(p < 0 ? raiz_ : nodos_[size_t(p) + 1], codigo, f.descripcion);
+        });
     }
     publicar();
 }

@@ -340,3 +340,31 @@ TEST_F(ArbolTest, TickedPositionsComeBackAsStoredWhenTheyExist)
         valores << v.toString();
     EXPECT_EQ(valores, (QStringList{"B", "B01"}));
 }
+
+TEST_F(ArbolTest, ARowThatCannotBeAddedIsReportedAndTheAnswerDecides)
+{
+    ejecutar("INSERT INTO T_ARBOL VALUES ('01', 'UNO'), ('01', 'OTRA VEZ'), (NULL, 'SIN CODIGO'), ('0101', 'HIJA')");
+    const QString sinOrden = QStringLiteral("SELECT Codigo, Descripcion FROM T_ARBOL");
+    struct Case {
+        const char *name;
+        QList<int> respuestas;
+        QString estructura;
+        int cajas;
+    };
+    const Case cases[] = {
+        {"ignore goes on with the next row", {ui::vbIgnore, ui::vbIgnore}, "(01(0101))", 2},
+        {"abort keeps the tree built so far", {ui::vbAbort}, "(01)", 1},
+    };
+    for (const Case &c : cases) {
+        scripted.clearRecords();
+        for (int r : c.respuestas)
+            scripted.pushMsgBoxAnswer(r);
+        QString estructura;
+        consultar(sinOrden, [&](Lib_FrmCons3Tree *dlg) {
+            estructura = dlg->estructura();
+            dlg->CmdCancelar()->click();
+        });
+        EXPECT_EQ(estructura, c.estructura) << c.name;
+        EXPECT_EQ(boxes().size(), c.cajas) << c.name;
+    }
+}
