@@ -139,13 +139,11 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget *parent) : QDialog(parent)
     frame_->setGeometry(0, ui::twipsToPixels(4095), ui::twipsToPixels(6180), ui::twipsToPixels(615));
     aceptar_ = new QPushButton(QStringLiteral("&Aceptar"), frame_);
     aceptar_->setObjectName(QStringLiteral("CmdAceptar"));
-    aceptar_->setDefault(true);
+    aceptar_->setDefault(true);   // Enter anywhere but on another button accepts
     cancelar_ = new QPushButton(QStringLiteral("&Cancelar"), frame_);
     cancelar_->setObjectName(QStringLiteral("CmdCancelar"));
-    cancelar_->setAutoDefault(false);
     nueva_ = new QPushButton(QStringLiteral("&Nueva Busqueda"), frame_);
     nueva_->setObjectName(QStringLiteral("CmdNueva"));
-    nueva_->setAutoDefault(false);
     const int anchoBoton = ui::twipsToPixels(1695), altoBoton = ui::twipsToPixels(495);
     aceptar_->setGeometry(ui::twipsToPixels(120), 0, anchoBoton, altoBoton);
     cancelar_->setGeometry(ui::twipsToPixels(2040), 0, anchoBoton, altoBoton);

@@ -6,6 +6,7 @@
 #include "lookup/arbol_codigos.h"
 #include "lookup/lib_frmcons3tree.h"
 #include "lookup_fixture.h"
+#include "support/text_fit.h"
 
 #include <QApplication>
 #include <QTest>
@@ -367,4 +368,30 @@ TEST_F(ArbolTest, ARowThatCannotBeAddedIsReportedAndTheAnswerDecides)
         EXPECT_EQ(estructura, c.estructura) << c.name;
         EXPECT_EQ(boxes().size(), c.cajas) << c.name;
     }
+}
+
+TEST_F(ArbolTest, TextsFitAndEnterPressesTheFocusedButton)
+{
+    arbol({"01", "0101"});
+    ejecutar("INSERT INTO TA_CCOSTO VALUES ('0101', 'RAMA')");
+    consultar(kArbol, [&](Lib_FrmCons3Tree *dlg) {
+        const QStringList cortados = testsupport::textosCortados(dlg);
+        EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char('\n')).toStdString();
+        QTest::keyClicks(foco(), QStringLiteral("0101"));
+        // Tab to the tree, to "&Aceptar", to "&Cancelar": Enter there cancels.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(foco(), Qt::Key_Tab);
+        EXPECT_EQ(foco(), dlg->CmdCancelar());
+        QTest::keyClick(foco(), Qt::Key_Return);
+    }, QStringLiteral("CODIGO"));
+    EXPECT_EQ(gConsulta().ValorDevuelto.toString(), QString());
+    EXPECT_EQ(gConsulta().Valores, nullptr);
+    // Enter in the tree accepts the selected node.
+    consultar(kArbol, [&](Lib_FrmCons3Tree *dlg) {
+        QTest::keyClicks(foco(), QStringLiteral("0101"));
+        QTest::keyClick(foco(), Qt::Key_Tab);
+        EXPECT_EQ(foco(), dlg->TreeV());
+        QTest::keyClick(foco(), Qt::Key_Return);
+    }, QStringLiteral("CODIGO"));
+    EXPECT_EQ(gConsulta().ValorDevuelto.toString(), QStringLiteral("0101"));
 }
