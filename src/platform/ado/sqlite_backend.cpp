@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -62,6 +63,12 @@ QByteArray firstKeyword(const char *sql)
     return w;
 }
 
+// A prepared statement is finalized by its owner, on every way out.
+struct Finalizar {
+    void operator()(sqlite3_stmt *s) const noexcept { sqlite3_finalize(s); }
+};
+using Sentencia = std::unique_ptr<sqlite3_stmt, Finalizar>;
+
 bool changesRows(sqlite3_stmt *st)
 {
     const QByteArray k = firstKeyword(sqlite3_sql(st));
@@ -101,7 +108,7 @@ private:
     bool linkAlive(std::vector<Error> &errs);
     bool fileGone() const;
     Error engineError(int rc, const QString &message);
-    bool prepare(const char *&p, const char *end, sqlite3_stmt *&st, std::vector<Error> &errs);
+    bool prepare(const char *&p, const char *end, Sentencia &st, std::vector<Error> &errs);
     bool execute(sqlite3_stmt *st, StatementResult &out, std::vector<Error> &errs);
     void describeColumns(sqlite3_stmt *st, ResultTable &t, std::vector<char> &typed);
     bool execSimple(const char *sql, std::vector<Error> &errs);
@@ -293,11 +300,12 @@ Error SqliteBackend::engineError(int rc, const QString &message)
     return makeError(rc, QStringLiteral("HY000"), message, kSource);
 }
 
-bool SqliteBackend::prepare(const char *&p, const char *end, sqlite3_stmt *&st, std::vector<Error> &errs)
+bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std::vector<Error> &errs)
 {
     const char *tail = nullptr;
-    st = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, p, int(end - p), &st, &tail);
+    sqlite3_stmt *prepared = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, p, int(end - p), &prepared, &tail);
+    st.reset(prepared);
     if (rc != SQLITE_OK) {
         errs.push_back(engineError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_))));
         return false;
@@ -440,15 +448,13 @@ bool SqliteBackend::runBatch(const QString &sql, std::vector<StatementResult> &o
     const char *p = text.constData();
     const char *end = p + text.size();
     while (p < end) {
-        sqlite3_stmt *st = nullptr;
+        Sentencia st;
         if (!prepare(p, end, st, errs))
             return false;
         if (!st)
             continue;   // blanks or a comment
         StatementResult r;
-        const bool ok = execute(st, r, errs);
-        sqlite3_finalize(st);
-        if (!ok)
+        if (!execute(st.get(), r, errs))
             return false;
         out.push_back(std::move(r));
     }
@@ -477,9 +483,10 @@ bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Varian
         return false;
     const QByteArray text = sql.toUtf8();
     const char *p = text.constData();
-    sqlite3_stmt *st = nullptr;
-    if (!prepare(p, p + text.size(), st, errs) || !st)
+    Sentencia owned;
+    if (!prepare(p, p + text.size(), owned, errs) || !owned)
         return false;
+    sqlite3_stmt *st = owned.get();
     for (size_t i = 0; i < params.size(); ++i) {
         const vb::Variant &v = params[i];
         const int k = int(i + 1);
@@ -505,9 +512,7 @@ bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Varian
         }
         }
     }
-    const bool ok = execute(st, out, errs);
-    sqlite3_finalize(st);
-    return ok;
+    return execute(st, out, errs);
 }
 
 bool SqliteBackend::execSimple(const char *sql, std::vector<Error> &errs)
