@@ -1,5 +1,6 @@
 // SQL Server functions, the SQLSRV collation and LIKE registered on SQLite connections.
 #include "platform/ado/sqlite_functions.h"
+#include "platform/ado/sql_types.h"
 #include "platform/ado/tsql_adapter.h"
 
 #include <QRegularExpression>
@@ -534,17 +535,12 @@ TypeSpec parseType(const QString &text)
     return t;
 }
 
-bool isTextType(const QString &n)
+// The ADO type a type name stands for, by the data objects' one mapping: a
+// conversion is to text or to a date exactly when a column so declared holds one.
+int typeCode(const QString &name)
 {
-    return n == QLatin1String("varchar") || n == QLatin1String("nvarchar") || n == QLatin1String("char")
-        || n == QLatin1String("nchar") || n == QLatin1String("text") || n == QLatin1String("ntext")
-        || n == QLatin1String("sysname");
-}
-
-bool isDateType(const QString &n)
-{
-    return n == QLatin1String("datetime") || n == QLatin1String("smalldatetime") || n == QLatin1String("date")
-        || n == QLatin1String("datetime2") || n == QLatin1String("time");
+    detail::DeclaredType declared;
+    return detail::mapDeclaredType(name, declared) ? declared.type : int(adEmpty);
 }
 
 bool isIntegerType(const QString &n)
@@ -590,9 +586,10 @@ void convertFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const bool hasStyle = argc > 2 && !isNull(argv[2]);
     const int style = hasStyle ? int(argInt(argv[2])) : 0;
     sqlite3_value *v = argv[1];
-    if (isTextType(t.name))
+    const int type = typeCode(t.name);
+    if (detail::isTextType(type))
         return convertToText(ctx, t, v, style, hasStyle);
-    if (isDateType(t.name)) {
+    if (detail::isDateType(type)) {
         QDateTime dt = valueDateTime(v, style);
         if (!dt.isValid())
             return resultError(ctx, QStringLiteral("Conversion failed when converting date and/or time from character string."));

@@ -125,6 +125,14 @@ TEST_F(SqliteFunctions, ConvertAndCast)
         {"SELECT CAST(3.14159 AS money)", "3.1416"},
         {"SELECT CAST('2024-01-31' AS datetime)", "2024-01-31 00:00:00"},
         {"SELECT CAST(NULL AS varchar(5))", "NULL"},
+        // The target is text or a date by the same mapping that types declared columns.
+        {"SELECT CONVERT(sysname, 15)", "15"},
+        {"SELECT CONVERT(ntext, 'abc')", "abc"},
+        {"SELECT CONVERT(varchar(max), 'abc')", "abc"},
+        {"SELECT CONVERT(date, '2024-01-31 13:45:10')", "2024-01-31"},
+        {"SELECT CONVERT(time, '2024-01-31 13:45:10')", "13:45:10"},
+        {"SELECT CONVERT(smalldatetime, '2024-01-31 13:45:40')", "2024-01-31 13:46:00"},
+        {"SELECT CONVERT(datetime2, 'x')", "error: Conversion failed when converting date and/or time from character string."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(tsql(c.tsql), c.result) << c.tsql;

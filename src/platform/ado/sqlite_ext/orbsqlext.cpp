@@ -2,8 +2,9 @@
 // (liborbsqlext.so), for SQLite connections this program does not open itself: the
 // SQLite ODBC driver loads it through its "LoadExt=" attribute.
 //
-// The registration code is compiled into this module from sqlite_functions.cpp, so the
-// embedded back end and the extension register the very same functions. Every SQLite
+// The registration code is compiled into this module from sqlite_functions.cpp (with
+// the type rules of sql_types.cpp), so the embedded back end and the extension
+// register the very same functions. Every SQLite
 // call in it goes through the routine table the loading SQLite hands to the entry
 // point (sqlite3ext.h turns sqlite3_xxx into sqlite3_api->xxx): Debian's SQLite ODBC
 // driver links libsqlite3.so dynamically, so direct calls would reach the same library
@@ -13,6 +14,7 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 
+#include "platform/ado/sql_types.cpp"
 #include "platform/ado/sqlite_functions.cpp"
 
 extern "C" __attribute__((visibility("default")))
