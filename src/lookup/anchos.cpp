@@ -28,7 +28,7 @@ QString enCarpeta(const QString &carpeta, const QString &nombre)
     return carpeta + nombre;
 }
 
-bool mismaTabla(const QString &a, const QString &b) { return vb::Trim(a).compare(vb::Trim(b), Qt::CaseInsensitive) == 0; }
+bool mismaTabla(const QString &a, const QString &b) { return vb::sameText(vb::Trim(a), vb::Trim(b)); }
 
 QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 

@@ -9,12 +9,10 @@ namespace lookup {
 
 namespace {
 
-bool igual(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 bool enLista(const QString &t, const QStringList &lista)
 {
     for (const QString &n : lista)
-        if (igual(t, n))
+        if (vb::sameText(t, n))
             return true;
     return false;
 }
@@ -33,19 +31,19 @@ bool empieza(const QString &t, const char *prefijo) { return t.startsWith(QLatin
 std::optional<CamposTabla> ReglasCamposTabla(const QString &t)
 {
     const QString id = QStringLiteral("ID");
-    if (igual(t, QStringLiteral("V_TA_RETENCIONES")))
+    if (vb::sameText(t, QStringLiteral("V_TA_RETENCIONES")))
         return CamposTabla{QStringLiteral("Descripcion"), QStringLiteral("IdRetencion"), {}};
-    if (igual(t, QStringLiteral("V_TA_Cpte")))
+    if (vb::sameText(t, QStringLiteral("V_TA_Cpte")))
         return CamposTabla{QStringLiteral("Descripcion"), QStringLiteral("Codigo"), {}};
     static const QStringList vta = {"V_TA_Bancos", "V_TA_MotivoVta", "V_TA_MotivoCpra", "V_TA_Deposito", "V_TA_Tecnicos",
                                     "V_TA_Tareas", "V_TA_Unidad", "V_TA_TipoArticulo", "V_TA_Rubros", "V_TA_MotivoStock",
                                     "V_TA_CPRA_VTA", "V_TA_CATEGORIA", "V_TA_DESTINO", "V_TA_ORIGEN"};
     if (enLista(t, vta)) {
-        CamposTabla c{igual(t, QStringLiteral("V_TA_Tecnicos")) ? QStringLiteral("NOMBRE") : QStringLiteral("DESCRIPCION"),
+        CamposTabla c{vb::sameText(t, QStringLiteral("V_TA_Tecnicos")) ? QStringLiteral("NOMBRE") : QStringLiteral("DESCRIPCION"),
                       id + sinSFinal(t.mid(5)), {}};
-        if (igual(t, QStringLiteral("V_TA_CPRA_VTA")))
+        if (vb::sameText(t, QStringLiteral("V_TA_CPRA_VTA")))
             c.clave = QStringLiteral("IDCOND_CPRA_VTA");
-        if (igual(t, QStringLiteral("V_TA_TipoArticulo")))
+        if (vb::sameText(t, QStringLiteral("V_TA_TipoArticulo")))
             c.clave = QStringLiteral("IDTIPO");
         return c;
     }
@@ -54,23 +52,23 @@ std::optional<CamposTabla> ReglasCamposTabla(const QString &t)
                                     "P_TA_MotivoEgreso", "P_TA_Grupos", "P_TA_EstadoBusqueda", "P_TA_Areas", "P_TA_IDIOMAS",
                                     "P_TA_TITULOs", "P_TA_ESTADOPOSTULANTE", "P_TA_Parentesco", "P_TA_EstadoCivil"};
     if (enLista(t, pta))
-        return CamposTabla{igual(t, QStringLiteral("P_MA_Empresas")) ? QStringLiteral("NombreEmpresa") : QStringLiteral("Descripcion"),
-                           id + (igual(t, QStringLiteral("P_TA_Areas")) ? t.mid(5) : sinSFinal(t.mid(5))), {}};
-    if (igual(t, QStringLiteral("P_SINDICATOS")))
+        return CamposTabla{vb::sameText(t, QStringLiteral("P_MA_Empresas")) ? QStringLiteral("NombreEmpresa") : QStringLiteral("Descripcion"),
+                           id + (vb::sameText(t, QStringLiteral("P_TA_Areas")) ? t.mid(5) : sinSFinal(t.mid(5))), {}};
+    if (vb::sameText(t, QStringLiteral("P_SINDICATOS")))
         return CamposTabla{QStringLiteral("Descripcion"), QStringLiteral("IdSindicato"), {}};
-    if (igual(t, QStringLiteral("P_TA_Funciones")))
+    if (vb::sameText(t, QStringLiteral("P_TA_Funciones")))
         return CamposTabla{QStringLiteral("DESCRIPCION"), id + t.mid(5), {}};
     static const QStringList ta = {"TA_Categoria", "TA_Deposito", "TA_MotivoStock", "TA_TipoArticulo", "TA_Rubros"};
     if (enLista(t, ta))
         return CamposTabla{QStringLiteral("DESCRIPCION"),
-                           igual(t, QStringLiteral("TA_TipoArticulo")) ? QStringLiteral("IDTIPO") : id + sinSFinal(t.mid(3)), {}};
-    if (igual(t, QStringLiteral("P_MA_Clientes")))
+                           vb::sameText(t, QStringLiteral("TA_TipoArticulo")) ? QStringLiteral("IDTIPO") : id + sinSFinal(t.mid(3)), {}};
+    if (vb::sameText(t, QStringLiteral("P_MA_Clientes")))
         return CamposTabla{QStringLiteral("RAZON_SOCIAL"), QStringLiteral("IDCLIENTE"), {}};
-    if (igual(t, QStringLiteral("TA_Cpte")))
+    if (vb::sameText(t, QStringLiteral("TA_Cpte")))
         return CamposTabla{QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")};
-    if (igual(t, QStringLiteral("V_MA_ARTICULOS")))
+    if (vb::sameText(t, QStringLiteral("V_MA_ARTICULOS")))
         return CamposTabla{QStringLiteral("DESCRIPCION"), id + sinSFinal(t.mid(5)), QStringLiteral("DESCRIPCION")};
-    if (igual(t, QStringLiteral("MA_ARTICULOS")))
+    if (vb::sameText(t, QStringLiteral("MA_ARTICULOS")))
         return CamposTabla{QStringLiteral("DESCRIPCION"), id + sinSFinal(t.mid(3)), QStringLiteral("DESCRIPCION")};
     struct Fija {
         const char *tabla, *descripcion, *clave, *extra;
@@ -82,7 +80,7 @@ std::optional<CamposTabla> ReglasCamposTabla(const QString &t)
         {"TA_USUARIOS", "NOMBRE", "NOMBRE", ""},               {"V_MA_PRECIOSCAB", "NOMBRE", "IDLISTA", ""},
     };
     for (const Fija &f : fijas)
-        if (igual(t, QLatin1String(f.tabla)))
+        if (vb::sameText(t, QLatin1String(f.tabla)))
             return CamposTabla{QLatin1String(f.descripcion), QLatin1String(f.clave), QLatin1String(f.extra)};
     if (empieza(t, "TA_"))
         return CamposTabla{QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION")};

@@ -37,7 +37,7 @@ namespace lookup {
 
 namespace {
 
-bool igual(const QString &a, const QString &b) { return vb::Trim(a).compare(vb::Trim(b), Qt::CaseInsensitive) == 0; }
+bool igual(const QString &a, const QString &b) { return vb::sameText(vb::Trim(a), vb::Trim(b)); }
 
 QString textoCampo(const ado::Field &field)
 {

@@ -1,6 +1,7 @@
 #include "numbering/asientos.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/clsutil.h"
 #include "numbering/numbering_internal.h"
 #include "platform/runtime/format.h"
@@ -13,13 +14,13 @@ using namespace detail;
 bool ExisteAsientoComprobante(const QString &TC, const QString &Sucursal, const QString &Numero,
                               const QString &Letra, QString &Asiento, const QString &Cuenta, bool SinBloqueo)
 {
-    if (igual(TC, QStringLiteral("OC")))
+    if (vb::sameText(TC, QStringLiteral("OC")))
         return false;
-    const QString porCuenta = Cuenta.isEmpty() ? QString() : QStringLiteral(" AND CUENTA = ") + q(Cuenta);
+    const QString porCuenta = Cuenta.isEmpty() ? QString() : QStringLiteral(" AND CUENTA = ") + data::LiteralSQL(Cuenta);
     const QString cabeza = SinBloqueo ? QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = ")
                                       : QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = ");
-    const QString sql = cabeza + q(codigo4(TC)) + QStringLiteral(" AND SUCURSAL = ") + q(Sucursal)
-                        + QStringLiteral(" AND NUMERO = ") + q(Numero) + QStringLiteral(" AND LETRA = ") + q(Letra)
+    const QString sql = cabeza + data::LiteralSQL(codigo4(TC)) + QStringLiteral(" AND SUCURSAL = ") + data::LiteralSQL(Sucursal)
+                        + QStringLiteral(" AND NUMERO = ") + data::LiteralSQL(Numero) + QStringLiteral(" AND LETRA = ") + data::LiteralSQL(Letra)
                         + porCuenta;
     data::DB_Dll &db = data::gDB();
     ado::RecordsetPtr rs = ado::Recordset::create();
@@ -45,7 +46,7 @@ QString ObtieneTipoRegCont(const QString &TC)
     bool mapeado = false;
     r([&] {
         db.AbrirRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOSCOMPROBANTES  with(nolock)  WHERE TC = ")
-                              + q(dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(TC))),
+                              + data::LiteralSQL(dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(TC))),
                           rs, db.cnn());
     });
     r([&] {
@@ -55,7 +56,7 @@ QString ObtieneTipoRegCont(const QString &TC)
     });
     if (mapeado) {
         r([&] {
-            db.AbrirRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = ") + q(subdiario),
+            db.AbrirRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = ") + data::LiteralSQL(subdiario),
                               rs, db.cnn());
         });
         r([&] {
@@ -76,9 +77,9 @@ long ValidaTCRegistraciones(const vb::Variant &MesOperativo, const vb::Variant &
     const QString periodo = comoNumero(Periodo);
     const QString tipo = vb::Trim(TipoReg);
     const QString filtro = tipo.isEmpty()
-                               ? QStringLiteral(" AND (TIPO_REG = ") + q(vb::Chr(255) + QStringLiteral("RS"))
+                               ? QStringLiteral(" AND (TIPO_REG = ") + data::LiteralSQL(vb::Chr(255) + QStringLiteral("RS"))
                                      + QStringLiteral(" OR TIPO_REG = '') AND PERIODO = ") + periodo
-                               : QStringLiteral(" AND TIPO_REG = ") + q(tipo) + QStringLiteral(" AND PERIODO = ") + periodo;
+                               : QStringLiteral(" AND TIPO_REG = ") + data::LiteralSQL(tipo) + QStringLiteral(" AND PERIODO = ") + periodo;
     const QString mayorAsientos = QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS "
                                                  "WITH(NOLOCK) WHERE MES_OPERATIVO = ")
                                   + mes + filtro;

@@ -1,6 +1,7 @@
 #include "numbering/avance.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/clsutil.h"
 #include "numbering/identidad.h"
 #include "numbering/nro_comprobante.h"
@@ -94,8 +95,8 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
         return misma;
     };
     const auto agregarControl = [&](const QString &sistemaLibro) {
-        if (igual(vb::Trim(sistemaLibro), QStringLiteral("Contable")) || ForzarControl
-            || igual(vb::Trim(libros), QStringLiteral("OC")))
+        if (vb::sameText(vb::Trim(sistemaLibro), QStringLiteral("Contable")) || ForzarControl
+            || vb::sameText(vb::Trim(libros), QStringLiteral("OC")))
             Sentencia += kCrLf + SentenciaControlNumero(code, Sucursal, n, L) + kCrLf;
     };
     const auto escribir = [&](const QString &sql) {
@@ -113,7 +114,7 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
         return r.abandonada() ? -2 : resultado;
     };
 
-    r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + q(code)
+    r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + data::LiteralSQL(code)
                                   + QStringLiteral(" AND TALONARIO =") + QString::number(talonario),
                               rs, db.cnn()); });
     if (hayFila()) {
@@ -139,8 +140,8 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
         return cerrar(filas);
     }
 
-    r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ") + q(code)
-                                  + QStringLiteral(" AND SISTEMA = ") + q(vb::Trim(Sistema))
+    r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ") + data::LiteralSQL(code)
+                                  + QStringLiteral(" AND SISTEMA = ") + data::LiteralSQL(vb::Trim(Sistema))
                                   + QStringLiteral(" AND TALONARIO = ") + QString::number(talonario),
                               rs, db.cnn()); });
     if (hayFila()) {
@@ -159,7 +160,7 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
         return cerrar(filas);
     }
 
-    r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + q(code), rs,
+    r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + data::LiteralSQL(code), rs,
                               db.cnn()); });
     r([&] {
         if (rs->EOF()) {
@@ -196,11 +197,11 @@ QString SentenciaAvanceTalonario(const QString &Tabla, const QString &Letra, qin
 {
     const QString columna = vb::Trim(Letra) + QStringLiteral("_ULTIMO_NRO");
     const QString n = QString::number(Numero);
-    const bool porSistema = igual(Tabla, QStringLiteral("TA_Comprobantes"));
+    const bool porSistema = vb::sameText(Tabla, QStringLiteral("TA_Comprobantes"));
     return QStringLiteral(" UPDATE ") + Tabla + QStringLiteral(" SET ") + columna + QStringLiteral(" = ") + n
-           + (FechaHora.isEmpty() ? QString() : QStringLiteral(", fechahora_modificacion = ") + q(FechaHora))
-           + QStringLiteral(" WHERE CODIGO = ") + q(Codigo)
-           + (porSistema ? QStringLiteral(" AND SISTEMA = ") + q(Sistema) + QStringLiteral(" AND TALONARIO =")
+           + (FechaHora.isEmpty() ? QString() : QStringLiteral(", fechahora_modificacion = ") + data::LiteralSQL(FechaHora))
+           + QStringLiteral(" WHERE CODIGO = ") + data::LiteralSQL(Codigo)
+           + (porSistema ? QStringLiteral(" AND SISTEMA = ") + data::LiteralSQL(Sistema) + QStringLiteral(" AND TALONARIO =")
                          : QStringLiteral(" AND TALONARIO="))
            + QString::number(Talonario) + QStringLiteral(" AND (") + columna + QStringLiteral(" IS NULL OR ") + columna
            + QStringLiteral(" < ") + n + QStringLiteral(")");
@@ -208,9 +209,9 @@ QString SentenciaAvanceTalonario(const QString &Tabla, const QString &Letra, qin
 
 QString SentenciaControlNumero(const QString &Codigo, const QString &Sucursal, qint64 Numero, const QString &Letra)
 {
-    return QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES (") + q(Codigo)
-           + QLatin1Char(',') + q(cuatroDigitos(dorvzel2::ClsUtil().ValorMoneda(Sucursal).toDouble())) + QLatin1Char(',')
-           + q(ochoDigitos(double(Numero - 1))) + QLatin1Char(',') + q(Letra) + QLatin1Char(')');
+    return QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES (") + data::LiteralSQL(Codigo)
+           + QLatin1Char(',') + data::LiteralSQL(cuatroDigitos(dorvzel2::ClsUtil().ValorMoneda(Sucursal).toDouble())) + QLatin1Char(',')
+           + data::LiteralSQL(ochoDigitos(double(Numero - 1))) + QLatin1Char(',') + data::LiteralSQL(Letra) + QLatin1Char(')');
 }
 
 bool ValidaNumeracionComprobante(const QString &TC, const QString &Sucursal, const QString &Numero, QString &Letra,
@@ -245,7 +246,7 @@ bool ValidaNumeracionComprobante(const QString &TC, const QString &Sucursal, con
                && numero(rs, L + QStringLiteral("_NRO_DESDE")) == 0;
     };
     ado::RecordsetPtr rs = ado::Recordset::create();
-    db.AbrirRecordset(QStringLiteral("Select * from v_ta_cpte  with(nolock)  where codigo = ") + q(code)
+    db.AbrirRecordset(QStringLiteral("Select * from v_ta_cpte  with(nolock)  where codigo = ") + data::LiteralSQL(code)
                           + QStringLiteral(" and ") + L + QStringLiteral("_SUC_DEFAULT = ")
                           + db.SQLValue(Sucursal, QStringLiteral("@")).toString(),
                       rs, db.cnn());
@@ -258,7 +259,7 @@ bool ValidaNumeracionComprobante(const QString &TC, const QString &Sucursal, con
             TalonarioActual() = vb::CInt(rs->fields().Item(QStringLiteral("Talonario")).Value());
         rs->MoveNext();
     }
-    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + q(code)
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + data::LiteralSQL(code)
                           + QStringLiteral(" and Talonario = ") + QString::number(TalonarioActual()),
                       rs, db.cnn());
     if (rs->EOF()) {

@@ -1,6 +1,7 @@
 #include "numbering/nro_comprobante.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/clsutil.h"
 #include "numbering/asientos.h"
 #include "numbering/numbering_internal.h"
@@ -28,7 +29,7 @@ public:
     bool controlar()
     {
         const QString tipo = vb::Trim(tc_);
-        if (igual(tipo, QStringLiteral("VJ")))
+        if (vb::sameText(tipo, QStringLiteral("VJ")))
             mayorId(QStringLiteral("MV_VIAJES"));
         else if (enLista(tipo, {"AJP", "AJN", "VS", "IR", "TR"}))
             mayorId(QStringLiteral("V_MV_STOCK"));
@@ -39,7 +40,7 @@ public:
     }
 
 private:
-    QString porTipo() const { return QStringLiteral(" WHERE TC = ") + q(tc_); }
+    QString porTipo() const { return QStringLiteral(" WHERE TC = ") + data::LiteralSQL(tc_); }
     QString id() const { return sucursal_ + numero_ + letra_; }
 
     void abrir(const QString &sql)
@@ -60,8 +61,8 @@ private:
     QString mayorIdDe(const QString &tabla) const
     {
         return QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From ") + tabla + porTipo()
-               + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + q(sucursal_)
-               + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + q(letra_);
+               + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + data::LiteralSQL(sucursal_)
+               + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + data::LiteralSQL(letra_);
     }
 
     // The proposal is taken: the number after the greatest id of the branch and
@@ -69,7 +70,7 @@ private:
     void mayorId(const QString &tabla)
     {
         abrir(QStringLiteral("SELECT * From ") + tabla + QStringLiteral("  with(nolock) ") + porTipo()
-              + QStringLiteral(" AND IDCOMPROBANTE = ") + q(id()));
+              + QStringLiteral(" AND IDCOMPROBANTE = ") + data::LiteralSQL(id()));
         if (!hayFila())
             return;
         abrir(mayorIdDe(tabla));
@@ -89,14 +90,14 @@ private:
             return;
         if (conAsiento) {
             abrir(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock)") + porTipo()
-                  + QStringLiteral(" AND SUCURSAL= ") + q(sucursal_) + QStringLiteral(" AND LETRA = ") + q(letra_));
+                  + QStringLiteral(" AND SUCURSAL= ") + data::LiteralSQL(sucursal_) + QStringLiteral(" AND LETRA = ") + data::LiteralSQL(letra_));
             bool hayMayor = false;
             r_([&] {
                 const vb::Variant u = ultimo();
                 hayMayor = !u.isNull();
                 numero_ = hayMayor ? ochoDigitos(valorMoneda(u.toString()) + 1) : QStringLiteral("00000001");
             });
-            if (hayMayor && igual(tipo, QStringLiteral("CBFP"))) {
+            if (hayMayor && vb::sameText(tipo, QStringLiteral("CBFP"))) {
                 abrir(mayorIdDe(QStringLiteral("V_MV_CPTE")));
                 r_([&] {
                     const vb::Variant u = ultimo();
@@ -109,14 +110,14 @@ private:
         if (enLista(tipo, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "EEFC", "EEND",
                            "EENC", "SI", "TRP"}))
             return;
-        if (igual(tipo, QStringLiteral("OC"))) {
+        if (vb::sameText(tipo, QStringLiteral("OC"))) {
             abrir(QStringLiteral("SELECT * From C_MV_CPTE  with(nolock) ") + porTipo() + QStringLiteral(" AND IDCOMPROBANTE = ")
-                  + q(id()));
+                  + data::LiteralSQL(id()));
             if (!hayFila())
                 return;
             abrir(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock)") + porTipo()
-                  + QStringLiteral(" AND SUCURSAL = ") + q(sucursal_) + QStringLiteral(" AND NUMERO < '99999999' AND LETRA = ")
-                  + q(letra_) + QStringLiteral(" "));
+                  + QStringLiteral(" AND SUCURSAL = ") + data::LiteralSQL(sucursal_) + QStringLiteral(" AND NUMERO < '99999999' AND LETRA = ")
+                  + data::LiteralSQL(letra_) + QStringLiteral(" "));
             r_([&] {
                 const vb::Variant u = ultimo();
                 numero_ = u.isNull() ? QStringLiteral("00000001") : ochoDigitos(vb::Val(u.toString()) + 1);
@@ -126,8 +127,8 @@ private:
         // A control row left for the proposed number by an earlier save is removed.
         r_([&] {
             db_.EjecutaConsultaSQL(QStringLiteral("DELETE V_MV_CTROL_CPTE") + porTipo() + QStringLiteral(" AND SUCURSAL = ")
-                                   + q(sucursal_) + QStringLiteral(" AND NUMERO = ") + q(numero_)
-                                   + QStringLiteral(" AND LETRA = ") + q(letra_));
+                                   + data::LiteralSQL(sucursal_) + QStringLiteral(" AND NUMERO = ") + data::LiteralSQL(numero_)
+                                   + QStringLiteral(" AND LETRA = ") + data::LiteralSQL(letra_));
         });
     }
 

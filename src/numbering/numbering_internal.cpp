@@ -23,19 +23,12 @@ bool Rutina::operator()(const std::function<void()> &sentencia)
     return !abandonada_;
 }
 
-QString q(const QString &texto)
-{
-    return QLatin1Char('\'') + QString(texto).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 QString codigo4(const QString &TC) { return dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(TC), 4); }
-
-bool igual(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool enLista(const QString &valor, std::initializer_list<const char *> lista)
 {
     for (const char *v : lista)
-        if (igual(valor, QLatin1String(v)))
+        if (vb::sameText(valor, QLatin1String(v)))
             return true;
     return false;
 }
@@ -60,7 +53,7 @@ bool esNulo(const ado::RecordsetPtr &rs, const QString &campo) { return rs->fiel
 bool esProgramaStock()
 {
     const QString programa = vb::Trim(numeracionSettings().programaComprobantesStock);
-    return !programa.isEmpty() && igual(programa, vb::Trim(dorvzel2::ClsSistema().NombreArchivoPrograma()));
+    return !programa.isEmpty() && vb::sameText(programa, vb::Trim(dorvzel2::ClsSistema().NombreArchivoPrograma()));
 }
 
 QString cuatroDigitos(double n) { return vb::Format(n, QStringLiteral("0000")); }

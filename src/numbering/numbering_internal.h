@@ -24,14 +24,10 @@ private:
     bool abandonada_ = false;
 };
 
-// A text between apostrophes, each apostrophe inside doubled.
-QString q(const QString &texto);
-
 // The type code as code columns store it: trimmed, in width 4.
 QString codigo4(const QString &TC);
 
-// Texts compared without regard to letter case.
-bool igual(const QString &a, const QString &b);
+// The value equals one of the list's texts, without regard to letter case.
 bool enLista(const QString &valor, std::initializer_list<const char *> lista);
 
 // A field of the current row through ValorSinNulo, as text ("" for Null).

@@ -1,6 +1,7 @@
 #include "numbering/talonarios.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/clsutil.h"
 #include "lookup/buscar_registro.h"
 #include "numbering/identidad.h"
@@ -25,12 +26,6 @@ NumeracionSettings &numeracionSettings()
 {
     static NumeracionSettings settings;
     return settings;
-}
-
-void resetNumeracionForTests()
-{
-    TalonarioActual() = 0;
-    numeracionSettings() = NumeracionSettings();
 }
 
 QString ObtieneTCNumeracion(const QString &TC)
@@ -111,8 +106,8 @@ bool detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &Nume
     }
     if (vb::Trim(Sucursal).size() > 1 && Sucursal.startsWith(QLatin1Char('*'))) {
         Sucursal = Sucursal.mid(1);
-        filtro = QStringLiteral(" AND A_SUC_DEFAULT = ") + q(Sucursal);
-        r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + q(code)
+        filtro = QStringLiteral(" AND A_SUC_DEFAULT = ") + data::LiteralSQL(Sucursal);
+        r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + data::LiteralSQL(code)
                                       + QStringLiteral(" ") + filtro, rs, db.cnn()); });
         r([&] {
             if (rs->EOF())
@@ -120,10 +115,10 @@ bool detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &Nume
         });
     }
 
-    const QString sinUnidad = QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = ") + q(code) + filtro
+    const QString sinUnidad = QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = ") + data::LiteralSQL(code) + filtro
                               + QStringLiteral(" ORDER BY TALONARIO");
-    const QString conUnidad = QStringLiteral("SELECT * FROM V_TA_CPTE WHERE  CODIGO = ") + q(code)
-                              + QStringLiteral(" AND (UNEGOCIO = ") + q(dorvzel2::ClsUtil().FormatoCodigo(UNegocio, 4))
+    const QString conUnidad = QStringLiteral("SELECT * FROM V_TA_CPTE WHERE  CODIGO = ") + data::LiteralSQL(code)
+                              + QStringLiteral(" AND (UNEGOCIO = ") + data::LiteralSQL(dorvzel2::ClsUtil().FormatoCodigo(UNegocio, 4))
                               + QStringLiteral(" OR (UNEGOCIO = '' OR UNEGOCIO is null) ) ") + filtro
                               + QStringLiteral("  ORDER BY UNEGOCIO DESC, TALONARIO");
     const bool porUnidad = !vb::Trim(UNegocio).isEmpty();
@@ -131,7 +126,7 @@ bool detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &Nume
     r([&] { db.AbrirRecordset(porUnidad ? conUnidad : sinUnidad, rs, db.cnn()); });
     r([&] { hayFilas = !rs->EOF(); });
     if (!hayFilas && porUnidad) {
-        r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + q(code)
+        r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + data::LiteralSQL(code)
                                       + QStringLiteral(" ORDER BY TALONARIO"), rs, db.cnn()); });
         r([&] { hayFilas = !rs->EOF(); });
     }
@@ -149,7 +144,7 @@ bool detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &Nume
     while (hayFilas && !w.elegido && !r.abandonada()) {
         r([&] {
             const vb::Variant letras = rs->fields().Item(QStringLiteral("Letras")).Value();
-            if (!letras.isNull() && !igual(tc, QStringLiteral("OT"))
+            if (!letras.isNull() && !vb::sameText(tc, QStringLiteral("OT"))
                 && vb::InStr(letras.toString(), Letra, vb::CompareMethod::Text) == 0)
                 Letra = vb::Left(letras.toString(), 1);
             if (vb::Trim(Letra).isEmpty())

@@ -25,9 +25,6 @@ struct NumeracionSettings {
 };
 NumeracionSettings &numeracionSettings();
 
-// Back to the start: TalonarioActual 0 and the default settings.
-void resetNumeracionForTests();
-
 // The voucher type whose books TC uses: the trimmed value of the setting
 // "NUM_" + Trim(TC) when it is not blank, else TC as given.
 QString ObtieneTCNumeracion(const QString &TC);
