@@ -28,6 +28,12 @@ protected:
     long count(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLong(); }
 };
 
+// The behaviours every back end shows alike: one body, run on each.
+class ConnectionOnBothTest : public ConnectionTest, public ::testing::WithParamInterface<Motor> {
+protected:
+    void SetUp() override { openWith(kConfigSchema, GetParam()); }
+};
+
 TEST_F(ConnectionTest, OpensWithDefaultsAndCloses)
 {
     EXPECT_EQ(cn->State(), ado::adStateOpen);
@@ -80,7 +86,7 @@ TEST_F(ConnectionTest, FailedOpensFillTheErrorList)
     EXPECT_FALSE(QFile::exists(other.file(QStringLiteral("missing.db"))));
 }
 
-TEST_F(ConnectionTest, ScriptGoesOnPastAFailingStatement)
+TEST_P(ConnectionOnBothTest, ScriptGoesOnPastAFailingStatement)
 {
     long affected = 0;
     const vb::ErrObject e = failure([&] {
@@ -193,7 +199,7 @@ TEST_F(ConnectionTest, TransactionsAsSeparateStatements)
     EXPECT_EQ(failure([&] { cn->CommitTrans(); }).NativeError, 3902);
 }
 
-TEST_F(ConnectionTest, FailedStatementInsideATransactionKeepsTheRest)
+TEST_P(ConnectionOnBothTest, FailedStatementInsideATransactionKeepsTheRest)
 {
     EXPECT_THROW(cn->Execute(QStringLiteral("BEGIN TRANSACTION\n"
                                             "INSERT INTO MA_DEPOSITOS VALUES ('0002', 'Norte')\n"
@@ -304,7 +310,7 @@ TEST_F(ConnectionTest, DeletedFileIsALostConnectionAndReopeningFails)
     EXPECT_FALSE(QFile::exists(file));
 }
 
-TEST_F(ConnectionTest, TraceSeesTheTextAsGiven)
+TEST_P(ConnectionOnBothTest, TraceSeesTheTextAsGiven)
 {
     QStringList seen;
     ado::setStatementTrace([&](const QString &s) { seen << s; });
@@ -333,7 +339,7 @@ TEST_F(ConnectionTest, SchemaOfTablesAndViews)
     EXPECT_EQ((*rs)[QStringLiteral("TABLE_NAME")].Value().toString(), QStringLiteral("V_TA_CONFIGURACION"));
 }
 
-TEST_F(ConnectionTest, SchemaOfColumns)
+TEST_P(ConnectionOnBothTest, SchemaOfColumns)
 {
     ado::RecordsetPtr rs = cn->OpenSchema(ado::adSchemaColumns,
                                           {vb::Variant("test"), vb::Variant(), vb::Variant("TA_CONFIGURACION"), vb::Variant()});
@@ -363,5 +369,7 @@ TEST_F(ConnectionTest, ServerDateIsTheRuntimeClock)
     EXPECT_EQ(QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second),
               QStringLiteral("2021-06-30 23:59:30"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, ConnectionOnBothTest, ::testing::Values(Motor::Embebido, Motor::Odbc), motorName);
 
 } // namespace
