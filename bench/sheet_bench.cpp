@@ -285,7 +285,7 @@ public:
 
     bool loaded() const { return sheet::frmOrbeliaocCargado(); }
     sheet::Frm_Orbeliaoc &window() const { return sheet::frmOrbeliaoc(); }
-    ui::FlexGrid &grid() const { return *window().MSflexGrid1; }
+    ui::FlexGrid &grid() const { return *window().grilla(); }
     QList<ui::ScriptedUi::Record> boxes() const { return scripted_.recordsOf(ui::ScriptedUi::Kind::MsgBox); }
     QString programFolder() const { return dorvzel2::gSistema().CarpetaPrograma(); }
 
@@ -293,20 +293,19 @@ public:
     void widestFilter()
     {
         window().Campo(QStringLiteral("sucursal"))->setText(QString());
-        window().CmbLetra->setCurrentIndex(-1);
+        window().comboLetra()->setCurrentIndex(-1);
     }
 
     // Drops the result of the last query (outside the timed part).
     void release()
     {
-        window().InicializaGrids();
-        window().RsPlanilla.reset();
+        window().SoltarPlanilla();
     }
 
     void ejecutar()
     {
         trace_.clear();
-        window().CmdEjecutar->click();
+        window().botonEjecutar()->click();
     }
     QString lastSelect() const
     {
@@ -329,13 +328,13 @@ public:
     QStringList repetir(const QString &value, int count)
     {
         ui::FlexGrid &g = grid();
-        window().TxtEdit->hide();
+        window().editorCelda()->hide();
         g.setRow(1);
         g.setCol(6);
         g.setTextMatrix(1, 6, value);
         g.setRowSel(count);
         trace_.clear();
-        window().CmdCompletar->click();
+        window().botonRepetir()->click();
         QStringList updates;
         for (const QString &s : trace_)
             if (s.startsWith(QLatin1String("UPDATE ")))
@@ -345,7 +344,7 @@ public:
 
     size_t recordsetBytes() const
     {
-        const ado::RecordsetPtr &rs = window().RsPlanilla;
+        const ado::RecordsetPtr &rs = window().planilla();
         return rs && rs->State() == ado::adStateOpen ? rs->data().table.memoryUsed() : 0;
     }
 

@@ -1,5 +1,7 @@
 #include "data/database_logins.h"
 
+#include "data/db_internal.h"
+
 #include "dorvzel2/clsini.h"
 #include "dorvzel2/clsutil.h"
 #include "dorvzel2/settings.h"
@@ -70,6 +72,6 @@ std::optional<DatabaseLogin> databaseLogin(const QString &dbName)
     return readSection(path, QStringLiteral("*"));
 }
 
-void resetDatabaseLoginsForTests() { refusalShown() = false; }
+void detail::forgetLoginsRefusal() { refusalShown() = false; }
 
 } // namespace data

@@ -35,7 +35,5 @@ std::optional<DatabaseLogin> databaseLogin(const QString &dbName);
 // The full path of the file that databaseLogin reads.
 QString databaseLoginsPath();
 
-// Forgets that the refusal message was shown (tests).
-void resetDatabaseLoginsForTests();
 
 } // namespace data

@@ -82,8 +82,9 @@ DB_Dll &gDBEstadisticas() { return instance(globals().estadisticas); }
 DB_Dll &gUDBC() { return instance(globals().udbc); }
 DB_Dll &gDBAuxiliar() { return instance(globals().auxiliar); }
 
-void resetGlobalsForTests()
+void releaseGlobals()
 {
+    detail::forgetLoginsRefusal();
     Globals &g = globals();
     g.db.reset();
     g.estadisticas.reset();

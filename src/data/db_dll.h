@@ -236,9 +236,10 @@ DB_Dll &gDB();
 DB_Dll &gDBEstadisticas();
 DB_Dll &gUDBC();
 DB_Dll &gDBAuxiliar();
-// Drops the four instances (closing their connections); the next use creates
-// fresh ones. The login window hook and the settings are kept.
-void resetGlobalsForTests();
+// Releases the four instances (closing their connections) and forgets that the
+// refusal of the logins file was shown; the next use creates fresh ones. The
+// login window hook and the settings are kept.
+void releaseGlobals();
 
 // The embedded database: a server text "sqlite" (any case) names it; the
 // database name is then the path of its file.

@@ -10,6 +10,9 @@
 
 namespace data::detail {
 
+// The refusal of a logins file others can read is shown once per run.
+void forgetLoginsRefusal();
+
 
 // Runs a statement; the failure it raised, if any (the end of the program passes through).
 using vb::attempt;

@@ -433,6 +433,6 @@ Lib_ClsCons3 &gConsulta()
     return *instance();
 }
 
-void resetConsultaForTests() { instance().reset(); }
+void releaseGlobals() { instance().reset(); }
 
 } // namespace lookup

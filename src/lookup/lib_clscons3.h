@@ -106,7 +106,7 @@ private:
 
 // The shared engine, created on first use.
 Lib_ClsCons3 &gConsulta();
-// Drops the shared engine; the next use creates a fresh one (tests).
-void resetConsultaForTests();
+// Releases the shared engine; the next use creates a fresh one.
+void releaseGlobals();
 
 } // namespace lookup

@@ -69,12 +69,4 @@ long topConsArt()
     return static_cast<long>(value);
 }
 
-void resetHooksForTests()
-{
-    configReader() = nullptr;
-    errorHandler() = nullptr;
-    programLauncher() = nullptr;
-    lookupSettings() = LookupSettings();
-}
-
 } // namespace lookup

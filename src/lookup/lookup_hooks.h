@@ -69,7 +69,4 @@ LookupSettings &lookupSettings();
 // whole number (halves to even); 1000 when that is 0.
 long topConsArt();
 
-// Hooks and settings back to their defaults (tests).
-void resetHooksForTests();
-
 } // namespace lookup

@@ -288,12 +288,6 @@ int &gEstilo()
     return estilo;
 }
 
-void resetAparienciaForTests()
-{
-    aparienciaSettings() = AparienciaSettings();
-    gEstilo() = 0;
-}
-
 int EstiloColor(int Estilo)
 {
     return (Estilo >= 0 && Estilo <= 4) ? Estilo + 1 : 2;

@@ -57,7 +57,6 @@ struct AparienciaSettings {
 };
 
 AparienciaSettings &aparienciaSettings();
-void resetAparienciaForTests(); // settings and gEstilo
 
 // The skin number of the last AplicarEstilo: the leading number of "Styles",
 // rounded (0 when it has none).

@@ -117,7 +117,6 @@ LanzadorSettings &lanzadorSettings()
     return settings;
 }
 
-void resetLanzadorSettingsForTests() { lanzadorSettings() = LanzadorSettings(); }
 
 QString BuscarPrograma(const QString &carpeta, const QString &ruta)
 {

@@ -43,7 +43,6 @@ struct LanzadorSettings {
 };
 
 LanzadorSettings &lanzadorSettings();
-void resetLanzadorSettingsForTests();
 
 // Starts the target (above) with the session string of the run, whose
 // "@ParametroAdicional=" entry holds ParametroAdicional, or the text after its

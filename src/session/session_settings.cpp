@@ -8,6 +8,5 @@ SessionSettings &sessionSettings()
     return settings;
 }
 
-void resetSessionSettingsForTests() { sessionSettings() = SessionSettings(); }
 
 } // namespace session

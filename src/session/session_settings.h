@@ -49,6 +49,5 @@ struct SessionSettings {
 };
 
 SessionSettings &sessionSettings();
-void resetSessionSettingsForTests();
 
 } // namespace session

@@ -572,6 +572,12 @@ void Frm_Orbeliaoc::ordenarPorEncabezado()
 // ---------------------------------------------------------------------------
 // the one window
 
+void Frm_Orbeliaoc::SoltarPlanilla()
+{
+    InicializaGrids();
+    RsPlanilla.reset();
+}
+
 Frm_Orbeliaoc &frmOrbeliaoc()
 {
     if (!gVentana)
@@ -581,7 +587,7 @@ Frm_Orbeliaoc &frmOrbeliaoc()
 
 bool frmOrbeliaocCargado() { return gVentana != nullptr; }
 
-void descargarFrmOrbeliaocForTests()
+void releaseGlobals()
 {
     delete gVentana;
     gVentana = nullptr;

@@ -34,25 +34,25 @@ public:
     explicit Frm_Orbeliaoc(QWidget *parent = nullptr);
     ~Frm_Orbeliaoc() override;
 
-    // ---- controls ----------------------------------------------------------
-    actionbar::UtilZel *UtilZel1 = nullptr;
-    QFrame *Frame1 = nullptr;
-    std::array<QLabel *, 14> Label1{};
-    std::array<CajaTexto *, 9> TxtFields{};
-    QComboBox *CmbLetra = nullptr;
-    QPushButton *cmdEdit = nullptr;
-    QToolButton *ImgHelp = nullptr;
-    QPushButton *CmdEjecutar = nullptr;
-    QPushButton *CmdCompletar = nullptr;
-    QFrame *FrmHelp = nullptr;
-    CajaTexto *TxtEdit = nullptr;
-    ui::FlexGrid *MSflexGrid1 = nullptr;
-
-    // ---- window state ------------------------------------------------------
-    ado::RecordsetPtr RsPlanilla;        // result of the last query, the grid's data source
-    QPointer<QWidget> CampoActivo;       // the field the lookup command serves
-    bool CuentaInvalida = false;         // the last account check found no account
-    bool AyudaVisible = false;
+    // ---- controls and state, read only ---------------------------------------
+    actionbar::UtilZel *barra() const { return UtilZel1; }
+    QFrame *marcoFiltros() const { return Frame1; }
+    QLabel *etiqueta(int index) const { return Label1[size_t(index)]; }
+    const std::array<CajaTexto *, 9> &filtros() const { return TxtFields; }
+    QComboBox *comboLetra() const { return CmbLetra; }
+    QPushButton *botonModificar() const { return cmdEdit; }
+    QToolButton *botonAyuda() const { return ImgHelp; }
+    QPushButton *botonEjecutar() const { return CmdEjecutar; }
+    QPushButton *botonRepetir() const { return CmdCompletar; }
+    QFrame *panelAyuda() const { return FrmHelp; }
+    CajaTexto *editorCelda() const { return TxtEdit; }
+    ui::FlexGrid *grilla() const { return MSflexGrid1; }
+    // The result of the last query, the grid's data source.
+    const ado::RecordsetPtr &planilla() const { return RsPlanilla; }
+    // The field the lookup command serves.
+    QWidget *campoActivo() const { return CampoActivo.data(); }
+    // The last account check found no account.
+    bool cuentaInvalida() const { return CuentaInvalida; }
 
     // The filter box with that DataField (case ignored); null when none.
     CajaTexto *Campo(const QString &dataField) const;
@@ -68,6 +68,8 @@ public:
     // ---- grid ----------------------------------------------------------------
     // Empty grid with the column model's layout, the editable header green.
     void InicializaGrids();
+    // The empty grid, and the last query's result released.
+    void SoltarPlanilla();
     // The header of each editable column light blue.
     void Pintaeditar();
 
@@ -148,6 +150,24 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    actionbar::UtilZel *UtilZel1 = nullptr;
+    QFrame *Frame1 = nullptr;
+    std::array<QLabel *, 14> Label1{};
+    std::array<CajaTexto *, 9> TxtFields{};
+    QComboBox *CmbLetra = nullptr;
+    QPushButton *cmdEdit = nullptr;
+    QToolButton *ImgHelp = nullptr;
+    QPushButton *CmdEjecutar = nullptr;
+    QPushButton *CmdCompletar = nullptr;
+    QFrame *FrmHelp = nullptr;
+    CajaTexto *TxtEdit = nullptr;
+    ui::FlexGrid *MSflexGrid1 = nullptr;
+
+    ado::RecordsetPtr RsPlanilla;        // result of the last query, the grid's data source
+    QPointer<QWidget> CampoActivo;       // the field the lookup command serves
+    bool CuentaInvalida = false;         // the last account check found no account
+    bool AyudaVisible = false;
+
     void crearControles();
     void crearFiltro(int index, int label, const QString &texto, const QString &dataField, int maxLength,
                      const QString &tag, const QRect &etiqueta, const QRect &caja);
@@ -170,7 +190,8 @@ private:
 Frm_Orbeliaoc &frmOrbeliaoc();
 // True while the main window exists.
 bool frmOrbeliaocCargado();
-// Destroys the main window without the unload handler (tests).
-void descargarFrmOrbeliaocForTests();
+// Destroys the main window without its unload handler; the next use creates
+// (and loads) a fresh one.
+void releaseGlobals();
 
 } // namespace sheet

@@ -24,11 +24,6 @@ SheetSettings &sheetSettings()
     return settings;
 }
 
-void resetSheetSettingsForTests()
-{
-    sheetSettings() = SheetSettings();
-}
-
 namespace {
 
 // The texts the grid shows, as the report reads them: row 0 holds the headers.

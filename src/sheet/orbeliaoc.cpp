@@ -40,11 +40,6 @@ DefPlanilla &gPlanilla()
     return planilla;
 }
 
-void resetPlanillaForTests()
-{
-    gPlanilla() = DefPlanilla();
-}
-
 void DefinirPlanilla()
 {
     DefPlanilla &p = gPlanilla();

@@ -30,8 +30,6 @@ struct DefPlanilla {
 
 // The one column model of the run.
 DefPlanilla &gPlanilla();
-// Back to an empty model (tests).
-void resetPlanillaForTests();
 
 // Declares the sheet's columns, widths and keys and builds the SELECT text
 // (the part of Main after the common start-up).

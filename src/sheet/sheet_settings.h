@@ -13,6 +13,5 @@ struct SheetSettings {
 };
 
 SheetSettings &sheetSettings();
-void resetSheetSettingsForTests();
 
 } // namespace sheet

@@ -12,6 +12,5 @@ SessionState &instance()
 
 SessionState &session() { return instance(); }
 
-void resetSessionForTests() { instance() = SessionState(); }
 
 } // namespace session

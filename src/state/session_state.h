@@ -2,7 +2,7 @@
 // The session state of a run: who is logged in, with which password, the
 // cash desk, the INI section of this computer and user, and the values the
 // start-up and the settings loader fill. Every subsystem reads it through
-// session(); tests start from a clean state with resetSessionForTests().
+// session(); a fresh run starts from a default-constructed one.
 #include "platform/runtime/variant.h"
 
 #include <QString>
@@ -79,6 +79,5 @@ struct SessionState {
 };
 
 SessionState &session();
-void resetSessionForTests();
 
 } // namespace session

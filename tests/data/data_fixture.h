@@ -9,6 +9,7 @@
 #include "platform/ado/ado.h"
 #include "platform/ui/scripted_ui.h"
 #include "state/session_state.h"
+#include "support/shared_state.h"
 #include "support/lost_link_backend.h"
 #include "support/test_support.h"
 
@@ -64,12 +65,7 @@ protected:
     {
         dorvzel2::setProgramFolder(folder.path());
         dorvzel2::setProgramFileName(QStringLiteral("ORBELIAOC"));
-        data::resetGlobalsForTests();
-        data::resetDatabaseLoginsForTests();
-        data::DB_Dll::setLoginWindowHook({});
-        session::resetSessionForTests();
-        data::dataSettings() = data::DataSettings();
-        data::dataSettings().reconnectSleepMs = 0;
+        testsupport::resetSharedState();
         guard = std::make_unique<ui::ScopedServices>(scripted);
         ado::setStatementTrace([this](const QString &s) { trace << s; });
     }
@@ -77,9 +73,7 @@ protected:
     void TearDown() override
     {
         ado::setStatementTrace({});
-        data::resetGlobalsForTests();
-        data::DB_Dll::setLoginWindowHook({});
-        data::dataSettings() = data::DataSettings();
+        testsupport::resetSharedState();
         guard.reset();
         dorvzel2::setProgramFolder(QString());
         dorvzel2::setProgramFileName(QString());

@@ -24,7 +24,7 @@ TEST_F(DataTest, OpensEmbeddedDatabaseAndReadsAdministratorFlag)
     };
     int i = 0;
     for (const Case &c : {Case{"DEMO", true}, Case{"COMPRAS1", false}, Case{"O'BRIEN", false}}) {
-        data::resetGlobalsForTests();
+        data::releaseGlobals();
         const QString name = QStringLiteral("demo%1.db").arg(++i);
         const QString path = makeDemo(name);
         session::session().gUsuarioLogeado = QString::fromUtf8(c.user);

@@ -240,7 +240,7 @@ TEST_F(LookupTest, EngineReadsItsSettingsOnCreation)
     config[QStringLiteral("MostrarStockenConsultas")] = QStringLiteral("SI");
     config[QStringLiteral("Stk_Nivel1")] = QStringLiteral("255");
     config[QStringLiteral("Stk_Nivel2")] = QString();
-    lookup::resetConsultaForTests();
+    lookup::releaseGlobals();
     EXPECT_EQ(gConsulta().MuestraStock, QStringLiteral("SI"));
     EXPECT_EQ(gConsulta().StkNivel1.toString(), QStringLiteral("255"));
     EXPECT_EQ(gConsulta().StkNivel2.type(), vb::VarType::Long);

@@ -61,7 +61,7 @@ protected:
     // A fresh engine (it reads its settings when created) on the open database.
     void reiniciarMotor()
     {
-        lookup::resetConsultaForTests();
+        lookup::releaseGlobals();
         gConsulta().gConnString = data::gDB().gConnString;
         gConsulta().gUsarMascarasConsultas = true;
         gConsulta().gRutaMascaraConsultas = folder.file(QStringLiteral("consultas.vml"));

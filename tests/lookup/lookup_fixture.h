@@ -15,6 +15,7 @@
 #include "platform/ado/ado.h"
 #include "platform/ui/scripted_ui.h"
 #include "state/session_state.h"
+#include "support/shared_state.h"
 #include "support/test_support.h"
 
 #include <QComboBox>
@@ -32,12 +33,7 @@ protected:
     {
         dorvzel2::setProgramFolder(folder.path());
         dorvzel2::setProgramFileName(QStringLiteral("ORBELIAOC"));
-        data::resetGlobalsForTests();
-        data::resetDatabaseLoginsForTests();
-        data::DB_Dll::setLoginWindowHook({});
-        session::resetSessionForTests();
-        lookup::resetHooksForTests();
-        lookup::resetConsultaForTests();
+        testsupport::resetSharedState();
         lookup::setConfigReader([this](const QString &key) {
             for (auto it = config.cbegin(); it != config.cend(); ++it)
                 if (it.key().compare(key, Qt::CaseInsensitive) == 0)
@@ -51,9 +47,7 @@ protected:
     void TearDown() override
     {
         ado::setStatementTrace({});
-        lookup::resetConsultaForTests();
-        lookup::resetHooksForTests();
-        data::resetGlobalsForTests();
+        testsupport::resetSharedState();
         guard.reset();
         dorvzel2::setProgramFolder(QString());
         dorvzel2::setProgramFileName(QString());

@@ -11,6 +11,7 @@
 #include "platform/runtime/regional.h"
 #include "platform/ui/scripted_ui.h"
 #include "state/session_state.h"
+#include "support/shared_state.h"
 #include "support/test_support.h"
 
 #include <QMap>
@@ -62,17 +63,7 @@ protected:
         qputenv("TMPDIR", savedTmp);
     }
 
-    static void resetGlobals()
-    {
-        data::resetGlobalsForTests();
-        data::resetDatabaseLoginsForTests();
-        data::DB_Dll::setLoginWindowHook({});
-        data::dataSettings() = data::DataSettings();
-        data::dataSettings().reconnectSleepMs = 0;
-        session::resetSessionForTests();
-        numbering::resetNumeracionForTests();
-        dorvzel2::releaseGlobals();
-    }
+    static void resetGlobals() { testsupport::resetSharedState(); }
 
     // gDB opened on a fresh demo database (without books and vouchers of the
     // types the tests use); its path.

@@ -13,9 +13,6 @@ class AjustesProgramaTest : public SessionTest {
 protected:
     void TearDown() override
     {
-        session::resetSessionSettingsForTests();
-        session::resetLanzadorSettingsForTests();
-        session::resetAparienciaForTests();
         dorvzel2::setPasswordKey({});
         SessionTest::TearDown();
     }
@@ -23,7 +20,6 @@ protected:
 
 TEST_F(AjustesProgramaTest, KeysOfTheFileReplaceTheBuiltInValuesAndAbsentKeysKeepThem)
 {
-    session::resetSessionSettingsForTests();
     const session::SessionSettings porOmision = session::sessionSettings();
     const QString claveAntes = dorvzel2::gUtil().CodificarClave(QStringLiteral("secreto"));
     // The file's name differs in letter case, as program-folder files may.
@@ -56,7 +52,6 @@ TEST_F(AjustesProgramaTest, KeysOfTheFileReplaceTheBuiltInValuesAndAbsentKeysKee
 
 TEST_F(AjustesProgramaTest, WithoutTheFileEverythingKeepsItsValue)
 {
-    session::resetSessionSettingsForTests();
     const session::SessionSettings antes = session::sessionSettings();
     const QString clave = dorvzel2::gUtil().CodificarClave(QStringLiteral("secreto"));
     session::CargarAjustesPrograma();

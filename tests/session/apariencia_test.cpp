@@ -80,14 +80,8 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        session::resetAparienciaForTests();
         data::gDB().gDBName = QStringLiteral("Demo");
         usuario = dorvzel2::gSistema().NombreUsuario().toUpper() + QStringLiteral("_DEMO");
-    }
-    void TearDown() override
-    {
-        session::resetAparienciaForTests();
-        SessionTest::TearDown();
     }
 
     // vq318kt.ini with the three appearance keys of this user and database

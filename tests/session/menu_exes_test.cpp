@@ -38,17 +38,11 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        session::resetLanzadorSettingsForTests();
         data::gDB().gServidor = QStringLiteral("SRV01");
         data::gDB().gDBName = QStringLiteral("VENTAS");
         session::session().gUsuarioLogeado = QStringLiteral("JUAN PEREZ");
         session::session().gPassword = QStringLiteral("cl ave");
         session::session().gCaja = QStringLiteral("3");
-    }
-    void TearDown() override
-    {
-        session::resetLanzadorSettingsForTests();
-        SessionTest::TearDown();
     }
 
     // The session string that the launcher hands on with the extra argument `x`.

@@ -13,6 +13,7 @@
 #include "session/sentencias.h"
 #include "session/session_settings.h"
 #include "state/session_state.h"
+#include "support/shared_state.h"
 #include "support/test_support.h"
 
 #include <QStringList>
@@ -53,20 +54,7 @@ protected:
             qputenv("XDG_CACHE_HOME", savedCache);
     }
 
-    static void resetGlobals()
-    {
-        data::resetGlobalsForTests();
-        data::resetDatabaseLoginsForTests();
-        data::DB_Dll::setLoginWindowHook({});
-        data::dataSettings() = data::DataSettings();
-        data::dataSettings().reconnectSleepMs = 0;
-        session::resetSessionForTests();
-        session::resetSessionSettingsForTests();
-        session::gListaCampos().clear();
-        session::setCommandLine(QString());
-        lookup::resetConsultaForTests();
-        dorvzel2::releaseGlobals();
-    }
+    static void resetGlobals() { testsupport::resetSharedState(); }
 
     // A small demo database in the program folder; its path.
     QString makeDemo(const QString &name = QStringLiteral("demo.db"))

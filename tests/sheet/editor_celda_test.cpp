@@ -24,15 +24,15 @@ protected:
     {
         sheet::Frm_Orbeliaoc &w = start(40);
         ejecutar(w);
-        EXPECT_GT(w.MSflexGrid1->Rows(), 5);
+        EXPECT_GT(w.grilla()->Rows(), 5);
         trace.clear();
         return w;
     }
     static void irA(sheet::Frm_Orbeliaoc &w, int row, int col)
     {
-        w.TxtEdit->hide();
-        w.MSflexGrid1->setRow(row);
-        w.MSflexGrid1->setCol(col);
+        w.editorCelda()->hide();
+        w.grilla()->setRow(row);
+        w.grilla()->setCol(col);
     }
     QString deposito(const QString &id)
     {
@@ -53,7 +53,7 @@ protected:
 TEST_F(EditorTest, OpensOnTheDepositColumnOnlyWithTheRightStartText)
 {
     sheet::Frm_Orbeliaoc &w = conResultado();
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     g->setTextMatrix(2, 6, QStringLiteral("   3"));
     struct Case {
         const char *name;
@@ -71,19 +71,19 @@ TEST_F(EditorTest, OpensOnTheDepositColumnOnlyWithTheRightStartText)
     for (const Case &c : cases) {
         irA(w, 2, 6);
         c.open();
-        EXPECT_TRUE(w.TxtEdit->isVisibleTo(&w)) << c.name;
-        EXPECT_EQ(w.TxtEdit->text(), c.text) << c.name;
-        EXPECT_EQ(w.TxtEdit->SelStart(), c.cursor) << c.name;
-        EXPECT_EQ(w.TxtEdit->DataField(), QStringLiteral("IDDEPOSITODESTINO")) << c.name;
-        EXPECT_EQ(w.CampoActivo.data(), w.TxtEdit) << c.name;
+        EXPECT_TRUE(w.editorCelda()->isVisibleTo(&w)) << c.name;
+        EXPECT_EQ(w.editorCelda()->text(), c.text) << c.name;
+        EXPECT_EQ(w.editorCelda()->SelStart(), c.cursor) << c.name;
+        EXPECT_EQ(w.editorCelda()->DataField(), QStringLiteral("IDDEPOSITODESTINO")) << c.name;
+        EXPECT_EQ(w.campoActivo(), w.editorCelda()) << c.name;
         // Laid over the cell.
-        EXPECT_NEAR(ui::pixelsToTwips(w.TxtEdit->x()), ui::pixelsToTwips(g->x()) + g->CellLeft(), 15) << c.name;
-        EXPECT_NEAR(ui::pixelsToTwips(w.TxtEdit->width()), g->CellWidth(), 15) << c.name;
+        EXPECT_NEAR(ui::pixelsToTwips(w.editorCelda()->x()), ui::pixelsToTwips(g->x()) + g->CellLeft(), 15) << c.name;
+        EXPECT_NEAR(ui::pixelsToTwips(w.editorCelda()->width()), g->CellWidth(), 15) << c.name;
 
         for (int col : {0, 1, 5, 7}) {
             irA(w, 2, col);
             c.open();
-            EXPECT_FALSE(w.TxtEdit->isVisibleTo(&w)) << c.name << " column " << col;
+            EXPECT_FALSE(w.editorCelda()->isVisibleTo(&w)) << c.name << " column " << col;
         }
     }
     EXPECT_TRUE(updates().isEmpty());
@@ -98,16 +98,16 @@ TEST_F(EditorTest, MaxLengthComesFromTheColumnsDefinedSize)
     c->Execute(QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITODESTINO = NULL WHERE TC = 'OC' AND IDCOMPROBANTE = '000100000001X'"));
     c->Close();
     ejecutar(w);
-    ASSERT_EQ(w.MSflexGrid1->TextMatrix(1, 1), QStringLiteral("000100000001X"));
-    w.RsPlanilla->MoveFirst();
+    ASSERT_EQ(w.grilla()->TextMatrix(1, 1), QStringLiteral("000100000001X"));
+    w.planilla()->MoveFirst();
     irA(w, 1, 6);
-    w.TextPropiedades(w.TxtEdit, 6);
-    EXPECT_EQ(w.TxtEdit->MaxLength(), 4);
-    EXPECT_EQ(w.TxtEdit->Tag(), QString());
+    w.TextPropiedades(w.editorCelda(), 6);
+    EXPECT_EQ(w.editorCelda()->MaxLength(), 4);
+    EXPECT_EQ(w.editorCelda()->Tag(), QString());
     // Over a column that is not editable the Tag is emptied too; the lookup item is off.
     irA(w, 1, 2);
-    EXPECT_EQ(w.TxtEdit->Tag(), QString());
-    EXPECT_FALSE(w.UtilZel1->ItemEnabled(QStringLiteral("CONSULTAR")));
+    EXPECT_EQ(w.editorCelda()->Tag(), QString());
+    EXPECT_FALSE(w.barra()->ItemEnabled(QStringLiteral("CONSULTAR")));
 }
 
 TEST_F(EditorTest, EnterWritesTheDepositInItsStoredFormAndTheCellShowsIt)
@@ -115,14 +115,14 @@ TEST_F(EditorTest, EnterWritesTheDepositInItsStoredFormAndTheCellShowsIt)
     sheet::Frm_Orbeliaoc &w = start(40);
     sinDeposito(QStringLiteral("000100000001X"));
     ejecutar(w);
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     ASSERT_EQ(g->TextMatrix(1, 1), QStringLiteral("000100000001X"));
     const auto antes = ordenes();
     trace.clear();
     irA(w, 1, 6);
     pressKey(g->view(), Qt::Key_2, QStringLiteral("2"));
-    ASSERT_TRUE(w.TxtEdit->isVisibleTo(&w));
-    pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(w.editorCelda()->isVisibleTo(&w));
+    pressKey(w.editorCelda(), Qt::Key_Return, QStringLiteral("\r"));
 
     ASSERT_EQ(updates().size(), 1);
     EXPECT_EQ(updates()[0], QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITODESTINO = '   2' WHERE TC = 'OC' AND "
@@ -136,7 +136,7 @@ TEST_F(EditorTest, EnterWritesTheDepositInItsStoredFormAndTheCellShowsIt)
               conDeposito(antes.value(QStringLiteral("OC|000100000001X")), QStringLiteral("   2")));
     // The cell shows what is stored; Enter moved one column to the right.
     EXPECT_EQ(g->TextMatrix(1, 6), QStringLiteral("   2"));
-    EXPECT_FALSE(w.TxtEdit->isVisibleTo(&w));
+    EXPECT_FALSE(w.editorCelda()->isVisibleTo(&w));
     EXPECT_EQ(g->Col(), 7);
 }
 
@@ -145,7 +145,7 @@ TEST_F(EditorTest, EnterWritesTheDepositInItsStoredFormAndTheCellShowsIt)
 TEST_F(EditorTest, ARefusedWriteLeavesTheStoredValueInTheCell)
 {
     sheet::Frm_Orbeliaoc &w = conResultado();
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     const QString guardado = g->TextMatrix(2, 6);
     const QString deposito = QStringLiteral("CODIGO DE DEPOSITO INEXISTENTE... NO SE ACTUALIZA EL CAMPO");
     struct Case {
@@ -164,18 +164,18 @@ TEST_F(EditorTest, ARefusedWriteLeavesTheStoredValueInTheCell)
         const auto antes = ordenes();
         irA(w, 2, 6);
         emit g->DblClick();
-        ASSERT_TRUE(w.TxtEdit->isVisibleTo(&w)) << c.name;
-        w.TxtEdit->setText(c.typed.left(4));
+        ASSERT_TRUE(w.editorCelda()->isVisibleTo(&w)) << c.name;
+        w.editorCelda()->setText(c.typed.left(4));
         if (c.antes)
             c.antes();
         scripted.clearRecords();
         trace.clear();
-        pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+        pressKey(w.editorCelda(), Qt::Key_Return, QStringLiteral("\r"));
         ASSERT_EQ(boxes().size(), 1) << c.name;
         EXPECT_TRUE(boxes()[0].text.startsWith(c.box)) << c.name << ": " << boxes()[0].text.toStdString();
         EXPECT_EQ(w.UltimaGrabacion(), c.resultado) << c.name;
         EXPECT_EQ(g->TextMatrix(2, 6), guardado) << c.name;
-        EXPECT_FALSE(w.TxtEdit->isVisibleTo(&w)) << c.name;
+        EXPECT_FALSE(w.editorCelda()->isVisibleTo(&w)) << c.name;
         EXPECT_EQ(ordenes(), antes) << c.name;
     }
 }
@@ -183,7 +183,7 @@ TEST_F(EditorTest, ARefusedWriteLeavesTheStoredValueInTheCell)
 TEST_F(EditorTest, AnOrderThatNoLongerExistsIsReportedAndTheCellKeepsItsValue)
 {
     sheet::Frm_Orbeliaoc &w = conResultado();
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     const QString id = g->TextMatrix(3, 1);
     const QString guardado = g->TextMatrix(3, 6);
     {
@@ -195,7 +195,7 @@ TEST_F(EditorTest, AnOrderThatNoLongerExistsIsReportedAndTheCellKeepsItsValue)
     const auto antes = ordenes();
     irA(w, 3, 6);
     pressKey(g->view(), Qt::Key_3, QStringLiteral("3"));
-    pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+    pressKey(w.editorCelda(), Qt::Key_Return, QStringLiteral("\r"));
     ASSERT_EQ(updates().size(), 1);
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes()[0].text,
@@ -209,17 +209,17 @@ TEST_F(EditorTest, AnOrderThatNoLongerExistsIsReportedAndTheCellKeepsItsValue)
 TEST_F(EditorTest, RepetirWritesExactlyTheSelectedOrdersYieldingBetweenRows)
 {
     sheet::Frm_Orbeliaoc &w = conResultado();
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     // The value to copy: written first in row 4, so that the cell shows the stored "   4".
     irA(w, 4, 6);
     pressKey(g->view(), Qt::Key_4, QStringLiteral("4"));
-    pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+    pressKey(w.editorCelda(), Qt::Key_Return, QStringLiteral("\r"));
     ASSERT_EQ(g->TextMatrix(4, 6), QStringLiteral("   4"));
     // Rows 5 and 6 hold another deposit, so that each of the three rows changes.
     for (int r = 5; r <= 6; ++r) {
         irA(w, r, 6);
         pressKey(g->view(), Qt::Key_1, QStringLiteral("1"));
-        pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+        pressKey(w.editorCelda(), Qt::Key_Return, QStringLiteral("\r"));
         ASSERT_EQ(g->TextMatrix(r, 6), QStringLiteral("   1"));
     }
     const QStringList grilla = column(w, 6);
@@ -235,7 +235,7 @@ TEST_F(EditorTest, RepetirWritesExactlyTheSelectedOrdersYieldingBetweenRows)
 
     irA(w, 4, 6);
     g->setRowSel(6);
-    w.CmdCompletar->click();
+    w.botonRepetir()->click();
 
     EXPECT_TRUE(boxes().isEmpty());
     QStringList esperadas;
@@ -263,7 +263,7 @@ TEST_F(EditorTest, RepetirWritesExactlyTheSelectedOrdersYieldingBetweenRows)
     pasos.clear();
     irA(w, 7, 6);
     g->setRowSel(3);
-    w.CmdCompletar->click();
+    w.botonRepetir()->click();
     EXPECT_TRUE(pasos.filter(QRegularExpression(QStringLiteral("^UPDATE "))).isEmpty());
 }
 
@@ -272,14 +272,14 @@ TEST_F(EditorTest, RepetirWritesExactlyTheSelectedOrdersYieldingBetweenRows)
 TEST_F(EditorTest, AMissingKeyTermWritesNothing)
 {
     sheet::Frm_Orbeliaoc &w = conResultado();
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     const QString guardado = g->TextMatrix(2, 6);
     const auto antes = ordenes();
     sheet::gPlanilla().gClaves[1] = 99;   // the voucher id's column, now one the result lacks
     scripted.pushMsgBoxAnswer(vb::AnswerIgnore);
     irA(w, 2, 6);
     pressKey(g->view(), Qt::Key_2, QStringLiteral("2"));
-    pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+    pressKey(w.editorCelda(), Qt::Key_Return, QStringLiteral("\r"));
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_TRUE(boxes()[0].text.startsWith(QLatin1String("Ha ocurrido el Siguiente Error"))) << boxes()[0].text.toStdString();
     EXPECT_EQ(boxes()[1].text, QString::fromUtf8("Mal Posicionamiento!!!, no se actualizará"));

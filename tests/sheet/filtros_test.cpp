@@ -15,8 +15,8 @@ TEST_F(SheetTest, EnteringABoxTurnsTheLookupItemOnOnlyWhereThereIsALookup)
     for (const Case &c : {Case{"FechaDesde", true}, Case{"ocdesde", false}, Case{"CuentaHasta", true},
                           Case{"usuario", false}, Case{"sucursal", true}}) {
         w.TxtFields_GotFocus(w.Campo(QLatin1String(c.field))->property("Index").toInt());
-        EXPECT_EQ(w.UtilZel1->ItemEnabled(QStringLiteral("CONSULTAR")), c.lookup) << c.field;
-        EXPECT_EQ(w.CampoActivo.data(), w.Campo(QLatin1String(c.field))) << c.field;
+        EXPECT_EQ(w.barra()->ItemEnabled(QStringLiteral("CONSULTAR")), c.lookup) << c.field;
+        EXPECT_EQ(w.campoActivo(), w.Campo(QLatin1String(c.field))) << c.field;
     }
     // Three blanks before the text: as many characters selected as the trimmed text has.
     sheet::CajaTexto *u = w.Campo(QStringLiteral("usuario"));
@@ -39,20 +39,20 @@ TEST_F(SheetTest, EnterOnAnAccountBoxChecksTheAccount)
     EXPECT_EQ(boxes()[0].text, QStringLiteral("La cuenta ingresada es inexistente"));
     EXPECT_EQ(boxes()[0].title, QStringLiteral("Aviso al Operador..."));
     EXPECT_EQ(boxes()[0].style, int(ui::vbInformation));
-    EXPECT_TRUE(w.CuentaInvalida);
+    EXPECT_TRUE(w.cuentaInvalida());
 
     // An account typed by its optional code shows its main code; the flag clears.
     desde->setText(QStringLiteral("P0003"));
     w.TxtFields_KeyDown(i, ui::vbKeyReturn, 0);
     EXPECT_EQ(desde->text(), QStringLiteral("100003"));
-    EXPECT_FALSE(w.CuentaInvalida);
+    EXPECT_FALSE(w.cuentaInvalida());
     EXPECT_EQ(boxes().size(), 1);
 
     // An empty box is not checked.
     desde->setText(QString());
     w.TxtFields_KeyDown(i, ui::vbKeyReturn, 0);
     EXPECT_EQ(boxes().size(), 1);
-    EXPECT_FALSE(w.CuentaInvalida);
+    EXPECT_FALSE(w.cuentaInvalida());
 }
 
 TEST_F(SheetTest, LookupCommandServesTheBoxLastEntered)
@@ -75,7 +75,7 @@ TEST_F(SheetTest, LookupCommandServesTheBoxLastEntered)
     // A cancelled account lookup empties the box.
     sheet::CajaTexto *cuenta = w.Campo(QStringLiteral("CuentaHasta"));
     cuenta->setText(QStringLiteral("100001"));
-    w.CampoActivo = cuenta;
+    w.TxtFields_GotFocus(cuenta->property("Index").toInt());   // the user is in the box
     QString comando = QStringLiteral("CONSULTAR");
     w.UtilZel1_click(comando);
     EXPECT_EQ(cuenta->text(), QString());
@@ -87,7 +87,7 @@ TEST_F(SheetTest, LeavingAnEditedCellWithoutEnterKeepsTheStoredValue)
 {
     sheet::Frm_Orbeliaoc &w = start(20);
     ejecutar(w);
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     const QStringList grilla = column(w, 6);
     struct Case {
         const char *name;
@@ -107,9 +107,9 @@ TEST_F(SheetTest, LeavingAnEditedCellWithoutEnterKeepsTheStoredValue)
         trace.clear();
         int a = '3';
         emit g->KeyPress(a);
-        ASSERT_TRUE(w.TxtEdit->isVisibleTo(&w)) << c.name;
+        ASSERT_TRUE(w.editorCelda()->isVisibleTo(&w)) << c.name;
         c.leave();
-        EXPECT_FALSE(w.TxtEdit->isVisibleTo(&w)) << c.name;
+        EXPECT_FALSE(w.editorCelda()->isVisibleTo(&w)) << c.name;
         EXPECT_EQ(column(w, 6), grilla) << c.name;
         EXPECT_TRUE(trace.filter(QRegularExpression(QStringLiteral("^UPDATE "))).isEmpty()) << c.name;
     }
@@ -119,7 +119,7 @@ TEST_F(SheetTest, ReportWritesTheGridAsAnHtmlTable)
 {
     sheet::Frm_Orbeliaoc &w = start(10);
     ejecutar(w);
-    const int filas = w.MSflexGrid1->Rows() - 1;
+    const int filas = w.grilla()->Rows() - 1;
     ASSERT_GT(filas, 0);
     QString comando = QStringLiteral("REPORTE");
     w.UtilZel1_click(comando);
@@ -138,20 +138,20 @@ TEST_F(SheetTest, ModificarNeedsAnOrderAndWaitsForTheProgram)
 {
     sheet::Frm_Orbeliaoc &w = start(10);
     ejecutar(w);
-    w.cmdEdit->click();   // the header row is current after a query
+    w.botonModificar()->click();   // the header row is current after a query
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes()[0].title, QStringLiteral("Aviso al Usuario"));
     EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::StartProcess).isEmpty());
 
-    w.MSflexGrid1->setRow(1);
+    w.grilla()->setRow(1);
     testsupport::writeBytes(folder.file(QStringLiteral("compras")), "#!/bin/sh\n");
     scripted.pushProcess(2, 0);
-    w.cmdEdit->click();
+    w.botonModificar()->click();
     const auto starts = scripted.recordsOf(ui::ScriptedUi::Kind::StartProcess);
     ASSERT_EQ(starts.size(), 1);
     EXPECT_TRUE(starts[0].text.endsWith(QLatin1String("/compras")));
-    const QString id = w.MSflexGrid1->TextMatrix(1, 1).trimmed();
+    const QString id = w.grilla()->TextMatrix(1, 1).trimmed();
     EXPECT_TRUE(starts[0].environment.value(0).contains(QStringLiteral("@ParametroAdicional=OC ") + id
-                                                 + w.MSflexGrid1->TextMatrix(1, 3) + QLatin1Char(';')));
+                                                 + w.grilla()->TextMatrix(1, 3) + QLatin1Char(';')));
     EXPECT_EQ(scripted.recordsOf(ui::ScriptedUi::Kind::Sleep).size(), 3);
 }

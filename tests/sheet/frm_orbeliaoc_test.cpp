@@ -44,19 +44,19 @@ TEST_F(SheetTest, WindowShowsItsControlsAndTexts)
 {
     sheet::Frm_Orbeliaoc &w = start(10);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Planilla Control de Ordenes de Compra"));
-    EXPECT_EQ(w.CmdEjecutar->text(), QStringLiteral("&Ejecutar >>>"));
-    EXPECT_EQ(w.CmdCompletar->text(), QStringLiteral("Repetir"));
-    EXPECT_EQ(w.cmdEdit->text(), QStringLiteral("Modificar"));
-    EXPECT_EQ(w.Label1[4]->text(), QStringLiteral("ORDEN DE COMPRA "));
-    EXPECT_EQ(w.Label1[7]->text(), QString::fromUtf8("* Aviso: En algunas configuraciones se verá la fecha en formato "
+    EXPECT_EQ(w.botonEjecutar()->text(), QStringLiteral("&Ejecutar >>>"));
+    EXPECT_EQ(w.botonRepetir()->text(), QStringLiteral("Repetir"));
+    EXPECT_EQ(w.botonModificar()->text(), QStringLiteral("Modificar"));
+    EXPECT_EQ(w.etiqueta(4)->text(), QStringLiteral("ORDEN DE COMPRA "));
+    EXPECT_EQ(w.etiqueta(7)->text(), QString::fromUtf8("* Aviso: En algunas configuraciones se verá la fecha en formato "
                                                      "americano, esto es: Año, mes y día"));
-    EXPECT_EQ(w.Label1[8]->text(), QStringLiteral("* Las columnas celeste son editables"));
-    EXPECT_EQ(w.Label1[9]->text(), QStringLiteral("* Clic sobre la/s Columna/s para Ordenar"));
-    EXPECT_FALSE(w.FrmHelp->isVisible());
-    w.ImgHelp->click();
-    EXPECT_TRUE(w.FrmHelp->isVisible());
-    w.ImgHelp->click();
-    EXPECT_FALSE(w.FrmHelp->isVisible());
+    EXPECT_EQ(w.etiqueta(8)->text(), QStringLiteral("* Las columnas celeste son editables"));
+    EXPECT_EQ(w.etiqueta(9)->text(), QStringLiteral("* Clic sobre la/s Columna/s para Ordenar"));
+    EXPECT_FALSE(w.panelAyuda()->isVisible());
+    w.botonAyuda()->click();
+    EXPECT_TRUE(w.panelAyuda()->isVisible());
+    w.botonAyuda()->click();
+    EXPECT_FALSE(w.panelAyuda()->isVisible());
 
     // Each box by its data field, with its settings.
     struct Box {
@@ -70,23 +70,23 @@ TEST_F(SheetTest, WindowShowsItsControlsAndTexts)
                          Box{"Unegocio", 6, 4, "V_TA_UNIDADNEGOCIO"}, Box{"ochasta", 7, 0, ""},
                          Box{"SUCURSAL", 8, 4, "V_TA_UNIDADNEGOCIO"}}) {
         sheet::CajaTexto *c = w.Campo(QLatin1String(b.field));
-        ASSERT_EQ(c, w.TxtFields[size_t(b.index)]) << b.field;
+        ASSERT_EQ(c, w.filtros()[size_t(b.index)]) << b.field;
         EXPECT_EQ(c->MaxLength(), b.maxLength) << b.field;
         EXPECT_EQ(c->Tag(), QLatin1String(b.tag)) << b.field;
     }
     EXPECT_EQ(text(w, "sucursal"), QStringLiteral("0001"));
-    EXPECT_EQ(w.CmbLetra->currentText(), QStringLiteral("X"));
-    EXPECT_EQ(w.CmbLetra->count(), 2);
+    EXPECT_EQ(w.comboLetra()->currentText(), QStringLiteral("X"));
+    EXPECT_EQ(w.comboLetra()->count(), 2);
     EXPECT_EQ(text(w, "ocdesde"), QString());
 
     // The action bar's items after loading.
-    EXPECT_FALSE(w.UtilZel1->ItemEnabled(QStringLiteral("NUEVO")));
-    EXPECT_TRUE(w.UtilZel1->ItemEnabled(QStringLiteral("REPORTE")));
-    EXPECT_TRUE(w.UtilZel1->ItemVisible(QStringLiteral("CERRAR")));
-    EXPECT_FALSE(w.UtilZel1->ItemVisible(QStringLiteral("PLANILLA")));
+    EXPECT_FALSE(w.barra()->ItemEnabled(QStringLiteral("NUEVO")));
+    EXPECT_TRUE(w.barra()->ItemEnabled(QStringLiteral("REPORTE")));
+    EXPECT_TRUE(w.barra()->ItemVisible(QStringLiteral("CERRAR")));
+    EXPECT_FALSE(w.barra()->ItemVisible(QStringLiteral("PLANILLA")));
 
     // The empty grid: 30 rows, the model's widths, only the deposit header green.
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     EXPECT_EQ(g->Rows(), 30);
     EXPECT_EQ(g->Cols(), 9);
     EXPECT_FALSE(g->isEnabled());
@@ -102,7 +102,7 @@ TEST_F(SheetTest, AccountRangeListsExactlyTheMatchingOrders)
     type(w, "CuentaHasta", QStringLiteral("100200"));
     ejecutar(w);
     EXPECT_TRUE(boxes().isEmpty());
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     EXPECT_TRUE(g->isEnabled());
     ASSERT_EQ(g->Cols(), 9);
     for (int c = 0; c < 9; ++c)
@@ -157,7 +157,7 @@ TEST_F(SheetTest, StatementTextForTheExamples)
         {"empty branch, letter C, last date and unit",
          [&] {
              type(w, "sucursal", QString());
-             w.CmbLetra->setCurrentIndex(w.CmbLetra->findText(QStringLiteral("C")));
+             w.comboLetra()->setCurrentIndex(w.comboLetra()->findText(QStringLiteral("C")));
              type(w, "FechaHasta", QStringLiteral("30/06/2024"));
              type(w, "Unegocio", QStringLiteral(" 1 "));
          },
@@ -191,7 +191,7 @@ TEST_F(SheetTest, StatementTextForTheExamples)
     sucursales.removeDuplicates();
     EXPECT_EQ(sucursales.size(), 2);
     EXPECT_EQ(letras, QStringList{QStringLiteral("C")});
-    EXPECT_EQ(w.MSflexGrid1->Rows() - 1,
+    EXPECT_EQ(w.grilla()->Rows() - 1,
               count(QStringLiteral("TC = 'OC' AND LETRA = 'C' AND FECHA >= '2025-03-01' AND CUENTA BETWEEN '100001' AND '100300'")));
 }
 
@@ -204,7 +204,7 @@ TEST_F(SheetTest, UserNameWithAnApostropheRuns)
     EXPECT_TRUE(boxes().isEmpty());
     const long expected = count(QStringLiteral("TC = 'OC' AND USUARIO = 'O''BRIEN' AND LETRA = 'X'"));
     ASSERT_GT(expected, 0);
-    EXPECT_EQ(w.MSflexGrid1->Rows() - 1, expected);
+    EXPECT_EQ(w.grilla()->Rows() - 1, expected);
     for (const QString &u : column(w, 8))
         EXPECT_EQ(u, QStringLiteral("O'BRIEN"));
 }
@@ -217,7 +217,7 @@ TEST_F(SheetTest, ADateThatIsNoDateShowsTheErrorAndRunsNothing)
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes()[0].text.startsWith(QLatin1String("Ha ocurrido el Siguiente Error (13) "))) << boxes()[0].text.toStdString();
     EXPECT_EQ(lastSelect(), QString());
-    EXPECT_EQ(vb::Trim(w.MSflexGrid1->TextMatrix(0, 0)), QString());
+    EXPECT_EQ(vb::Trim(w.grilla()->TextMatrix(0, 0)), QString());
 }
 
 TEST_F(SheetTest, HeaderClickSortsDatesByValue)
@@ -225,7 +225,7 @@ TEST_F(SheetTest, HeaderClickSortsDatesByValue)
     sheet::Frm_Orbeliaoc &w = start(60);
     type(w, "sucursal", QString());   // both branches: dates restart with the second branch
     ejecutar(w);
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     ASSERT_GT(g->Rows(), 10);
     const auto fechas = [&] {
         std::vector<double> out;
@@ -252,14 +252,14 @@ TEST_F(SheetTest, EscClearsAResultAndClosesAnEmptySheet)
 {
     sheet::Frm_Orbeliaoc &w = start(10);
     ejecutar(w);
-    ASSERT_EQ(w.MSflexGrid1->TextMatrix(0, 0), QStringLiteral("TC"));
+    ASSERT_EQ(w.grilla()->TextMatrix(0, 0), QStringLiteral("TC"));
     // A key pressed in a filter box reaches the action bar first.
     w.Campo(QStringLiteral("usuario"))->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), w.Campo(QStringLiteral("usuario")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_EQ(vb::Trim(w.MSflexGrid1->TextMatrix(0, 0)), QString());
-    EXPECT_FALSE(w.MSflexGrid1->isEnabled());
-    EXPECT_EQ(w.MSflexGrid1->cellBackColor(0, 6), 65280);
+    EXPECT_EQ(vb::Trim(w.grilla()->TextMatrix(0, 0)), QString());
+    EXPECT_FALSE(w.grilla()->isEnabled());
+    EXPECT_EQ(w.grilla()->cellBackColor(0, 6), 65280);
     EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).isEmpty());
 
     EXPECT_THROW(QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape), ui::ProcessEnded);
@@ -269,7 +269,7 @@ TEST_F(SheetTest, EscClearsAResultAndClosesAnEmptySheet)
 TEST_F(SheetTest, EscRightAfterStartClosesTheWindow)
 {
     sheet::Frm_Orbeliaoc &w = start(10);
-    EXPECT_THROW(w.UtilZel1->KeyAnalisis(ui::vbKeyEscape), ui::ProcessEnded);
+    EXPECT_THROW(w.barra()->KeyAnalisis(ui::vbKeyEscape), ui::ProcessEnded);
     EXPECT_EQ(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).size(), 1);
 }
 
@@ -281,10 +281,10 @@ TEST_F(SheetTest, ResizeFollowsTheWindow)
     QApplication::processEvents();
     const int ancho = ui::pixelsToTwips(w.width());
     const int alto = ui::pixelsToTwips(w.height());
-    EXPECT_NEAR(ui::pixelsToTwips(w.MSflexGrid1->width()), ancho - 120, 15);
-    EXPECT_NEAR(ui::pixelsToTwips(w.MSflexGrid1->height()), alto - ui::pixelsToTwips(w.Frame1->height()) - 440, 15);
-    EXPECT_NEAR(w.UtilZel1->Width(), ancho, 15);
-    EXPECT_EQ(ui::pixelsToTwips(w.MSflexGrid1->y()), 2280);
+    EXPECT_NEAR(ui::pixelsToTwips(w.grilla()->width()), ancho - 120, 15);
+    EXPECT_NEAR(ui::pixelsToTwips(w.grilla()->height()), alto - ui::pixelsToTwips(w.marcoFiltros()->height()) - 440, 15);
+    EXPECT_NEAR(w.barra()->Width(), ancho, 15);
+    EXPECT_EQ(ui::pixelsToTwips(w.grilla()->y()), 2280);
 }
 
 TEST_F(SheetTest, TheActionBarIsRestoredFromTheWindowsStoredSettings)
@@ -299,7 +299,7 @@ TEST_F(SheetTest, TheActionBarIsRestoredFromTheWindowsStoredSettings)
                             "[DorvGestion]\r\nPathSistema=" + sistema.path().toUtf8() + "\r\n");
 
     sheet::Frm_Orbeliaoc &w = start(10);
-    actionbar::UtilZel *bar = w.UtilZel1;
+    actionbar::UtilZel *bar = w.barra();
     QStringList shown;
     for (int i = 0; i < bar->Count(); ++i) {
         if (bar->Item(i)->Visible)

@@ -52,11 +52,11 @@ protected:
     }
     void escribir(sheet::Frm_Orbeliaoc &w, int fila, int qtKey, const QString &t)
     {
-        w.TxtEdit->hide();
-        w.MSflexGrid1->setRow(fila);
-        w.MSflexGrid1->setCol(6);
-        pressKey(w.MSflexGrid1->view(), qtKey, t);
-        pressKey(w.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+        w.editorCelda()->hide();
+        w.grilla()->setRow(fila);
+        w.grilla()->setCol(6);
+        pressKey(w.grilla()->view(), qtKey, t);
+        pressKey(w.editorCelda(), Qt::Key_Return, QStringLiteral("\r"));
     }
     static bool esEsperaAgotada(const ui::ScriptedUi::Record &r)
     {
@@ -73,7 +73,7 @@ TEST_F(ConcurrenciaTest, ABusyDatabaseWaitsReportsAndLosesNoWrite)
     sheet::Frm_Orbeliaoc &w = start(30);
     ejecutar(w);
     data::gDB().cnn()->setCommandTimeout(1);
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     const QString id = g->TextMatrix(2, 1);
     const QString guardado = g->TextMatrix(2, 6);
     const QString nuevo = guardado == QLatin1String("   2") ? QStringLiteral("3") : QStringLiteral("2");
@@ -115,7 +115,7 @@ TEST_F(ConcurrenciaTest, RepetirFollowsTheAnswerToAFailedRow)
         sheet::Frm_Orbeliaoc &w = start(30);
         ejecutar(w);
         data::gDB().cnn()->setCommandTimeout(1);
-        ui::FlexGrid *g = w.MSflexGrid1;
+        ui::FlexGrid *g = w.grilla();
         escribir(w, 1, Qt::Key_5, QStringLiteral("5"));
         ASSERT_EQ(g->TextMatrix(1, 6), QStringLiteral("   5")) << c.name;
         const auto antes = ordenes();
@@ -157,7 +157,7 @@ TEST_F(ConcurrenciaTest, RepetirFollowsTheAnswerToAFailedRow)
             EXPECT_TRUE(despues.value(k).section(QLatin1Char('|'), 11, 11) == QLatin1String("   5")
                         || despues.value(k).contains(QLatin1String("otra instancia")))
                 << c.name << " " << k.toStdString();
-        sheet::descargarFrmOrbeliaocForTests();
+        sheet::releaseGlobals();
         resetGlobals();
         QFile::remove(db);
     }

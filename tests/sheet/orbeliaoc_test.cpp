@@ -14,7 +14,7 @@ const char *const kSelect =
 
 TEST(ColumnModel, SelectTextIsThe226CharacterText)
 {
-    sheet::resetPlanillaForTests();
+    gPlanilla() = sheet::DefPlanilla();
     sheet::DefinirPlanilla();
     const sheet::DefPlanilla &p = gPlanilla();
     EXPECT_EQ(p.gSQL.size(), 226);
@@ -29,7 +29,7 @@ TEST(ColumnModel, SelectTextIsThe226CharacterText)
 
 TEST(ColumnModel, OnlyTheDepositColumnIsEditableAndPaddedAfterEveryBuild)
 {
-    sheet::resetPlanillaForTests();
+    gPlanilla() = sheet::DefPlanilla();
     sheet::DefinirPlanilla();
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         gPlanilla().gEditable.fill(true);
@@ -72,7 +72,7 @@ TEST_F(SheetTest, IndiceFGFindsAResultHeaderIgnoringCaseAndBlanks)
 {
     sheet::Frm_Orbeliaoc &w = start(10);
     ejecutar(w);
-    ASSERT_EQ(w.MSflexGrid1->TextMatrix(0, 5), QStringLiteral("Total"));
+    ASSERT_EQ(w.grilla()->TextMatrix(0, 5), QStringLiteral("Total"));
     EXPECT_EQ(w.IndiceFG(QStringLiteral("  total ")), 5);
     EXPECT_EQ(w.IndiceFG(QStringLiteral("iddepositodestino")), 6);
     EXPECT_EQ(w.IndiceFG(QStringLiteral("TC")), 0);

@@ -38,8 +38,8 @@ int main(int argc, char **argv)
                                                           QStringLiteral("1")));
     sheet::Main();
     sheet::Frm_Orbeliaoc &w = sheet::frmOrbeliaoc();
-    w.CmdEjecutar->click();
-    ui::FlexGrid *g = w.MSflexGrid1;
+    w.botonEjecutar()->click();
+    ui::FlexGrid *g = w.grilla();
     QObject::connect(&w, &sheet::Frm_Orbeliaoc::CeldaGrabada, &w, [g](int fila, int, const QString &) {
         std::printf("ESCRITA %s\n", qPrintable(g->TextMatrix(fila, 1)));
         std::fflush(stdout);

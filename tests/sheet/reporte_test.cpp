@@ -128,7 +128,7 @@ TEST_F(SheetTest, ReportCommandWritesTheEscapedNamesAndOpensTheFile)
     sheet::Frm_Orbeliaoc &w = start(10);
     rows(QStringLiteral("UPDATE C_MV_CPTE SET Nombre = 'A <b>&</b> \"Z\"'"));
     ejecutar(w);
-    ASSERT_GT(w.MSflexGrid1->Rows(), 1);
+    ASSERT_GT(w.grilla()->Rows(), 1);
     pulsar(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_F4);
     const QByteArray bytes = testsupport::readBytes(folder.file(QStringLiteral("pcc.xls")));
     EXPECT_TRUE(bytes.contains("<TD>A &lt;b&gt;&amp;&lt;/b&gt; &quot;Z&quot;<TD>"));
@@ -143,7 +143,7 @@ TEST_F(SheetTest, ReportOnAFullDiskKeepsTheOldReportAndOpensNothing)
 {
     sheet::Frm_Orbeliaoc &w = start(200);
     ejecutar(w);
-    ASSERT_GT(w.MSflexGrid1->Rows(), 10);
+    ASSERT_GT(w.grilla()->Rows(), 10);
     const QString ruta = folder.file(QStringLiteral("pcc.xls"));
     const QByteArray anterior = "<html>el reporte anterior, entero</html>\r\n";
     testsupport::writeBytes(ruta, anterior);
@@ -171,11 +171,11 @@ TEST_F(SheetTest, ModificarHandsTheSessionThroughTheEnvironmentAndSaysWhyAProgra
 {
     sheet::Frm_Orbeliaoc &w = start(10);
     ejecutar(w);
-    w.MSflexGrid1->setRow(1);
-    const QString celda = w.MSflexGrid1->TextMatrix(1, 6);
+    w.grilla()->setRow(1);
+    const QString celda = w.grilla()->TextMatrix(1, 6);
 
     // No program file: the launcher's message, and the sheet as it was.
-    w.cmdEdit->click();
+    w.botonModificar()->click();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes()[0].text, QStringLiteral("No se pudo iniciar el programa \"") + folder.file("compras")
                                    + QStringLiteral("\": el archivo no existe"));
@@ -186,18 +186,18 @@ TEST_F(SheetTest, ModificarHandsTheSessionThroughTheEnvironmentAndSaysWhyAProgra
     testsupport::writeBytes(folder.file(QStringLiteral("Compras.exe")), "#!/bin/sh\n");
     scripted.clearRecords();
     scripted.pushProcessFailure(QStringLiteral("Permission denied"));
-    w.cmdEdit->click();
+    w.botonModificar()->click();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes()[0].text, QStringLiteral("No se pudo iniciar el programa \"") + folder.file("Compras.exe")
                                    + QStringLiteral("\": Permission denied"));
     EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::Sleep).isEmpty());
-    EXPECT_EQ(w.MSflexGrid1->Row(), 1);
-    EXPECT_EQ(w.MSflexGrid1->TextMatrix(1, 6), celda);
+    EXPECT_EQ(w.grilla()->Row(), 1);
+    EXPECT_EQ(w.grilla()->TextMatrix(1, 6), celda);
 
     // Started: no argument at all, the session (with the password) in its environment.
     scripted.clearRecords();
     scripted.pushProcess(1, 0);
-    w.cmdEdit->click();
+    w.botonModificar()->click();
     const auto inicios = scripted.recordsOf(ui::ScriptedUi::Kind::StartProcess);
     ASSERT_EQ(inicios.size(), 1);
     EXPECT_EQ(inicios[0].text, folder.file("Compras.exe"));

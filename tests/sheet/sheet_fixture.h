@@ -18,6 +18,7 @@
 #include "sheet/frm_orbeliaoc.h"
 #include "sheet/orbeliaoc.h"
 #include "sheet/sheet_settings.h"
+#include "support/shared_state.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ protected:
     void TearDown() override
     {
         ado::setStatementTrace({});
-        sheet::descargarFrmOrbeliaocForTests();
+        sheet::releaseGlobals();   // the window, while the scripted UI still answers
         guard.reset();
         resetGlobals();
         dorvzel2::setProgramFolder(QString());
@@ -73,21 +74,7 @@ protected:
             qputenv("XDG_CACHE_HOME", savedCache);
     }
 
-    static void resetGlobals()
-    {
-        sheet::resetPlanillaForTests();
-        sheet::resetSheetSettingsForTests();
-        data::resetGlobalsForTests();
-        data::resetDatabaseLoginsForTests();
-        data::DB_Dll::setLoginWindowHook({});
-        data::dataSettings() = data::DataSettings();
-        data::dataSettings().reconnectSleepMs = 0;
-        session::resetSessionForTests();
-        session::resetSessionSettingsForTests();
-        session::setCommandLine(QString());
-        lookup::resetConsultaForTests();
-        dorvzel2::releaseGlobals();
-    }
+    static void resetGlobals() { testsupport::resetSharedState(); }
 
     // A demo database with `orders` purchase orders and the statistics database
     // beside it; the database's path.
@@ -128,7 +115,7 @@ protected:
     void ejecutar(sheet::Frm_Orbeliaoc &w)
     {
         trace.clear();
-        w.CmdEjecutar->click();
+        w.botonEjecutar()->click();
     }
 
     // The last SELECT of the trace ("" when none ran).
@@ -194,8 +181,8 @@ protected:
     static QStringList column(const sheet::Frm_Orbeliaoc &w, int col)
     {
         QStringList out;
-        for (int r = 1; r < w.MSflexGrid1->Rows(); ++r)
-            out << w.MSflexGrid1->TextMatrix(r, col);
+        for (int r = 1; r < w.grilla()->Rows(); ++r)
+            out << w.grilla()->TextMatrix(r, col);
         return out;
     }
 

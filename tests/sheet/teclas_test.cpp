@@ -40,7 +40,7 @@ void teclear(const QString &texto)
 void altE(sheet::Frm_Orbeliaoc &w)
 {
     tecla(Qt::Key_E, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.MSflexGrid1->TextMatrix(0, 0) == QLatin1String("TC"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.grilla()->TextMatrix(0, 0) == QLatin1String("TC"); }, 3000));
 }
 
 bool dentroDe(const QWidget *w, const QWidget *ventana) { return w && (w == ventana || ventana->isAncestorOf(w)); }
@@ -58,12 +58,12 @@ TEST_F(TeclasTest, AltEThenEscClearsAndTheNextEscCloses)
 {
     sheet::Frm_Orbeliaoc &w = start(20);
     altE(w);
-    ASSERT_EQ(w.MSflexGrid1->TextMatrix(0, 0), QStringLiteral("TC"));
-    EXPECT_TRUE(dentroDe(foco(), w.MSflexGrid1));
+    ASSERT_EQ(w.grilla()->TextMatrix(0, 0), QStringLiteral("TC"));
+    EXPECT_TRUE(dentroDe(foco(), w.grilla()));
 
     tecla(Qt::Key_Escape);
-    EXPECT_EQ(vb::Trim(w.MSflexGrid1->TextMatrix(0, 0)), QString());
-    EXPECT_FALSE(w.MSflexGrid1->isEnabled());
+    EXPECT_EQ(vb::Trim(w.grilla()->TextMatrix(0, 0)), QString());
+    EXPECT_FALSE(w.grilla()->isEnabled());
     ASSERT_TRUE(dentroDe(foco(), &w));
     EXPECT_EQ(foco(), w.Campo(QStringLiteral("CuentaDesde")));
     EXPECT_EQ(registros(ui::ScriptedUi::Kind::EndProcess), 0);
@@ -79,7 +79,7 @@ TEST_F(TeclasTest, RepeatedKeysOnOneControlAreEachAnalysed)
 {
     sheet::Frm_Orbeliaoc &w = start(20);
     altE(w);
-    ASSERT_TRUE(dentroDe(foco(), w.MSflexGrid1));
+    ASSERT_TRUE(dentroDe(foco(), w.grilla()));
     tecla(Qt::Key_F4);
     tecla(Qt::Key_F4);
     EXPECT_EQ(registros(ui::ScriptedUi::Kind::ShellOpen), 2);
@@ -100,7 +100,7 @@ TEST_F(TeclasTest, RepeatedKeysOnOneControlAreEachAnalysed)
     w.Campo(QStringLiteral("usuario"))->setFocus();
     teclear(QStringLiteral("x"));
     tecla(Qt::Key_Escape);
-    EXPECT_EQ(vb::Trim(w.MSflexGrid1->TextMatrix(0, 0)), QString());
+    EXPECT_EQ(vb::Trim(w.grilla()->TextMatrix(0, 0)), QString());
 }
 
 // Enter and Space on a focused button press it.
@@ -109,10 +109,10 @@ TEST_F(TeclasTest, EnterAndSpaceOnAFocusedButtonPressIt)
     sheet::Frm_Orbeliaoc &w = start(20);
     for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Space}) {
         w.InicializaGrids();
-        w.CmdEjecutar->setFocus();
-        ASSERT_EQ(foco(), w.CmdEjecutar);
+        w.botonEjecutar()->setFocus();
+        ASSERT_EQ(foco(), w.botonEjecutar());
         tecla(k);
-        EXPECT_EQ(w.MSflexGrid1->TextMatrix(0, 0), QStringLiteral("TC")) << k;
+        EXPECT_EQ(w.grilla()->TextMatrix(0, 0), QStringLiteral("TC")) << k;
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(TeclasTest, FocusedBoxShowsTheFocusColours)
     // A flat button draws its border, thicker and in the highlight colour
     // while it has the focus.
     const auto borde = [](QPushButton *b, int x) { return b->grab().toImage().pixelColor(x, b->height() / 2); };
-    QPushButton *boton = w.cmdEdit;
+    QPushButton *boton = w.botonModificar();
     ASSERT_TRUE(boton->isFlat());
     const QColor cara = borde(boton, boton->width() / 2);
     EXPECT_NE(borde(boton, 0).rgb(), cara.rgb());
@@ -155,7 +155,7 @@ TEST_F(TeclasTest, FocusedBoxShowsTheFocusColours)
 TEST_F(TeclasTest, EveryTextFitsItsControl)
 {
     sheet::Frm_Orbeliaoc &w = start(40);
-    w.FrmHelp->show();
+    w.panelAyuda()->show();
     w.Campo(QStringLiteral("usuario"))->setText(QStringLiteral("SUPERVISOR"));
     w.Campo(QStringLiteral("CuentaDesde"))->setText(QStringLiteral("100001"));
     w.Campo(QStringLiteral("FechaDesde"))->setText(QStringLiteral("01/01/2020"));
@@ -163,7 +163,7 @@ TEST_F(TeclasTest, EveryTextFitsItsControl)
     QStringList cortados = testsupport::textosCortados(&w);
 
     altE(w);
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     ASSERT_GT(g->Rows(), 2);
     QHeaderView *h = g->view()->horizontalHeader();
     const QFontMetrics fh(h->font());
@@ -185,11 +185,11 @@ TEST_F(TeclasTest, EveryTextFitsItsControl)
                                          h->sectionSize(2));
     }
     // The action bar's captions.
-    QFont fb = w.UtilZel1->font();
+    QFont fb = w.barra()->font();
     fb.setFamily(QStringLiteral("Segoe UI"));
     const QFontMetricsF fm(fb);
-    for (int i = 0; i < w.UtilZel1->Count(); ++i) {
-        const actionbar::UtilZelItem *item = w.UtilZel1->Item(i);
+    for (int i = 0; i < w.barra()->Count(); ++i) {
+        const actionbar::UtilZelItem *item = w.barra()->Item(i);
         if (item->Visible)
             cortados << testsupport::cortado(QStringLiteral("action bar"), item->Caption,
                                              int(fm.horizontalAdvance(item->Caption) * ui::kTwipsPerPixel),
@@ -205,7 +205,7 @@ TEST_F(TeclasTest, GridFocusFrameStandsOnTheCurrentCell)
 {
     sheet::Frm_Orbeliaoc &w = start(20);
     altE(w);
-    ui::FlexGrid *g = w.MSflexGrid1;
+    ui::FlexGrid *g = w.grilla();
     ASSERT_TRUE(g->view()->hasFocus());
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < g->Cols(); ++c)

@@ -119,7 +119,7 @@ protected:
     // Every box back to what it holds after loading.
     static void limpiar(sheet::Frm_Orbeliaoc &w)
     {
-        for (sheet::CajaTexto *c : w.TxtFields)
+        for (sheet::CajaTexto *c : w.filtros())
             c->clear();
         w.Campo(QStringLiteral("sucursal"))->setText(QStringLiteral("0001"));
     }
@@ -134,27 +134,27 @@ protected:
         scripted.clearRecords();
         trace.clear();
         enter(caja);
-        w.CmdEjecutar->click();
+        w.botonEjecutar()->click();
         return trace;
     }
     // Types the text into the editor over an editable cell and presses Enter.
     QStringList editar(sheet::Frm_Orbeliaoc &w, const QString &texto)
     {
-        ui::FlexGrid *g = w.MSflexGrid1;
+        ui::FlexGrid *g = w.grilla();
         if (g->Rows() < 3 || g->TextMatrix(2, 1).isEmpty()) {
             limpiar(w);
-            w.CmdEjecutar->click();
+            w.botonEjecutar()->click();
         }
-        w.TxtEdit->hide();
+        w.editorCelda()->hide();
         g->setRow(2);
         g->setCol(6);
         emit g->DblClick();
-        w.TxtEdit->clear();
-        teclear(w.TxtEdit, texto);
-        escrito = w.TxtEdit->text();
+        w.editorCelda()->clear();
+        teclear(w.editorCelda(), texto);
+        escrito = w.editorCelda()->text();
         scripted.clearRecords();
         trace.clear();
-        enter(w.TxtEdit);
+        enter(w.editorCelda());
         return trace;
     }
     void sinCambios(const std::string &donde)
@@ -191,7 +191,7 @@ TEST_F(TextoHostilTest, HostileTextStaysAValueInEveryBox)
 
     for (const Caja &c : cajas) {
         const QString campo = QLatin1String(c.field);
-        sheet::CajaTexto *caja = campo.isEmpty() ? w.TxtEdit : w.Campo(campo);
+        sheet::CajaTexto *caja = campo.isEmpty() ? w.editorCelda() : w.Campo(campo);
         const auto correr = [&](const QString &texto) {
             return campo.isEmpty() ? editar(w, texto) : consultar(w, caja, texto);
         };
@@ -266,7 +266,7 @@ TEST_F(TextoHostilTest, UserBoxTakesPercentAndUnderscoreAsWildcards)
         limpiar(w);
         w.Campo(QStringLiteral("usuario"))->setText(c.texto);
         scripted.clearRecords();
-        w.CmdEjecutar->click();
+        w.botonEjecutar()->click();
         EXPECT_TRUE(boxes().isEmpty()) << c.texto.toStdString();
         QStringList vistas = column(w, 1);
         vistas.removeAll(QString());

@@ -12,6 +12,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "session/session_settings.h"
 #include "state/session_state.h"
+#include "support/shared_state.h"
 #include "support/test_support.h"
 #include "numbering/talonarios.h"
 
@@ -53,19 +54,7 @@ protected:
         dorvzel2::setProgramFileName(QString());
     }
 
-    static void resetGlobals()
-    {
-        data::resetGlobalsForTests();
-        data::resetDatabaseLoginsForTests();
-        data::DB_Dll::setLoginWindowHook({});
-        data::dataSettings() = data::DataSettings();
-        data::dataSettings().reconnectSleepMs = 0;
-        session::resetSessionForTests();
-        session::resetSessionSettingsForTests();
-        lookup::resetConsultaForTests();
-        numbering::resetNumeracionForTests();
-        dorvzel2::releaseGlobals();
-    }
+    static void resetGlobals() { testsupport::resetSharedState(); }
 
     void sql(const QString &statement) { data::gDB().cnn()->Execute(statement); }
 
