@@ -101,7 +101,7 @@ bool detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &Nume
         Letra = kLetraSinLetra;
     if (vb::Trim(Letra).size() > 1 && Letra.startsWith(QLatin1Char('*'))) {
         Letra = Letra.mid(1);
-        filtro = QStringLiteral(" AND (LETRAs LIKE('%") + QString(Letra).replace(QLatin1Char('\''), QStringLiteral("''"))
+        filtro = QStringLiteral(" AND (LETRAs LIKE('%") + data::ApostrofesDoblados(Letra)
                  + QStringLiteral("%')) ");
     }
     if (vb::Trim(Sucursal).size() > 1 && Sucursal.startsWith(QLatin1Char('*'))) {

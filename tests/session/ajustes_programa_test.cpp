@@ -63,7 +63,6 @@ TEST_F(AjustesProgramaTest, WithoutTheFileEverythingKeepsItsValue)
 
 TEST_F(AjustesProgramaTest, ArticleLookupSettingsComeFromTheFile)
 {
-    lookup::resetHooksForTests();
     EXPECT_TRUE(lookup::lookupSettings().programasMaestroArticulos.isEmpty());
     EXPECT_TRUE(lookup::lookupSettings().gMascaraBalanza.isEmpty());
     testsupport::writeBytes(folder.file(QStringLiteral("orbeliaoc.ini")),
@@ -76,5 +75,4 @@ TEST_F(AjustesProgramaTest, ArticleLookupSettingsComeFromTheFile)
     EXPECT_EQ(l.programasVentaPorUNegocio, (QStringList{"ventas", "mostrador", "mostrador2", "remitos"}));
     EXPECT_EQ(l.gMascaraBalanza, QStringLiteral("0CCCCCPPPPPP"));
     EXPECT_EQ(l.gFormatoBalanza, QStringLiteral("3"));
-    lookup::resetHooksForTests();
 }
