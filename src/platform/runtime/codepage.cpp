@@ -1,5 +1,7 @@
 #include "platform/runtime/codepage.h"
 
+#include "platform/runtime/celltext.h"
+
 namespace vb {
 
 namespace {
@@ -33,14 +35,26 @@ int unicodeToAnsi(QChar ch)
 QByteArray toAnsi(const QString &text)
 {
     QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        // A character outside the basic plane is one character: one "?".
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-        out.append(char(unicodeToAnsi(c)));
-    }
+    appendAnsi(out, text);
     return out;
+}
+
+void appendAnsi(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *p = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            *p++ = char(u);
+            continue;
+        }
+        // A character outside the basic plane is one character: one "?".
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        *p++ = char(unicodeToAnsi(QChar(u)));
+    }
+    out.truncate(p - out.constData());
 }
 
 QString fromAnsi(const QByteArray &bytes)

@@ -1,5 +1,7 @@
 #include "platform/runtime/datetime.h"
 
+#include "platform/runtime/celltext.h"
+
 #include <QRegularExpression>
 #include <cmath>
 #include <mutex>
@@ -425,59 +427,97 @@ bool parseDateText(const QString &text, DateValue &out, const RegionalSettings &
 
 // ---------------------------------------------------------------- rendering
 
-QString formatLocalePattern(DateValue d, const QString &pattern, const RegionalSettings &rs)
+namespace {
+
+// Appends a number of at least `width` digits (zero-padded), as QString::number
+// and arg(v, width, 10, '0') write it, without a temporary string.
+void appendNumber(QString &out, qint64 v, int width)
+{
+    char16_t buf[24];
+    int n = 0;
+    const bool negative = v < 0;
+    quint64 u = negative ? quint64(0) - quint64(v) : quint64(v);
+    do {
+        buf[n++] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negative) buf[n++] = u'-';
+    for (int k = n; k < width; ++k) out += u'0';
+    while (n > 0) out += QChar(buf[--n]);
+}
+
+} // namespace
+
+void appendLocalePattern(QString &out, DateValue d, const QString &pattern, const RegionalSettings &rs)
 {
     const DateParts p = splitDate(d);
-    const int wd = Weekday(d) - 1;
-    QString out;
+    const auto weekday = [&] { return Weekday(d) - 1; };
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i];
         if (c == u'\'') {
             const qsizetype end = pattern.indexOf(u'\'', i + 1);
-            if (end < 0) { out += pattern.mid(i + 1); break; }
-            out += end == i + 1 ? QStringLiteral("'") : pattern.mid(i + 1, end - i - 1);
+            if (end < 0) { out += QStringView(pattern).mid(i + 1); break; }
+            if (end == i + 1) out += u'\'';
+            else out += QStringView(pattern).mid(i + 1, end - i - 1);
             i = end + 1;
             continue;
         }
         qsizetype n = 1;
         while (i + n < pattern.size() && pattern[i + n] == c) ++n;
-        const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QChar(u'0')); };
-        const auto num = [&](int v) { return n >= 2 ? two(v) : QString::number(v); };
+        const auto num = [&](int v) { appendNumber(out, v, n >= 2 ? 2 : 1); };
         switch (c.unicode()) {
         case 'd':
-            if (n >= 4) out += rs.dayNames.value(wd);
-            else if (n == 3) out += rs.dayShortNames.value(wd);
-            else out += num(p.day);
+            if (n >= 4) out += rs.dayNames.value(weekday());
+            else if (n == 3) out += rs.dayShortNames.value(weekday());
+            else num(p.day);
             break;
         case 'M':
             if (n >= 4) out += rs.monthNames.value(p.month - 1);
             else if (n == 3) out += rs.monthShortNames.value(p.month - 1);
-            else out += num(p.month);
+            else num(p.month);
             break;
         case 'y':
-            if (n >= 3) out += QStringLiteral("%1").arg(p.year, 4, 10, QChar(u'0'));
-            else out += num(p.year % 100);
+            if (n >= 3) appendNumber(out, p.year, 4);
+            else num(p.year % 100);
             break;
-        case 'H': out += num(p.hour); break;
-        case 'h': out += num(p.hour % 12 == 0 ? 12 : p.hour % 12); break;
-        case 'm': out += num(p.minute); break;
-        case 's': out += num(p.second); break;
+        case 'H': num(p.hour); break;
+        case 'h': num(p.hour % 12 == 0 ? 12 : p.hour % 12); break;
+        case 'm': num(p.minute); break;
+        case 's': num(p.second); break;
         case 't': out += p.hour < 12 ? rs.amDesignator : rs.pmDesignator; break;
-        default: out += QString(n, c); break;
+        default: for (qsizetype k = 0; k < n; ++k) out += c; break;
         }
         i += n;
     }
+}
+
+QString formatLocalePattern(DateValue d, const QString &pattern, const RegionalSettings &rs)
+{
+    QString out;
+    appendLocalePattern(out, d, pattern, rs);
     return out;
+}
+
+void appendGeneralDate(QString &out, DateValue d, const RegionalSettings &rs)
+{
+    qint64 days, secs;
+    toDaySeconds(d, days, secs);
+    if (days == 0) {
+        appendLocalePattern(out, d, rs.longTimePattern, rs);
+        return;
+    }
+    appendLocalePattern(out, d, rs.shortDatePattern, rs);
+    if (secs != 0) {
+        out += u' ';
+        appendLocalePattern(out, d, rs.longTimePattern, rs);
+    }
 }
 
 QString generalDate(DateValue d, const RegionalSettings &rs)
 {
-    qint64 days, secs;
-    toDaySeconds(d, days, secs);
-    if (days == 0) return formatLocalePattern(d, rs.longTimePattern, rs);
-    QString s = formatLocalePattern(d, rs.shortDatePattern, rs);
-    if (secs != 0) s += u' ' + formatLocalePattern(d, rs.longTimePattern, rs);
-    return s;
+    QString out;
+    appendGeneralDate(out, d, rs);
+    return out;
 }
 
 // ---------------------------------------------------------------- clock

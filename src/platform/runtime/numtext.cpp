@@ -1,5 +1,7 @@
 #include "platform/runtime/numtext.h"
 
+#include "platform/runtime/celltext.h"
+
 #include <cmath>
 
 namespace vb {
@@ -171,13 +173,36 @@ QString doubleToText(double v, int significant, QChar decimal)
 
 QString currencyToText(Currency c, QChar decimal)
 {
-    const DecimalText d = DecimalText::fromCurrency(c);
-    QString ip, fp;
-    toFixed(d, 4, RoundMode::HalfEven, ip, fp);
-    while (fp.endsWith(u'0')) fp.chop(1);
-    QString s = (d.negative ? QStringLiteral("-") : QString()) + (ip.isEmpty() ? QStringLiteral("0") : ip);
-    if (!fp.isEmpty()) s += decimal + fp;
+    QString s;
+    appendCurrencyText(s, c, decimal);
     return s;
+}
+
+void appendCurrencyText(QString &out, Currency c, QChar decimal)
+{
+    // Four decimals exactly: the whole part, then the fraction without its
+    // trailing zeros.
+    const bool negative = c.scaled < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(c.scaled) : quint64(c.scaled);
+    quint64 whole = magnitude / 10000;
+    int fraction = int(magnitude % 10000);
+    char16_t digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative) out += u'-';
+    while (n > 0) out += QChar(digits[--n]);
+    if (fraction == 0) return;
+    int places = 4;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
+    }
+    out += decimal;
+    for (int div = places == 4 ? 1000 : places == 3 ? 100 : places == 2 ? 10 : 1; div > 0; div /= 10)
+        out += QChar(char16_t(u'0' + fraction / div % 10));
 }
 
 QString invariantText(const Variant &v)

@@ -1,5 +1,7 @@
 #include "platform/runtime/variant.h"
 
+#include "platform/runtime/celltext.h"
+
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numtext.h"
 #include "platform/runtime/regional.h"
@@ -301,6 +303,30 @@ bool Variant::equals(const Variant &other) const
 // ------------------------------------------------------------------ free functions
 
 QString CStr(const Variant &v) { return v.toString(); }
+
+void appendCStr(QString &out, const Variant &v)
+{
+    switch (v.type()) {
+    case VarType::Empty: return;
+    case VarType::Currency: appendCurrencyText(out, v.rawCurrency(), regional().decimalSeparator); return;
+    case VarType::Date: appendGeneralDate(out, v.rawDate(), regional()); return;
+    case VarType::String: out += v.rawString(); return;
+    case VarType::Integer: case VarType::Long: case VarType::Byte: {
+        char16_t digits[24];
+        int n = 0;
+        const bool negative = v.rawLong() < 0;
+        quint64 u = negative ? quint64(0) - quint64(qint64(v.rawLong())) : quint64(v.rawLong());
+        do {
+            digits[n++] = char16_t(u'0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (negative) out += u'-';
+        while (n > 0) out += QChar(digits[--n]);
+        return;
+    }
+    default: out += v.toString(); return;
+    }
+}
 double CDbl(const Variant &v) { return v.toDouble(); }
 std::int32_t CLng(const Variant &v) { return v.toLong(); }
 std::int16_t CInt(const Variant &v) { return v.toInteger(); }

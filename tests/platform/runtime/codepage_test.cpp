@@ -1,3 +1,4 @@
+#include "platform/runtime/celltext.h"
 #include "platform/runtime/codepage.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,16 @@ TEST(VbAnsiCodePage, CharactersWithoutACodeBecomeQuestionMarks)
         {QStringLiteral("x") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("y"), "x?y"},  // one character, one "?"
         {QStringLiteral("“quoted” – ok"), "\x93quoted\x94 \x96 ok"},
         {QString(), QByteArray()},
+        {QStringLiteral("\U0001F600"), "?"},   // a pair at the very end
+        {QString(QChar(0xD800)), "?"},          // a lone high surrogate at the end
     };
-    for (const Case &c : cases) EXPECT_EQ(toAnsi(c.text), c.bytes) << c.text.toStdString();
+    for (const Case &c : cases) {
+        EXPECT_EQ(toAnsi(c.text), c.bytes) << c.text.toStdString();
+        // Appended after bytes already in a buffer: the same bytes follow them.
+        QByteArray buffer("<TR>");
+        appendAnsi(buffer, c.text);
+        EXPECT_EQ(buffer, QByteArray("<TR>") + c.bytes) << c.text.toStdString();
+    }
 }
 
 TEST(VbAnsiCodePage, EveryByteReadsAndWritesBack)

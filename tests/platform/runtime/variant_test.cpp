@@ -1,5 +1,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/runtime/regional.h"
+#include "platform/runtime/celltext.h"
+#include "platform/runtime/format.h"
 #include "platform/runtime/variant.h"
 
 #include "support/test_support.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace vb;
 
@@ -67,14 +70,80 @@ TEST(VbConversion, TextFormsOfValues)
         {Variant::integer(-7), "-7", "-7"},
         {Variant(DateValue{45657.5}), "12/31/2024 12:00:00 PM", "31/12/2024 12:00:00"},
         {Variant(DateValue{45657.0}), "12/31/2024", "31/12/2024"},
+        {Variant(DateValue{45296.0}), "1/5/2024", "05/01/2024"},
+        {Variant(DateValue{45296.0 + 9.0 / 24 + 5.0 / 1440 + 7.0 / 86400}), "1/5/2024 9:05:07 AM", "05/01/2024 09:05:07"},
+        {Variant(DateValue{0.75}), "6:00:00 PM", "18:00:00"},
+        {Variant(DateValue{0.0}), "12:00:00 AM", "00:00:00"},
+        {Variant(DateValue{-1.0}), "12/29/1899", "29/12/1899"},
+        {Variant(DateValue{2958465.0}), "12/31/9999", "31/12/9999"},
+        {Variant(Currency::fromScaled(0)), "0", "0"},
+        {Variant(Currency::fromScaled(500)), "0.05", "0,05"},
+        {Variant(Currency::fromScaled(-5)), "-0.0005", "-0,0005"},
+        {Variant(Currency::fromScaled(1234567890)), "123456.789", "123456,789"},
+        {Variant(Currency::fromScaled(4999999999)), "499999.9999", "499999,9999"},
+        {Variant(Currency::fromScaled(std::numeric_limits<std::int64_t>::max())), "922337203685477.5807", "922337203685477,5807"},
+        {Variant(Currency::fromScaled(std::numeric_limits<std::int64_t>::min())), "-922337203685477.5808", "-922337203685477,5808"},
+        {Variant::integer(0), "0", "0"},
+        {Variant(std::numeric_limits<std::int32_t>::min()), "-2147483648", "-2147483648"},
+        {Variant::byte(255), "255", "255"},
+        {Variant("a & b"), "a & b", "a & b"},
     };
     for (const Case &c : cases) {
+        // CStr, and the same text appended to a buffer that already holds text.
+        const auto check = [&](const QString &expected) {
+            EXPECT_EQ(CStr(c.v), expected);
+            QString buffer = QStringLiteral("<TD>");
+            appendCStr(buffer, c.v);
+            EXPECT_EQ(buffer, QStringLiteral("<TD>") + expected);
+        };
         {
             RegionalGuard g(RegionalSettings::englishUS());
-            EXPECT_EQ(CStr(c.v), c.us);
+            check(c.us);
         }
         RegionalGuard g(RegionalSettings::spanishArgentina());
-        EXPECT_EQ(CStr(c.v), c.ar);
+        check(c.ar);
+    }
+}
+
+// The texts a grid or a report writes for dates and amounts, swept over many
+// values under the program's regional settings, agree with what Format writes
+// for the same value through its own pattern code.
+TEST(VbConversion, CellTextsOfDatesAndAmountsAgreeWithFormat)
+{
+    RegionalGuard g(RegionalSettings::spanishArgentina());
+    const auto cellText = [](const Variant &v) {
+        QString buffer = QStringLiteral("<TD>");
+        appendCStr(buffer, v);
+        EXPECT_EQ(buffer.mid(4), CStr(v));
+        return buffer.mid(4);
+    };
+    // Days from 1899 to 2099, with and without a time of day (day 0, a time
+    // alone, is in the table above).
+    for (int day = 1; day <= 73050; day += 37) {
+        for (const int second : {0, 1, 3599, 43200, 86399}) {
+            const DateValue d{day + second / 86400.0};
+            QString want = Format(Variant(d), QStringLiteral("dd/mm/yyyy"));
+            if (second != 0)
+                want += u' ' + Format(Variant(d), QStringLiteral("hh:nn:ss"));
+            EXPECT_EQ(cellText(Variant(d)), want) << day << ' ' << second;
+        }
+    }
+    // Amounts of every size and sign, with 0 to 4 decimals: Format's fixed four
+    // decimals with the trailing zeros (and a bare separator) taken off.
+    std::int64_t scaled = 1;
+    for (int step = 0; step < 400; ++step) {
+        scaled = scaled * 7 + step;
+        if (scaled > std::numeric_limits<std::int64_t>::max() / 8)
+            scaled = step;
+        for (const std::int64_t s : {scaled, -scaled, scaled / 10 * 10, scaled / 10000 * 10000}) {
+            const Variant v(Currency::fromScaled(s));
+            QString want = Format(v, QStringLiteral("0.0000"));
+            while (want.endsWith(u'0'))
+                want.chop(1);
+            if (want.endsWith(u','))
+                want.chop(1);
+            EXPECT_EQ(cellText(v), want) << s;
+        }
     }
 }
 
