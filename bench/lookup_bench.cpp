@@ -9,6 +9,8 @@
 //     a plain scan-and-select of the same prefixes on the plain tree.
 //
 //   lookup_bench [--articles N] [--runs R]     (defaults 10000 and 5; best of R)
+//
+// Each figure is given in wall time and in this thread's CPU time.
 #include "data/db_dll.h"
 #include "demodb/demodb.h"
 #include "lookup/lib_frmcons3.h"
@@ -27,20 +29,50 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <utility>
+#include <time.h>
 
 namespace {
 
 const char *kSelect = "SELECT IDARTICULO, DESCRIPCION, PRECIO1 FROM V_MA_ARTICULOS ORDER BY IDARTICULO";
 const QString kTexto = QStringLiteral("TORNILLO MODELO 9991");   // 20 keystrokes, the last match near the end
 
-qint64 bestOf(int runs, const std::function<void()> &once)
+// Best wall time and best CPU time (this thread's) of a job and of its
+// reference, their runs taken in turns so that both meet the same load of the
+// machine. Each run starts from a settled screen, as the user's next action
+// does: what the previous run left to paint is painted before the clock starts
+// (the dialog's load lets pending events run while its query opens, and would
+// otherwise pay for the previous run's paint). The CPU time leaves out the
+// waits for the processor that other work on the machine causes.
+struct Best {
+    qint64 wall = std::numeric_limits<qint64>::max();
+    qint64 cpu = std::numeric_limits<qint64>::max();
+};
+
+qint64 threadCpuNs()
 {
-    qint64 best = std::numeric_limits<qint64>::max();
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void timeOnce(Best &best, const std::function<void()> &once)
+{
+    QCoreApplication::processEvents();
+    const qint64 cpu0 = threadCpuNs();
+    QElapsedTimer t;
+    t.start();
+    once();
+    best.wall = std::min(best.wall, t.nsecsElapsed());
+    best.cpu = std::min(best.cpu, threadCpuNs() - cpu0);
+}
+
+std::pair<Best, Best> bestInTurns(int runs, const std::function<void()> &job, const std::function<void()> &reference)
+{
+    std::pair<Best, Best> best;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        once();
-        best = std::min(best, t.nsecsElapsed());
+        timeOnce(best.first, job);
+        timeOnce(best.second, reference);
     }
     return best;
 }
@@ -133,35 +165,41 @@ int main(int argc, char **argv)
     plain.setColumnCount(3);
     plain.resize(dlg.size());
     plain.show();
-    const qint64 load = bestOf(runs, [&] {
-        dlg.sql = QString::fromLatin1(kSelect);
-        dlg.Form_Load();
-    });
-    const qint64 loadRef = bestOf(runs, [&] { referenceLoad(raw, plain); });
+    const auto [load, loadRef] = bestInTurns(
+        runs,
+        [&] {
+            dlg.sql = QString::fromLatin1(kSelect);
+            dlg.Form_Load();
+        },
+        [&] { referenceLoad(raw, plain); });
     const int rows = dlg.visibleRows();
 
     // 2. Type-ahead, 20 keystrokes into the description's box.
     QComboBox *box = dlg.CmbSearch(1);
     box->setFocus();
-    const qint64 keys = bestOf(runs, [&] {
-        box->setEditText(QString());
-        for (QChar c : kTexto)
-            typeKey(box, c);
-    });
+    const auto [keys, keysRef] = bestInTurns(
+        runs,
+        [&] {
+            box->setEditText(QString());
+            for (QChar c : kTexto)
+                typeKey(box, c);
+        },
+        [&] {
+            for (int i = 1; i <= kTexto.size(); ++i)
+                referenceSearch(plain, kTexto.left(i));
+        });
     const bool found = dlg.selectedRow() >= 0 && dlg.cellText(dlg.selectedRow(), 1) == kTexto;
-    const qint64 keysRef = bestOf(runs, [&] {
-        for (int i = 1; i <= kTexto.size(); ++i)
-            referenceSearch(plain, kTexto.left(i));
-    });
     sqlite3_close(raw);
 
     const auto ms = [](qint64 ns) { return QString::number(double(ns) / 1e6, 'f', 2); };
     const auto ratio = [](qint64 a, qint64 b) { return QString::number(double(a) / double(b), 'f', 2); };
     const int n = int(kTexto.size());
     out << rows << " rows, best of " << runs << (found ? "" : " (the typed text was NOT found)") << '\n';
-    out << "load:       dialog " << ms(load) << " ms, reference " << ms(loadRef) << " ms, ratio " << ratio(load, loadRef)
-        << " (goal <= 1.5)\n";
-    out << "keystroke:  dialog " << ms(keys / n) << " ms, reference " << ms(keysRef / n) << " ms, ratio "
-        << ratio(keys, keysRef) << " (goal <= 1.5 and under 10 ms)\n";
+    out << "load:       dialog " << ms(load.wall) << " ms, reference " << ms(loadRef.wall) << " ms, ratio "
+        << ratio(load.wall, loadRef.wall) << " (goal <= 1.5); CPU " << ms(load.cpu) << " / " << ms(loadRef.cpu)
+        << " ms, " << ratio(load.cpu, loadRef.cpu) << '\n';
+    out << "keystroke:  dialog " << ms(keys.wall / n) << " ms, reference " << ms(keysRef.wall / n) << " ms, ratio "
+        << ratio(keys.wall, keysRef.wall) << " (goal <= 1.5 and under 10 ms); CPU " << ms(keys.cpu / n) << " / "
+        << ms(keysRef.cpu / n) << " ms, " << ratio(keys.cpu, keysRef.cpu) << '\n';
     return 0;
 }

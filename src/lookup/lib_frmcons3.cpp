@@ -41,7 +41,20 @@ bool igual(const QString &a, const QString &b) { return vb::sameText(vb::Trim(a)
 
 QString textoCampo(const ado::Field &field)
 {
-    return dorvzel2::gUtil().ValorSinNulo(field.Value()).toString();
+    const vb::Variant v = field.Value();
+    return v.isNull() ? QString() : v.toString();
+}
+
+// True when `texto`, without its leading and trailing blanks, starts with
+// `buscado` (case ignored); no copy of the text is made.
+bool empiezaCon(const QString &texto, const QString &buscado)
+{
+    QStringView v(texto);
+    while (!v.isEmpty() && v.front() == u' ')
+        v = v.sliced(1);
+    while (!v.isEmpty() && v.back() == u' ')
+        v.chop(1);
+    return v.startsWith(buscado, Qt::CaseInsensitive);
 }
 
 // A colour number of the configuration (red + 256 green + 65536 blue).
@@ -163,6 +176,14 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
         w->installEventFilter(this);
 
     connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
+    QAbstractItemModel *modelo = list_->model();
+    const auto olvidar = [this] { ultima_ = {}; };
+    connect(modelo, &QAbstractItemModel::modelReset, this, olvidar);
+    connect(modelo, &QAbstractItemModel::layoutChanged, this, olvidar);
+    connect(modelo, &QAbstractItemModel::rowsInserted, this, olvidar);
+    connect(modelo, &QAbstractItemModel::rowsRemoved, this, olvidar);
+    connect(modelo, &QAbstractItemModel::rowsMoved, this, olvidar);
+    connect(modelo, &QAbstractItemModel::dataChanged, this, olvidar);
     connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int c) { clickEncabezado(c); });
     connect(list_->header(), &QHeaderView::sectionResized, this, [this] { relayout(); });
     connect(list_->header(), &QHeaderView::geometriesChanged, this, [this] { relayout(); });
@@ -187,6 +208,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
 Lib_FrmCons3::~Lib_FrmCons3()
 {
     // The window hides while it is taken apart: no layout or search may run then.
+    list_->model()->disconnect(this);
     list_->header()->disconnect(this);
     list_->horizontalScrollBar()->disconnect(this);
     hscroll_->disconnect(this);
@@ -245,12 +267,12 @@ void Lib_FrmCons3::Form_Load()
     Valores = newCollection();
     Cantidades = newCollection();
     list_->setSortingEnabled(false);
-    list_->clear();
     QFont bold = font();
     bold.setBold(true);
     bold.setPointSize(10);
     list_->setFont(bold);
     if (vb::Trim(sql).isEmpty()) {
+        list_->clear();
         dorvzel2::gUtil().InicializarFormulario(this, 0);
         return;
     }
@@ -264,14 +286,32 @@ void Lib_FrmCons3::Form_Load()
     ado::RecordsetPtr rs = ado::Recordset::create();
     const auto abierto = [&] { return rs && rs->State() == ado::adStateOpen; };
     const auto handler = [](const vb::VbError &e) { return tratarError(e, QStringLiteral("FORM_LOAD")); };
+    // The old rows stay listed while the query runs and go just before the new
+    // rows are read (at once when the query fails, and at the latest when the
+    // load ends): the new rows then take the memory the old ones leave before
+    // anything larger is asked for, which spares the allocator a sweep of it.
+    bool vacia = false;
+    const auto vaciar = [&] {
+        if (!vacia)
+            list_->clear();
+        vacia = true;
+    };
     vb::StepRunner(handler)
-        .step([&] { db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); })
+        .step([&] {
+            try {
+                db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            } catch (...) {
+                vaciar();
+                throw;
+            }
+        })
         .step([&] { todos_->setVisible(CheckBoxes); })
         .step([&] {
             if (abierto())
                 Encolumnar(*rs);
         })
         .step([&] {
+            vaciar();
             if (abierto())
                 Leer(*rs);
         })
@@ -295,6 +335,7 @@ void Lib_FrmCons3::Form_Load()
         .step([&] { CalcularAncho(); })
         .step([&] { dorvzel2::gUtil().InicializarFormulario(this, 0); })
         .run();
+    vaciar();
 }
 
 void Lib_FrmCons3::Encolumnar(const ado::Recordset &rs)
@@ -521,13 +562,13 @@ void Lib_FrmCons3::Form_Unload()
 
 // ---- searching --------------------------------------------------------------------
 
-int Lib_FrmCons3::Busqueda(int clave, const QString &valor) const
+int Lib_FrmCons3::Busqueda(int clave, const QString &valor, int desde) const
 {
     const QString buscado = vb::Trim(valor);
     const int columna = clave <= 0 ? 0 : clave;
     const int n = list_->topLevelItemCount();
-    for (int i = 0; i < n; ++i)
-        if (vb::Trim(list_->topLevelItem(i)->text(columna)).startsWith(buscado, Qt::CaseInsensitive))
+    for (int i = qMax(0, desde); i < n; ++i)
+        if (empiezaCon(list_->topLevelItem(i)->text(columna), buscado))
             return i + 1;
     return 0;
 }
@@ -538,7 +579,11 @@ void Lib_FrmCons3::typeAhead(int box)
     if (!c)
         return;
     vb::resumeNext([&] {
-        const int p = Busqueda(int(dorvzel2::gUtil().ValorEntero(QString::number(box))), c->currentText());
+        const int columna = int(dorvzel2::gUtil().ValorEntero(QString::number(box)));
+        const QString texto = vb::Trim(c->currentText());
+        const bool sigue = ultima_.columna == columna && texto.startsWith(ultima_.texto, Qt::CaseInsensitive);
+        const int p = Busqueda(columna, texto, sigue ? ultima_.desde : 0);
+        ultima_ = {columna, texto, p == 0 ? list_->topLevelItemCount() : p - 1};
         if (p == 0)
             return;
         QTreeWidgetItem *item = list_->topLevelItem(p - 1);

@@ -124,7 +124,9 @@ private:
     void CalcularAncho();
     QComboBox *crearCaja(int index);
     void typeAhead(int box);
-    int Busqueda(int clave, const QString &valor) const;
+    // The first row, from `desde` on (0-based), whose value in column `clave`
+    // starts with `valor` (both trimmed, case ignored); 1-based, 0 when none.
+    int Busqueda(int clave, const QString &valor, int desde = 0) const;
     void busquedaServidor(int box);
     void clickEncabezado(int column);
     void OrdenarPorFecha(const QString &caption);
@@ -158,6 +160,15 @@ private:
     int cajaActual_ = 0;              // the search box that last had the focus
     Qt::SortOrder orden_ = Qt::AscendingOrder;   // flipped by every header click
     bool loaded_ = false;
+    // The last type-ahead search. A text that extends it, in the same column,
+    // cannot match a row before its match, so the next scan starts there; any
+    // change to the list's rows forgets it.
+    struct UltimaBusqueda {
+        int columna = -1;
+        QString texto;   // trimmed
+        int desde = 0;   // 0-based row of its match; the row count when none matched
+    };
+    UltimaBusqueda ultima_;
     bool centrado_ = false;
 };
 

@@ -103,6 +103,46 @@ TEST_F(ListaTest, TypeAheadSelectsTheFirstMatchWithoutHidingRowsAndEnterAccepts)
     EXPECT_EQ(gConsulta().ValorDevuelto.toString(), QStringLiteral("AB07"));
 }
 
+// Each key extends the text, so the search goes on from the last match; a sort
+// of the list, or a shorter text, starts it from the first row again.
+TEST_F(ListaTest, TypeAheadFindsTheFirstMatchAfterASortAndAfterBackspace)
+{
+    openDemo();
+    ejecutar(QStringLiteral("CREATE TABLE T_TIPOS (Codigo varchar(4), Nombre varchar(20))"));
+    ejecutar(QStringLiteral("INSERT INTO T_TIPOS VALUES ('1', 'ALFA 1')"));
+    ejecutar(QStringLiteral("INSERT INTO T_TIPOS VALUES ('2', 'ALFA 2')"));
+    ejecutar(QStringLiteral("INSERT INTO T_TIPOS VALUES ('3', 'CASA')"));
+    ejecutar(QStringLiteral("INSERT INTO T_TIPOS VALUES ('4', 'BETA')"));
+    consultar(QStringLiteral("SELECT Codigo, Nombre FROM T_TIPOS"), [](Lib_FrmCons3 *dlg) {
+        const auto elegido = [dlg] { return dlg->cellText(dlg->selectedRow(), 1); };
+        ASSERT_EQ(columna(dlg, 1), (QStringList{"BETA", "CASA", "ALFA 2", "ALFA 1"}));
+        escribir(dlg, 1, QStringLiteral("alf"));
+        EXPECT_EQ(elegido(), QStringLiteral("ALFA 2"));
+        // Names from the lowest: "ALFA 1" is now first, above the last match.
+        clickEncabezado(dlg, 1);
+        clickEncabezado(dlg, 1);
+        ASSERT_EQ(columna(dlg, 1), (QStringList{"ALFA 1", "ALFA 2", "BETA", "CASA"}));
+        escribir(dlg, 1, QStringLiteral("a"));
+        EXPECT_EQ(dlg->CmbSearch(1)->currentText(), QStringLiteral("alfa"));
+        EXPECT_EQ(elegido(), QStringLiteral("ALFA 1"));
+        QTest::keyClicks(foco(), QStringLiteral(" 2"));
+        EXPECT_EQ(elegido(), QStringLiteral("ALFA 2"));
+        // Backspace: "alfa " again, whose first match is above the last one.
+        QTest::keyClick(foco(), Qt::Key_Backspace);
+        EXPECT_EQ(elegido(), QStringLiteral("ALFA 1"));
+        // A text no row starts with leaves the selection; one more key still finds nothing.
+        QTest::keyClicks(foco(), QStringLiteral("9"));
+        QTest::keyClicks(foco(), QStringLiteral("9"));
+        EXPECT_EQ(elegido(), QStringLiteral("ALFA 1"));
+        EXPECT_EQ(dlg->visibleRows(), 4);
+        // A reload whose query fails lists none of the old rows.
+        dlg->sql = QStringLiteral("SELECT Codigo FROM T_NO_EXISTE");
+        dlg->Form_Load();
+        EXPECT_EQ(dlg->visibleRows(), 0);
+        dlg->CmdCancelar()->click();
+    });
+}
+
 TEST_F(ListaTest, KeysOnTheListGoToTheCurrentSearchBox)
 {
     openDemo();

@@ -181,28 +181,30 @@ QString currencyToText(Currency c, QChar decimal)
 void appendCurrencyText(QString &out, Currency c, QChar decimal)
 {
     // Four decimals exactly: the whole part, then the fraction without its
-    // trailing zeros.
+    // trailing zeros. Made right to left in a local buffer, appended at once.
     const bool negative = c.scaled < 0;
     const quint64 magnitude = negative ? quint64(0) - quint64(c.scaled) : quint64(c.scaled);
     quint64 whole = magnitude / 10000;
     int fraction = int(magnitude % 10000);
-    char16_t digits[24];
-    int n = 0;
+    char16_t text[32];
+    char16_t *p = text + 32;
+    if (fraction != 0) {
+        int places = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        for (int k = 0; k < places; ++k, fraction /= 10)
+            *--p = char16_t(u'0' + fraction % 10);
+        *--p = decimal.unicode();
+    }
     do {
-        digits[n++] = char16_t(u'0' + whole % 10);
+        *--p = char16_t(u'0' + whole % 10);
         whole /= 10;
     } while (whole != 0);
-    if (negative) out += u'-';
-    while (n > 0) out += QChar(digits[--n]);
-    if (fraction == 0) return;
-    int places = 4;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --places;
-    }
-    out += decimal;
-    for (int div = places == 4 ? 1000 : places == 3 ? 100 : places == 2 ? 10 : 1; div > 0; div /= 10)
-        out += QChar(char16_t(u'0' + fraction / div % 10));
+    if (negative)
+        *--p = u'-';
+    out.append(QStringView(p, text + 32 - p));
 }
 
 QString invariantText(const Variant &v)

@@ -186,16 +186,16 @@ bool Variant::isNumericType() const
 
 QString Variant::toString() const
 {
-    const RegionalSettings &rs = regional();
+    // The regional settings are read (under their lock) only by the types that use them.
     switch (type_) {
     case VarType::Empty: return {};
     case VarType::Null: raise(ErrInvalidUseOfNull);
     case VarType::Boolean: return rawBool() ? QStringLiteral("True") : QStringLiteral("False");
     case VarType::Integer: case VarType::Long: case VarType::Byte: return QString::number(i_);
-    case VarType::Single: return doubleToText(d_, 7, rs.decimalSeparator);
-    case VarType::Double: return doubleToText(d_, 15, rs.decimalSeparator);
-    case VarType::Currency: return currencyToText(rawCurrency(), rs.decimalSeparator);
-    case VarType::Date: return generalDate(rawDate(), rs);
+    case VarType::Single: return doubleToText(d_, 7, regional().decimalSeparator);
+    case VarType::Double: return doubleToText(d_, 15, regional().decimalSeparator);
+    case VarType::Currency: return currencyToText(rawCurrency(), regional().decimalSeparator);
+    case VarType::Date: return generalDate(rawDate(), regional());
     case VarType::String: return s_;
     case VarType::Error: return QStringLiteral("Error %1").arg(i_);
     case VarType::Object: break;
