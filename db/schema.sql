@@ -281,7 +281,40 @@ CREATE TABLE V_MA_ARTICULOS (
     CuentaProveedor    varchar(15) COLLATE SQLSRV,
     -- The article type; for the business-unit check, the business unit it belongs to.
     idTipo         varchar(4)   COLLATE SQLSRV,
-    Presentacion   varchar(50)  COLLATE SQLSRV
+    Presentacion   varchar(50)  COLLATE SQLSRV,
+    -- What the voucher loader copies of the article into a loaded line.
+    Impuestos      money,
+    UsaSerie       bit,
+    UsaLote        bit,
+    Perecedero     bit,
+    UsaTalle       bit,
+    PIDEEQUIVALENCIA bit,
+    pesable        bit,
+    PIDEMEDIDAS    varchar(5)   COLLATE SQLSRV,
+    CuentaContable varchar(15)  COLLATE SQLSRV,
+    TasaIVA        money,
+    Descripabrev   varchar(30)  COLLATE SQLSRV,
+    procedencia    varchar(20)  COLLATE SQLSRV,
+    Costo          money
+);
+
+-- Article types. The loader looks a type up by IdTipo, the totals grid by Tipo:
+-- both hold the type code.
+CREATE TABLE V_TA_TipoArticulo (
+    IdTipo      varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    Tipo        varchar(4)  COLLATE SQLSRV,
+    Descripcion varchar(50) COLLATE SQLSRV
+);
+
+-- Prices of an article per list and list kind (TIPOLISTA 'V' sales, 'C' purchases);
+-- CONIVA: the list's prices include VAT.
+CREATE TABLE VT_MA_PRECIOS_ARTICULOS (
+    IDARTICULO varchar(25) COLLATE SQLSRV NOT NULL,
+    IDLISTA    varchar(4)  COLLATE SQLSRV NOT NULL,
+    TIPOLISTA  varchar(1)  COLLATE SQLSRV NOT NULL DEFAULT 'V',
+    PRECIO     money,
+    CONIVA     bit NOT NULL DEFAULT 0,
+    PRIMARY KEY (IDARTICULO, IDLISTA, TIPOLISTA)
 );
 
 -- Price lists: a row per article and list; purchase lists (TIPOLISTA 'C') carry
@@ -337,7 +370,8 @@ CREATE TABLE V_MV_FALTANTES (
 
 -- Purchase-side voucher headers: one row per voucher. IDCOMPROBANTE is the branch
 -- (4 digits), the number (8 digits) and the letter joined; SUCURSAL, NUMERO and
--- LETRA keep the same three parts.
+-- LETRA keep the same three parts. Suppliers number their own vouchers, so one
+-- number may come from two suppliers: the supplier account is part of the key.
 CREATE TABLE C_MV_CPTE (
     TC                     varchar(4)    COLLATE SQLSRV NOT NULL,
     IDCOMPROBANTE          varchar(13)   COLLATE SQLSRV NOT NULL,
@@ -367,10 +401,208 @@ CREATE TABLE C_MV_CPTE (
     IdPalm                 varchar(20)   COLLATE SQLSRV,
     Garantia               varchar(50)   COLLATE SQLSRV,
     IdReparto              int,
-    PRIMARY KEY (TC, IDCOMPROBANTE)
+    Cotizacion             money,
+    CondicionIva           varchar(4)    COLLATE SQLSRV,
+    EnComodato             varchar(1)    COLLATE SQLSRV,
+    PRIMARY KEY (TC, IDCOMPROBANTE, CUENTA)
 );
 CREATE INDEX IX_C_MV_CPTE_Fecha ON C_MV_CPTE (TC, FECHA);
 CREATE INDEX IX_C_MV_CPTE_Cuenta ON C_MV_CPTE (CUENTA);
+
+-- ---------------------------------------------------------------- voucher lines of both sides
+
+-- Task, article and observation lines: one table of each per side (V_ sales, C_
+-- purchases) with the same columns: the key of their header (the sales side reads
+-- by complement, the purchase side by supplier account), then ID, the line's order.
+-- Dates of the task lines are kept as the text the task windows write.
+CREATE TABLE V_MV_CPTETAREAS (
+    TC                     varchar(4)    COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE          varchar(13)   COLLATE SQLSRV NOT NULL,
+    IdComplemento          int NOT NULL DEFAULT 0,
+    CUENTA                 varchar(15)   COLLATE SQLSRV,
+    ID                     int NOT NULL,
+    IDTAREA                varchar(4)    COLLATE SQLSRV,
+    Descripcion            varchar(100)  COLLATE SQLSRV,
+    Horas                  int,
+    ValorHora              money,
+    valorHora_S_Iva        money,
+    Total                  money,
+    descripcionadicional   varchar(255)  COLLATE SQLSRV,
+    FechaEstInicio         varchar(20)   COLLATE SQLSRV,
+    FechaEstFin            varchar(20)   COLLATE SQLSRV,
+    IdTecnico              varchar(4)    COLLATE SQLSRV,
+    FechaREALInicio        varchar(20)   COLLATE SQLSRV,
+    FechaREALFin           varchar(20)   COLLATE SQLSRV,
+    Prioridad              varchar(10)   COLLATE SQLSRV,
+    Usuario                varchar(30)   COLLATE SQLSRV,
+    FHPRESENTACION         varchar(20)   COLLATE SQLSRV,
+    FhEmision              varchar(20)   COLLATE SQLSRV,
+    NroExp                 varchar(20)   COLLATE SQLSRV,
+    FhEntrega              varchar(20)   COLLATE SQLSRV
+);
+CREATE INDEX IX_V_MV_CPTETAREAS ON V_MV_CPTETAREAS (TC, IDCOMPROBANTE);
+CREATE TABLE C_MV_CPTETAREAS (
+    TC                     varchar(4)    COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE          varchar(13)   COLLATE SQLSRV NOT NULL,
+    IdComplemento          int NOT NULL DEFAULT 0,
+    CUENTA                 varchar(15)   COLLATE SQLSRV,
+    ID                     int NOT NULL,
+    IDTAREA                varchar(4)    COLLATE SQLSRV,
+    Descripcion            varchar(100)  COLLATE SQLSRV,
+    Horas                  int,
+    ValorHora              money,
+    valorHora_S_Iva        money,
+    Total                  money,
+    descripcionadicional   varchar(255)  COLLATE SQLSRV,
+    FechaEstInicio         varchar(20)   COLLATE SQLSRV,
+    FechaEstFin            varchar(20)   COLLATE SQLSRV,
+    IdTecnico              varchar(4)    COLLATE SQLSRV,
+    FechaREALInicio        varchar(20)   COLLATE SQLSRV,
+    FechaREALFin           varchar(20)   COLLATE SQLSRV,
+    Prioridad              varchar(10)   COLLATE SQLSRV,
+    Usuario                varchar(30)   COLLATE SQLSRV,
+    FHPRESENTACION         varchar(20)   COLLATE SQLSRV,
+    FhEmision              varchar(20)   COLLATE SQLSRV,
+    NroExp                 varchar(20)   COLLATE SQLSRV,
+    FhEntrega              varchar(20)   COLLATE SQLSRV
+);
+CREATE INDEX IX_C_MV_CPTETAREAS ON C_MV_CPTETAREAS (TC, IDCOMPROBANTE);
+CREATE TABLE V_MV_CPTEINSUMOS (
+    TC                     varchar(4)    COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE          varchar(13)   COLLATE SQLSRV NOT NULL,
+    IdComplemento          int NOT NULL DEFAULT 0,
+    CUENTA                 varchar(15)   COLLATE SQLSRV,
+    ID                     int NOT NULL,
+    Secuencia              int,
+    IDARTICULO             varchar(25)   COLLATE SQLSRV,
+    Descripcion            varchar(100)  COLLATE SQLSRV,
+    IdUnidad               varchar(4)    COLLATE SQLSRV,
+    IdUnidadBase           varchar(4)    COLLATE SQLSRV,
+    Cantidad               float,
+    CantidadUD             float,
+    Equiv_UDBase           float,
+    CANTIDADAFACTURAR      float,
+    Cantidadpreparada      float,
+    CANT_KG                float,
+    EntregadoMOstrador     float,
+    Recepcion              int,
+    Importe                money,
+    Importe_S_IVA          money,
+    Impuestos              money,
+    iTc                    money,
+    Total                  money,
+    TotalFinal             money,
+    Costo                  money,
+    Precio_Lista           money,
+    PorcDto                float,
+    AlicIVA                float,
+    Exento                 bit,
+    idLista                varchar(4)    COLLATE SQLSRV,
+    IdDeposito             varchar(4)    COLLATE SQLSRV,
+    Presentacion           varchar(50)   COLLATE SQLSRV,
+    CodigoArtProveedor     varchar(25)   COLLATE SQLSRV,
+    Nro_Lote               varchar(4000) COLLATE SQLSRV,
+    Nro_Serie              varchar(4000) COLLATE SQLSRV,
+    ControladoPor          varchar(25)   COLLATE SQLSRV,
+    IdOrigen               varchar(25)   COLLATE SQLSRV,
+    Espesor                float,
+    Ancho                  float,
+    Ud_Pr                  varchar(4)    COLLATE SQLSRV,
+    Importe_Ud             money
+);
+CREATE INDEX IX_V_MV_CPTEINSUMOS ON V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE);
+CREATE TABLE C_MV_CPTEINSUMOS (
+    TC                     varchar(4)    COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE          varchar(13)   COLLATE SQLSRV NOT NULL,
+    IdComplemento          int NOT NULL DEFAULT 0,
+    CUENTA                 varchar(15)   COLLATE SQLSRV,
+    ID                     int NOT NULL,
+    Secuencia              int,
+    IDARTICULO             varchar(25)   COLLATE SQLSRV,
+    Descripcion            varchar(100)  COLLATE SQLSRV,
+    IdUnidad               varchar(4)    COLLATE SQLSRV,
+    IdUnidadBase           varchar(4)    COLLATE SQLSRV,
+    Cantidad               float,
+    CantidadUD             float,
+    Equiv_UDBase           float,
+    CANTIDADAFACTURAR      float,
+    Cantidadpreparada      float,
+    CANT_KG                float,
+    EntregadoMOstrador     float,
+    Recepcion              int,
+    Importe                money,
+    Importe_S_IVA          money,
+    Impuestos              money,
+    iTc                    money,
+    Total                  money,
+    TotalFinal             money,
+    Costo                  money,
+    Precio_Lista           money,
+    PorcDto                float,
+    AlicIVA                float,
+    Exento                 bit,
+    idLista                varchar(4)    COLLATE SQLSRV,
+    IdDeposito             varchar(4)    COLLATE SQLSRV,
+    Presentacion           varchar(50)   COLLATE SQLSRV,
+    CodigoArtProveedor     varchar(25)   COLLATE SQLSRV,
+    Nro_Lote               varchar(4000) COLLATE SQLSRV,
+    Nro_Serie              varchar(4000) COLLATE SQLSRV,
+    ControladoPor          varchar(25)   COLLATE SQLSRV,
+    IdOrigen               varchar(25)   COLLATE SQLSRV,
+    Espesor                float,
+    Ancho                  float,
+    Ud_Pr                  varchar(4)    COLLATE SQLSRV,
+    Importe_Ud             money
+);
+CREATE INDEX IX_C_MV_CPTEINSUMOS ON C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE);
+CREATE TABLE V_MV_CPTE_Observ (
+    TC                     varchar(4)    COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE          varchar(13)   COLLATE SQLSRV NOT NULL,
+    IdComplemento          int NOT NULL DEFAULT 0,
+    CUENTA                 varchar(15)   COLLATE SQLSRV,
+    ID                     int NOT NULL,
+    TIPO_OBS               varchar(4)    COLLATE SQLSRV,
+    Observacion            varchar(1000) COLLATE SQLSRV,
+    Importe                money,
+    Importe_S_IVA          money,
+    Titulo                 varchar(60)   COLLATE SQLSRV
+);
+CREATE INDEX IX_V_MV_CPTE_Observ ON V_MV_CPTE_Observ (TC, IDCOMPROBANTE);
+CREATE TABLE C_MV_CPTE_Observ (
+    TC                     varchar(4)    COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE          varchar(13)   COLLATE SQLSRV NOT NULL,
+    IdComplemento          int NOT NULL DEFAULT 0,
+    CUENTA                 varchar(15)   COLLATE SQLSRV,
+    ID                     int NOT NULL,
+    TIPO_OBS               varchar(4)    COLLATE SQLSRV,
+    Observacion            varchar(1000) COLLATE SQLSRV,
+    Importe                money,
+    Importe_S_IVA          money,
+    Titulo                 varchar(60)   COLLATE SQLSRV
+);
+CREATE INDEX IX_C_MV_CPTE_Observ ON C_MV_CPTE_Observ (TC, IDCOMPROBANTE);
+
+-- Quantities per voucher and article that the loader reads: ordered, delivered by
+-- stock movements, and applied by later vouchers. Views on the server; tables here
+-- that the fixtures fill.
+CREATE TABLE VT_V_MV_CPTEINSUMOS_CONS2 (
+    TC            varchar(4)   COLLATE SQLSRV,
+    IDCOMPROBANTE varchar(13)  COLLATE SQLSRV,
+    IDARTICULO    varchar(25)  COLLATE SQLSRV,
+    Cantidad      float
+);
+CREATE TABLE VT_V_MV_Stock_Cons (
+    TC            varchar(4)   COLLATE SQLSRV,
+    IDCOMPROBANTE varchar(13)  COLLATE SQLSRV,
+    IDARTICULO    varchar(25)  COLLATE SQLSRV,
+    CANTIDAD      float
+);
+CREATE TABLE VT_V_MV_INSUMOS_APLICACION (
+    TCO_ORIGEN          varchar(4)   COLLATE SQLSRV,
+    IDCOMPROBANTEORIGEN varchar(13)  COLLATE SQLSRV,
+    IDARTICULO          varchar(25)  COLLATE SQLSRV,
+    CantidadAplicada    float
+);
 
 -- ---------------------------------------------------------------- number books and control rows
 
@@ -488,11 +720,23 @@ CREATE INDEX IX_V_MV_CTROL_CPTE ON V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA)
 
 -- ---------------------------------------------------------------- sales vouchers, trips and stock
 
--- Sales-side voucher headers (the columns read so far).
+-- Sales-side voucher headers (the columns read so far). IdReparto: the delivery
+-- route (-1: deliveries tracked per article, 0: none); Cotizacion: the exchange
+-- rate; EnComodato "1": a loan.
 CREATE TABLE V_MV_CPTE (
     TC            varchar(4)  COLLATE SQLSRV NOT NULL,
     IDCOMPROBANTE varchar(13) COLLATE SQLSRV NOT NULL,
     IDCOMPLEMENTO int NOT NULL DEFAULT 0,
+    ID            int,
+    FECHA         datetime,
+    CUENTA        varchar(15) COLLATE SQLSRV,
+    Nombre        varchar(60) COLLATE SQLSRV,
+    Importe       money,
+    IdReparto     int,
+    Cotizacion    money,
+    CondicionIva  varchar(4)  COLLATE SQLSRV,
+    EnComodato    varchar(1)  COLLATE SQLSRV,
+    UNEGOCIO      varchar(4)  COLLATE SQLSRV,
     PRIMARY KEY (TC, IDCOMPROBANTE, IDCOMPLEMENTO)
 );
 
@@ -514,6 +758,15 @@ CREATE TABLE V_MV_STOCK (
     NROLOTE       varchar(25) COLLATE SQLSRV
 );
 CREATE INDEX IX_V_MV_STOCK_Cpte ON V_MV_STOCK (TC, IDCOMPROBANTE);
+
+-- Stock per article, deposit and lot (the columns read so far).
+CREATE TABLE STK_SERIES_Y_LOTES (
+    IdArticulo varchar(25) COLLATE SQLSRV NOT NULL,
+    IDDEPOSITO varchar(4)  COLLATE SQLSRV NOT NULL,
+    NroLote    varchar(25) COLLATE SQLSRV NOT NULL DEFAULT '',
+    Cantidad   float NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdArticulo, IDDEPOSITO, NroLote)
+);
 
 -- ---------------------------------------------------------------- printed forms
 

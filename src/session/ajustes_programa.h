@@ -29,6 +29,10 @@
 //   [Balanza]
 //   Mascara=                         ; scale-label layout of article entries (empty: not decoded)
 //   Formato=                         ; decimals of label amounts and counts (0 to 4)
+//   [Comprobantes]                   ; read by the voucher object on first use
+//   ProgramaEntregas=                ; the voucher-delivery program
+//   ProgramaVentasSoloEntrega=       ; the delivery-only sales program
+//   ProgramaPedidosAFacturas=        ; the orders-to-invoices program
 //   [Claves]
 //   ClaveCodificacion=               ; key of the stored-password form (empty: built in)
 //

@@ -3,6 +3,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "numbering/talonarios.h"
 #include "platform/runtime/text.h"
+#include "session/ajustes_programa.h"
 #include "session/configuracion.h"
 #include "voucher/voucher_internal.h"
 #include "voucher/voucher_settings.h"
@@ -12,11 +13,37 @@
 
 namespace voucher {
 
-bool corriendoProgramaStock()
+bool corriendoPrograma(const QString &programa)
 {
-    const QString programa = numbering::numeracionSettings().programaComprobantesStock;
     return !programa.isEmpty() && detail::mismoTexto(dorvzel2::gSistema().NombreArchivoPrograma(), programa);
 }
+
+bool corriendoProgramaStock() { return corriendoPrograma(numbering::numeracionSettings().programaComprobantesStock); }
+
+namespace {
+
+VoucherSettings leerAjustes()
+{
+    VoucherSettings s;
+    const QString seccion = QStringLiteral("Comprobantes");
+    s.programaEntregas = vb::Trim(session::AjustePrograma(seccion, QStringLiteral("ProgramaEntregas"), {}));
+    s.programaVentasSoloEntrega =
+        vb::Trim(session::AjustePrograma(seccion, QStringLiteral("ProgramaVentasSoloEntrega"), {}));
+    s.programaPedidosAFacturas =
+        vb::Trim(session::AjustePrograma(seccion, QStringLiteral("ProgramaPedidosAFacturas"), {}));
+    return s;
+}
+
+VoucherSettings &ajustes()
+{
+    static VoucherSettings s = leerAjustes();
+    return s;
+}
+
+} // namespace
+
+VoucherSettings &voucherSettings() { return ajustes(); }
+void resetVoucherSettingsForTests() { ajustes() = VoucherSettings(); }
 
 namespace detail {
 

@@ -9,6 +9,10 @@
 // ayudas_grilla.cpp). Grids, edit boxes, the measuring object and the status bar
 // are reached through the interfaces of platform/ui; a grid passed as nothing is
 // a null pointer.
+//
+// Loading a stored voucher into the grids is declared here too
+// (cargar_comprobante.cpp).
+#include "platform/ado/ado.h"
 #include "platform/runtime/variant.h"
 
 #include <QString>
@@ -84,6 +88,37 @@ public:
     bool OtrosConceptosRepetidos(ui::GridControl *MSFlexGrid3, const QString &OtroConcepto, long FilaIgnorar = -1,
                                  long *FilaEncontrada = nullptr);
     bool NumeroEsFraccion(const vb::Variant &Numero);
+
+    // ---- voucher loading ----------------------------------------------------
+    // Pending delivery quantity of an article of a stored voucher: what the
+    // voucher holds of it less what stock movements delivered, never below 0.
+    // Aplicado receives the delivered quantity. TC is compared as given;
+    // SucNroLetra and IdArticulo trimmed. No handler: failures reach the caller.
+    double CantRepartoPend(const QString &TC, const QString &SucNroLetra, const QString &IdArticulo,
+                           double *Aplicado = nullptr);
+
+    // Loads a stored voucher into the tasks, articles and other-concepts grids,
+    // also as the source of a voucher of type CpteDestino. A grid is never
+    // cleared: the first line goes into its last row, each further line adds a
+    // row, and one empty row follows a non-empty set of lines. Failures go to
+    // TratarError ("AsignarDatosPresupuesto"): retry runs the failed step again,
+    // ignore goes on with the next step (the next column of the same line), any
+    // other answer leaves with the rows written so far and LrcsCpte unset.
+    //   IdComplemento  the sales-side complement; its whole-number value keys the voucher
+    //   LrcsCpte       when it holds a recordset object, receives the open header
+    //   Compras        the voucher lives in the purchase tables, keyed by Proveedor
+    //   IdRepartoRM    in: -98 negates every quantity; out: the header's IdReparto
+    //                  (not for purchase-system types)
+    //   WhrTareas, WhrInsumos  the caller's extra conditions (" AND ..."), appended as given
+    //   LetraDestino   an empty letter becomes "A" when an order is loaded into an invoice
+    void AsignarDatosComprobante(const QString &TC, const QString &SucNroLetra, const QString &IdComplemento,
+                                 ui::GridControl *MSFlexGrid1, ui::GridControl *MSFlexGrid2,
+                                 ui::GridControl *MSFlexGrid3, bool Inicializar = false,
+                                 ado::RecordsetPtr *LrcsCpte = nullptr, bool Compras = false,
+                                 const QString &Proveedor = {}, std::int16_t *IdRepartoRM = nullptr,
+                                 bool ConvertirMoneda = false, const QString &WhrTareas = {},
+                                 const QString &CpteDestino = {}, QString *LetraDestino = nullptr,
+                                 bool esModificacion = false, const QString &WhrInsumos = {});
 
 private:
     double piva_ = 0;

@@ -24,6 +24,35 @@ QString sentenciaSistema(const QString &TC);
 // as given, as quoted literals).
 QString sentenciaCantLineas(const QString &TC, const QString &letra);
 
+// ---- statements of the voucher loader (values quoted by the data layer) ----
+
+// The key filter " WHERE TC = ... AND IDCOMPROBANTE = ... AND ..." of a stored
+// voucher: TC trimmed in its stored 4-character form, SucNroLetra trimmed; the
+// sales side adds the whole-number value of IdComplemento, the purchase side the
+// supplier account instead.
+QString filtroComprobante(const QString &TC, const QString &SucNroLetra, const QString &IdComplemento, bool compras,
+                          const QString &proveedor);
+// The article lines as first opened: an order whose prepared quantities are
+// invoiced by line id without the caller's condition; otherwise the caller's
+// condition, by article code or by line id.
+QString sentenciaInsumos(const QString &prefijo, const QString &whrCpte, const QString &whrInsumos,
+                         bool pedidoPreparado, bool ordenaPorCodigo);
+// The article lines of an order loaded into an invoice (no caller's condition):
+// only lines with something to invoice when prepared quantities are invoiced.
+QString sentenciaInsumosAFacturar(const QString &prefijo, const QString &whrCpte, bool facturaNPPreparadas,
+                                  bool ordenaPorCodigo);
+// The quantity of an article in a voucher, the quantity stock movements
+// delivered of it (TC as given; id trimmed; article in its 25-character form).
+QString sentenciaCantidadPedida(const QString &TC, const QString &SucNroLetra, const QString &IdArticulo);
+QString sentenciaCantidadEntregada(const QString &TC, const QString &SucNroLetra, const QString &IdArticulo);
+// The quantity later vouchers applied of an article of an order or delivery note.
+QString sentenciaCantidadAplicada(const QString &SucNroLetra, const QString &IdArticulo);
+// Whether a sales price list of an article includes VAT (article as stored,
+// list in its 4-character form).
+QString sentenciaListaConIva(const QString &IdArticulo, const QString &IdLista);
+// The condition of a voucher's own stock movements (values as given).
+QString condicionMovimientosComprobante(const QString &TC, const QString &SucNroLetra);
+
 // The three values the grid layouts depend on.
 struct ContextoGrillas {
     QString sistema;                  // "Ventas", "Compras", "STOCK" or another system

@@ -1,5 +1,6 @@
 #pragma once
-// The running program as the voucher object sees it.
+// The running program as the voucher object sees it, and the file names of the
+// family's programs whose running changes how a stored voucher is loaded.
 #include <QString>
 
 namespace voucher {
@@ -8,5 +9,22 @@ namespace voucher {
 // numbering's setting of its file name): a voucher type without a row in
 // V_TA_CPTE then belongs to the system STOCK.
 bool corriendoProgramaStock();
+
+// File names (without extension) of three programs of the family. Read once,
+// on first use, from the section [Comprobantes] of the program's settings file
+// (ProgramaEntregas, ProgramaVentasSoloEntrega, ProgramaPedidosAFacturas); empty
+// by default: no running program is taken for them.
+struct VoucherSettings {
+    QString programaEntregas;            // the voucher-delivery program
+    QString programaVentasSoloEntrega;   // the delivery-only sales program
+    QString programaPedidosAFacturas;    // the orders-to-invoices program
+};
+VoucherSettings &voucherSettings();
+// Back to the empty defaults, without reading the settings file.
+void resetVoucherSettingsForTests();
+
+// True when `programa` is not empty and equals the running program's file name,
+// letter case ignored.
+bool corriendoPrograma(const QString &programa);
 
 } // namespace voucher

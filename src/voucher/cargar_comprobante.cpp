@@ -1,0 +1,1196 @@
+// Loading a stored voucher into the voucher grids: the frame (settings, sources,
+// hand-back), the task lines, and the article lines column group by column group,
+// with the pending quantities, the lots and the timber merge.
+//
+// The load is one procedure under the error contract: every phase, every row and
+// every column group is a list of steps, so that retry repeats the failed step,
+// ignore goes on with the next one (the next column of the same line) and any
+// other answer leaves with the rows written so far.
+#include "voucher/cls_cmn_cptes.h"
+
+#include "data/db_dll.h"
+#include "data/literal_sql.h"
+#include "dorvzel2/dorvzel2.h"
+#include "numbering/identidad.h"
+#include "platform/ado/ado.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/grid_control.h"
+#include "platform/ui/ui_services.h"
+#include "session/ayudas.h"
+#include "session/cargar_configuracion.h"
+#include "session/configuracion.h"
+#include "session/session_settings.h"
+#include "session/tratar_error.h"
+#include "state/session_state.h"
+#include "voucher/voucher_internal.h"
+#include "voucher/voucher_settings.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace voucher {
+
+// ---------------------------------------------------------------- statements
+
+namespace detail {
+
+namespace {
+QString lit(const QString &t) { return data::LiteralSQL(t); }
+QString articulo25(const QString &codigo) { return dorvzel2::gUtil().FormatoCodigo(vb::Trim(codigo), 25); }
+} // namespace
+
+QString filtroComprobante(const QString &TC, const QString &SucNroLetra, const QString &IdComplemento, bool compras,
+                          const QString &proveedor)
+{
+    const QString base = QStringLiteral(" WHERE TC = ") + lit(dorvzel2::gUtil().FormatoCodigo(vb::Trim(TC), 4))
+                         + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(vb::Trim(SucNroLetra));
+    if (compras)
+        return base + QStringLiteral(" AND CUENTA = ") + lit(proveedor);
+    // The complement is a number: only its whole-number value reaches the text.
+    return base + QStringLiteral(" AND IdComplemento = ") + QString::number(vb::CLng(vb::Variant(vb::Val(IdComplemento))));
+}
+
+QString sentenciaInsumos(const QString &prefijo, const QString &whrCpte, const QString &whrInsumos,
+                         bool pedidoPreparado, bool ordenaPorCodigo)
+{
+    const QString base = QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTEINSUMOS  ") + whrCpte;
+    if (pedidoPreparado)
+        return base + QStringLiteral(" ORDER BY  ID");
+    return base + whrInsumos + (ordenaPorCodigo ? QStringLiteral(" ORDER BY IDARTICULO ") : QStringLiteral(" ORDER BY ID "));
+}
+
+QString sentenciaInsumosAFacturar(const QString &prefijo, const QString &whrCpte, bool facturaNPPreparadas,
+                                  bool ordenaPorCodigo)
+{
+    const QString base = QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTEINSUMOS  ") + whrCpte;
+    if (facturaNPPreparadas)
+        return base + QStringLiteral(" AND ((Cantidad >= 0 AND CANTIDADAFACTURAR  > 0 )) ORDER BY ID ");
+    return base + (ordenaPorCodigo ? QStringLiteral(" ORDER BY IDARTICULO") : QStringLiteral(" ORDER BY ID"));
+}
+
+namespace {
+QString claveArticulo(const QString &TC, const QString &SucNroLetra, const QString &IdArticulo)
+{
+    return QStringLiteral("(TC = ") + lit(TC) + QStringLiteral(") AND IDCOMPROBANTE = ") + lit(vb::Trim(SucNroLetra))
+           + QStringLiteral(" AND IDARTICULO = ") + lit(articulo25(IdArticulo));
+}
+} // namespace
+
+QString sentenciaCantidadPedida(const QString &TC, const QString &SucNroLetra, const QString &IdArticulo)
+{
+    return QStringLiteral("SELECT * FROM VT_V_MV_CPTEINSUMOS_CONS2  with(nolock)  WHERE ")
+           + claveArticulo(TC, SucNroLetra, IdArticulo);
+}
+
+QString sentenciaCantidadEntregada(const QString &TC, const QString &SucNroLetra, const QString &IdArticulo)
+{
+    return QStringLiteral("SELECT SUM(CANTIDAD) AS CANTIDAD FROM VT_V_MV_Stock_Cons WHERE ")
+           + claveArticulo(TC, SucNroLetra, IdArticulo);
+}
+
+QString sentenciaCantidadAplicada(const QString &SucNroLetra, const QString &IdArticulo)
+{
+    return QStringLiteral("SELECT CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' or "
+                          "TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = ")
+           + lit(vb::Trim(SucNroLetra)) + QStringLiteral(" AND IDARTICULO = ") + lit(articulo25(IdArticulo));
+}
+
+QString sentenciaListaConIva(const QString &IdArticulo, const QString &IdLista)
+{
+    return QStringLiteral("SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = ") + lit(IdArticulo)
+           + QStringLiteral(" AND IDLISTA = ") + lit(dorvzel2::gUtil().FormatoCodigo(IdLista, 4))
+           + QStringLiteral(" AND TIPOLISTA = 'V'");
+}
+
+QString condicionMovimientosComprobante(const QString &TC, const QString &SucNroLetra)
+{
+    return QStringLiteral(" TC = ") + lit(TC) + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(SucNroLetra);
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------- values
+
+namespace {
+
+using detail::mismoTexto;
+
+const dorvzel2::ClsUtil &util() { return dorvzel2::gUtil(); }
+
+// Columns of the articles grid that several steps address.
+enum ColArt : int {
+    cCodigo = 0, cDescripcion = 1, cLista = 2, cEspesor = 3, cAncho = 4, cUD = 5, cDeposito = 6, cCantidad = 8,
+    cEntregado = 9, cCoeficiente = 10, cUDEquiv = 11, cCantEquiv = 12, cDto = 14, cUDP = 15, cImporteUd = 16,
+    cImporte = 17, cTotal = 18, cExento = 19, cPrecioSinIva = 20, cTotalConImp = 21, cPideSerie = 22,
+    cPideLote = 23, cNroLote = 24, cNroSerie = 25, cRestoPorAplicar = 26, cListaConIva = 29, cPrecioConIva = 30,
+    cTipoCoeficiente = 33, cIva = 36, cLoteOrigen = 39, cLoteAduana = 40, cCosto = 41, cCuentaContable = 42,
+    cImpuestos = 43, cUDBase = 44, cPerecedero = 49, cTipoArticulo = 62, cPresentacion = 63, cPideTalle = 64,
+    cUnidadLinea = 70, cIdComprobante = 72, cCodigoProveedorCompra = 78, cPesable = 79, cCodigoBarra = 80,
+    cPrecioSinIvaGuardado = 81, cPrecioLista = 82, cPideMedidas = 86, cLargoAnt = 87, cEnComodato = 91,
+    cItc = 96, cPideEquivalencia = 97, cSecuenciaOrigen = 98, cCodProveedor = 100, cTotImpInt = 117,
+    cTotSinImpInt = 118,
+};
+
+constexpr long kBlanco = 0xFFFFFF;
+
+// A number in the plain text form of the regional settings.
+QString plano(double n) { return vb::CStr(vb::Variant(n)); }
+QString plano(vb::Currency c) { return vb::CStr(vb::Variant(c)); }
+
+// The value of a field as stored (Null included).
+vb::Variant crudo(const ado::RecordsetPtr &rs, const char *campo)
+{
+    return rs->fields().Item(QString::fromLatin1(campo)).Value();
+}
+// The value without Null (an empty text).
+vb::Variant valor(const ado::RecordsetPtr &rs, const char *campo) { return util().ValorSinNulo(crudo(rs, campo)); }
+QString texto(const ado::RecordsetPtr &rs, const char *campo) { return vb::CStr(valor(rs, campo)); }
+QString recortado(const ado::RecordsetPtr &rs, const char *campo) { return vb::Trim(texto(rs, campo)); }
+// A value in arithmetic: empty counts 0.
+double numero(const vb::Variant &v)
+{
+    return v.isEmpty() || (v.isString() && vb::Trim(v.rawString()).isEmpty()) ? 0.0 : vb::CDbl(v);
+}
+double numero(const ado::RecordsetPtr &rs, const char *campo) { return numero(valor(rs, campo)); }
+// A raw value in arithmetic: Null fails as the runtime's "invalid use of Null".
+double numeroCrudo(const ado::RecordsetPtr &rs, const char *campo)
+{
+    const vb::Variant v = crudo(rs, campo);
+    if (v.isNull())
+        vb::raise(vb::ErrInvalidUseOfNull);
+    return vb::CDbl(v);
+}
+// A condition on a raw flag: Null counts as false.
+bool verdadero(const vb::Variant &v) { return !v.isNull() && !v.isEmpty() && vb::CBool(v); }
+QString bandera(const vb::Variant &v) { return verdadero(v) ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+vb::Currency moneda(const QString &t) { return util().ValorMoneda(t); }
+
+bool corriendoEntregas() { return corriendoPrograma(voucherSettings().programaEntregas); }
+bool corriendoVentasSoloEntrega() { return corriendoPrograma(voucherSettings().programaVentasSoloEntrega); }
+bool corriendoPedidosAFacturas() { return corriendoPrograma(voucherSettings().programaPedidosAFacturas); }
+
+bool cfgSi(const char *clave) { return detail::flagActivo(session::Cfg(QString::fromLatin1(clave))); }
+
+bool esTipo(const QString &tc, std::initializer_list<const char *> tipos)
+{
+    for (const char *t : tipos)
+        if (mismoTexto(tc, QString::fromLatin1(t)))
+            return true;
+    return false;
+}
+
+ui::GridControl &grilla(ui::GridControl *g)
+{
+    if (!g)
+        vb::raise(vb::ErrObjectVariableNotSet);
+    return *g;
+}
+
+// ---------------------------------------------------------------- the load
+
+struct Carga {
+    // Parameters.
+    ClsCmnCptes &cpte;
+    QString TC, SucNroLetra, IdComplemento;
+    ui::GridControl *grid1, *grid2, *grid3;
+    ado::RecordsetPtr *LrcsCpte;
+    bool Compras;
+    QString Proveedor;
+    std::int16_t *IdRepartoRM;
+    bool ConvertirMoneda;
+    QString WhrTareas, CpteDestino;
+    QString *LetraDestino;
+    bool esModificacion;
+    QString WhrInsumos;
+
+    // Settings of the call.
+    bool pideBultosAPP = false, noConvertirBLaKG = false, facturaNPPreparadas = false, preciosFinales = false;
+    bool descargaStockRemitos = false, entregaParcialRemito = true;
+    int cantLineas = 9999;
+    bool negarCantidades = false;
+    bool esCompras = false;
+    QString prefijo{}, whrCpte{};
+    QString letraDestino{};
+
+    ado::RecordsetPtr rsCab = ado::Recordset::create(), rsTareas = ado::Recordset::create(),
+                      rsIns = ado::Recordset::create(), rsObs = ado::Recordset::create(),
+                      rsAux = ado::Recordset::create(), rsArticulo = ado::Recordset::create(),
+                      rsPrecios = ado::Recordset::create();
+
+    // The article loop.
+    int lineasCargadas = 0;
+    bool primeraFila = true;
+    int avisoUnidadNegocio = 0;
+    QString listaArticulosCargados{};
+    bool finDeLineas = false;
+
+    // The line being loaded.
+    struct Linea {
+        bool saltada = false;        // not loaded, not counted
+        bool descartada = false;     // its row steps end here
+        bool pideDeposito = false;
+        double cantPendiente = 0;
+        double cantAplicada = 0;
+        bool articuloEncontrado = false;
+        QString descripAbrev, procedencia;
+    } linea{};
+
+    // Set when the user's answer leaves the load.
+    bool salir = false;
+
+    data::DB_Dll &db() { return data::gDB(); }
+    ui::GridControl &g1() { return grilla(grid1); }
+    ui::GridControl &g2() { return grilla(grid2); }
+    int fila() { return g2().Rows() - 1; }
+    QString celda(int col) { return g2().TextMatrix(fila(), col); }
+    void poner(int col, const QString &t) { g2().setTextMatrix(fila(), col, t); }
+    double cotizacion() { return numero(rsCab, "Cotizacion"); }
+    // A field times the header's rate (Null counting 0), trimmed.
+    QString convertido(const char *campo) { return vb::Trim(plano(numero(rsIns, campo) * cotizacion())); }
+
+    // Runs steps under the error contract; false once an answer left the load.
+    bool correr(const std::vector<vb::Step> &pasos)
+    {
+        if (salir)
+            return false;
+        const int respuesta = vb::runSteps(pasos, [](const vb::VbError &e) {
+            return int(session::TratarError(e, std::nullopt, QStringLiteral("AsignarDatosPresupuesto")));
+        });
+        if (respuesta != 0)
+            salir = true;
+        return !salir;
+    }
+
+    void ejecutar();
+
+    // ---- frame
+    void leerAjustes();
+    void leerLineasPorHoja();
+    void abrirFuentes();
+    void devolverReparto();
+    void devolverYCerrar();
+
+    // ---- task lines
+    void cargarTareas();
+    std::vector<vb::Step> pasosTarea();
+    QString importeTarea(const char *campo);
+
+    // ---- article lines
+    void cargarArticulos();
+    void avisoDeHojas();
+    std::vector<vb::Step> pasosLinea();
+    bool sigue() const { return !linea.saltada && !linea.descartada && !finDeLineas; }
+    void filaParaLinea();
+    void controlDuplicado();
+    void asegurarFilaVacia();
+    void cantidades();
+    double cantidadAplicadaConsultada();
+    void controlUnidadNegocio();
+    void columnasIniciales(std::vector<vb::Step> &p);
+    bool reglaKilos();
+    void cantidadFila();
+    void equivalenciasYPrecios(std::vector<vb::Step> &p);
+    void atributosArticulo(std::vector<vb::Step> &p);
+    void importes(std::vector<vb::Step> &p);
+    void reglaListaPrecios();
+    void lotes(std::vector<vb::Step> &p);
+    void totales(std::vector<vb::Step> &p);
+    void cierre(std::vector<vb::Step> &p);
+    void pintarBlanco(int col);
+    void unirMadera();
+};
+
+// ---------------------------------------------------------------- frame
+
+void Carga::leerAjustes()
+{
+    pideBultosAPP = cfgSi("PideBultosAPP");
+    noConvertirBLaKG = cfgSi("NoConvertirBLaKG");
+    facturaNPPreparadas = cfgSi("FacturaNPPreparadas");
+    preciosFinales = cfgSi("PreciosFinales");
+    descargaStockRemitos = cfgSi("DescargaStockRemitos");
+    negarCantidades = IdRepartoRM && *IdRepartoRM == -98;
+}
+
+void Carga::leerLineasPorHoja()
+{
+    // The letter as the caller gave it: an order becomes an "A" invoice only later.
+    db().AbrirRecordset(detail::sentenciaCantLineas(CpteDestino, letraDestino), rsAux);
+}
+
+void Carga::abrirFuentes()
+{
+    prefijo = Compras ? QStringLiteral("C_") : QStringLiteral("V_");
+    whrCpte = detail::filtroComprobante(TC, SucNroLetra, IdComplemento, Compras, Proveedor);
+}
+
+void Carga::devolverReparto()
+{
+    if (esCompras || !IdRepartoRM)
+        return;
+    const double n = std::nearbyint(vb::Val(texto(rsCab, "IdReparto")));
+    *IdRepartoRM = std::int16_t(std::clamp(n, double(std::numeric_limits<std::int16_t>::min()),
+                                           double(std::numeric_limits<std::int16_t>::max())));
+}
+
+void Carga::devolverYCerrar()
+{
+    if (LrcsCpte && *LrcsCpte)
+        *LrcsCpte = rsCab;
+    db().CierraRecordset(rsTareas);
+    db().CierraRecordset(rsIns);
+    db().CierraRecordset(rsObs);
+}
+
+void Carga::ejecutar()
+{
+    letraDestino = LetraDestino ? *LetraDestino : QString();
+    const bool pedidoAFactura = esTipo(CpteDestino, {"FC", "FP"}) && mismoTexto(TC, QStringLiteral("NP"));
+    correr({
+        [&] { leerAjustes(); },
+        [&] { leerLineasPorHoja(); },
+        [&] {
+            cantLineas = rsAux->EOF() ? 9999
+                                      : vb::CInt(vb::Variant(moneda(texto(rsAux, "CANTLINEAS"))));
+        },
+        [&] { db().CierraRecordset(rsAux); },
+        [&] {
+            QString t = session::Cfg(QStringLiteral("EntregaParcialRemito"));
+            entregaParcialRemito = session::TextoABoolean(t, true);
+        },
+        [&] { abrirFuentes(); },
+        // Mobile-app orders (branch 9999) are rewritten with the next set of phases.
+        [&] {
+            esCompras = mismoTexto(db().DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("SISTEMA"),
+                                                   QStringLiteral("Codigo"), 8, QString(), true, false)
+                                       .toString(),
+                                   QStringLiteral("COMPRAS"));
+        },
+        [&] {
+            db().AbrirRecordset(QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTE  ") + whrCpte
+                                    + QStringLiteral(" ORDER BY ID "),
+                                rsCab);
+        },
+        [&] {
+            db().AbrirRecordset(QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTETAREAS  ") + whrCpte
+                                    + WhrTareas + QStringLiteral(" ORDER BY ID "),
+                                rsTareas);
+        },
+        [&] {
+            const bool pedidoPreparado = cfgSi("FacturaNPPreparadas") && mismoTexto(TC, QStringLiteral("NP")) && !esCompras;
+            db().AbrirRecordset(detail::sentenciaInsumos(prefijo, whrCpte, WhrInsumos, pedidoPreparado,
+                                                         !pedidoPreparado && cfgSi("OrdenaPorCodigo")),
+                                rsIns);
+        },
+        [&] {
+            if (!pedidoAFactura)
+                return;
+            if (letraDestino.isEmpty())
+                letraDestino = QStringLiteral("A");
+            const bool preparadas = cfgSi("FacturaNPPreparadas");
+            db().AbrirRecordset(detail::sentenciaInsumosAFacturar(prefijo, whrCpte, preparadas,
+                                                                  !preparadas && cfgSi("OrdenaPorCodigo")),
+                                rsIns);
+        },
+        [&] {
+            db().AbrirRecordset(QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTE_Observ  ") + whrCpte
+                                    + QStringLiteral(" AND TIPO_OBS ='OC' ") + QStringLiteral(" ORDER BY ID "),
+                                rsObs);
+        },
+        [&] { devolverReparto(); },
+    });
+    if (LetraDestino)
+        *LetraDestino = letraDestino;
+    cargarTareas();
+    cargarArticulos();
+    // The other-concept lines follow with their own phase.
+    if (!salir)
+        correr({[&] { devolverYCerrar(); }});
+}
+
+// ---------------------------------------------------------------- task lines
+
+QString Carga::importeTarea(const char *campo)
+{
+    const QString t = ConvertirMoneda ? vb::Trim(plano(numero(rsTareas, campo) * numero(rsCab, "Cotizacion")))
+                                      : recortado(rsTareas, campo);
+    return session::FmtMoneda(t, session::kDecimalesConfigurados, false);
+}
+
+std::vector<vb::Step> Carga::pasosTarea()
+{
+    auto poner = [this](int col, const QString &t) { g1().setTextMatrix(g1().Rows() - 1, col, t); };
+    std::vector<vb::Step> p = {
+        [=, this] { poner(0, recortado(rsTareas, "IDTAREA")); },
+        [=, this] { poner(11, recortado(rsTareas, "IDTAREA")); },
+        [=, this] { poner(1, recortado(rsTareas, "Descripcion")); },
+        [=, this] {
+            // A task without hours keeps its column empty: there is no time to show.
+            const QString horas = recortado(rsTareas, "Horas");
+            if (horas.isEmpty())
+                return;
+            long h = 0, m = 0;
+            poner(2, session::FormatoHoras(vb::Variant(horas), h, m, false));
+        },
+        [=, this] { poner(3, importeTarea("ValorHora")); },
+        [=, this] { poner(6, importeTarea("valorHora_S_Iva")); },
+        [=, this] { poner(4, importeTarea("Total")); },
+    };
+    if (Compras)
+        return p;
+    const struct { int col; const char *campo; } recortados[] = {
+        {7, "descripcionadicional"}, {8, "FechaEstInicio"}, {9, "FechaEstFin"},
+        {10, "IdTecnico"}, {12, "FechaREALInicio"}, {13, "FechaREALFin"},
+    };
+    for (const auto &c : recortados)
+        p.push_back([=, this] { poner(c.col, recortado(rsTareas, c.campo)); });
+    for (const auto &c : {std::pair{15, "Prioridad"}, std::pair{16, "Usuario"}})
+        p.push_back([=, this] { poner(c.first, plano(vb::Val(texto(rsTareas, c.second)))); });
+    const struct { int col; const char *campo; } talCual[] = {
+        {17, "FHPRESENTACION"}, {18, "FhEmision"}, {19, "NroExp"}, {20, "FhEntrega"},
+    };
+    for (const auto &c : talCual)
+        p.push_back([=, this] { poner(c.col, texto(rsTareas, c.campo)); });
+    return p;
+}
+
+void Carga::cargarTareas()
+{
+    bool vacio = true;
+    if (!correr({[&] { vacio = rsTareas->BOF(); }}) || vacio)
+        return;
+    bool primera = true;
+    bool alFinal = false;
+    while (!salir) {
+        if (!correr({[&] { alFinal = rsTareas->EOF(); }}) || alFinal)
+            break;
+        std::vector<vb::Step> p;
+        p.push_back([&] {
+            if (!primera)
+                g1().setRows(g1().Rows() + 1);
+            primera = false;
+        });
+        for (vb::Step &s : pasosTarea())
+            p.push_back(std::move(s));
+        p.push_back([&] { rsTareas->MoveNext(); });
+        correr(p);
+    }
+    correr({[&] { g1().setRows(g1().Rows() + 1); }});
+}
+
+
+// ---------------------------------------------------------------- article lines
+
+void Carga::avisoDeHojas()
+{
+    ClsCmnCptes &o = cpte;
+    const long lineas = rsIns->RecordCount();
+    if (mismoTexto(TC, QStringLiteral("NP")) && esTipo(CpteDestino, {"FC", "FP"}) && cantLineas < lineas
+        && cantLineas != 9999 && cantLineas != 0) {
+        o.NPP_Cliente = texto(rsCab, "Cuenta");
+        o.NPP_IDCpte = texto(rsCab, "IdComprobante");
+        const long hojas = lineas / cantLineas + (lineas % cantLineas != 0 ? 1 : 0);
+        ui::services().MsgBox(QStringLiteral("Recuerde que para facturar este pedido completo necesita ")
+                                  + QString::number(hojas) + QStringLiteral(" Hojas (El sistema tiene configurado ")
+                                  + QString::number(cantLineas) + QStringLiteral(" por hoja)"),
+                              ui::vbInformation, QStringLiteral("Aviso al operador"));
+    } else {
+        o.NPP_Cliente.clear();
+        o.NPP_IDCpte.clear();
+    }
+}
+
+void Carga::filaParaLinea()
+{
+    if (primeraFila) {
+        primeraFila = false;
+        return;
+    }
+    if (corriendoEntregas() && cpte.ExisteEnGrid(grid2, texto(rsIns, "IdArticulo"))) {
+        linea.saltada = true;
+        return;
+    }
+    g2().setRows(g2().Rows() + 1);
+}
+
+void Carga::controlDuplicado()
+{
+    if (corriendoVentasSoloEntrega() || numero(rsCab, "IdReparto") != -1
+        || mismoTexto(texto(rsCab, "TC"), QStringLiteral("PR")))
+        return;
+    const QString codigo = recortado(rsIns, "IdArticulo");
+    for (const QString &e : vb::Split(listaArticulosCargados, QStringLiteral(","), -1, vb::CompareMethod::Text))
+        if (mismoTexto(vb::Trim(e), codigo)) {
+            g2().setRows(g2().Rows() - 1);
+            linea.descartada = true;
+            return;
+        }
+    listaArticulosCargados += QStringLiteral(",") + codigo;
+}
+
+void Carga::asegurarFilaVacia()
+{
+    if (!vb::Trim(celda(cCodigo)).isEmpty())
+        g2().setRows(g2().Rows() + 1);
+}
+
+double Carga::cantidadAplicadaConsultada()
+{
+    // Nothing applied yet gives no row: the applied quantity is then 0.
+    db().AbrirRecordset(detail::sentenciaCantidadAplicada(SucNroLetra, texto(rsIns, "IdArticulo")), rsAux);
+    const double aplicada = rsAux->EOF() ? 0.0 : moneda(texto(rsAux, "CantidadAplicada")).toDouble();
+    db().CierraRecordset(rsAux);
+    return aplicada;
+}
+
+void Carga::cantidades()
+{
+    double &pend = linea.cantPendiente;
+    double &apl = linea.cantAplicada;
+    const QString tc = vb::Trim(TC);
+    const double reparto = numero(rsCab, "IdReparto");
+    auto Q = [this] { return numeroCrudo(rsIns, "Cantidad"); };
+    auto pendienteReparto = [this](double *entregado) {
+        return cpte.CantRepartoPend(TC, SucNroLetra, texto(rsIns, "IdArticulo"), entregado);
+    };
+    if (!descargaStockRemitos && !Compras && entregaParcialRemito && esTipo(tc, {"NP", "RM"})) {
+        if (reparto == -1) {
+            double entregado = 0;
+            pend = pendienteReparto(&entregado);
+            if (Q() < 0 && mismoTexto(TC, QStringLiteral("RM")) && pend == 0) {
+                apl = 0;
+                pend = Q();
+            } else if (corriendoEntregas()) {
+                apl = entregado;
+            } else {
+                if (pend > Q())
+                    pend = Q();
+                apl = Q() - pend;
+            }
+        } else {
+            apl = cantidadAplicadaConsultada();
+        }
+    } else if (!Compras && esTipo(tc, {"FP", "FC"})) {
+        pend = Q();
+        if (reparto == -1) {
+            pend = pendienteReparto(nullptr);
+            if (pend > Q())
+                pend = Q();
+            apl = Q() - pend;
+        }
+    } else if (!Compras) {
+        const vb::Variant preparada = crudo(rsIns, "Cantidadpreparada");
+        if (reparto == -1 && !descargaStockRemitos) {
+            // One row per article here: the row shows the article's pending quantity.
+            pend = pendienteReparto(nullptr);
+            apl = Q() - pend;
+        } else if (reparto == -1 && mismoTexto(TC, QStringLiteral("PR"))) {
+            if (!preparada.isNull()) {
+                pend = Q() - vb::CDbl(preparada);
+                if (pend > Q())
+                    pend = Q();
+                apl = vb::CDbl(preparada);
+            } else {
+                pend = Q();
+            }
+        } else if (reparto == 0) {
+            if (!preparada.isNull() && moneda(texto(rsIns, "CANTIDADAFACTURAR")) > vb::Currency()) {
+                apl = Q() - numeroCrudo(rsIns, "CANTIDADAFACTURAR");
+                pend = Q() - vb::CDbl(preparada);
+            } else if (!preparada.isNull()) {
+                pend = Q() - vb::CDbl(preparada);
+                if (pend > Q())
+                    pend = Q();
+                apl = vb::CDbl(preparada);
+            } else {
+                pend = Q();
+                apl = 0;
+            }
+        }
+    }
+    if (corriendoVentasSoloEntrega() && mismoTexto(TC, QStringLiteral("RM")) && mismoTexto(CpteDestino, QStringLiteral("FC")))
+        apl = cantidadAplicadaConsultada();
+}
+
+void Carga::controlUnidadNegocio()
+{
+    avisoUnidadNegocio = 1;
+    linea.articuloEncontrado = false;
+    linea.descripAbrev.clear();
+    linea.procedencia.clear();
+    const QString codigo = util().FormatoCodigo(recortado(rsIns, "IdArticulo"), 25);
+    db().AbrirRecordset(QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE IDARTICULO = ")
+                            + data::LiteralSQL(codigo),
+                        rsArticulo);
+    linea.articuloEncontrado = !rsArticulo->EOF();
+    if (!linea.articuloEncontrado)
+        return;
+    // In the family's sales programs with one company per business unit, an
+    // article of another unit than the user's is reported back.
+    const session::SessionState &s = session::session();
+    bool programaVentas = false;
+    for (const QString &p : session::sessionSettings().salesPrograms)
+        programaVentas = programaVentas || corriendoPrograma(p);
+    if (programaVentas && s.gRazonSocialPorUneg && !mismoTexto(texto(rsArticulo, "idTipo"), s.gUNegocio))
+        avisoUnidadNegocio = 2;
+    if (!esTipo(CpteDestino, {"FP", "NCFP"}) && avisoUnidadNegocio == 2) {
+        if (lineasCargadas != 0)
+            --lineasCargadas;
+        linea.descartada = true;
+    }
+}
+
+bool Carga::reglaKilos()
+{
+    const QString kg = vb::Trim(session::session().gUnidadMedidaKG);
+    return mismoTexto(recortado(rsIns, "TC"), QStringLiteral("NP")) && mismoTexto(recortado(rsIns, "IdUnidadBase"), kg)
+           && !mismoTexto(recortado(rsIns, "IdUnidad"), kg) && !esModificacion && !noConvertirBLaKG;
+}
+
+void Carga::cantidadFila()
+{
+    double &apl = linea.cantAplicada;
+    if (negarCantidades) {
+        apl = -apl;
+        poner(cCantidad, plano(numero(rsIns, "Cantidad") * -1 - apl));
+        return;
+    }
+    if (corriendoEntregas())
+        poner(cCantidad, plano(linea.cantPendiente));
+    else if (reglaKilos()) {
+        poner(cCantidad, recortado(rsIns, "CANT_KG"));
+        poner(cCantEquiv, recortado(rsIns, "CANT_KG"));
+    } else if (util().EstaEnArreglo(TC, {QStringLiteral("FC"), QStringLiteral("FP"), QStringLiteral("TK"),
+                                         QStringLiteral("TKFC")}))
+        poner(cCantidad, recortado(rsIns, "Cantidad"));
+    else if (mismoTexto(recortado(rsIns, "TC"), QStringLiteral("NP")) && facturaNPPreparadas && !esModificacion)
+        poner(cCantidad, recortado(rsIns, "CANTIDADAFACTURAR"));
+    else
+        poner(cCantidad, plano(numero(rsIns, "Cantidad") - apl));
+    // No negative quantity, but for the return line of a delivery note with nothing applied.
+    if (moneda(celda(cCantidad)) < vb::Currency()
+        && !(numero(rsIns, "Cantidad") < 0 && mismoTexto(TC, QStringLiteral("RM")) && apl == 0))
+        poner(cCantidad, QStringLiteral("0"));
+}
+
+void Carga::columnasIniciales(std::vector<vb::Step> &p)
+{
+    p.push_back([this] { poner(cCodigo, recortado(rsIns, "IdArticulo")); });
+    p.push_back([this] { poner(cDescripcion, recortado(rsIns, "Descripcion")); });
+    p.push_back([this] { poner(cUD, recortado(rsIns, reglaKilos() ? "IdUnidadBase" : "IdUnidad")); });
+    p.push_back([this] { poner(cUnidadLinea, recortado(rsIns, "IdUnidad")); });
+    p.push_back([this] { poner(cSecuenciaOrigen, recortado(rsIns, "Secuencia")); });
+    p.push_back([this] {
+        if (cpte.entregadoMostrador() && !esCompras)
+            poner(cEntregado, recortado(rsIns, "EntregadoMOstrador"));
+    });
+    p.push_back([this] {
+        if (mismoTexto(TC, QStringLiteral("RM")) && esTipo(CpteDestino, {"NC", "NCFP"}))
+            negarCantidades = true;
+    });
+    p.push_back([this] { cantidadFila(); });
+}
+
+void Carga::atributosArticulo(std::vector<vb::Step> &p)
+{
+    auto si = [this](auto f) { return [this, f] { if (linea.articuloEncontrado) f(); }; };
+    p.push_back(si([this] {
+        poner(cTipoArticulo, vb::CStr(util().ValorSinNulo(db().DatosTabla(
+                                 QStringLiteral("V_TA_TipoArticulo"), texto(rsArticulo, "idTipo"),
+                                 QStringLiteral("Descripcion"), QStringLiteral("IdTipo"), 8, QString(), true, false))));
+    }));
+    p.push_back(si([this] { poner(cPresentacion, recortado(rsArticulo, "Presentacion")); }));
+    p.push_back(si([this] { poner(cPideSerie, bandera(crudo(rsArticulo, "UsaSerie"))); }));
+    p.push_back(si([this] {
+        poner(cPideLote, bandera(crudo(rsArticulo, "UsaLote")));
+        const session::SessionState &s = session::session();
+        if (s.gAsignacionAutomaticaDeLoteING || s.gAsignacionAutomaticaDeLoteINGOP)
+            poner(cPideLote, QStringLiteral("-1"));
+    }));
+    p.push_back(si([this] { poner(cPerecedero, bandera(crudo(rsArticulo, "Perecedero"))); }));
+    p.push_back(si([this] { poner(cCoeficiente, QStringLiteral("1")); }));
+    p.push_back(si([this] { poner(cTipoCoeficiente, QStringLiteral("*")); }));
+    p.push_back(si([this] { poner(cPideTalle, bandera(crudo(rsArticulo, "UsaTalle"))); }));
+    p.push_back(si([this] { poner(cPideEquivalencia, bandera(crudo(rsArticulo, "PIDEEQUIVALENCIA"))); }));
+    p.push_back(si([this] { poner(cPesable, bandera(crudo(rsArticulo, "pesable"))); }));
+    p.push_back(si([this] { poner(cCodigoBarra, recortado(rsArticulo, "codigobarra")); }));
+    p.push_back(si([this] { poner(cCuentaContable, recortado(rsArticulo, "CuentaContable")); }));
+    p.push_back(si([this] { poner(cCodProveedor, recortado(rsArticulo, "CodigoArtProveedor")); }));
+    p.push_back(si([this] {
+        poner(cIva, texto(rsIns, "AlicIVA"));
+        // An empty rate reads as 0 and takes the general rate too.
+        if (moneda(celda(cIva)) == vb::Currency()) {
+            if (mismoTexto(TC, QStringLiteral("NP")) && corriendoPedidosAFacturas())
+                poner(cIva, texto(rsArticulo, "TasaIVA"));
+            else
+                poner(cIva, plano(cpte.piva()));
+        }
+        if (mismoTexto(TC, QStringLiteral("FP")) && mismoTexto(CpteDestino, QStringLiteral("NCFP")))
+            poner(cIva, texto(rsIns, "AlicIVA"));
+    }));
+    p.push_back(si([this] { poner(cPrecioSinIvaGuardado, recortado(rsIns, "Importe_S_IVA")); }));
+    p.push_back(si([this] {
+        linea.descripAbrev = texto(rsArticulo, "Descripabrev");
+        linea.procedencia = texto(rsArticulo, "procedencia");
+    }));
+    p.push_back([this] { db().CierraRecordset(rsArticulo); });
+}
+
+void Carga::equivalenciasYPrecios(std::vector<vb::Step> &p)
+{
+    p.push_back([this] { poner(cUDEquiv, recortado(rsIns, "IdUnidadBase")); });
+    p.push_back([this] {
+        if (corriendoEntregas())
+            poner(cCantEquiv, plano(linea.cantPendiente));
+        else if (corriendoVentasSoloEntrega())
+            poner(cCantEquiv, celda(cCantidad));
+        else if (moneda(celda(cCantEquiv)) == vb::Currency())
+            poner(cCantEquiv, recortado(rsIns, mismoTexto(vb::Trim(celda(cUD)), vb::Trim(celda(cUDEquiv)))
+                                                   ? "Cantidad" : "CantidadUD"));
+    });
+    p.push_back([this] {
+        if (ConvertirMoneda) {
+            poner(cImporte, convertido("Importe"));
+            return;
+        }
+        const vb::Variant importe = crudo(rsIns, "Importe"), sinIva = crudo(rsIns, "Importe_S_IVA");
+        const bool sinIvaDiscriminado = mismoTexto(recortado(rsCab, "CondicionIva"), QStringLiteral("1"))
+                                        && !importe.isNull() && !sinIva.isNull()
+                                        && vb::compare(importe, sinIva) > 0 && !preciosFinales;
+        poner(cImporte, recortado(rsIns, sinIvaDiscriminado ? "Importe_S_IVA" : "Importe"));
+    });
+    p.push_back([this] {
+        if (!(crudo(rsIns, "Exento").isNull() == false && !verdadero(crudo(rsIns, "Exento"))))
+            return;
+        if (!(preciosFinales
+              || numbering::ObtieneLetraComprobante(session::Cfg(QStringLiteral("CONDIVA")), texto(rsCab, "CondicionIva"))
+                     == QStringLiteral("B")))
+            return;
+        if (ConvertirMoneda)
+            poner(cPrecioConIva, convertido("Importe"));
+        else if (preciosFinales) {
+            const vb::Variant importe = crudo(rsIns, "Importe"), impuestos = crudo(rsIns, "Impuestos");
+            poner(cPrecioConIva, importe.isNull() || impuestos.isNull()
+                                     ? QString()
+                                     : vb::Trim(plano(vb::CDbl(importe) - vb::CDbl(impuestos))));
+        } else
+            poner(cPrecioConIva, recortado(rsIns, "Importe"));
+    });
+    if (!esCompras) {
+        p.push_back([this] { poner(cDto, recortado(rsIns, "PorcDto")); });
+        p.push_back([this] { poner(cLista, recortado(rsIns, "idLista")); });
+        p.push_back([this] { poner(cEnComodato, texto(rsCab, "EnComodato") == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("0")); });
+        p.push_back([this] {
+            if (linea.pideDeposito)
+                poner(cDeposito, recortado(rsIns, "IdDeposito"));
+        });
+    }
+    atributosArticulo(p);
+    // The coefficient of a line in another unit than the article's base unit.
+    auto otraUnidad = [this] {
+        const vb::Variant base = crudo(rsIns, "IdUnidadBase"), unidad = crudo(rsIns, "IdUnidad");
+        return !base.isNull() && !unidad.isNull() && !mismoTexto(base.toString(), unidad.toString());
+    };
+    if (esCompras) {
+        p.push_back([this] {
+            if (!crudo(rsIns, "PorcDto").isNull())
+                poner(cDto, recortado(rsIns, "PorcDto"));
+        });
+        p.push_back([this, otraUnidad] {
+            if (crudo(rsIns, "Equiv_UDBase").isNull())
+                poner(cCoeficiente, QStringLiteral("1"));
+            else if (otraUnidad())
+                poner(cCoeficiente, recortado(rsIns, "Equiv_UDBase"));
+        });
+    } else {
+        p.push_back([this, otraUnidad] {
+            if (crudo(rsIns, "CantidadUD").isNull())
+                poner(cCoeficiente, QStringLiteral("1"));
+            else if (otraUnidad())
+                poner(cCoeficiente, recortado(rsIns, "CantidadUD"));
+        });
+    }
+    p.push_back([this] {
+        poner(cUDBase, crudo(rsIns, "IdUnidadBase").isNull() ? celda(cUD) : recortado(rsIns, "IdUnidadBase"));
+    });
+    p.push_back([this] {
+        if (!crudo(rsIns, "Presentacion").isNull())
+            poner(cPresentacion, recortado(rsIns, "Presentacion"));
+    });
+    if (ConvertirMoneda) {
+        p.push_back([this] { poner(cCosto, convertido("Costo")); });
+        p.push_back([this] { poner(cPrecioSinIva, convertido("Importe_S_IVA")); });
+        p.push_back([this] { poner(cImpuestos, convertido("Impuestos")); });
+        p.push_back([this] {
+            poner(cItc, vb::Trim(plano(moneda(texto(rsIns, "iTc")).toDouble() * cotizacion())));
+        });
+        p.push_back([this] {
+            if (!vb::Trim(celda(cPrecioConIva)).isEmpty())
+                poner(cTotal, plano(vb::CDbl(vb::Variant(celda(cCantidad))) * vb::CDbl(vb::Variant(celda(cPrecioConIva)))));
+            else
+                poner(cTotal, convertido("Total"));
+        });
+    }
+}
+
+void Carga::reglaListaPrecios()
+{
+    const vb::Variant idLista = crudo(rsIns, "idLista");
+    const vb::Variant cantidad = crudo(rsIns, "Cantidad");
+    // A quotient by a quantity of 0 has no value: the unit price stays as it was.
+    auto cociente = [&](const vb::Variant &dividendo) -> std::optional<QString> {
+        if (cantidad.isNull() || dividendo.isNull() || vb::CDbl(cantidad) == 0)
+            return std::nullopt;
+        return vb::Trim(plano(vb::CDbl(dividendo) / vb::CDbl(cantidad)));
+    };
+    auto precio = [&](const std::optional<QString> &q) {
+        if (q)
+            poner(cImporte, session::FmtMoneda(*q, session::kDecimalesConfigurados, false));
+    };
+    const vb::Variant total = crudo(rsIns, "Total"), totalFinal = crudo(rsIns, "TotalFinal");
+    if (!idLista.isNull()) {
+        db().AbrirRecordset(detail::sentenciaListaConIva(crudo(rsIns, "IdArticulo").toString(), idLista.toString()),
+                            rsPrecios);
+        poner(cListaConIva, rsPrecios->EOF() ? QStringLiteral("0") : bandera(crudo(rsPrecios, "CONIVA")));
+        if (mismoTexto(vb::Trim(CpteDestino), QStringLiteral("NC")) && mismoTexto(vb::Trim(TC), QStringLiteral("FC")))
+            return;
+        const vb::Variant importe = crudo(rsIns, "Importe"), sinIva = crudo(rsIns, "Importe_S_IVA");
+        if (preciosFinales && !importe.isNull() && !sinIva.isNull() && vb::compare(sinIva, importe) == 0
+            && !total.isNull() && !totalFinal.isNull()
+            && std::abs(vb::CDbl(totalFinal)) > std::abs(vb::CDbl(total))) {
+            poner(cTotal, recortado(rsIns, "TotalFinal"));
+            precio(cociente(totalFinal));
+        }
+        return;
+    }
+    if (!preciosFinales)
+        return;
+    if (!recortado(rsIns, "TotalFinal").isEmpty()) {
+        poner(cTotal, recortado(rsIns, "TotalFinal"));
+        if (!total.isNull() && vb::CDbl(total) > 0) {
+            const vb::Variant dto = crudo(rsIns, "PorcDto");
+            if (!(!dto.isNull() && vb::CDbl(dto) > 0))
+                precio(cociente(total));
+        } else if (!cantidad.isNull() && vb::CDbl(cantidad) > 0) {
+            precio(cociente(totalFinal));
+        } else {
+            precio(recortado(rsIns, "TotalFinal"));
+        }
+    } else if (recortado(rsIns, "Total").isEmpty() && mismoTexto(TC, QStringLiteral("NP"))) {
+        poner(cTotal, session::FmtMoneda(vb::Trim(plano(numero(rsIns, "Importe") * numero(rsIns, "Cantidad"))),
+                                         session::kDecimalesConfigurados, false));
+    }
+}
+
+void Carga::importes(std::vector<vb::Step> &p)
+{
+    if (ConvertirMoneda)
+        return;
+    p.push_back([this] {
+        if (esCompras)
+            poner(cCosto, vb::CStr(util().ValorSinNulo(db().DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
+                                                                       crudo(rsIns, "IdArticulo").toString(),
+                                                                       QStringLiteral("Costo"), QStringLiteral("IdArticulo"),
+                                                                       8, QString(), true, false))));
+        else
+            poner(cCosto, recortado(rsIns, "Costo"));
+    });
+    p.push_back([this] { poner(cPrecioSinIva, recortado(rsIns, "Importe_S_IVA")); });
+    p.push_back([this] { poner(cImpuestos, recortado(rsIns, "Impuestos")); });
+    p.push_back([this] { poner(cItc, recortado(rsIns, "iTc")); });
+    p.push_back([this] {
+        if (!vb::Trim(celda(cPrecioConIva)).isEmpty())
+            poner(cTotal, plano(vb::CDbl(vb::Variant(celda(cCantidad))) * vb::CDbl(vb::Variant(celda(cPrecioConIva)))));
+        else
+            poner(cTotal, recortado(rsIns, "Total"));
+    });
+    if (!esCompras)
+        p.push_back([this] { reglaListaPrecios(); });
+}
+
+void Carga::lotes(std::vector<vb::Step> &p)
+{
+    if (mismoTexto(vb::Trim(TC), QStringLiteral("NP")))
+        return;
+    p.push_back([this] { poner(cNroLote, recortado(rsIns, "Nro_Lote")); });
+    p.push_back([this] {
+        if (celda(cPerecedero) == QStringLiteral("-1") && esCompras && vb::Trim(celda(cNroLote)).isEmpty())
+            poner(cNroLote, vb::CStr(util().ValorSinNulo(db().DatosTabla(
+                                QStringLiteral("V_MV_STOCK"), util().FormatoCodigo(vb::Trim(celda(cCodigo)), 25),
+                                QStringLiteral("NROLOTE"), QStringLiteral("idarticulo"), 8,
+                                detail::condicionMovimientosComprobante(TC, SucNroLetra), false, false))));
+    });
+    p.push_back([this] { poner(cNroSerie, recortado(rsIns, "Nro_Serie")); });
+    p.push_back([this] { poner(cLoteAduana, recortado(rsIns, "ControladoPor")); });
+    p.push_back([this] { poner(cLoteOrigen, recortado(rsIns, "IdOrigen")); });
+}
+
+void Carga::totales(std::vector<vb::Step> &p)
+{
+    p.push_back([this] { poner(cExento, bandera(crudo(rsIns, "Exento"))); });
+    auto v = [this](int col) { return moneda(celda(col)); };
+    auto cantidad = [this] { return vb::Currency::fromDouble(vb::CDbl(vb::Variant(celda(cCantidad)))); };
+    auto sumaConImpuestos = [=, this] {
+        return v(cTotal) + cantidad() * v(cImpuestos) + cantidad() * v(cItc);
+    };
+    if (!esCompras) {
+        p.push_back([this] {
+            if (cpte.entregadoMostrador())
+                poner(cEntregado, texto(rsIns, "EntregadoMOstrador"));
+        });
+        p.push_back([this] {
+            if (moneda(recortado(rsIns, "AlicIVA")) > vb::Currency())
+                poner(cIva, recortado(rsIns, "AlicIVA"));
+        });
+        p.push_back([=, this] { poner(cTotalConImp, preciosFinales ? plano(v(cTotal)) : plano(sumaConImpuestos())); });
+        return;
+    }
+    p.push_back([this] {
+        const vb::Variant lista = crudo(rsIns, "Precio_Lista");
+        if (lista.isNull())
+            return;
+        poner(cPrecioLista, ConvertirMoneda ? plano(vb::CDbl(lista) * cotizacion()) : vb::CStr(lista));
+    });
+    p.push_back([=, this] {
+        poner(cTotalConImp, mismoTexto(TC, QStringLiteral("FCC")) ? texto(rsIns, "Total") : plano(sumaConImpuestos()));
+    });
+    p.push_back([this] { poner(cCodigoProveedorCompra, texto(rsIns, "CodigoArtProveedor")); });
+    p.push_back([=, this] { poner(cTotImpInt, plano(v(cCantidad) * v(cImpuestos))); });
+    p.push_back([=, this] { poner(cTotSinImpInt, plano(v(cTotalConImp) - v(cTotImpInt))); });
+}
+
+void Carga::pintarBlanco(int col)
+{
+    g2().setCol(col);
+    g2().setRow(fila());
+    g2().setCellForeColor(kBlanco);
+}
+
+void Carga::cierre(std::vector<vb::Step> &p)
+{
+    p.push_back([this] {
+        poner(cRestoPorAplicar, corriendoEntregas() ? plano(linea.cantPendiente)
+                                                    : plano(numero(rsIns, "Cantidad") - linea.cantAplicada));
+    });
+    p.push_back([this] { poner(cIdComprobante, vb::Trim(SucNroLetra)); });
+    if (esCompras || !session::session().gMaderera)
+        return;
+    auto porMedidas = std::make_shared<bool>(false);
+    p.push_back([this, porMedidas] {
+        QString s = vb::Trim(vb::CStr(util().ValorSinNulo(db().DatosTabla(
+            QStringLiteral("V_MA_ARTICULOS"), crudo(rsIns, "IdArticulo").toString(), QStringLiteral("PIDEMEDIDAS"),
+            QStringLiteral("IDARTICULO"), 8, QString(), true, false))));
+        if (s.isEmpty())
+            s = QStringLiteral("FALSO");
+        *porMedidas = session::TextoABoolean(s, true);
+    });
+    p.push_back([this, porMedidas] { poner(cPideMedidas, *porMedidas ? QStringLiteral("1") : QStringLiteral("0")); });
+    p.push_back([this, porMedidas] {
+        if (!*porMedidas)
+            return;
+        poner(cEspesor, recortado(rsIns, "Espesor"));
+        poner(cAncho, recortado(rsIns, "Ancho"));
+        poner(cUnidadLinea, recortado(rsIns, "IdUnidad"));
+    });
+    p.push_back([this, porMedidas] {
+        if (!*porMedidas)
+            return;
+        if (mismoTexto(celda(cUD), session::session().gMadTiras))
+            poner(cCoeficiente, recortado(rsIns, "Equiv_UDBase"));
+        else
+            pintarBlanco(cCoeficiente);
+    });
+    p.push_back([this, porMedidas] {
+        if (*porMedidas)
+            return;
+        pintarBlanco(cEspesor);
+        pintarBlanco(cAncho);
+        pintarBlanco(cCoeficiente);
+    });
+    p.push_back([this] { poner(cUDP, recortado(rsIns, "Ud_Pr")); });
+    p.push_back([this] {
+        poner(cImporteUd, ConvertirMoneda ? convertido("Importe_Ud") : recortado(rsIns, "Importe_Ud"));
+    });
+    p.push_back([this] { unirMadera(); });
+}
+
+std::vector<vb::Step> Carga::pasosLinea()
+{
+    std::vector<vb::Step> fila = {
+        [this] { linea = Linea(); },
+        [this] {
+            if (mismoTexto(texto(rsIns, "Recepcion"), QStringLiteral("-999")) && !cpte.NPP_Cliente.isEmpty())
+                linea.saltada = true;
+        },
+        [this] {
+            if (!linea.saltada && avisoUnidadNegocio == 2)
+                primeraFila = true;
+        },
+        [this] {
+            if (!linea.saltada)
+                filaParaLinea();
+        },
+        [this] {
+            if (linea.saltada)
+                return;
+            ++lineasCargadas;
+            if (lineasCargadas > cantLineas && cantLineas > 0)
+                finDeLineas = true;
+        },
+        [this] {
+            if (sigue())
+                linea.pideDeposito = cfgSi("PideDepositoEnCptes");
+        },
+        [this] {
+            if (sigue())
+                controlDuplicado();
+        },
+        [this] {
+            if (sigue())
+                asegurarFilaVacia();
+        },
+        [this] {
+            if (sigue())
+                cantidades();
+        },
+        [this] {
+            if (sigue())
+                controlUnidadNegocio();
+        },
+    };
+    // The column groups, each step only while the line is still being loaded.
+    std::vector<vb::Step> columnas;
+    columnasIniciales(columnas);
+    equivalenciasYPrecios(columnas);
+    importes(columnas);
+    lotes(columnas);
+    totales(columnas);
+    cierre(columnas);
+    // The completion of the line (bulks, kilograms, cubic metres, marks) follows here.
+    for (vb::Step &s : columnas)
+        fila.push_back([this, s = std::move(s)] {
+            if (sigue())
+                s();
+        });
+    fila.push_back([this] {
+        if (!finDeLineas)
+            rsIns->MoveNext();
+    });
+    return fila;
+}
+
+void Carga::cargarArticulos()
+{
+    lineasCargadas = 0;
+    bool vacio = true;
+    if (!correr({[&] { vacio = rsIns->BOF(); }}) || vacio)
+        return;
+    primeraFila = true;
+    if (!correr({[&] { avisoDeHojas(); }}))
+        return;
+    const std::vector<vb::Step> pasos = pasosLinea();
+    bool alFinal = false;
+    while (!salir && !finDeLineas) {
+        if (!correr({[&] { alFinal = rsIns->EOF(); }}) || alFinal)
+            break;
+        correr(pasos);
+    }
+    correr({[&] { g2().setRows(g2().Rows() + 1); }});
+}
+
+// ---------------------------------------------------------------- timber merge
+
+void Carga::unirMadera()
+{
+    ui::GridControl &g = g2();
+    const int r = g.Rows() - 1;
+    auto t = [&](int c, int x) { return vb::Trim(g.TextMatrix(x, c)); };
+    auto D = [&](int c, int x) { return util().ValorDoble(g.TextMatrix(x, c)); };
+    auto M = [&](int c, int x) { return util().ValorMoneda(g.TextMatrix(x, c)); };
+    if (t(cCodigo, r) == QStringLiteral("*"))
+        return;
+    int i = 1;
+    for (; i < r; ++i)
+        if (mismoTexto(t(cCodigo, i), t(cCodigo, r)) && mismoTexto(t(cUD, i), t(cUD, r))
+            && mismoTexto(t(cEspesor, i), t(cEspesor, r)) && mismoTexto(t(cAncho, i), t(cAncho, r))
+            && mismoTexto(t(cImporteUd, i), t(cImporteUd, r)))
+            break;
+    if (i >= r)
+        return;
+    // Quantities that cancel out give no weights: the lines stay apart.
+    const double qi = D(cCantidad, i), qr = D(cCantidad, r);
+    const double mqi = M(cCantidad, i).toDouble(), mqr = M(cCantidad, r).toDouble();
+    if (qi + qr == 0 || mqi + mqr == 0)
+        return;
+    const double largo = util().ValorDoble(plano(D(cCoeficiente, i) * qi + D(cCoeficiente, r) * qr)) / (qi + qr);
+    g.setTextMatrix(i, cCoeficiente, plano(largo));
+    g.setTextMatrix(i, cLargoAnt, plano(M(cCoeficiente, i)));
+    g.setTextMatrix(i, cCantEquiv, plano(M(cCantEquiv, r) + M(cCantEquiv, i)));
+    // Averages by the two quantities as they stood before the sum.
+    auto promedio = [&](int c) {
+        return vb::Currency::fromDouble((M(c, i).toDouble() * mqi + M(c, r).toDouble() * mqr) / (mqi + mqr));
+    };
+    const vb::Currency precio = promedio(cImporte);
+    const vb::Currency costo = promedio(cCosto), impuestos = promedio(cImpuestos), itc = promedio(cItc);
+    const vb::Currency total = M(cTotal, r) + M(cTotal, i);
+    const vb::Currency totalConImp = M(cTotalConImp, r) + M(cTotalConImp, i);
+    const vb::Currency cantidad = M(cCantidad, r) + M(cCantidad, i);
+    g.setTextMatrix(i, cCantidad, plano(cantidad));
+    g.setTextMatrix(i, cImporte, plano(precio));
+    g.setTextMatrix(i, cTotal, plano(total));
+    g.setTextMatrix(i, cCosto, plano(costo));
+    g.setTextMatrix(i, cImpuestos, plano(impuestos));
+    g.setTextMatrix(i, cItc, plano(itc));
+    g.setTextMatrix(i, cTotalConImp, plano(totalConImp));
+    g.setTextMatrix(i, cPrecioSinIva, plano(precio));
+    g.setRows(g.Rows() - 1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- public members
+
+double ClsCmnCptes::CantRepartoPend(const QString &TC, const QString &SucNroLetra, const QString &IdArticulo,
+                                    double *Aplicado)
+{
+    data::DB_Dll &db = data::gDB();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    db.AbrirRecordset(detail::sentenciaCantidadPedida(TC, SucNroLetra, IdArticulo), rs);
+    double pedido = 0;
+    if (!rs->EOF()) {
+        const vb::Variant v = crudo(rs, "Cantidad");
+        if (!v.isNull())
+            pedido = vb::CDbl(v);
+    }
+    db.AbrirRecordset(detail::sentenciaCantidadEntregada(TC, SucNroLetra, IdArticulo), rs);
+    double entregado = 0;
+    if (!rs->EOF()) {
+        const vb::Variant v = crudo(rs, "CANTIDAD");
+        if (!v.isNull())
+            entregado = vb::CDbl(v);
+    }
+    if (Aplicado)
+        *Aplicado = entregado;
+    return (pedido >= entregado ? pedido : entregado) - entregado;
+}
+
+void ClsCmnCptes::AsignarDatosComprobante(const QString &TC, const QString &SucNroLetra, const QString &IdComplemento,
+                                          ui::GridControl *MSFlexGrid1, ui::GridControl *MSFlexGrid2,
+                                          ui::GridControl *MSFlexGrid3, bool /*Inicializar*/,
+                                          ado::RecordsetPtr *LrcsCpte, bool Compras, const QString &Proveedor,
+                                          std::int16_t *IdRepartoRM, bool ConvertirMoneda, const QString &WhrTareas,
+                                          const QString &CpteDestino, QString *LetraDestino, bool esModificacion,
+                                          const QString &WhrInsumos)
+{
+    Carga c{*this,        TC,          SucNroLetra,     IdComplemento, MSFlexGrid1, MSFlexGrid2,
+            MSFlexGrid3,  LrcsCpte,    Compras,         Proveedor,     IdRepartoRM, ConvertirMoneda,
+            WhrTareas,    CpteDestino, LetraDestino,    esModificacion, WhrInsumos};
+    c.ejecutar();
+}
+
+} // namespace voucher

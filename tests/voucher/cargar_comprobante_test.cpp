@@ -1,0 +1,349 @@
+// Loading a stored voucher into the grids: the frame, the statements, the task
+// lines and the row loop of the article lines.
+#include "cargar_fixture.h"
+#include "platform/runtime/errcontract.h"
+#include "voucher/voucher_internal.h"
+
+using voucher::ClsCmnCptes;
+namespace detail = voucher::detail;
+
+TEST_F(LoaderTest, LoaderStatements)
+{
+    struct Case {
+        QString actual, expected;
+    };
+    const std::vector<Case> cases = {
+        // The complement reaches the text as its whole-number value only.
+        {detail::filtroComprobante(QStringLiteral(" fc "), QStringLiteral(" 000100000001A "), QStringLiteral("1 OR 1=1"),
+                                   false, QString()),
+         QStringLiteral(" WHERE TC = 'fc' AND IDCOMPROBANTE = '000100000001A' AND IdComplemento = 1")},
+        {detail::filtroComprobante(QStringLiteral("FCC"), QStringLiteral("0001"), QStringLiteral("0"), true,
+                                   QStringLiteral("P'1")),
+         QStringLiteral(" WHERE TC = 'FCC' AND IDCOMPROBANTE = '0001' AND CUENTA = 'P''1'")},
+        {detail::sentenciaInsumos(QStringLiteral("V_"), QStringLiteral(" W"), QStringLiteral(" AND X=1"), true, false),
+         QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS   W ORDER BY  ID")},
+        {detail::sentenciaInsumos(QStringLiteral("C_"), QStringLiteral(" W"), QStringLiteral(" AND X=1"), false, true),
+         QStringLiteral("SELECT * FROM C_MV_CPTEINSUMOS   W AND X=1 ORDER BY IDARTICULO ")},
+        {detail::sentenciaInsumos(QStringLiteral("V_"), QStringLiteral(" W"), QString(), false, false),
+         QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS   W ORDER BY ID ")},
+        {detail::sentenciaInsumosAFacturar(QStringLiteral("V_"), QStringLiteral(" W"), true, true),
+         QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS   W AND ((Cantidad >= 0 AND CANTIDADAFACTURAR  > 0 )) ORDER BY ID ")},
+        {detail::sentenciaInsumosAFacturar(QStringLiteral("V_"), QStringLiteral(" W"), false, true),
+         QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS   W ORDER BY IDARTICULO")},
+        {detail::sentenciaCantidadAplicada(QStringLiteral(" 0001X "), QStringLiteral("A'B ")),
+         QStringLiteral("SELECT CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' or "
+                        "TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = '0001X' AND IDARTICULO = 'A''B'")},
+        {detail::sentenciaListaConIva(QStringLiteral("A1 "), QStringLiteral("2")),
+         QStringLiteral("SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = 'A1 ' AND IDLISTA = '   2' "
+                        "AND TIPOLISTA = 'V'")},
+        {detail::sentenciaCantidadEntregada(QStringLiteral("NP "), QStringLiteral("X"), QStringLiteral("7")),
+         QStringLiteral("SELECT SUM(CANTIDAD) AS CANTIDAD FROM VT_V_MV_Stock_Cons WHERE (TC = 'NP ') AND "
+                        "IDCOMPROBANTE = 'X' AND IDARTICULO = '                        7'")},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(k.actual, k.expected);
+}
+
+class LoaderRows : public LoaderTest, public ::testing::WithParamInterface<GridKind> {};
+
+TEST_P(LoaderRows, LinesFillTheLastRowAndAddOneEmptyRow)
+{
+    voucherType(QStringLiteral("FC"), QStringLiteral("Ventas"));
+    CpteGuardado c;
+    c.lineas = {art(QStringLiteral("A1"), QStringLiteral("1")), art(QStringLiteral("A2"), QStringLiteral("2")),
+                art(QStringLiteral("A3"), QStringLiteral("3"))};
+    c.tareas = {{{QStringLiteral("IDTAREA"), QStringLiteral("'T1'")}, {QStringLiteral("Horas"), QStringLiteral("90")}}};
+    escribir(c);
+    VoucherWindow w(GetParam());
+    layOut(w, QStringLiteral("FC"));
+    ClsCmnCptes cpte;
+    cpte.AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2]);
+
+    EXPECT_EQ(w.articulos().Rows(), 5);
+    EXPECT_EQ(columna(w.articulos(), 0),
+              (QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QString()}));
+    EXPECT_EQ(columna(w.articulos(), 8),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QString()}));
+    EXPECT_EQ(columna(w.articulos(), 98),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QString()}));
+    EXPECT_EQ(w.tareas().Rows(), 3);
+    EXPECT_EQ(w.tareas().TextMatrix(1, 0), QStringLiteral("T1"));
+    EXPECT_EQ(w.tareas().TextMatrix(1, 2), QStringLiteral("01:30"));
+    for (const auto &b : boxes())
+        ADD_FAILURE() << b.text.toStdString();
+
+    // A voucher without tasks or lines leaves the grids as they are.
+    CpteGuardado vacio;
+    vacio.id = QStringLiteral("000100000002A");
+    escribir(vacio);
+    cpte.AsignarDatosComprobante(vacio.tc, vacio.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2]);
+    EXPECT_EQ(w.articulos().Rows(), 5);
+    EXPECT_EQ(w.tareas().Rows(), 3);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, LoaderRows, ::testing::Values(GridKind::Memory, GridKind::Flex), gridKindName);
+
+TEST_F(LoaderTest, OrderOverSeveralInvoiceSheets)
+{
+    voucherType(QStringLiteral("FC"), QStringLiteral("Ventas"));
+    voucherType(QStringLiteral("NP"), QStringLiteral("Ventas"));
+    struct Case {
+        int lineas;
+        QString cantLineas;     // empty: no printed form
+        QString mensaje;        // empty: none
+        int cargadas;
+    };
+    const std::vector<Case> cases = {
+        {30, QStringLiteral("12"),
+         QStringLiteral("Recuerde que para facturar este pedido completo necesita 3 Hojas (El sistema tiene "
+                        "configurado 12 por hoja)"),
+         12},
+        {24, QStringLiteral("12"),
+         QStringLiteral("Recuerde que para facturar este pedido completo necesita 2 Hojas (El sistema tiene "
+                        "configurado 12 por hoja)"),
+         12},
+        {30, QStringLiteral("9999"), QString(), 30},
+        {5, QString(), QString(), 5},
+    };
+    int n = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.lineas);
+        sql(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE"));
+        if (!k.cantLineas.isEmpty())
+            printedForm(1, QStringLiteral("FC"), QStringLiteral("A"), k.cantLineas);
+        CpteGuardado c;
+        c.tc = QStringLiteral("NP");
+        c.id = QStringLiteral("00010000000%1X").arg(++n);
+        for (int i = 1; i <= k.lineas; ++i)
+            c.lineas << art(QStringLiteral("A%1").arg(i), QStringLiteral("1"));
+        escribir(c);
+        scripted.clearRecords();
+        VoucherWindow w(GridKind::Memory);
+        layOut(w, QStringLiteral("FC"));
+        ClsCmnCptes cpte;
+        cpte.NPP_Cliente = QStringLiteral("antes");
+        // The letter is given: the sheets are those of the "A" invoice.
+        QString letra = QStringLiteral("A");
+        cpte.AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2], false,
+                                     nullptr, false, {}, nullptr, false, {}, QStringLiteral("FC"), &letra);
+        const auto b = boxes();
+        if (k.mensaje.isEmpty()) {
+            EXPECT_TRUE(b.isEmpty());
+            EXPECT_TRUE(cpte.NPP_Cliente.isEmpty());
+            EXPECT_EQ(w.articulos().Rows(), k.cargadas + 3 - 1);
+        } else {
+            ASSERT_EQ(b.size(), 1);
+            EXPECT_EQ(b[0].text, k.mensaje);
+            EXPECT_EQ(b[0].title, QStringLiteral("Aviso al operador"));
+            EXPECT_EQ(cpte.NPP_Cliente, QStringLiteral("C001"));
+            EXPECT_EQ(cpte.NPP_IDCpte, c.id);
+            // The loaded lines, the empty row given to the first line past the
+            // limit, and the trailing row.
+            EXPECT_EQ(w.articulos().Rows(), 1 + k.cargadas + 2);
+            EXPECT_EQ(w.articulos().TextMatrix(k.cargadas, 0), QStringLiteral("A%1").arg(k.cargadas));
+            EXPECT_EQ(w.articulos().TextMatrix(k.cargadas + 1, 0), QString());
+        }
+    }
+}
+
+TEST_F(LoaderTest, FrameHandsBackRouteLetterAndHeader)
+{
+    voucherType(QStringLiteral("FC"), QStringLiteral("Ventas"));
+    voucherType(QStringLiteral("NP"), QStringLiteral("Ventas"));
+    voucherType(QStringLiteral("FCC"), QStringLiteral("Compras"));
+    setting(QStringLiteral("DescargaStockRemitos"), QStringLiteral("SI"));
+
+    // -98 negates every quantity and comes back as the header's route.
+    CpteGuardado rm;
+    rm.tc = QStringLiteral("NP");
+    rm.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("7")}};
+    rm.lineas = {art(QStringLiteral("A1"), QStringLiteral("5"))};
+    escribir(rm);
+    {
+        VoucherWindow w(GridKind::Memory);
+        layOut(w, QStringLiteral("FC"));
+        ClsCmnCptes cpte;
+        std::int16_t reparto = -98;
+        ado::RecordsetPtr cab = ado::Recordset::create();
+        QString letra;
+        cpte.AsignarDatosComprobante(rm.tc, rm.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2], false,
+                                     &cab, false, {}, &reparto, false, {}, QStringLiteral("FC"), &letra);
+        EXPECT_EQ(reparto, 7);
+        EXPECT_EQ(w.articulos().TextMatrix(1, 8), QStringLiteral("-5"));
+        // An order loaded into an invoice without a letter becomes an "A" invoice.
+        EXPECT_EQ(letra, QStringLiteral("A"));
+        ASSERT_TRUE(cab);
+        EXPECT_EQ(cab->State(), ado::adStateOpen);
+        EXPECT_EQ(cab->fields().Item(QStringLiteral("IDCOMPROBANTE")).Value().toString(), rm.id);
+        // The lines per sheet were asked for the letter as given.
+        ASSERT_FALSE(statementsOn(QStringLiteral("TA_CONFIG_IMP_CPTE")).isEmpty());
+        EXPECT_TRUE(statementsOn(QStringLiteral("TA_CONFIG_IMP_CPTE")).first().contains(QStringLiteral("LETRA=''")));
+    }
+
+    // Purchases: two suppliers' vouchers of one number load separately.
+    for (const char *cuenta : {"P1", "P2"}) {
+        CpteGuardado c;
+        c.prefijo = QStringLiteral("C_");
+        c.tc = QStringLiteral("FCC");
+        c.cuenta = QString::fromLatin1(cuenta);
+        c.lineas = {art(QStringLiteral("ART") + c.cuenta, QStringLiteral("1"))};
+        escribir(c);
+    }
+    VoucherWindow w(GridKind::Memory);
+    layOut(w, QStringLiteral("FCC"));
+    ClsCmnCptes cpte;
+    std::int16_t reparto = 3;
+    cpte.AsignarDatosComprobante(QStringLiteral("FCC"), QStringLiteral("000100000001A"), QStringLiteral("0"),
+                                 w.grids[0], w.grids[1], w.grids[2], false, nullptr, true, QStringLiteral("P2"),
+                                 &reparto);
+    EXPECT_EQ(columna(w.articulos(), 0), (QStringList{QStringLiteral("ARTP2"), QString()}));
+    EXPECT_EQ(reparto, 3);   // a purchase-system type hands back no route
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LoaderTest, OneRowPerArticleOnARoutedOrder)
+{
+    voucherType(QStringLiteral("NP"), QStringLiteral("Ventas"));
+    CpteGuardado c;
+    c.tc = QStringLiteral("NP");
+    c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("-1")}};
+    c.lineas = {art(QStringLiteral("A1"), QStringLiteral("4")), art(QStringLiteral("a1 "), QStringLiteral("6")),
+                art(QStringLiteral("B2"), QStringLiteral("1"))};
+    escribir(c);
+    sql(QStringLiteral("INSERT INTO VT_V_MV_CPTEINSUMOS_CONS2 VALUES ('NP', '000100000001A', '") + QStringLiteral("A1")
+        + QStringLiteral("', 10)"));
+    VoucherWindow w(GridKind::Memory);
+    layOut(w, QStringLiteral("FC"));
+    ClsCmnCptes cpte;
+    cpte.AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2]);
+    EXPECT_EQ(columna(w.articulos(), 0), (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QString()}));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LoaderTest, TaskLines)
+{
+    voucherType(QStringLiteral("FC"), QStringLiteral("Ventas"));
+    voucherType(QStringLiteral("FCC"), QStringLiteral("Compras"));
+    struct Case {
+        QString separador;   // empty: no setting
+        QString horas;
+        QString esperado;
+    };
+    const std::vector<Case> cases = {
+        {QString(), QStringLiteral("90"), QStringLiteral("01:30")},
+        {QStringLiteral(":"), QStringLiteral("600"), QStringLiteral("10:00")},
+        {QStringLiteral(":"), QStringLiteral("30"), QStringLiteral("00:30")},
+        {QStringLiteral("."), QStringLiteral("90"), QStringLiteral("1.50")},
+        {QStringLiteral("."), QStringLiteral("30"), QStringLiteral(".50")},
+        // A task without hours keeps its column empty.
+        {QString(), QStringLiteral("NULL"), QString()},
+    };
+    int n = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.horas.toStdString() + " " + k.separador.toStdString());
+        setting(QStringLiteral("SeparadorHora"), k.separador.isEmpty() ? std::nullopt : std::optional(k.separador));
+        CpteGuardado c;
+        c.id = QStringLiteral("00010000000%1A").arg(++n);
+        c.tareas = {{{QStringLiteral("IDTAREA"), QStringLiteral("'T1'")}, {QStringLiteral("Horas"), k.horas}}};
+        escribir(c);
+        VoucherWindow w(GridKind::Memory);
+        layOut(w, QStringLiteral("FC"));
+        ClsCmnCptes().AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2]);
+        EXPECT_EQ(w.tareas().TextMatrix(1, 2), k.esperado);
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+    setting(QStringLiteral("SeparadorHora"), std::nullopt);
+
+    // Amounts converted by the header's rate; the sales side writes every column.
+    const Campos tarea = {{QStringLiteral("IDTAREA"), QStringLiteral("' T9 '")},
+                          {QStringLiteral("Descripcion"), QStringLiteral("'Montaje'")},
+                          {QStringLiteral("Horas"), QStringLiteral("60")},
+                          {QStringLiteral("ValorHora"), QStringLiteral("150")},
+                          {QStringLiteral("valorHora_S_Iva"), QStringLiteral("100")},
+                          {QStringLiteral("Total"), QStringLiteral("150")},
+                          {QStringLiteral("descripcionadicional"), QStringLiteral("' extra '")},
+                          {QStringLiteral("IdTecnico"), QStringLiteral("' 7 '")},
+                          {QStringLiteral("Prioridad"), QStringLiteral("'3'")},
+                          {QStringLiteral("Usuario"), QStringLiteral("'12ab'")},
+                          {QStringLiteral("NroExp"), QStringLiteral("'E1  '")}};
+    CpteGuardado v;
+    v.id = QStringLiteral("000200000001A");
+    v.cabecera = {{QStringLiteral("Cotizacion"), QStringLiteral("2")}};
+    v.tareas = {tarea};
+    escribir(v);
+    VoucherWindow w(GridKind::Memory);
+    layOut(w, QStringLiteral("FC"));
+    ClsCmnCptes().AsignarDatosComprobante(v.tc, v.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2], false,
+                                          nullptr, false, {}, nullptr, true);
+    ui::GridControl &t = w.tareas();
+    EXPECT_EQ(t.TextMatrix(1, 0), QStringLiteral("T9"));
+    EXPECT_EQ(t.TextMatrix(1, 11), QStringLiteral("T9"));
+    EXPECT_EQ(t.TextMatrix(1, 3), QStringLiteral("300,00"));
+    EXPECT_EQ(t.TextMatrix(1, 6), QStringLiteral("200,00"));
+    EXPECT_EQ(t.TextMatrix(1, 4), QStringLiteral("300,00"));
+    EXPECT_EQ(t.TextMatrix(1, 7), QStringLiteral("extra"));
+    EXPECT_EQ(t.TextMatrix(1, 10), QStringLiteral("7"));
+    EXPECT_EQ(t.TextMatrix(1, 15), QStringLiteral("3"));
+    EXPECT_EQ(t.TextMatrix(1, 16), QStringLiteral("12"));
+    EXPECT_EQ(t.TextMatrix(1, 19), QStringLiteral("E1  "));
+
+    // The purchase side writes columns 0 to 4, 6 and 11 only.
+    CpteGuardado cc;
+    cc.prefijo = QStringLiteral("C_");
+    cc.tc = QStringLiteral("FCC");
+    cc.tareas = {tarea};
+    escribir(cc);
+    VoucherWindow wc(GridKind::Memory);
+    layOut(wc, QStringLiteral("FCC"));
+    ClsCmnCptes().AsignarDatosComprobante(cc.tc, cc.id, QStringLiteral("0"), wc.grids[0], wc.grids[1], wc.grids[2],
+                                          false, nullptr, true, cc.cuenta);
+    QList<int> escritas;
+    for (int col = 0; col < wc.tareas().Cols(); ++col)
+        if (!wc.tareas().TextMatrix(1, col).isEmpty())
+            escritas << col;
+    EXPECT_EQ(escritas, (QList<int>{0, 1, 2, 3, 4, 6, 11}));
+    EXPECT_EQ(wc.tareas().TextMatrix(1, 3), QStringLiteral("150,00"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LoaderTest, IgnoreGoesOnWithTheNextColumnAbortKeepsTheRows)
+{
+    voucherType(QStringLiteral("FC"), QStringLiteral("Ventas"));
+    // Task lines of a table without the Descripcion column: reading it fails.
+    CpteGuardado c;
+    c.tareas = {{{QStringLiteral("IDTAREA"), QStringLiteral("'T1'")}, {QStringLiteral("Horas"), QStringLiteral("90")}},
+                {{QStringLiteral("IDTAREA"), QStringLiteral("'T2'")}, {QStringLiteral("Horas"), QStringLiteral("30")}}};
+    c.lineas = {art(QStringLiteral("A1"), QStringLiteral("1"))};
+    escribir(c);
+    sql(QStringLiteral("ALTER TABLE V_MV_CPTETAREAS DROP COLUMN Descripcion"));
+
+    scripted.pushMsgBoxAnswer(vb::AnswerIgnore);
+    scripted.pushMsgBoxAnswer(vb::AnswerIgnore);
+    VoucherWindow w(GridKind::Memory);
+    layOut(w, QStringLiteral("FC"));
+    ClsCmnCptes cpte;
+    ado::RecordsetPtr cab = ado::Recordset::create();
+    cpte.AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2], false, &cab);
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes()[0].title.contains(QStringLiteral("AsignarDatosPresupuesto")));
+    EXPECT_EQ(w.tareas().TextMatrix(1, 0), QStringLiteral("T1"));
+    EXPECT_EQ(w.tareas().TextMatrix(1, 2), QStringLiteral("01:30"));   // the column after the failing one
+    EXPECT_EQ(w.tareas().TextMatrix(2, 2), QStringLiteral("00:30"));
+    EXPECT_EQ(w.articulos().TextMatrix(1, 0), QStringLiteral("A1"));
+    EXPECT_EQ(cab->fields().Item(QStringLiteral("TC")).Value().toString(), QStringLiteral("FC"));
+
+    // Abort: the rows written so far stay, nothing more is loaded, no header is handed back.
+    scripted.clearRecords();
+    scripted.pushMsgBoxAnswer(vb::AnswerAbort);
+    VoucherWindow w2(GridKind::Memory);
+    layOut(w2, QStringLiteral("FC"));
+    ado::RecordsetPtr cab2 = ado::Recordset::create();
+    cpte.AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w2.grids[0], w2.grids[1], w2.grids[2], false, &cab2);
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(w2.tareas().TextMatrix(1, 0), QStringLiteral("T1"));
+    EXPECT_EQ(w2.tareas().TextMatrix(1, 2), QString());
+    EXPECT_EQ(w2.tareas().Rows(), 2);
+    EXPECT_EQ(w2.articulos().TextMatrix(1, 0), QString());
+    EXPECT_EQ(cab2->State(), ado::adStateClosed);
+}

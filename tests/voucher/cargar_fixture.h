@@ -1,0 +1,101 @@
+#pragma once
+// Stored vouchers for the loader's tests: a header, task lines and article lines
+// written from compact tables of column and SQL-literal pairs, and the grids of a
+// voucher window laid out for the destination type.
+#include "voucher/cls_cmn_cptes.h"
+#include "voucher/voucher_settings.h"
+#include "voucher_fixture.h"
+
+#include <QList>
+#include <QPair>
+
+using Campos = QList<QPair<QString, QString>>;   // column, SQL literal
+
+struct CpteGuardado {
+    QString prefijo = QStringLiteral("V_");
+    QString tc = QStringLiteral("FC");
+    QString id = QStringLiteral("000100000001A");
+    QString cuenta = QStringLiteral("C001");
+    Campos cabecera;                 // further header columns
+    QList<Campos> tareas;
+    QList<Campos> lineas;            // article lines; ID and Secuencia are their order
+};
+
+class LoaderTest : public VoucherTest {
+protected:
+    void SetUp() override
+    {
+        VoucherTest::SetUp();
+        voucher::resetVoucherSettingsForTests();
+    }
+    void TearDown() override
+    {
+        voucher::resetVoucherSettingsForTests();
+        VoucherTest::TearDown();
+    }
+
+    void insertar(const QString &tabla, const Campos &campos)
+    {
+        QStringList nombres, valores;
+        for (const auto &[c, v] : campos) {
+            nombres << c;
+            valores << v;
+        }
+        sql(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + nombres.join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    }
+
+    void escribir(const CpteGuardado &c)
+    {
+        const Campos clave = {{QStringLiteral("TC"), lit(c.tc)},
+                              {QStringLiteral("IDCOMPROBANTE"), lit(c.id)},
+                              {QStringLiteral("CUENTA"), lit(c.cuenta)}};
+        insertar(c.prefijo + QStringLiteral("MV_CPTE"), clave + Campos{{QStringLiteral("ID"), QStringLiteral("1")}} + c.cabecera);
+        int n = 0;
+        for (const Campos &t : c.tareas)
+            insertar(c.prefijo + QStringLiteral("MV_CPTETAREAS"), clave + Campos{{QStringLiteral("ID"), QString::number(++n)}} + t);
+        n = 0;
+        for (const Campos &l : c.lineas) {
+            ++n;
+            insertar(c.prefijo + QStringLiteral("MV_CPTEINSUMOS"),
+                     clave + Campos{{QStringLiteral("ID"), QString::number(n)}, {QStringLiteral("Secuencia"), QString::number(n)}} + l);
+        }
+    }
+
+    // An article line of `codigo` and `cantidad` in unit UN.
+    static Campos art(const QString &codigo, const QString &cantidad, const Campos &mas = {})
+    {
+        return Campos{{QStringLiteral("IDARTICULO"), lit(codigo)},
+                      {QStringLiteral("Descripcion"), lit(QStringLiteral("Articulo ") + codigo)},
+                      {QStringLiteral("IdUnidad"), lit(QStringLiteral("UN"))},
+                      {QStringLiteral("IdUnidadBase"), lit(QStringLiteral("UN"))},
+                      {QStringLiteral("Cantidad"), cantidad}}
+               + mas;
+    }
+
+    void articulo(const QString &codigo, const Campos &mas = {})
+    {
+        sql(QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = ") + lit(codigo));
+        insertar(QStringLiteral("V_MA_ARTICULOS"),
+                 Campos{{QStringLiteral("IDARTICULO"), lit(codigo)}, {QStringLiteral("DESCRIPCION"), lit(codigo)},
+                        {QStringLiteral("IDUNIDAD"), lit(QStringLiteral("UN"))}}
+                     + mas);
+    }
+
+    // The grids of a window laid out for `destino`.
+    void layOut(VoucherWindow &w, const QString &destino)
+    {
+        voucher::ClsCmnCptes cpte;
+        cpte.InicializaGrids(w.grids[0], w.grids[1], w.grids[2], w.edits[0], w.edits[1], w.edits[2], &w.measure,
+                             destino, w.grids[3]);
+    }
+
+    // The article rows' column `col`, rows 1 to Rows - 1.
+    static QStringList columna(ui::GridControl &g, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < g.Rows(); ++r)
+            out << g.TextMatrix(r, col);
+        return out;
+    }
+};
