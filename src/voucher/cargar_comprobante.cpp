@@ -364,7 +364,6 @@ void Carga::ejecutar()
             entregaParcialRemito = session::TextoABoolean(t, true);
         },
         [&] { abrirFuentes(); },
-        // Mobile-app orders (branch 9999) are rewritten with the next set of phases.
         [&] {
             esCompras = mismoTexto(db().DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("SISTEMA"),
                                                    QStringLiteral("Codigo"), 8, QString(), true, false)
@@ -408,7 +407,6 @@ void Carga::ejecutar()
         *LetraDestino = letraDestino;
     cargarTareas();
     cargarArticulos();
-    // The other-concept lines follow with their own phase.
     if (!salir)
         correr({[&] { devolverYCerrar(); }});
 }
@@ -1071,7 +1069,6 @@ std::vector<vb::Step> Carga::pasosLinea()
     lotes(columnas);
     totales(columnas);
     cierre(columnas);
-    // The completion of the line (bulks, kilograms, cubic metres, marks) follows here.
     for (vb::Step &s : columnas)
         fila.push_back([this, s = std::move(s)] {
             if (sigue())

@@ -196,9 +196,11 @@ TEST_F(DemoDbTest, DeclaredTypesAreThoseTheDataLayerReads)
                         {QString::fromLatin1(c.column)}).toLower(),
                   QString::fromLatin1(c.type).toLower()) << c.table << "." << c.column;
     }
-    // The key the sheet's write-back finds a voucher by.
+    // The key of a purchase voucher: suppliers number their own vouchers, so the
+    // supplier account is part of it. The sheet's write-back finds an order by its
+    // type and id, which the company's own numbering keeps unique.
     EXPECT_EQ(value("SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('C_MV_CPTE') WHERE pk > 0 ORDER BY pk)"),
-              "TC,IDCOMPROBANTE");
+              "TC,IDCOMPROBANTE,CUENTA");
 }
 
 // The sheet's query through the data objects: the field types and widths that the

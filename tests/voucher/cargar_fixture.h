@@ -62,15 +62,23 @@ protected:
         }
     }
 
-    // An article line of `codigo` and `cantidad` in unit UN.
+    // An article line of `codigo` and `cantidad` in unit UN; `mas` adds or replaces columns.
     static Campos art(const QString &codigo, const QString &cantidad, const Campos &mas = {})
     {
-        return Campos{{QStringLiteral("IDARTICULO"), lit(codigo)},
-                      {QStringLiteral("Descripcion"), lit(QStringLiteral("Articulo ") + codigo)},
-                      {QStringLiteral("IdUnidad"), lit(QStringLiteral("UN"))},
-                      {QStringLiteral("IdUnidadBase"), lit(QStringLiteral("UN"))},
-                      {QStringLiteral("Cantidad"), cantidad}}
-               + mas;
+        Campos out;
+        const Campos base = {{QStringLiteral("IDARTICULO"), lit(codigo)},
+                             {QStringLiteral("Descripcion"), lit(QStringLiteral("Articulo ") + codigo)},
+                             {QStringLiteral("IdUnidad"), lit(QStringLiteral("UN"))},
+                             {QStringLiteral("IdUnidadBase"), lit(QStringLiteral("UN"))},
+                             {QStringLiteral("Cantidad"), cantidad}};
+        for (const auto &b : base) {
+            bool dado = false;
+            for (const auto &m : mas)
+                dado = dado || m.first.compare(b.first, Qt::CaseInsensitive) == 0;
+            if (!dado)
+                out << b;
+        }
+        return out + mas;
     }
 
     void articulo(const QString &codigo, const Campos &mas = {})

@@ -1,0 +1,200 @@
+// Times the loading of a stored sales invoice of 500 article lines (each with a
+// price list, the header's delivery route -1) into the articles grid: a grid in
+// memory and a flex grid on an offscreen window. Each figure is the best of 5 runs
+// and is printed beside, and as a ratio to, reading the same 500 lines with one
+// plain SELECT through the same data layer in the same run. The statement trace
+// gives the statements per line.
+//
+//   voucher_load_bench [--lines N]     (default 500)
+#include "data/db_dll.h"
+#include "demodb/demodb.h"
+#include "dorvzel2/dorvzel2.h"
+#include "platform/ado/ado.h"
+#include "platform/runtime/regional.h"
+#include "platform/ui/edit_box.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/grid_control.h"
+#include "platform/ui/scripted_ui.h"
+#include "platform/ui/text_measure.h"
+#include "state/session_state.h"
+#include "voucher/cls_cmn_cptes.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QString kTc = QStringLiteral("FC");
+const QString kId = QStringLiteral("000100000001A");
+
+void ejecutar(const QString &sql) { data::gDB().cnn()->Execute(sql); }
+
+void escribirFactura(int lineas)
+{
+    ejecutar(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('FC', 'Factura', 'Ventas')"));
+    ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, ID, CUENTA, IdReparto, "
+                            "CondicionIva) VALUES ('FC', '%1', 0, 1, 'C001', -1, '1')").arg(kId));
+    ejecutar(QStringLiteral("INSERT INTO V_TA_TipoArticulo (IdTipo, Tipo, Descripcion) VALUES ('T1', 'T1', 'Tipo')"));
+    ejecutar(QStringLiteral("BEGIN TRANSACTION"));
+    for (int i = 1; i <= lineas; ++i) {
+        const QString art = QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0'));
+        ejecutar(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, idTipo, UsaLote, "
+                                "TasaIVA, Costo) VALUES ('%1', 'Articulo %1', 'UN', 'T1', 0, 21, 5)").arg(art));
+        ejecutar(QStringLiteral("INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDARTICULO, IDLISTA, TIPOLISTA, PRECIO, CONIVA) "
+                                "VALUES ('%1', '   1', 'V', 121, 1)").arg(art));
+        ejecutar(QStringLiteral("INSERT INTO VT_V_MV_CPTEINSUMOS_CONS2 VALUES ('FC', '%1', '%2', 3)").arg(kId, art));
+        ejecutar(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Secuencia, "
+                                "IDARTICULO, Descripcion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Importe, "
+                                "Importe_S_IVA, Impuestos, iTc, Total, Costo, AlicIVA, Exento, idLista, PorcDto) "
+                                "VALUES ('FC', '%1', 0, 'C001', %2, %2, '%3', 'Articulo %3', 'UN', 'UN', 3, 3, 121, "
+                                "100, 0, 0, 300, 5, 21, 0, '1', 0)")
+                     .arg(kId).arg(i).arg(art));
+    }
+    ejecutar(QStringLiteral("COMMIT TRANSACTION"));
+}
+
+qint64 mejorDe5(const std::function<void()> &una)
+{
+    qint64 mejor = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        una();
+        mejor = std::min(mejor, t.nsecsElapsed());
+    }
+    return mejor;
+}
+
+long leerLineas()
+{
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    data::gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS   WHERE TC = 'FC' AND IDCOMPROBANTE = '")
+                                   + kId + QStringLiteral("' AND IdComplemento = 0 ORDER BY ID "),
+                               rs);
+    long filas = 0;
+    const int n = rs->fields().Count();
+    while (!rs->EOF()) {
+        for (int i = 0; i < n; ++i)
+            (void)rs->fields().Item(i).Value();
+        ++filas;
+        rs->MoveNext();
+    }
+    data::gDB().CierraRecordset(rs);
+    return filas;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    int lineas = 500;
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--lines"))
+        lineas = std::max(1, args[2].toInt());
+
+    vb::setRegional(vb::RegionalSettings::spanishArgentina());
+    QTemporaryDir carpeta;
+    dorvzel2::setProgramFolder(carpeta.path());
+    ui::ScriptedUi scripted;
+    ui::ScopedServices servicios(scripted);
+    const QString ruta = carpeta.filePath(QStringLiteral("bench.db"));
+    demodb::Options options;
+    options.orders = 1;
+    QString error;
+    if (!demodb::create(ruta, options, &error)) {
+        out << "cannot create the database: " << error << '\n';
+        return 1;
+    }
+    session::session().gUsuarioLogeado = QStringLiteral("DEMO");
+    data::DB_Dll &db = data::gDB();
+    db.gServidor = QStringLiteral("sqlite");
+    db.gDBName = ruta;
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    if (!db.gOpenFlag) {
+        out << "cannot open the database\n";
+        return 1;
+    }
+    escribirFactura(lineas);
+
+    ui::FixedTextMeasure medida{100};
+    std::unique_ptr<voucher::ClsCmnCptes> cpte = std::make_unique<voucher::ClsCmnCptes>();
+    auto cargar = [&](std::array<ui::GridControl *, 3> g) {
+        cpte->AsignarDatosComprobante(kTc, kId, QStringLiteral("0"), g[0], g[1], g[2]);
+    };
+
+    // In memory.
+    int filasMemoria = 0;
+    const qint64 memoria = mejorDe5([&] {
+        ui::MemoryGrid g1, g2, g3, g4;
+        ui::MemoryEditBox e1(QStringLiteral("TxtEdit")), e2(QStringLiteral("txtEdit2")), e3(QStringLiteral("txtEdit3"));
+        cpte->InicializaGrids(&g1, &g2, &g3, &e1, &e2, &e3, &medida, kTc, &g4);
+        cargar({&g1, &g2, &g3});
+        filasMemoria = g2.Rows();
+    });
+
+    // Flex grids on an offscreen window.
+    int filasFlex = 0;
+    const qint64 flex = mejorDe5([&] {
+        QWidget ventana;
+        std::array<ui::FlexGrid *, 4> f{};
+        std::array<std::unique_ptr<ui::FlexGridControl>, 4> c;
+        for (int i = 0; i < 4; ++i) {
+            f[size_t(i)] = new ui::FlexGrid(&ventana);
+            c[size_t(i)] = std::make_unique<ui::FlexGridControl>(*f[size_t(i)]);
+        }
+        ui::MemoryEditBox e1(QStringLiteral("TxtEdit")), e2(QStringLiteral("txtEdit2")), e3(QStringLiteral("txtEdit3"));
+        ventana.show();
+        cpte->InicializaGrids(c[0].get(), c[1].get(), c[2].get(), &e1, &e2, &e3, &medida, kTc, c[3].get());
+        cargar({c[0].get(), c[1].get(), c[2].get()});
+        app.processEvents();
+        filasFlex = c[1]->Rows();
+    });
+
+    long leidas = 0;
+    const qint64 select = mejorDe5([&] { leidas = leerLineas(); });
+
+    // Statements per line, by the table they read.
+    QHash<QString, int> porTabla;
+    int total = 0;
+    ado::setStatementTrace([&](const QString &s) {
+        ++total;
+        const QString t = s.simplified();
+        const int desde = t.indexOf(QStringLiteral(" FROM "), 0, Qt::CaseInsensitive);
+        porTabla[desde < 0 ? t.left(30) : t.mid(desde + 6).section(QLatin1Char(' '), 0, 0)]++;
+    });
+    {
+        ui::MemoryGrid g1, g2, g3, g4;
+        ui::MemoryEditBox e1(QStringLiteral("TxtEdit")), e2(QStringLiteral("txtEdit2")), e3(QStringLiteral("txtEdit3"));
+        cpte->InicializaGrids(&g1, &g2, &g3, &e1, &e2, &e3, &medida, kTc, &g4);
+        total = 0;
+        porTabla.clear();
+        cargar({&g1, &g2, &g3});
+    }
+    ado::setStatementTrace({});
+
+    const double ms = 1e-6;
+    out << lineas << " lines; plain SELECT of the lines: " << select * ms << " ms (" << leidas << " rows)\n";
+    out << "memory grid: " << memoria * ms << " ms, " << double(memoria) / double(select) << " x the SELECT ("
+        << filasMemoria << " grid rows)\n";
+    out << "flex grid:   " << flex * ms << " ms, " << double(flex) / double(select) << " x the SELECT (" << filasFlex
+        << " grid rows)\n";
+    out << "statements of one load: " << total << " (" << double(total) / lineas << " per line)\n";
+    QStringList tablas = porTabla.keys();
+    std::sort(tablas.begin(), tablas.end());
+    for (const QString &t : tablas)
+        out << "  " << t << ": " << porTabla[t] << '\n';
+    out << "message boxes: " << scripted.recordsOf(ui::ScriptedUi::Kind::MsgBox).size() << '\n';
+    return 0;
+}

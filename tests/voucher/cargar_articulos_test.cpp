@@ -1,0 +1,400 @@
+// The columns of a loaded article line: quantities, VAT and prices, lots, and
+// the merge of timber lines of one board.
+#include "cargar_fixture.h"
+#include "state/session_state.h"
+
+using voucher::ClsCmnCptes;
+
+namespace {
+const QString kId = QStringLiteral("000100000001A");
+}
+
+class LoadedLines : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        for (const char *tc : {"FC", "NP", "RM", "NC", "FP", "NCFP", "PR"})
+            voucherType(QString::fromLatin1(tc), QStringLiteral("Ventas"));
+        for (const char *tc : {"FCC", "RMC"})
+            voucherType(QString::fromLatin1(tc), QStringLiteral("Compras"));
+    }
+
+    // Loads `c` into freshly laid-out grids of `destino` and keeps them in w.
+    ui::GridControl &cargar(const CpteGuardado &c, const QString &destino, bool convertir = false)
+    {
+        w = std::make_unique<VoucherWindow>(GridKind::Memory);
+        layOut(*w, destino.isEmpty() ? c.tc : destino);
+        const bool compras = c.prefijo == QStringLiteral("C_");
+        ClsCmnCptes().AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w->grids[0], w->grids[1], w->grids[2],
+                                              false, nullptr, compras, c.cuenta, nullptr, convertir, {}, destino);
+        return w->articulos();
+    }
+
+    void vista(const char *tabla, const QString &tc, const QString &articulo, const QString &cantidad)
+    {
+        sql(QStringLiteral("INSERT INTO %1 VALUES (").arg(QString::fromLatin1(tabla)) + lit(tc) + QStringLiteral(", ")
+            + lit(kId) + QStringLiteral(", ") + lit(articulo) + QStringLiteral(", ") + cantidad + QStringLiteral(")"));
+    }
+
+    std::unique_ptr<VoucherWindow> w;
+};
+
+TEST_F(LoadedLines, PendingDeliveryQuantity)
+{
+    struct Case {
+        QString pedido, entregado;   // empty: no row
+        QString tc, id, articulo;
+        double pendiente, aplicado;
+    };
+    const QString np = QStringLiteral("NP");
+    const std::vector<Case> cases = {
+        {QStringLiteral("10"), QStringLiteral("4"), np, kId, QStringLiteral("A1"), 6, 4},
+        {QStringLiteral("10"), QStringLiteral("12"), np, kId, QStringLiteral("A1"), 0, 12},
+        {QString(), QStringLiteral("3"), np, kId, QStringLiteral("A1"), 0, 3},
+        {QStringLiteral("10"), QString(), np, kId, QStringLiteral("A1"), 10, 0},
+        {QStringLiteral("-5"), QString(), np, kId, QStringLiteral("A1"), 0, 0},
+        {QStringLiteral("10"), QStringLiteral("4"), np, kId + QStringLiteral(" "), QStringLiteral(" A1 "), 6, 4},
+        // The type is compared as given (the database ignores trailing blanks only).
+        {QStringLiteral("10"), QStringLiteral("4"), QStringLiteral(" NP"), kId, QStringLiteral("A1"), 0, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.pedido.toStdString() + "/" + k.entregado.toStdString() + " " + k.tc.toStdString());
+        sql(QStringLiteral("DELETE FROM VT_V_MV_CPTEINSUMOS_CONS2"));
+        sql(QStringLiteral("DELETE FROM VT_V_MV_Stock_Cons"));
+        if (!k.pedido.isEmpty())
+            vista("VT_V_MV_CPTEINSUMOS_CONS2", np, QStringLiteral("A1"), k.pedido);
+        if (!k.entregado.isEmpty())
+            vista("VT_V_MV_Stock_Cons", np, QStringLiteral("A1"), k.entregado);
+        double aplicado = -1;
+        EXPECT_EQ(ClsCmnCptes().CantRepartoPend(k.tc, k.id, k.articulo, &aplicado), k.pendiente);
+        EXPECT_EQ(aplicado, k.aplicado);
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LoadedLines, Quantities)
+{
+    struct Case {
+        const char *nombre;
+        QString tc, destino, reparto;
+        Campos linea;
+        QString pedido, entregado, aplicado;   // the views' rows; empty: none
+        bool descargaStock = false;
+        bool programaEntregas = false;
+        QString col8, col26;
+    };
+    const Campos prep = {{QStringLiteral("Cantidadpreparada"), QStringLiteral("7")},
+                         {QStringLiteral("CANTIDADAFACTURAR"), QStringLiteral("6")}};
+    const std::vector<Case> cases = {
+        {"order delivered in part", QStringLiteral("NP"), QStringLiteral("FC"), QStringLiteral("-1"), {},
+         QStringLiteral("10"), QStringLiteral("4"), {}, false, false, QStringLiteral("6"), QStringLiteral("6")},
+        {"the same in the delivery program", QStringLiteral("NP"), QString(), QStringLiteral("-1"), {},
+         QStringLiteral("10"), QStringLiteral("4"), {}, false, true, QStringLiteral("6"), QStringLiteral("6")},
+        {"prepared, part to invoice", QStringLiteral("NP"), QString(), QStringLiteral("0"), prep, {}, {}, {}, true,
+         false, QStringLiteral("6"), QStringLiteral("6")},
+        {"prepared, the pending part in the delivery program", QStringLiteral("NP"), QString(), QStringLiteral("0"),
+         prep, {}, {}, {}, true, true, QStringLiteral("3"), QStringLiteral("3")},
+        {"delivery note into a credit note", QStringLiteral("RM"), QStringLiteral("NC"), QStringLiteral("0"), {}, {},
+         {}, QStringLiteral("4"), false, false, QStringLiteral("-6"), QStringLiteral("14")},
+        // Nothing applied yet: the query has no row, which reads as 0.
+        {"delivery note with nothing applied", QStringLiteral("RM"), QStringLiteral("NC"), QStringLiteral("0"), {},
+         {}, {}, {}, false, false, QStringLiteral("-10"), QStringLiteral("10")},
+        {"invoice", QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("0"), {}, {}, {}, {}, false, false,
+         QStringLiteral("10"), QStringLiteral("10")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.nombre);
+        sql(QStringLiteral("DELETE FROM V_MV_CPTE"));
+        sql(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS"));
+        sql(QStringLiteral("DELETE FROM VT_V_MV_CPTEINSUMOS_CONS2"));
+        sql(QStringLiteral("DELETE FROM VT_V_MV_Stock_Cons"));
+        sql(QStringLiteral("DELETE FROM VT_V_MV_INSUMOS_APLICACION"));
+        setting(QStringLiteral("DescargaStockRemitos"), k.descargaStock ? std::optional(QStringLiteral("SI")) : std::nullopt);
+        voucher::voucherSettings().programaEntregas = k.programaEntregas ? QStringLiteral("ENTREGAS") : QString();
+        dorvzel2::setProgramFileName(k.programaEntregas ? QStringLiteral("entregas") : QStringLiteral("ORBELIAOC"));
+        if (!k.pedido.isEmpty())
+            vista("VT_V_MV_CPTEINSUMOS_CONS2", k.tc, QStringLiteral("A1"), k.pedido);
+        if (!k.entregado.isEmpty())
+            vista("VT_V_MV_Stock_Cons", k.tc, QStringLiteral("A1"), k.entregado);
+        if (!k.aplicado.isEmpty())
+            vista("VT_V_MV_INSUMOS_APLICACION", k.tc, QStringLiteral("A1"), k.aplicado);
+        CpteGuardado c;
+        c.tc = k.tc;
+        c.cabecera = {{QStringLiteral("IdReparto"), k.reparto}};
+        c.lineas = {art(QStringLiteral("A1"), QStringLiteral("10"), k.linea)};
+        escribir(c);
+        ui::GridControl &g = cargar(c, k.destino);
+        EXPECT_EQ(g.TextMatrix(1, 8), k.col8);
+        EXPECT_EQ(g.TextMatrix(1, 26), k.col26);
+        EXPECT_EQ(g.TextMatrix(1, 72), kId);
+        for (const auto &b : boxes())
+            ADD_FAILURE() << b.text.toStdString();
+        scripted.clearRecords();
+    }
+}
+
+TEST_F(LoadedLines, QuantityOfInvoicesAndKilograms)
+{
+    CpteGuardado c;
+    c.lineas = {art(QStringLiteral("A1"), QStringLiteral("10")), art(QStringLiteral("A2"), QStringLiteral("-3"))};
+    escribir(c);
+    ui::GridControl &g = cargar(c, QString());
+    EXPECT_EQ(g.TextMatrix(1, 8), QStringLiteral("10"));
+    EXPECT_EQ(g.TextMatrix(2, 8), QStringLiteral("0"));
+
+    // An order line in boxes of an article kept in kilograms shows the kilograms.
+    session::session().gUnidadMedidaKG = QStringLiteral("KG ");
+    setting(QStringLiteral("DescargaStockRemitos"), QStringLiteral("SI"));
+    CpteGuardado np;
+    np.tc = QStringLiteral("NP");
+    np.id = QStringLiteral("000100000009X");
+    np.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+    np.lineas = {Campos{{QStringLiteral("IDARTICULO"), QStringLiteral("'A1'")},
+                        {QStringLiteral("IdUnidad"), QStringLiteral("'CJ'")},
+                        {QStringLiteral("IdUnidadBase"), QStringLiteral("'KG'")},
+                        {QStringLiteral("Cantidad"), QStringLiteral("2")},
+                        {QStringLiteral("CantidadUD"), QStringLiteral("24")},
+                        {QStringLiteral("CANT_KG"), QStringLiteral("12.5")}}};
+    escribir(np);
+    ui::GridControl &k = cargar(np, QStringLiteral("FC"));
+    EXPECT_EQ(k.TextMatrix(1, 5), QStringLiteral("KG"));
+    EXPECT_EQ(k.TextMatrix(1, 70), QStringLiteral("CJ"));
+    EXPECT_EQ(k.TextMatrix(1, 8), QStringLiteral("12,5"));
+    EXPECT_EQ(k.TextMatrix(1, 12), QStringLiteral("12,5"));
+    // The kilogram rule keeps its equivalent quantity; the coefficient is the line's units.
+    EXPECT_EQ(k.TextMatrix(1, 10), QStringLiteral("24"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LoadedLines, VatRateAndPrices)
+{
+    articulo(QStringLiteral("A1"), {{QStringLiteral("TasaIVA"), QStringLiteral("10.5")},
+                                    {QStringLiteral("idTipo"), QStringLiteral("'T1'")},
+                                    {QStringLiteral("UsaLote"), QStringLiteral("1")},
+                                    {QStringLiteral("codigobarra"), QStringLiteral("' 779 '")}});
+    insertar(QStringLiteral("V_TA_TipoArticulo"), {{QStringLiteral("IdTipo"), QStringLiteral("'T1'")},
+                                                   {QStringLiteral("Tipo"), QStringLiteral("'T1'")},
+                                                   {QStringLiteral("Descripcion"), QStringLiteral("'Bebidas'")}});
+    insertar(QStringLiteral("VT_MA_PRECIOS_ARTICULOS"), {{QStringLiteral("IDARTICULO"), QStringLiteral("'A1'")},
+                                                         {QStringLiteral("IDLISTA"), QStringLiteral("'   2'")},
+                                                         {QStringLiteral("CONIVA"), QStringLiteral("1")}});
+    setting(QStringLiteral("DescargaStockRemitos"), QStringLiteral("SI"));
+    struct Case {
+        const char *nombre;
+        QString tc, destino;
+        Campos cabecera, linea;
+        bool preciosFinales = false;
+        bool pedidosAFacturas = false;
+        QList<QPair<int, QString>> esperado;
+    };
+    const Campos iva0 = {{QStringLiteral("AlicIVA"), QStringLiteral("0")}};
+    const Campos condicion1 = {{QStringLiteral("CondicionIva"), QStringLiteral("'1'")}};
+    const Campos precios = {{QStringLiteral("Importe"), QStringLiteral("121")},
+                            {QStringLiteral("Importe_S_IVA"), QStringLiteral("100")}};
+    const std::vector<Case> cases = {
+        {"a zero rate takes the general one", QStringLiteral("FC"), QString(), {}, iva0, false, false,
+         {{36, QStringLiteral("21")}, {62, QStringLiteral("Bebidas")}, {23, QStringLiteral("-1")},
+          {22, QStringLiteral("0")}, {80, QStringLiteral("779")}, {33, QStringLiteral("*")}}},
+        {"an empty rate too", QStringLiteral("FC"), QString(), {}, {}, false, false, {{36, QStringLiteral("21")}}},
+        {"an order in the orders-to-invoices program", QStringLiteral("NP"), QStringLiteral("FC"), {}, iva0, false,
+         true, {{36, QStringLiteral("10,5")}}},
+        {"an FP into an NCFP keeps 0", QStringLiteral("FP"), QStringLiteral("NCFP"), {}, iva0, false, false,
+         {{36, QStringLiteral("0")}}},
+        {"a stored rate stays", QStringLiteral("FC"), QString(), {}, {{QStringLiteral("AlicIVA"), QStringLiteral("27")}},
+         false, false, {{36, QStringLiteral("27")}}},
+        {"VAT apart for a registered customer", QStringLiteral("FC"), QString(), condicion1, precios, false, false,
+         {{17, QStringLiteral("100")}}},
+        {"final prices keep it", QStringLiteral("FC"), QString(), condicion1, precios, true, false,
+         {{17, QStringLiteral("121")}}},
+        {"line total with taxes", QStringLiteral("FC"), QString(), {},
+         {{QStringLiteral("Total"), QStringLiteral("100")}, {QStringLiteral("Impuestos"), QStringLiteral("1.5")},
+          {QStringLiteral("iTc"), QStringLiteral("0.25")}, {QStringLiteral("Cantidad"), QStringLiteral("2")}},
+         false, false, {{18, QStringLiteral("100")}, {21, QStringLiteral("103,5")}}},
+        {"a price list with VAT", QStringLiteral("FC"), QString(), {}, {{QStringLiteral("idLista"), QStringLiteral("'2'")}},
+         false, false, {{29, QStringLiteral("-1")}, {2, QStringLiteral("2")}}},
+        // A final price over a quantity of 0 has no quotient: the unit price stays.
+        {"final price of a line without quantity", QStringLiteral("FC"), QString(), {},
+         {{QStringLiteral("idLista"), QStringLiteral("'2'")}, {QStringLiteral("Importe"), QStringLiteral("100")},
+          {QStringLiteral("Importe_S_IVA"), QStringLiteral("100")}, {QStringLiteral("Total"), QStringLiteral("200")},
+          {QStringLiteral("TotalFinal"), QStringLiteral("242")}, {QStringLiteral("Cantidad"), QStringLiteral("0")}},
+         true, false, {{18, QStringLiteral("242")}, {17, QStringLiteral("100")}}},
+        {"final price of a line", QStringLiteral("FC"), QString(), {},
+         {{QStringLiteral("idLista"), QStringLiteral("'2'")}, {QStringLiteral("Importe"), QStringLiteral("100")},
+          {QStringLiteral("Importe_S_IVA"), QStringLiteral("100")}, {QStringLiteral("Total"), QStringLiteral("200")},
+          {QStringLiteral("TotalFinal"), QStringLiteral("242")}, {QStringLiteral("Cantidad"), QStringLiteral("2")}},
+         true, false, {{18, QStringLiteral("242")}, {17, QStringLiteral("121,00")}}},
+    };
+    int n = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.nombre);
+        setting(QStringLiteral("PreciosFinales"), k.preciosFinales ? std::optional(QStringLiteral("SI")) : std::nullopt);
+        voucher::voucherSettings().programaPedidosAFacturas = k.pedidosAFacturas ? QStringLiteral("PedFac") : QString();
+        dorvzel2::setProgramFileName(k.pedidosAFacturas ? QStringLiteral("PEDFAC") : QStringLiteral("ORBELIAOC"));
+        CpteGuardado c;
+        c.tc = k.tc;
+        c.id = QStringLiteral("0001%1X").arg(++n, 8, 10, QLatin1Char('0'));
+        c.cabecera = Campos{{QStringLiteral("IdReparto"), QStringLiteral("0")}} + k.cabecera;
+        c.lineas = {art(QStringLiteral("A1"), QStringLiteral("1"), k.linea)};
+        escribir(c);
+        ui::GridControl &g = cargar(c, k.destino);
+        for (const auto &[col, texto] : k.esperado)
+            EXPECT_EQ(g.TextMatrix(1, col), texto) << "column " << col;
+        for (const auto &b : boxes())
+            ADD_FAILURE() << b.text.toStdString();
+        scripted.clearRecords();
+    }
+}
+
+TEST_F(LoadedLines, PurchaseTotalsAndLots)
+{
+    articulo(QStringLiteral("P1"), {{QStringLiteral("Perecedero"), QStringLiteral("1")},
+                                    {QStringLiteral("Costo"), QStringLiteral("8")}});
+    articulo(QStringLiteral("P2"), {{QStringLiteral("Perecedero"), QStringLiteral("0")}});
+    CpteGuardado c;
+    c.prefijo = QStringLiteral("C_");
+    c.tc = QStringLiteral("FCC");
+    c.cuenta = QStringLiteral("PROV1");
+    c.lineas = {art(QStringLiteral("P1"), QStringLiteral("2"),
+                    {{QStringLiteral("Total"), QStringLiteral("77.7")}, {QStringLiteral("Impuestos"), QStringLiteral("1.5")},
+                     {QStringLiteral("Costo"), QStringLiteral("5")}}),
+                art(QStringLiteral("P2"), QStringLiteral("1"),
+                    {{QStringLiteral("Nro_Lote"), QStringLiteral("'|L1|L2|'")},
+                     {QStringLiteral("Nro_Serie"), QStringLiteral("'|3|4|'")},
+                     {QStringLiteral("ControladoPor"), QStringLiteral("'ADU'")},
+                     {QStringLiteral("IdOrigen"), QStringLiteral("'ORI'")}})};
+    escribir(c);
+    insertar(QStringLiteral("V_MV_STOCK"), {{QStringLiteral("TC"), QStringLiteral("'FCC'")},
+                                            {QStringLiteral("IDCOMPROBANTE"), lit(kId)},
+                                            {QStringLiteral("idarticulo"), QStringLiteral("'P1'")},
+                                            {QStringLiteral("NROLOTE"), QStringLiteral("'L-7'")}});
+    trace.clear();
+    ui::GridControl &g = cargar(c, QString());
+    // The stored total of a purchase invoice; internal taxes from the quantity.
+    EXPECT_EQ(g.TextMatrix(1, 21), QStringLiteral("77,7"));
+    EXPECT_EQ(g.TextMatrix(1, 117), QStringLiteral("3"));
+    EXPECT_EQ(g.TextMatrix(1, 118), QStringLiteral("74,7"));
+    // The article master's current cost.
+    EXPECT_EQ(g.TextMatrix(1, 41), QStringLiteral("8"));
+    // A perishable line without a lot takes the voucher's first movement's lot.
+    EXPECT_EQ(g.TextMatrix(1, 24), QStringLiteral("L-7"));
+    // Packed lists pass unchanged; origin and customs columns.
+    EXPECT_EQ(g.TextMatrix(2, 24), QStringLiteral("|L1|L2|"));
+    EXPECT_EQ(g.TextMatrix(2, 25), QStringLiteral("|3|4|"));
+    EXPECT_EQ(g.TextMatrix(2, 40), QStringLiteral("ADU"));
+    EXPECT_EQ(g.TextMatrix(2, 39), QStringLiteral("ORI"));
+    EXPECT_EQ(statementsOn(QStringLiteral("V_MV_STOCK")).size(), 1);
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // An order carries no lots.
+    setting(QStringLiteral("DescargaStockRemitos"), QStringLiteral("SI"));
+    CpteGuardado np;
+    np.tc = QStringLiteral("NP");
+    np.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+    np.lineas = {c.lineas[1]};
+    escribir(np);
+    ui::GridControl &o = cargar(np, QStringLiteral("FC"));
+    for (int col : {24, 25, 39, 40})
+        EXPECT_EQ(o.TextMatrix(1, col), QString()) << col;
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LoadedLines, TimberLinesOfOneBoardMerge)
+{
+    session::session().gMaderera = true;
+    session::session().gMadTiras = QStringLiteral("TI");
+    articulo(QStringLiteral("T1"), {{QStringLiteral("PIDEMEDIDAS"), QStringLiteral("'SI'")}});
+    articulo(QStringLiteral("T2"), {{QStringLiteral("PIDEMEDIDAS"), QStringLiteral("'no'")}});
+    articulo(QStringLiteral("*"), {{QStringLiteral("PIDEMEDIDAS"), QStringLiteral("'SI'")}});
+    auto tabla = [](const QString &codigo, const QString &cantidad, const QString &largo, const QString &costo) {
+        return Campos{{QStringLiteral("IDARTICULO"), lit(codigo)},
+                      {QStringLiteral("IdUnidad"), QStringLiteral("'TI'")},
+                      {QStringLiteral("IdUnidadBase"), QStringLiteral("'TI'")},
+                      {QStringLiteral("Cantidad"), cantidad},
+                      {QStringLiteral("Equiv_UDBase"), largo},
+                      {QStringLiteral("Espesor"), QStringLiteral("2")},
+                      {QStringLiteral("Ancho"), QStringLiteral("4")},
+                      {QStringLiteral("Importe_Ud"), QStringLiteral("10")},
+                      {QStringLiteral("Importe"), QStringLiteral("30")},
+                      {QStringLiteral("Total"), QStringLiteral("60")},
+                      {QStringLiteral("Costo"), costo}};
+    };
+    CpteGuardado c;
+    c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+    c.lineas = {tabla(QStringLiteral("T1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("10")),
+                tabla(QStringLiteral("t1"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("20")),
+                tabla(QStringLiteral("*"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")),
+                tabla(QStringLiteral("*"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")),
+                tabla(QStringLiteral("T2"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"))};
+    escribir(c);
+    ui::GridControl &g = cargar(c, QString());
+    EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("T1"), QStringLiteral("*"), QStringLiteral("*"),
+                                          QStringLiteral("T2"), QString()}));
+    EXPECT_EQ(g.TextMatrix(1, 8), QStringLiteral("5"));
+    EXPECT_EQ(g.TextMatrix(1, 10), QStringLiteral("2,4"));
+    EXPECT_EQ(g.TextMatrix(1, 87), QStringLiteral("2,4"));
+    EXPECT_EQ(g.TextMatrix(1, 18), QStringLiteral("120"));
+    EXPECT_EQ(g.TextMatrix(1, 17), QStringLiteral("30"));
+    EXPECT_EQ(g.TextMatrix(1, 20), QStringLiteral("30"));
+    // The absorbing row carries the summed total with taxes and the averaged cost.
+    EXPECT_EQ(g.TextMatrix(1, 21), QStringLiteral("120"));
+    EXPECT_EQ(g.TextMatrix(1, 41), QStringLiteral("16"));
+    EXPECT_EQ(g.TextMatrix(1, 86), QStringLiteral("1"));
+    EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("2"));
+    // An article not sold by measures hides its measures.
+    auto *m = dynamic_cast<ui::MemoryGrid *>(&g);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(g.TextMatrix(4, 86), QStringLiteral("0"));
+    EXPECT_EQ(g.TextMatrix(4, 3), QString());
+    for (int col : {3, 4, 10})
+        EXPECT_EQ(m->cellForeColor(4, col), 0xFFFFFF) << col;
+    EXPECT_NE(m->cellForeColor(1, 10), 0xFFFFFF);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LoadedLines, TimberMergeTakesTheUpperRowAndLeavesCancellingLinesApart)
+{
+    session::session().gMaderera = true;
+    session::session().gMadTiras = QStringLiteral("TI");
+    articulo(QStringLiteral("T1"), {{QStringLiteral("PIDEMEDIDAS"), QStringLiteral("'1'")}});
+    auto linea = [](const QString &cantidad) {
+        return Campos{{QStringLiteral("IDARTICULO"), QStringLiteral("'T1'")},
+                      {QStringLiteral("IdUnidad"), QStringLiteral("'TI'")},
+                      {QStringLiteral("Cantidad"), cantidad},
+                      {QStringLiteral("Equiv_UDBase"), QStringLiteral("2")},
+                      {QStringLiteral("Importe_Ud"), QStringLiteral("10")}};
+    };
+    // Quantities that cancel out cannot weigh an average: both lines stay (a
+    // delivery note keeps its return line's negative quantity).
+    CpteGuardado c;
+    c.tc = QStringLiteral("RM");
+    c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+    c.lineas = {linea(QStringLiteral("2")), linea(QStringLiteral("-2"))};
+    escribir(c);
+    ui::GridControl &g = cargar(c, QString());
+    EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("T1"), QStringLiteral("T1"), QString()}));
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // Two matching rows above: the upper one absorbs the line.
+    CpteGuardado d;
+    d.id = QStringLiteral("000100000002A");
+    d.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+    d.lineas = {linea(QStringLiteral("1"))};
+    escribir(d);
+    VoucherWindow v(GridKind::Memory);
+    layOut(v, QStringLiteral("FC"));
+    ui::GridControl &a = v.articulos();
+    a.setRows(3);
+    for (int r : {1, 2}) {
+        a.setTextMatrix(r, 0, QStringLiteral("T1"));
+        a.setTextMatrix(r, 5, QStringLiteral("TI"));
+        a.setTextMatrix(r, 8, QStringLiteral("1"));
+        a.setTextMatrix(r, 10, QStringLiteral("2"));
+        a.setTextMatrix(r, 16, QStringLiteral("10"));
+    }
+    ClsCmnCptes().AsignarDatosComprobante(d.tc, d.id, QStringLiteral("0"), v.grids[0], v.grids[1], v.grids[2]);
+    EXPECT_EQ(a.TextMatrix(1, 8), QStringLiteral("2"));
+    EXPECT_EQ(a.TextMatrix(2, 8), QStringLiteral("1"));
+    EXPECT_EQ(a.Rows(), 4);
+    EXPECT_TRUE(boxes().isEmpty());
+}
