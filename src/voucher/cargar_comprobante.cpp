@@ -11,6 +11,7 @@
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
+#include "lookup/buscar_articulo.h"
 #include "numbering/identidad.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
@@ -20,7 +21,6 @@
 #include "session/ayudas.h"
 #include "session/cargar_configuracion.h"
 #include "session/configuracion.h"
-#include "session/session_settings.h"
 #include "session/tratar_error.h"
 #include "state/session_state.h"
 #include "voucher/voucher_internal.h"
@@ -617,26 +617,18 @@ void Carga::cantidades()
 
 void Carga::controlUnidadNegocio()
 {
-    avisoUnidadNegocio = 1;
-    linea.articuloEncontrado = false;
     linea.descripAbrev.clear();
     linea.procedencia.clear();
-    const QString codigo = util().FormatoCodigo(recortado(rsIns, "IdArticulo"), 25);
-    db().AbrirRecordset(QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE IDARTICULO = ")
-                            + data::LiteralSQL(codigo),
-                        rsArticulo);
-    linea.articuloEncontrado = !rsArticulo->EOF();
-    if (!linea.articuloEncontrado)
-        return;
-    // In the family's sales programs with one company per business unit, an
-    // article of another unit than the user's is reported back.
-    const session::SessionState &s = session::session();
-    bool programaVentas = false;
-    for (const QString &p : session::sessionSettings().salesPrograms)
-        programaVentas = programaVentas || corriendoPrograma(p);
-    if (programaVentas && s.gRazonSocialPorUneg && !mismoTexto(texto(rsArticulo, "idTipo"), s.gUNegocio))
-        avisoUnidadNegocio = 2;
-    if (!esTipo(CpteDestino, {"FP", "NCFP"}) && avisoUnidadNegocio == 2) {
+    QString codigo = util().FormatoCodigo(recortado(rsIns, "IdArticulo"), 25);
+    bool esCodigoBarra = false;
+    QString descripcion, udBase, lote;
+    double cantidad = 0, precio = 0;
+    std::int16_t aviso = 1;
+    avisoUnidadNegocio = aviso;
+    linea.articuloEncontrado = lookup::BuscarArticulo(codigo, rsArticulo, true, esCodigoBarra, descripcion, QString(),
+                                                      udBase, QString(), cantidad, precio, lote, QString(), aviso);
+    avisoUnidadNegocio = aviso;
+    if (linea.articuloEncontrado && !esTipo(CpteDestino, {"FP", "NCFP"}) && avisoUnidadNegocio == 2) {
         if (lineasCargadas != 0)
             --lineasCargadas;
         linea.descartada = true;

@@ -1,6 +1,7 @@
 // The columns of a loaded article line: quantities, VAT and prices, lots, and
 // the merge of timber lines of one board.
 #include "cargar_fixture.h"
+#include "lookup/lookup_hooks.h"
 #include "state/session_state.h"
 
 using voucher::ClsCmnCptes;
@@ -396,5 +397,28 @@ TEST_F(LoadedLines, TimberMergeTakesTheUpperRowAndLeavesCancellingLinesApart)
     EXPECT_EQ(a.TextMatrix(1, 8), QStringLiteral("2"));
     EXPECT_EQ(a.TextMatrix(2, 8), QStringLiteral("1"));
     EXPECT_EQ(a.Rows(), 4);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LoadedLines, ArticleOfAnotherBusinessUnit)
+{
+    lookup::lookupSettings().programasVentaPorUNegocio = {QStringLiteral("ventas")};
+    dorvzel2::setProgramFileName(QStringLiteral("VENTAS"));
+    session::session().gRazonSocialPorUneg = true;
+    session::session().gUNegocio = QStringLiteral("   1");
+    articulo(QStringLiteral("U1"), {{QStringLiteral("idTipo"), QStringLiteral("'   1'")}});
+    articulo(QStringLiteral("U2"), {{QStringLiteral("idTipo"), QStringLiteral("'   2'")}});
+    CpteGuardado c;
+    c.tc = QStringLiteral("FP");
+    c.lineas = {art(QStringLiteral("U1"), QStringLiteral("1")), art(QStringLiteral("U2"), QStringLiteral("2")),
+                art(QStringLiteral("U1"), QStringLiteral("3"))};
+    escribir(c);
+    // Into an invoice the other unit's line is left out and its row taken by the next line.
+    ui::GridControl &g = cargar(c, QStringLiteral("FC"));
+    EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("U1"), QStringLiteral("U1"), QString()}));
+    EXPECT_EQ(columna(g, 8), (QStringList{QStringLiteral("1"), QStringLiteral("3"), QString()}));
+    // An FP or NCFP takes it.
+    ui::GridControl &h = cargar(c, QStringLiteral("NCFP"));
+    EXPECT_EQ(columna(h, 0), (QStringList{QStringLiteral("U1"), QStringLiteral("U2"), QStringLiteral("U1"), QString()}));
     EXPECT_TRUE(boxes().isEmpty());
 }

@@ -2,6 +2,7 @@
 // Stored vouchers for the loader's tests: a header, task lines and article lines
 // written from compact tables of column and SQL-literal pairs, and the grids of a
 // voucher window laid out for the destination type.
+#include "lookup/lookup_hooks.h"
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/voucher_settings.h"
 #include "voucher_fixture.h"
@@ -31,6 +32,7 @@ protected:
     void TearDown() override
     {
         voucher::resetVoucherSettingsForTests();
+        lookup::lookupSettings() = lookup::LookupSettings();
         VoucherTest::TearDown();
     }
 
