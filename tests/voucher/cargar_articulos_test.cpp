@@ -422,3 +422,47 @@ TEST_F(LoadedLines, ArticleOfAnotherBusinessUnit)
     EXPECT_EQ(columna(h, 0), (QStringList{QStringLiteral("U1"), QStringLiteral("U2"), QStringLiteral("U1"), QString()}));
     EXPECT_TRUE(boxes().isEmpty());
 }
+
+// Amounts converted into local currency with the header's rate; a header without a
+// rate converts every amount to 0.
+TEST_F(LoadedLines, AmountsConvertedWithTheHeadersRate)
+{
+    articulo(QStringLiteral("A1"), {});
+    const Campos linea = {{QStringLiteral("Importe"), QStringLiteral("121")},
+                          {QStringLiteral("Importe_S_IVA"), QStringLiteral("100")},
+                          {QStringLiteral("Costo"), QStringLiteral("50")},
+                          {QStringLiteral("Impuestos"), QStringLiteral("1.5")},
+                          {QStringLiteral("iTc"), QStringLiteral("0.25")},
+                          {QStringLiteral("Total"), QStringLiteral("200")},
+                          {QStringLiteral("Cantidad"), QStringLiteral("2")}};
+    struct Case {
+        const char *nombre;
+        QString cotizacion;
+        QList<QPair<int, QString>> esperado;
+    };
+    const std::vector<Case> cases = {
+        {"rate 2", QStringLiteral("2"),
+         {{17, QStringLiteral("242")}, {41, QStringLiteral("100")}, {20, QStringLiteral("200")},
+          {43, QStringLiteral("3")}, {96, QStringLiteral("0,5")}, {18, QStringLiteral("400")}}},
+        {"no rate", QStringLiteral("NULL"),
+         {{17, QStringLiteral("0")}, {41, QStringLiteral("0")}, {20, QStringLiteral("0")},
+          {43, QStringLiteral("0")}, {96, QStringLiteral("0")}, {18, QStringLiteral("0")}}},
+    };
+    int n = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.nombre);
+        CpteGuardado c;
+        c.tc = QStringLiteral("FC");
+        c.id = QStringLiteral("0001%1C").arg(++n, 8, 10, QLatin1Char('0'));
+        c.cabecera = Campos{{QStringLiteral("IdReparto"), QStringLiteral("0")},
+                            {QStringLiteral("Cotizacion"), k.cotizacion}};
+        c.lineas = {art(QStringLiteral("A1"), QStringLiteral("1"), linea)};
+        escribir(c);
+        ui::GridControl &g = cargar(c, QString(), true);
+        for (const auto &[col, texto] : k.esperado)
+            EXPECT_EQ(g.TextMatrix(1, col), texto) << "column " << col;
+        for (const auto &b : boxes())
+            ADD_FAILURE() << b.text.toStdString();
+        scripted.clearRecords();
+    }
+}
