@@ -781,6 +781,50 @@ CREATE TABLE TA_CONFIG_IMP_CPTE (
 );
 CREATE INDEX IX_TA_CONFIG_IMP_CPTE_TC ON TA_CONFIG_IMP_CPTE (TC, LETRA);
 
+-- ---------------------------------------------------------------- stock balances, units and components
+
+-- Balances per article, unit (EQUIVALENCIA) and deposit.
+CREATE TABLE STK_SALDOS_UNIDADES (
+    IDARTICULO   varchar(25) COLLATE SQLSRV NOT NULL,
+    EQUIVALENCIA varchar(4)  COLLATE SQLSRV NOT NULL,
+    IDDEPOSITO   varchar(4)  COLLATE SQLSRV NOT NULL,
+    STOCK        float,
+    PRIMARY KEY (IDARTICULO, EQUIVALENCIA, IDDEPOSITO)
+);
+
+-- Balances per article and deposit in units (setting USA_STK_STOCK_UDKG).
+CREATE TABLE STK_STOCK_UDKG (
+    IDARTICULO varchar(25) COLLATE SQLSRV NOT NULL,
+    IDDEPOSITO varchar(4)  COLLATE SQLSRV NOT NULL,
+    CantidadUd float,
+    CantidadKg float,
+    PRIMARY KEY (IDARTICULO, IDDEPOSITO)
+);
+
+-- Components (inputs) of an article, per unit of the article.
+CREATE TABLE V_MA_INSUMOS (
+    Id               INTEGER PRIMARY KEY AUTOINCREMENT,
+    IDARTICULO       varchar(25) COLLATE SQLSRV NOT NULL,
+    IdArticuloInsumo varchar(25) COLLATE SQLSRV NOT NULL,
+    IdUnidadInsumo   varchar(4)  COLLATE SQLSRV,
+    Cantidad         float
+);
+
+-- Unit equivalences per article: q in IDUNIDAD is q x Coeficiente in IDUNIDAD_EQUIV.
+CREATE TABLE S_TA_EQUIV (
+    IdArticulo     varchar(25) COLLATE SQLSRV NOT NULL,
+    IDUNIDAD       varchar(4)  COLLATE SQLSRV NOT NULL,
+    IDUNIDAD_EQUIV varchar(4)  COLLATE SQLSRV NOT NULL,
+    Coeficiente    float,
+    PRIMARY KEY (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV)
+);
+
+-- Article categories (rubros).
+CREATE TABLE V_ta_Rubros (
+    IdRubro     varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    Descripcion varchar(50) COLLATE SQLSRV
+);
+
 -- ---------------------------------------------------------------- confidentiality views
 
 CREATE VIEW SS_MA_CUENTAS AS

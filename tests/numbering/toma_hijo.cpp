@@ -1,7 +1,10 @@
 // Test helper: takes numbers of one book for saves, as a workstation of its
 // own, and prints each number taken.
 //
-//   numbering_toma_hijo <database> <program folder> <type> <branch> <letter> <count>
+//   numbering_toma_hijo <database> <program folder> <type> <branch> <letter> <count> [stock]
+//
+// With "stock" it takes stock voucher ids instead, and writes a stock movement
+// with each id, as stock posting does.
 //
 // Prints "TOMADO <branch><number><letter>" per number taken, "FALLA <n>" when
 // a take did not end with a number, "PROPUESTAS <n>" (the proposals made) and
@@ -9,6 +12,7 @@
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
 #include "numbering/avance.h"
+#include "numbering/stock.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/scripted_ui.h"
 #include "state/session_state.h"
@@ -21,8 +25,8 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 7) {
-        std::fprintf(stderr, "uso: %s <base> <carpeta> <tipo> <sucursal> <letra> <cantidad>\n", argv[0]);
+    if (argc != 7 && argc != 8) {
+        std::fprintf(stderr, "uso: %s <base> <carpeta> <tipo> <sucursal> <letra> <cantidad> [stock]\n", argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -32,7 +36,7 @@ int main(int argc, char **argv)
     const QString tc = QString::fromLocal8Bit(argv[3]);
     const QString sucursal = QString::fromLocal8Bit(argv[4]);
     const QString letra = QString::fromLocal8Bit(argv[5]);
-    const int cantidad = QString::fromLocal8Bit(argv[6]).toInt();
+    int cantidad = QString::fromLocal8Bit(argv[6]).toInt();
     qputenv("TMPDIR", carpeta.toLocal8Bit());
     dorvzel2::setProgramFolder(carpeta);
     dorvzel2::setProgramFileName(QStringLiteral("ORBELIAOC"));
@@ -49,6 +53,21 @@ int main(int argc, char **argv)
         return 1;
     }
     int propuestas = 0;
+    if (argc == 8) {
+        for (int i = 0; i < cantidad; ++i) {
+            QString s = sucursal, l = letra;
+            const QString id = numbering::AsignarNumeroComprobante(tc, s, l);
+            if (id.isEmpty()) {
+                std::printf("FALLA 0\n");
+                continue;
+            }
+            db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE) VALUES ('%1', '%2')")
+                                      .arg(tc, id));
+            std::printf("TOMADO %s\n", qPrintable(id));
+            std::fflush(stdout);
+        }
+        cantidad = 0;
+    }
     for (int i = 0; i < cantidad; ++i) {
         QString s = sucursal, n, l = letra;
         bool modifica = false;

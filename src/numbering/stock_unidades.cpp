@@ -1,0 +1,179 @@
+#include "numbering/stock.h"
+
+#include "data/db_dll.h"
+#include "data/literal_sql.h"
+#include "dorvzel2/clsutil.h"
+#include "numbering/numbering_internal.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/grid_control.h"
+#include "state/session_state.h"
+
+namespace numbering {
+
+using namespace detail;
+
+namespace {
+
+QString articulo25(const QString &id) { return dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(id), 25); }
+QString unidad4(const QString &u) { return dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(u), 4); }
+
+// The coefficient of the first row of a statement, or nothing.
+bool leerCoeficiente(Rutina &r, const QString &sql, double &c)
+{
+    data::DB_Dll &db = data::gDB();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    bool hay = false;
+    r([&] { db.AbrirRecordset(sql, rs); });
+    r([&] {
+        hay = !rs->EOF();
+        if (hay)
+            c = numero(rs, QStringLiteral("Coeficiente"));
+    });
+    db.CierraRecordset(rs);
+    return hay && !r.abandonada();
+}
+
+} // namespace
+
+QString detail::sentenciaEquivalencia(const QString &IdArticulo, const QString &Desde, const QString &Hacia)
+{
+    return QStringLiteral("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ")
+           + data::LiteralSQL(articulo25(IdArticulo)) + QStringLiteral(" AND IDUNIDAD = ")
+           + data::LiteralSQL(unidad4(Desde)) + QStringLiteral(" AND IDUNIDAD_EQUIV = ")
+           + data::LiteralSQL(unidad4(Hacia));
+}
+
+QString ObtieneIdUnidadArticulo(const QString &IdArticulo)
+{
+    data::DB_Dll &db = data::gDB();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    db.AbrirRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ")
+                          + data::LiteralSQL(dorvzel2::ClsUtil().FormatoCodigo(IdArticulo, 25)),
+                      rs);
+    const QString unidad = vb::Trim(texto(rs, QStringLiteral("IdUnidad")));
+    db.CierraRecordset(rs);
+    return unidad;
+}
+
+bool IdArticuloTieneEquivalencias(const QString &IdArticulo, const QString &UnidadEquivalente, QString &Operador,
+                                  QString &Unidad, double &Coeficiente, bool &SinUnidad)
+{
+    Coeficiente = 0;
+    SinUnidad = false;
+    Rutina r(QStringLiteral("IdArticuloTieneEquivalencias"));
+    QString u = Unidad;
+    if (u.isEmpty())
+        r([&] { u = ObtieneIdUnidadArticulo(IdArticulo); });
+    if (r.abandonada())
+        return false;
+    SinUnidad = vb::Trim(u).isEmpty();
+    if (SinUnidad)
+        return false;
+    Unidad = u;
+
+    double c = 0;
+    if (leerCoeficiente(r, sentenciaEquivalencia(IdArticulo, Unidad, UnidadEquivalente), c)) {
+        Coeficiente = c;
+        Operador = QStringLiteral("/");
+        return true;
+    }
+    if (leerCoeficiente(r, sentenciaEquivalencia(IdArticulo, UnidadEquivalente, Unidad), c)) {
+        Coeficiente = c;
+        Operador = QStringLiteral("*");
+        return true;
+    }
+    if (r.abandonada() || !igual(UnidadEquivalente, session::session().gUnidadMedidaKG))
+        return false;
+
+    // Through the base unit: q in Unidad is q x c1 in the base, b in the base is
+    // b / c2 in the kilogram unit.
+    data::DB_Dll &db = data::gDB();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    bool hayArticulo = false;
+    QString base;
+    r([&] {
+        db.AbrirRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS  with(nolock)  WHERE IdArticulo = ")
+                              + data::LiteralSQL(articulo25(IdArticulo)),
+                          rs);
+    });
+    r([&] {
+        hayArticulo = !rs->EOF();
+        if (hayArticulo)
+            base = texto(rs, QStringLiteral("IdUnidad"));
+    });
+    db.CierraRecordset(rs);
+    if (!hayArticulo || r.abandonada() || igual(base, Unidad))
+        return false;
+    double c1 = 0, c2 = 0;
+    if (!leerCoeficiente(r, sentenciaEquivalencia(IdArticulo, Unidad, base), c1))
+        return false;
+    if (!leerCoeficiente(r, sentenciaEquivalencia(IdArticulo, UnidadEquivalente, base), c2))
+        return false;
+    if (c2 == 0)   // no way into the kilogram unit: not an equivalence
+        return false;
+    Coeficiente = c1 / c2;
+    Operador = QStringLiteral("/");
+    return true;
+}
+
+double ConvierteCantidadUnidad(const QString &IdArticulo, QString &Unidad, double Cantidad,
+                               const QString &UnidadEquivalente)
+{
+    if (Cantidad == 0)
+        return 0;
+    if (igual(UnidadEquivalente, Unidad))
+        return Cantidad;
+    QString op;
+    double c = 0;
+    bool sinUnidad = false;
+    if (!IdArticuloTieneEquivalencias(IdArticulo, UnidadEquivalente, op, Unidad, c, sinUnidad) || c == 0)
+        return 0;
+    double r = 0;
+    if (op == QLatin1String("*"))
+        r = Cantidad / c;
+    else if (op == QLatin1String("/"))
+        r = c * Cantidad;
+    return vb::Currency::fromDouble(r).toDouble();
+}
+
+double ConvierteCantidadUnidadInversa(const QString &IdArticulo, QString &Unidad, double Cantidad,
+                                      const QString &UnidadEquivalente)
+{
+    if (Cantidad == 0)
+        return 0;
+    QString op;
+    double c = 0;
+    bool sinUnidad = false;
+    if (igual(UnidadEquivalente, Unidad)
+        || !IdArticuloTieneEquivalencias(IdArticulo, UnidadEquivalente, op, Unidad, c, sinUnidad) || c == 0)
+        return Cantidad;
+    if (op == QLatin1String("*"))
+        return c * Cantidad;
+    if (op == QLatin1String("/"))
+        return Cantidad / c;
+    return 0;
+}
+
+void CalculaCantidadesEquivalentesFila(ui::GridControl *g)
+{
+    const session::SessionState &s = session::session();
+    const auto celda = [g](int col) { return g->TextMatrix(g->Row(), col); };
+    const auto convertir = [&](const QString &hacia) {
+        QString unidad = vb::Trim(celda(5));
+        const double cantidad = dorvzel2::ClsUtil().ValorMoneda(celda(8)).toDouble();
+        return vb::CStr(vb::Variant(ConvierteCantidadUnidad(celda(0), unidad, cantidad, hacia)));
+    };
+    if (celda(97) != QLatin1String("-1"))
+        g->setTextMatrix(g->Row(), 66, igual(celda(11), s.gUnidadMedidaBL) ? celda(12) : convertir(s.gUnidadMedidaBL));
+    // Cubic metres and kilograms: the line's own quantity when the line is in that
+    // unit, the equivalent quantity when only the equivalent unit is.
+    const struct { int col; QString unidad; } medidas[] = {{65, s.gUnidadMedidaM3}, {67, s.gUnidadMedidaKG}};
+    for (const auto &m : medidas) {
+        if (!igual(celda(11), m.unidad))
+            g->setTextMatrix(g->Row(), m.col, convertir(m.unidad));
+        else
+            g->setTextMatrix(g->Row(), m.col, igual(celda(11), celda(5)) ? celda(8) : celda(12));
+    }
+}
+
+} // namespace numbering

@@ -1,0 +1,227 @@
+// The stock questions of stock posting: the id of a stock voucher (also two
+// programs taking ids at once), the lots taken first in first out and the
+// components of an article, and the stock balance.
+#include "numbering/stock.h"
+#include "numbering_fixture.h"
+
+#include <QProcess>
+#include <QSet>
+
+namespace {
+QString art(const char *codigo) { return QString::fromLatin1(codigo).rightJustified(25, QLatin1Char(' ')); }
+
+// A list as (code, unit, quantity) with the blanks and Chr(0) of the fixed texts removed.
+QStringList leer(const numbering::ListaArticuloCantidad &l)
+{
+    QStringList out;
+    for (const auto &e : l) {
+        EXPECT_EQ(e.Codigo.size(), 25);
+        EXPECT_EQ(e.IdUnidad.size(), 4);
+        const auto limpio = [](QString t) { return t.remove(QChar(0)).trimmed(); };
+        out << limpio(e.Codigo) + QLatin1Char('/') + limpio(e.IdUnidad) + QLatin1Char('/') + QString::number(e.Cantidad);
+    }
+    return out;
+}
+} // namespace
+
+class StockTest : public NumeracionTest {
+protected:
+    void SetUp() override
+    {
+        NumeracionTest::SetUp();
+        openDemo();
+        exec(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+        exec(QStringLiteral("DELETE FROM V_MV_STOCK"));
+    }
+    QString asignar(QString sucursal = QStringLiteral("0001"), QString letra = QStringLiteral("A"),
+                    const QString &tc = QStringLiteral("PI"))
+    {
+        return numbering::AsignarNumeroComprobante(tc, sucursal, letra);
+    }
+    int maximos() const { return trace.filter(QStringLiteral("MAX(IDCOMPROBANTE)")).size(); }
+    void lote(const QString &articulo, const QString &deposito, const vb::Variant &nro, double cant)
+    {
+        exec(QStringLiteral("INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IDDEPOSITO, NroLote, Cantidad) VALUES "
+                            "(%1, %2, %3, %4)")
+                 .arg(lit(articulo), lit(deposito), lit(nro), QString::number(cant)));
+    }
+    void saldo(const QString &articulo, const QString &unidad, const QString &deposito, double stock)
+    {
+        exec(QStringLiteral("INSERT INTO STK_SALDOS_UNIDADES (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK) VALUES "
+                            "(%1, %2, %3, %4)")
+                 .arg(lit(articulo), lit(unidad), lit(deposito), QString::number(stock)));
+    }
+};
+
+TEST_F(StockTest, StockVoucherIdFromTheBook)
+{
+    libro(libroSimple("PI", "A", 1, 7));
+    // Free in the stock movements: the book's number, no second query, the book moves on.
+    trace.clear();
+    EXPECT_EQ(asignar(), QStringLiteral("000100000007A"));
+    EXPECT_EQ(maximos(), 0);
+    EXPECT_EQ(ultimo(QStringLiteral("PI"), QStringLiteral("A")), QStringLiteral("8"));
+    // Taken: the highest stored number of the type, branch and letter + 1.
+    for (const char *id : {"000100000008A", "000100000041A", "000100000099B", "000200000077A"})
+        movimientoStock(QStringLiteral("PI"), QString::fromLatin1(id));
+    movimientoStock(QStringLiteral("AJ"), QStringLiteral("000100000500A"));
+    trace.clear();
+    EXPECT_EQ(asignar(), QStringLiteral("000100000042A"));
+    EXPECT_EQ(maximos(), 1);
+    EXPECT_EQ(ultimo(QStringLiteral("PI"), QStringLiteral("A")), QStringLiteral("43"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(StockTest, StockVoucherIdWithoutABook)
+{
+    // Nothing stored: the proposal of a type without books.
+    QString sucursal = QStringLiteral("0003"), letra = QStringLiteral("B");
+    EXPECT_EQ(numbering::AsignarNumeroComprobante(QStringLiteral("PI"), sucursal, letra),
+              QStringLiteral("000100000001X"));
+    EXPECT_EQ(sucursal, QStringLiteral("0001"));
+    EXPECT_EQ(letra, QStringLiteral("X"));
+    // Stored ids of another letter or branch do not count as taken.
+    movimientoStock(QStringLiteral("PI"), QStringLiteral("000100000001A"));
+    movimientoStock(QStringLiteral("PI"), QStringLiteral("000200000001X"));
+    EXPECT_EQ(asignar(), QStringLiteral("000100000001X"));
+    movimientoStock(QStringLiteral("PI"), QStringLiteral("000100000001X"));
+    movimientoStock(QStringLiteral("PI"), QStringLiteral("000100000005X"));
+    EXPECT_EQ(asignar(), QStringLiteral("000100000006X"));
+}
+
+TEST_F(StockTest, TwoProgramsNeverShareAStockId)
+{
+    libro(libroSimple("PI", "A", 1, 1, 1, 100000));
+    const int cada = 100;
+    QList<QProcess *> hijos;
+    for (int i = 0; i < 2; ++i) {
+        auto *p = new QProcess;
+        p->start(QStringLiteral(NUMBERING_TOMA_HIJO),
+                 {db, folder.path(), QStringLiteral("PI"), QStringLiteral("0001"), QStringLiteral("A"),
+                  QString::number(cada), QStringLiteral("stock")});
+        hijos << p;
+    }
+    QSet<QString> todos;
+    for (QProcess *p : hijos) {
+        ASSERT_TRUE(p->waitForFinished(240000)) << p->errorString().toStdString();
+        const QStringList lineas =
+            QString::fromLocal8Bit(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList tomados = lineas.filter(QStringLiteral("TOMADO "));
+        EXPECT_EQ(tomados.size(), cada) << lineas.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lineas.filter(QStringLiteral("CAJA")).isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
+        for (const QString &t : tomados)
+            todos.insert(t.mid(7));
+        delete p;
+    }
+    EXPECT_EQ(todos.size(), 2 * cada);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(DISTINCT IDCOMPROBANTE) FROM V_MV_STOCK WHERE TC = 'PI'")),
+              QString::number(2 * cada));
+}
+
+TEST_F(StockTest, LotsFirstInFirstOut)
+{
+    const QString a = art("1001");
+    struct Caso {
+        const char *nombre;
+        QList<double> lotes;    // lots 0001, 0002, ... in deposit "   1"
+        bool resultado;
+        QStringList lista;
+    };
+    const Caso casos[] = {
+        {"the second lot in part", {4, 9}, true, {"0001//4", "0002//6"}},
+        {"exactly the last lot", {4, 6}, true, {"0001//4", "0002//6", "//0"}},
+        {"exactly, with a further lot", {4, 6, 5}, true, {"0001//4", "0002//6", "0003//0"}},
+        {"short of stock", {3}, true, {"0001//3", "//0", "//7"}},
+        {"no lot", {}, false, {"//10"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        exec(QStringLiteral("DELETE FROM STK_SERIES_Y_LOTES"));
+        int n = 0;
+        for (double s : c.lotes)
+            lote(a, QStringLiteral("   1"), QStringLiteral("%1").arg(++n, 4, 10, QLatin1Char('0')), s);
+        // Not read: another deposit, no stock.
+        lote(a, QStringLiteral("   2"), QStringLiteral("0000"), 50);
+        lote(a, QStringLiteral("   1"), QStringLiteral("0000"), 0);
+        lote(a, QStringLiteral("   1"), QStringLiteral("00000"), -3);
+        numbering::ListaArticuloCantidad l(3);
+        EXPECT_EQ(numbering::ArticuloTieneLotes(QStringLiteral("1001"), QStringLiteral("1"), l, 10), c.resultado);
+        EXPECT_EQ(leer(l), c.lista);
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(StockTest, LotsOfTheGridAndTheDepositLiteral)
+{
+    lote(art("1001"), QStringLiteral("   1"), QStringLiteral("L1"), 4);
+    numbering::ListaArticuloCantidad l(2);
+    l[0].setCodigo(QStringLiteral("previo"));
+    trace.clear();
+    EXPECT_FALSE(numbering::ArticuloTieneLotes(QStringLiteral("1001"), QStringLiteral("ElDelGrid"), l, 10));
+    EXPECT_EQ(l.size(), 2);
+    EXPECT_EQ(l[0].Codigo.trimmed(), QStringLiteral("previo"));
+    EXPECT_TRUE(trace.isEmpty());
+    // The deposit in its stored form, as a literal: found on the embedded engine.
+    EXPECT_TRUE(numbering::ArticuloTieneLotes(QStringLiteral("1001"), QStringLiteral("   1"), l, 4));
+    EXPECT_EQ(leer(l), (QStringList{"L1//4", "//0"}));
+    EXPECT_EQ(numbering::detail::sentenciaLotes(QStringLiteral("1001"), QStringLiteral(" 1 ")),
+              QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + art("1001")
+                  + QStringLiteral("' AND CANTIDAD > 0  AND IDDEPOSITO = '   1' and not nrolote is null ORDER BY NROLOTE"));
+    // A deposit that is no code stays inside its literal.
+    EXPECT_FALSE(numbering::ArticuloTieneLotes(QStringLiteral("1001"), QStringLiteral("1 OR 1=1"), l, 4));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(StockTest, ComponentsOfAnArticle)
+{
+    const QString a = art("2001");
+    for (const auto &[insumo, unidad, cant] : {std::tuple{"3001", "UN", 2.0}, {"3002", "KG", 0.5}, {"3003", "", 1.0}})
+        exec(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) "
+                            "VALUES (%1, %2, %3, %4)")
+                 .arg(lit(a), lit(art(insumo)), *unidad ? lit(QString::fromLatin1(unidad)) : QStringLiteral("NULL"),
+                      QString::number(cant)));
+    numbering::ListaArticuloCantidad l;
+    EXPECT_TRUE(numbering::IdArticuloTieneInsumos(QStringLiteral(" 2001 "), l, false));
+    EXPECT_EQ(leer(l), (QStringList{"3001/UN/2", "3002/KG/0.5", "3003//1", "//0"}));
+    EXPECT_TRUE(numbering::IdArticuloTieneInsumos(QStringLiteral("2001"), l, true));
+    EXPECT_EQ(l.size(), 1);
+    EXPECT_FALSE(numbering::IdArticuloTieneInsumos(QStringLiteral("2002"), numbering::gInsumosArticulo(), false));
+    EXPECT_EQ(leer(numbering::gInsumosArticulo()), QStringList{"//0"});
+}
+
+TEST_F(StockTest, Balance)
+{
+    const QString a = art("1001");
+    saldo(a, QStringLiteral("UN"), QStringLiteral("   1"), 5);
+    saldo(a, QStringLiteral("UN"), QStringLiteral("   2"), -2);
+    saldo(a, QStringLiteral("CJ"), QStringLiteral("   1"), 100);
+    exec(QStringLiteral("INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CantidadUd) VALUES (%1, '   1', 8), "
+                        "(%1, '   2', 1)")
+             .arg(lit(a)));
+    struct Caso {
+        const char *nombre;
+        bool udKg;
+        QString deposito, articulo, unidad;
+        double stock;
+    };
+    const Caso casos[] = {
+        {"all deposits", false, "", "1001", "UN", 3},
+        {"blanks are all deposits", false, "   ", "1001", "UN", 3},
+        {"one deposit", false, "2", "1001", "UN", -2},
+        {"another unit", false, "1", "1001", "CJ", 100},
+        {"no row", false, "1", "1001", "KG", 0},
+        {"no row in any deposit", false, "", "1009", "UN", 0},
+        {"the units table, one deposit", true, "1", "1001", "UN", 8},
+        {"the units table ignores the unit", true, "1", "1001", "CJ", 8},
+        {"the units table, all deposits", true, "", "1001", "KG", 9},
+        {"a blank article asks nothing", false, "1", "  ", "UN", -7},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        session::session().gUsaStkStockUdKg = c.udKg;
+        double stock = -7;
+        numbering::ControlStock(c.deposito, c.articulo, c.unidad, stock);
+        EXPECT_DOUBLE_EQ(stock, c.stock);
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
