@@ -1,0 +1,92 @@
+#include "voucher/auditoria.h"
+
+#include "data/db_dll.h"
+#include "data/literal_sql.h"
+#include "dorvzel2/clssistema.h"
+#include "dorvzel2/clsutil.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/text.h"
+#include "session/ayudas.h"
+#include "session/sentencias.h"
+#include "state/session_state.h"
+#include "voucher/cls_cmn_cptes.h"
+
+namespace voucher {
+
+namespace {
+
+FuentesBuchon fuentesPropias()
+{
+    return {[] { return dorvzel2::ClsSistema().NombrePC(); },
+            [] { return dorvzel2::ClsSistema().NombreArchivoPrograma(); },
+            [] { return vb::Format(vb::Variant(vb::Now()), session::FormatoFechaHora()); }};
+}
+
+} // namespace
+
+FuentesBuchon &fuentesBuchon()
+{
+    static FuentesBuchon f = fuentesPropias();
+    return f;
+}
+
+void resetFuentesBuchonForTests() { fuentesBuchon() = fuentesPropias(); }
+
+QString SentenciaBuchon(const FilaBuchon &f)
+{
+    const auto l = [](const QString &t) { return data::LiteralSQL(t); };
+    session::ListaCampos lista{
+        {QStringLiteral("TC"), l(f.TC)},
+        {QStringLiteral("IdComprobante"), l(f.IdComprobante)},
+        {QStringLiteral("IdComplemento"), QString::number(f.IdComplemento)},
+        {QStringLiteral("Tipo_accion"), l(f.TipoAccion)},
+        {QStringLiteral("FECHAHORA"), l(f.FechaHora)},
+        {QStringLiteral("Usuario"), l(f.Usuario)},
+        {QStringLiteral("PC"), l(f.PC)},
+        {QStringLiteral("SYSTEMUSER"), l(f.SystemUser)},
+        {QStringLiteral("Proceso"), l(f.Proceso)},
+        {QStringLiteral("ProcesoLote"), l(f.ProcesoLote)},
+        {QStringLiteral("Cuenta"), l(f.Cuenta)},
+    };
+    QString sql = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
+    session::ArmarValores(sql, lista, true);
+    return sql;
+}
+
+void ClsCmnCptes::ActualizaBuchon(const QString &TC, const QString &SucNroLetra, const QString &IdComplemento,
+                                  bool lEsAlta, bool lEsModificacion, bool GeneraSentencia, QString *SentenciaSQL,
+                                  const QString &NroAsiento, const QString &Cuenta, const QString &ProcesoLote)
+{
+    Q_UNUSED(NroAsiento)   // the audit table has no column for an entry number
+    // The shared list is the builders' work area: whatever a caller had in it is dropped.
+    session::gListaCampos().clear();
+    const dorvzel2::ClsUtil u;
+    const FuentesBuchon &fuentes = fuentesBuchon();
+    const session::SessionState &s = session::session();
+    // A value that cannot be had stays empty: the statement is always one whole INSERT.
+    FilaBuchon f;
+    vb::resumeNext([&] { f.TC = u.FormatoCodigo(vb::Trim(TC), 4); });
+    f.IdComprobante = SucNroLetra;
+    vb::resumeNext([&] { f.IdComplemento = qint64(vb::Fix(vb::Val(IdComplemento))); });
+    f.TipoAccion = lEsAlta ? QStringLiteral("A") : lEsModificacion ? QStringLiteral("M") : QStringLiteral("B");
+    vb::resumeNext([&] { f.FechaHora = fuentes.ahora(); });
+    f.Usuario = s.gUsuarioLogeado;
+    vb::resumeNext([&] { f.PC = fuentes.nombrePC(); });
+    vb::resumeNext([&] { f.SystemUser = fuentes.programa(); });
+    vb::resumeNext([&] {
+        f.Proceso = u.AjustarLargo(vb::Trim(fuentes.programa()) + QLatin1Char(' ') + s.gParametroAdicional, 255);
+    });
+    vb::resumeNext([&] { f.ProcesoLote = vb::Trim(u.AjustarLargo(vb::Trim(ProcesoLote), 25)); });
+    vb::resumeNext([&] { f.Cuenta = vb::Trim(u.AjustarLargo(vb::Trim(Cuenta), 15)); });
+    const QString sql = SentenciaBuchon(f);
+    if (GeneraSentencia) {
+        if (SentenciaSQL)
+            *SentenciaSQL = sql;
+        return;
+    }
+    vb::resumeNext([&] { data::gDB().EjecutaConsultaSQL(sql); });
+}
+
+} // namespace voucher
