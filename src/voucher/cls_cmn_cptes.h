@@ -22,6 +22,7 @@ namespace ui {
 class EditBox;
 class GridControl;
 class StatusPanels;
+class TabPages;
 class TextMeasure;
 } // namespace ui
 
@@ -119,6 +120,28 @@ public:
                                  bool ConvertirMoneda = false, const QString &WhrTareas = {},
                                  const QString &CpteDestino = {}, QString *LetraDestino = nullptr,
                                  bool esModificacion = false, const QString &WhrInsumos = {});
+
+    // ---- totals grid (totales.cpp) ----------------------------------------------
+    // Rewrites the totals grid MSFlexGrid4: a row per visible tab of SSTab1
+    // (tasks: lines and hours "h:mm"; articles: lines and quantity; other
+    // concepts: lines), the articles broken down by category (AbiertoPorRubro)
+    // or by type (AbiertoPorTipo) into gTotalizador and rows of their own, and an
+    // empty last row. Failures: the data layer's handler ("TotalizadorControl").
+    void TotalizadorControl(ui::GridControl *MSFlexGrid1, ui::GridControl *MSFlexGrid2, ui::GridControl *MSFlexGrid3,
+                            ui::GridControl *MSFlexGrid4, ui::TabPages *SSTab1, bool AbiertoPorRubro = false,
+                            bool AbiertoPorTipo = false);
+
+    // ---- audit of voucher actions (auditoria.cpp) -----------------------------
+    // The audit row of an action on a voucher: "A" (lEsAlta), else "M"
+    // (lEsModificacion), else "B", with the workstation's clock, the program
+    // user, this computer and the running program. GeneraSentencia: the INSERT
+    // goes to *SentenciaSQL and nothing runs; otherwise it runs now and
+    // *SentenciaSQL is left alone. Cuenta keeps 15 characters, ProcesoLote 25.
+    // gListaCampos is empty afterwards. Never raises: a value that cannot be
+    // had is written empty. NroAsiento is not stored.
+    void ActualizaBuchon(const QString &TC, const QString &SucNroLetra, const QString &IdComplemento, bool lEsAlta,
+                         bool lEsModificacion, bool GeneraSentencia = true, QString *SentenciaSQL = nullptr,
+                         const QString &NroAsiento = {}, const QString &Cuenta = {}, const QString &ProcesoLote = {});
 
 private:
     double piva_ = 0;
