@@ -722,7 +722,8 @@ CREATE INDEX IX_V_MV_CTROL_CPTE ON V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA)
 
 -- Sales-side voucher headers (the columns read so far). IdReparto: the delivery
 -- route (-1: deliveries tracked per article, 0: none); Cotizacion: the exchange
--- rate; EnComodato "1": a loan.
+-- rate; EnComodato "1": a loan. TCORIGEN, COMPROBANTEORIGEN and COMPLEMENTOORIGEN
+-- name the voucher this one was made from.
 CREATE TABLE V_MV_CPTE (
     TC            varchar(4)  COLLATE SQLSRV NOT NULL,
     IDCOMPROBANTE varchar(13) COLLATE SQLSRV NOT NULL,
@@ -737,6 +738,10 @@ CREATE TABLE V_MV_CPTE (
     CondicionIva  varchar(4)  COLLATE SQLSRV,
     EnComodato    varchar(1)  COLLATE SQLSRV,
     UNEGOCIO      varchar(4)  COLLATE SQLSRV,
+    ANULADA       bit NOT NULL DEFAULT 0,
+    TCORIGEN          varchar(4)  COLLATE SQLSRV,
+    COMPROBANTEORIGEN varchar(13) COLLATE SQLSRV,
+    COMPLEMENTOORIGEN varchar(4)  COLLATE SQLSRV DEFAULT '0',
     PRIMARY KEY (TC, IDCOMPROBANTE, IDCOMPLEMENTO)
 );
 
@@ -817,6 +822,13 @@ CREATE TABLE S_TA_EQUIV (
     IDUNIDAD_EQUIV varchar(4)  COLLATE SQLSRV NOT NULL,
     Coeficiente    float,
     PRIMARY KEY (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV)
+);
+
+-- Charges applied to an account, with their open balance.
+CREATE TABLE V_MV_CargosAplicados (
+    Id     INTEGER PRIMARY KEY AUTOINCREMENT,
+    CUENTA varchar(15) COLLATE SQLSRV NOT NULL,
+    SALDO  money
 );
 
 -- Article categories (rubros).

@@ -17,6 +17,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+class QWidget;
 
 namespace ui {
 class EditBox;
@@ -130,6 +133,28 @@ public:
     void TotalizadorControl(ui::GridControl *MSFlexGrid1, ui::GridControl *MSFlexGrid2, ui::GridControl *MSFlexGrid3,
                             ui::GridControl *MSFlexGrid4, ui::TabPages *SSTab1, bool AbiertoPorRubro = false,
                             bool AbiertoPorTipo = false);
+
+    // ---- relations, charges and the voucher picker (relaciones.cpp) -----------
+    // Lets the user pick a voucher of type TC (with the extra SQL condition
+    // Filtro) in a fresh FrmConsComprobantes shown modally; Respuesta receives
+    // its number, "" when the user cancelled or chose nothing. Failures: the
+    // data layer's handler ("ConsultaComprobante").
+    void ConsultaComprobante(const QString &TC, QString &Respuesta, const std::optional<QString> &Filtro = {},
+                             QString *IdComplemento = nullptr, QString *Proveedor = nullptr);
+    // The account's balance of applied charges (V_MV_CargosAplicados), 0 when
+    // it has none. Failures: "ImporteCargosReales@".
+    vb::Currency ImporteCargosReales(const QString &Cuenta);
+    // Sets the window's Cliente and Matricula properties and shows it modally.
+    // No handler.
+    void ControlDeCargosReales(QWidget *FrmCtrlCargosReales, const QString &Cliente, const QString &Matricula = {});
+    // True when a voucher names this one (type, id and complement) as its
+    // origin; cancelled ones count only with TenerEnCuentaAnulados. No handler.
+    bool EstaRelacionadoAOtroComprobante(const QString &TC, const QString &SucNroLetra,
+                                         const QString &Complemento = QStringLiteral("0"),
+                                         bool TenerEnCuentaAnulados = false);
+    // The total of the live vouchers that name this one as their origin, of any
+    // complement. No handler.
+    vb::Currency ObtieneImporteCptesAsociados(const QString &TC, const QString &SucNroLetra);
 
     // ---- audit of voucher actions (auditoria.cpp) -----------------------------
     // The audit row of an action on a voucher: "A" (lEsAlta), else "M"
