@@ -35,7 +35,7 @@ QString detail::sentenciaInsumos(const QString &IdArticulo)
 bool ArticuloTieneLotes(const QString &IdArticulo, const QString &IdDeposito, ListaArticuloCantidad &Lotes,
                         double Cantidad)
 {
-    if (igual(IdDeposito, QStringLiteral("ELDELGRID")))
+    if (vb::sameText(IdDeposito, QStringLiteral("ELDELGRID")))
         return false;
     Rutina r(QStringLiteral("ArticuloTieneLotes"));
     data::DB_Dll &db = data::gDB();

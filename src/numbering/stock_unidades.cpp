@@ -82,7 +82,7 @@ bool IdArticuloTieneEquivalencias(const QString &IdArticulo, const QString &Unid
         Operador = QStringLiteral("*");
         return true;
     }
-    if (r.abandonada() || !igual(UnidadEquivalente, session::session().gUnidadMedidaKG))
+    if (r.abandonada() || !vb::sameText(UnidadEquivalente, session::session().gUnidadMedidaKG))
         return false;
 
     // Through the base unit: q in Unidad is q x c1 in the base, b in the base is
@@ -102,7 +102,7 @@ bool IdArticuloTieneEquivalencias(const QString &IdArticulo, const QString &Unid
             base = texto(rs, QStringLiteral("IdUnidad"));
     });
     db.CierraRecordset(rs);
-    if (!hayArticulo || r.abandonada() || igual(base, Unidad))
+    if (!hayArticulo || r.abandonada() || vb::sameText(base, Unidad))
         return false;
     double c1 = 0, c2 = 0;
     if (!leerCoeficiente(r, sentenciaEquivalencia(IdArticulo, Unidad, base), c1))
@@ -121,7 +121,7 @@ double ConvierteCantidadUnidad(const QString &IdArticulo, QString &Unidad, doubl
 {
     if (Cantidad == 0)
         return 0;
-    if (igual(UnidadEquivalente, Unidad))
+    if (vb::sameText(UnidadEquivalente, Unidad))
         return Cantidad;
     QString op;
     double c = 0;
@@ -144,7 +144,7 @@ double ConvierteCantidadUnidadInversa(const QString &IdArticulo, QString &Unidad
     QString op;
     double c = 0;
     bool sinUnidad = false;
-    if (igual(UnidadEquivalente, Unidad)
+    if (vb::sameText(UnidadEquivalente, Unidad)
         || !IdArticuloTieneEquivalencias(IdArticulo, UnidadEquivalente, op, Unidad, c, sinUnidad) || c == 0)
         return Cantidad;
     if (op == QLatin1String("*"))
@@ -164,15 +164,15 @@ void CalculaCantidadesEquivalentesFila(ui::GridControl *g)
         return vb::CStr(vb::Variant(ConvierteCantidadUnidad(celda(0), unidad, cantidad, hacia)));
     };
     if (celda(97) != QLatin1String("-1"))
-        g->setTextMatrix(g->Row(), 66, igual(celda(11), s.gUnidadMedidaBL) ? celda(12) : convertir(s.gUnidadMedidaBL));
+        g->setTextMatrix(g->Row(), 66, vb::sameText(celda(11), s.gUnidadMedidaBL) ? celda(12) : convertir(s.gUnidadMedidaBL));
     // Cubic metres and kilograms: the line's own quantity when the line is in that
     // unit, the equivalent quantity when only the equivalent unit is.
     const struct { int col; QString unidad; } medidas[] = {{65, s.gUnidadMedidaM3}, {67, s.gUnidadMedidaKG}};
     for (const auto &m : medidas) {
-        if (!igual(celda(11), m.unidad))
+        if (!vb::sameText(celda(11), m.unidad))
             g->setTextMatrix(g->Row(), m.col, convertir(m.unidad));
         else
-            g->setTextMatrix(g->Row(), m.col, igual(celda(11), celda(5)) ? celda(8) : celda(12));
+            g->setTextMatrix(g->Row(), m.col, vb::sameText(celda(11), celda(5)) ? celda(8) : celda(12));
     }
 }
 

@@ -18,7 +18,7 @@ namespace voucherpicker {
 
 namespace {
 
-bool mismo(const QString &a, const QString &b) { return vb::Trim(a).compare(vb::Trim(b), Qt::CaseInsensitive) == 0; }
+bool mismo(const QString &a, const QString &b) { return vb::sameText(vb::Trim(a), vb::Trim(b)); }
 
 // The columns of the list: caption and the field it shows.
 struct Columna {
