@@ -37,6 +37,14 @@ inline QString connectionStringFor(const QString &file, Motor motor)
                                 : connectionStringFor(file);
 }
 
+// An empty database file (neither engine creates a missing one) and the
+// connection string that opens it by `motor`.
+inline QString newDatabase(const QString &file, Motor motor)
+{
+    testsupport::writeBytes(file, QByteArray());
+    return connectionStringFor(file, motor);
+}
+
 inline std::string motorName(const ::testing::TestParamInfo<Motor> &info)
 {
     return info.param == Motor::Odbc ? "Odbc" : "Embebido";

@@ -2,35 +2,18 @@
 // SQLite ODBC driver stands in for the server; it loads the SQL Server functions
 // and the SQLSRV collation as an extension, so the same T-SQL gives the same
 // results on both).
-#include "platform/ado/ado.h"
-#include "support/lost_link_backend.h"
-#include "support/test_support.h"
-
-#include <gtest/gtest.h>
+#include "ado_fixture.h"
 
 namespace {
 
-enum class Motor { Embebido, Odbc };
-
-std::string nombre(const ::testing::TestParamInfo<Motor> &info)
-{
-    return info.param == Motor::Embebido ? "Embebido" : "Odbc";
-}
+using adotest::Motor;
 
 class ConexionTest : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override
     {
-        const QString file = folder_.file(QStringLiteral("x.db"));
-        testsupport::writeBytes(file, QByteArray());   // neither engine creates a missing file
-        QString connectionString;
-        if (GetParam() == Motor::Embebido) {
-            connectionString = QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file);
-        } else {
-            connectionString = QStringLiteral("Driver=SQLite3;Database=%1;").arg(file);
-        }
         cn_ = ado::Connection::create();
-        cn_->Open(connectionString);
+        cn_->Open(adotest::newDatabase(folder_.file(QStringLiteral("x.db")), GetParam()));
         cn_->Execute(QStringLiteral("CREATE TABLE T_ITEMS (ID int PRIMARY KEY, NAME varchar(10), NOTE varchar(20) NULL)"));
     }
 
@@ -90,4 +73,4 @@ TEST_P(ConexionTest, LostLinkFailsWithTheNumbersTheReconnectionTests)
     EXPECT_EQ(count(), 0);   // what the lost link had not committed is gone
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, ConexionTest, ::testing::Values(Motor::Embebido, Motor::Odbc), nombre);
+INSTANTIATE_TEST_SUITE_P(Motores, ConexionTest, ::testing::Values(Motor::Embebido, Motor::Odbc), adotest::motorName);

@@ -4,6 +4,7 @@
 // the program calls. Every case runs on the embedded engine and through the SQLite
 // ODBC driver with the program's extension loaded; the rows stated beside each case
 // are the rows SQL Server returns.
+#include "ado_fixture.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/regional.h"
@@ -79,16 +80,9 @@ class ImplicitConversion : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
-        const QString file = folder_.file(QStringLiteral("c.db"));
-        testsupport::writeBytes(file, QByteArray());   // neither engine creates a missing file
-        QString cs;
-        if (GetParam() == Engine::Embedded) {
-            cs = QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file);
-        } else {
-            cs = QStringLiteral("Driver=SQLite3;Database=%1;").arg(file);
-        }
         cn_ = ado::Connection::create();
-        cn_->Open(cs);
+        cn_->Open(adotest::newDatabase(folder_.file(QStringLiteral("c.db")),
+                                       GetParam() == Engine::Odbc ? adotest::Motor::Odbc : adotest::Motor::Embebido));
         cn_->Execute(QString::fromUtf8(kSchema));
         cn_->Execute(QString::fromUtf8(kRows));
     }
