@@ -211,6 +211,8 @@ struct Carga {
     // Settings of the call.
     bool pideBultosAPP = false, noConvertirBLaKG = false, facturaNPPreparadas = false, preciosFinales = false;
     bool descargaStockRemitos = false, entregaParcialRemito = true;
+    bool pideDeposito = false;         // settings read once per load, not per line
+    QString condicionIvaEmpresa;
     int cantLineas = 9999;
     bool negarCantidades = false;
     bool esCompras = false;
@@ -233,7 +235,6 @@ struct Carga {
     struct Linea {
         bool saltada = false;        // not loaded, not counted
         bool descartada = false;     // its row steps end here
-        bool pideDeposito = false;
         double cantPendiente = 0;
         double cantAplicada = 0;
         bool articuloEncontrado = false;
@@ -314,6 +315,8 @@ void Carga::leerAjustes()
     facturaNPPreparadas = cfgSi("FacturaNPPreparadas");
     preciosFinales = cfgSi("PreciosFinales");
     descargaStockRemitos = cfgSi("DescargaStockRemitos");
+    pideDeposito = cfgSi("PideDepositoEnCptes");
+    condicionIvaEmpresa = session::Cfg(QStringLiteral("CONDIVA"));
     negarCantidades = IdRepartoRM && *IdRepartoRM == -98;
 }
 
@@ -758,7 +761,7 @@ void Carga::equivalenciasYPrecios(std::vector<vb::Step> &p)
         if (!(crudo(rsIns, "Exento").isNull() == false && !verdadero(crudo(rsIns, "Exento"))))
             return;
         if (!(preciosFinales
-              || numbering::ObtieneLetraComprobante(session::Cfg(QStringLiteral("CONDIVA")), texto(rsCab, "CondicionIva"))
+              || numbering::ObtieneLetraComprobante(condicionIvaEmpresa, texto(rsCab, "CondicionIva"))
                      == QStringLiteral("B")))
             return;
         if (ConvertirMoneda)
@@ -776,7 +779,7 @@ void Carga::equivalenciasYPrecios(std::vector<vb::Step> &p)
         p.push_back([this] { poner(cLista, recortado(rsIns, "idLista")); });
         p.push_back([this] { poner(cEnComodato, texto(rsCab, "EnComodato") == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("0")); });
         p.push_back([this] {
-            if (linea.pideDeposito)
+            if (pideDeposito)
                 poner(cDeposito, recortado(rsIns, "IdDeposito"));
         });
     }
@@ -1011,6 +1014,13 @@ void Carga::cierre(std::vector<vb::Step> &p)
 
 std::vector<vb::Step> Carga::pasosLinea()
 {
+    // A step that runs only while the line is still being loaded.
+    const auto mientrasSigue = [this](vb::Step s) {
+        return vb::Step([this, s = std::move(s)] {
+            if (sigue())
+                s();
+        });
+    };
     std::vector<vb::Step> fila = {
         [this] { linea = Linea(); },
         [this] {
@@ -1032,26 +1042,10 @@ std::vector<vb::Step> Carga::pasosLinea()
             if (lineasCargadas > cantLineas && cantLineas > 0)
                 finDeLineas = true;
         },
-        [this] {
-            if (sigue())
-                linea.pideDeposito = cfgSi("PideDepositoEnCptes");
-        },
-        [this] {
-            if (sigue())
-                controlDuplicado();
-        },
-        [this] {
-            if (sigue())
-                asegurarFilaVacia();
-        },
-        [this] {
-            if (sigue())
-                cantidades();
-        },
-        [this] {
-            if (sigue())
-                controlUnidadNegocio();
-        },
+        mientrasSigue([this] { controlDuplicado(); }),
+        mientrasSigue([this] { asegurarFilaVacia(); }),
+        mientrasSigue([this] { cantidades(); }),
+        mientrasSigue([this] { controlUnidadNegocio(); }),
     };
     // The column groups, each step only while the line is still being loaded.
     std::vector<vb::Step> columnas;
@@ -1062,10 +1056,7 @@ std::vector<vb::Step> Carga::pasosLinea()
     totales(columnas);
     cierre(columnas);
     for (vb::Step &s : columnas)
-        fila.push_back([this, s = std::move(s)] {
-            if (sigue())
-                s();
-        });
+        fila.push_back(mientrasSigue(std::move(s)));
     fila.push_back([this] {
         if (!finDeLineas)
             rsIns->MoveNext();
