@@ -86,8 +86,11 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     std::printf("PROPUESTAS %d\n", propuestas);
+    // The boxes a user would have met; waits on the other program's lock
+    // (Sleep, BusyWait) are the expected meeting of the two, not a box.
     for (const auto &r : scripted.records())
-        std::printf("CAJA %s\n", qPrintable(r.text.simplified()));
+        if (r.kind == ui::ScriptedUi::Kind::MsgBox || r.kind == ui::ScriptedUi::Kind::InputBox)
+            std::printf("CAJA %s\n", qPrintable(r.text.simplified()));
     std::printf("FIN\n");
     std::fflush(stdout);
     std::_Exit(0);
