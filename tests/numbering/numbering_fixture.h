@@ -8,6 +8,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "numbering/talonarios.h"
 #include "platform/ado/ado.h"
+#include "support/side_connection.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/scripted_ui.h"
 #include "state/session_state.h"
@@ -90,29 +91,11 @@ protected:
     }
 
     // Runs a statement on a connection of its own (not traced as the program's).
-    void exec(const QString &sql)
-    {
-        auto c = ado::Connection::create();
-        c->Open(QStringLiteral("Provider=SQLite;Data Source=") + db + QLatin1Char(';'));
-        c->Execute(sql);
-        c->Close();
-    }
+    void exec(const QString &sql) { testsupport::execOn(db, sql); }
 
     // The first column of the first row of a query on a connection of its own
     // ("<null>" for Null, "" when no row).
-    QString value(const QString &sql)
-    {
-        auto c = ado::Connection::create();
-        c->Open(QStringLiteral("Provider=SQLite;Data Source=") + db + QLatin1Char(';'));
-        ado::RecordsetPtr rs = c->Execute(sql);
-        QString out;
-        if (rs->State() == ado::adStateOpen && !rs->EOF()) {
-            const vb::Variant v = rs->fields().Item(0).Value();
-            out = v.isNull() ? QStringLiteral("<null>") : v.toString();
-        }
-        c->Close();
-        return out;
-    }
+    QString value(const QString &sql) { return testsupport::valueOf(db, sql); }
 
     static QString lit(const vb::Variant &v)
     {

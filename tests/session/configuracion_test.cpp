@@ -11,13 +11,10 @@ TEST_F(ConfiguracionTest, ReadsByTheTableRules)
 {
     const QString db = openDemo();
     rows(db, QStringLiteral("SELECT 1"));
-    auto c = ado::Connection::create();
-    c->Open(QStringLiteral("Provider=SQLite;Data Source=") + db + QLatin1Char(';'));
-    c->Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, ValorAux) VALUES "
+    testsupport::execOn(db, QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, ValorAux) VALUES "
                               "('DATOS', 'NULO', NULL, NULL), ('OTRO', 'SOLOOTRO', ' v ', 'aux'),"
                               "('DATOS ', 'CONBLANCO', 'b', NULL)"));
-    c->Execute(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '' WHERE Clave = 'THEME'"));
-    c->Close();
+    testsupport::execOn(db, QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '' WHERE Clave = 'THEME'"));
 
     struct Case {
         QString clave;

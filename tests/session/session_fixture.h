@@ -8,6 +8,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/lib_clscons3.h"
 #include "platform/ado/ado.h"
+#include "support/side_connection.h"
 #include "platform/ui/scripted_ui.h"
 #include "session/iniciar_sistema.h"
 #include "session/sentencias.h"
@@ -99,24 +100,7 @@ protected:
 
     // Rows of a query on a separate connection to the file, each as its
     // columns joined with "|" (NULL as "<null>").
-    QStringList rows(const QString &file, const QString &sql)
-    {
-        auto c = ado::Connection::create();
-        c->Open(QStringLiteral("Provider=SQLite;Data Source=") + file + QLatin1Char(';'));
-        ado::RecordsetPtr rs = c->Execute(sql);
-        QStringList out;
-        while (rs->State() == ado::adStateOpen && !rs->EOF()) {
-            QStringList cols;
-            for (int i = 0; i < rs->fields().Count(); ++i) {
-                const vb::Variant v = rs->fields().Item(i).Value();
-                cols << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            }
-            out << cols.join(QLatin1Char('|'));
-            rs->MoveNext();
-        }
-        c->Close();
-        return out;
-    }
+    QStringList rows(const QString &file, const QString &sql) { return testsupport::rowsOf(file, sql); }
 
     QList<ui::ScriptedUi::Record> boxes() const { return scripted.recordsOf(ui::ScriptedUi::Kind::MsgBox); }
 

@@ -45,10 +45,7 @@ TEST_F(ValidarUsuarioTest, ChecksUserAndPassword)
     }
 
     // A user of another product line is refused.
-    auto c = ado::Connection::create();
-    c->Open(QStringLiteral("Provider=SQLite;Data Source=") + db + QLatin1Char(';'));
-    c->Execute(QStringLiteral("UPDATE TA_USUARIOS SET SISTEMA = 'OTRO' WHERE Nombre = 'COMPRAS2'"));
-    c->Close();
+    testsupport::execOn(db, QStringLiteral("UPDATE TA_USUARIOS SET SISTEMA = 'OTRO' WHERE Nombre = 'COMPRAS2'"));
     EXPECT_FALSE(session::ValidarUsuario(QStringLiteral("COMPRAS2"), QStringLiteral("compras2")));
 }
 

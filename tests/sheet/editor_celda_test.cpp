@@ -42,11 +42,8 @@ protected:
     QStringList updates() const { return trace.filter(QRegularExpression(QStringLiteral("^UPDATE "))); }
     void sinDeposito(const QString &id)
     {
-        auto c = ado::Connection::create();
-        c->Open(QStringLiteral("Provider=SQLite;Data Source=") + db + QLatin1Char(';'));
-        c->Execute(QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITODESTINO = NULL WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+        testsupport::execOn(db, QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITODESTINO = NULL WHERE TC = 'OC' AND IDCOMPROBANTE = '")
                    + id + QLatin1Char('\''));
-        c->Close();
     }
 };
 
@@ -93,10 +90,7 @@ TEST_F(EditorTest, MaxLengthComesFromTheColumnsDefinedSize)
 {
     sheet::Frm_Orbeliaoc &w = start(40);
     // The first order has no deposit: its value's size is 0, the column's is 4.
-    auto c = ado::Connection::create();
-    c->Open(QStringLiteral("Provider=SQLite;Data Source=") + db + QLatin1Char(';'));
-    c->Execute(QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITODESTINO = NULL WHERE TC = 'OC' AND IDCOMPROBANTE = '000100000001X'"));
-    c->Close();
+    testsupport::execOn(db, QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITODESTINO = NULL WHERE TC = 'OC' AND IDCOMPROBANTE = '000100000001X'"));
     ejecutar(w);
     ASSERT_EQ(w.grilla()->TextMatrix(1, 1), QStringLiteral("000100000001X"));
     w.planilla()->MoveFirst();
@@ -187,10 +181,7 @@ TEST_F(EditorTest, AnOrderThatNoLongerExistsIsReportedAndTheCellKeepsItsValue)
     const QString id = g->TextMatrix(3, 1);
     const QString guardado = g->TextMatrix(3, 6);
     {
-        auto c = ado::Connection::create();
-        c->Open(QStringLiteral("Provider=SQLite;Data Source=") + db + QLatin1Char(';'));
-        c->Execute(QStringLiteral("DELETE FROM C_MV_CPTE WHERE TC = 'OC' AND IDCOMPROBANTE = '") + id + QLatin1Char('\''));
-        c->Close();
+        testsupport::execOn(db, QStringLiteral("DELETE FROM C_MV_CPTE WHERE TC = 'OC' AND IDCOMPROBANTE = '") + id + QLatin1Char('\''));
     }
     const auto antes = ordenes();
     irA(w, 3, 6);

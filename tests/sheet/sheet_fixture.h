@@ -9,6 +9,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/lib_clscons3.h"
 #include "platform/ado/ado.h"
+#include "support/side_connection.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/scripted_ui.h"
 #include "session/cadena_sesion.h"
@@ -129,24 +130,7 @@ protected:
 
     // Rows of a query on a separate connection to the database, each as its
     // columns joined with "|" (NULL as "<null>").
-    QStringList rows(const QString &sql)
-    {
-        auto c = ado::Connection::create();
-        c->Open(QStringLiteral("Provider=SQLite;Data Source=") + db + QLatin1Char(';'));
-        ado::RecordsetPtr rs = c->Execute(sql);
-        QStringList out;
-        while (rs->State() == ado::adStateOpen && !rs->EOF()) {
-            QStringList cols;
-            for (int i = 0; i < rs->fields().Count(); ++i) {
-                const vb::Variant v = rs->fields().Item(i).Value();
-                cols << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            }
-            out << cols.join(QLatin1Char('|'));
-            rs->MoveNext();
-        }
-        c->Close();
-        return out;
-    }
+    QStringList rows(const QString &sql) { return testsupport::rowsOf(db, sql); }
     long count(const QString &where) { return rows(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE ") + where).value(0).toLong(); }
 
     // Every row of C_MV_CPTE, all its columns, by "TC|IDCOMPROBANTE".

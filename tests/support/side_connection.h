@@ -1,0 +1,17 @@
+#pragma once
+// Looking at a database file from outside the code under test: each call opens
+// a connection of its own to the file (the embedded engine), runs one statement
+// and closes it, as another workstation would.
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// Runs a statement that returns no rows.
+void execOn(const QString &file, const QString &sql);
+// The rows of a query, each as its columns joined with "|" (Null as "<null>").
+QStringList rowsOf(const QString &file, const QString &sql);
+// The first column of the first row ("<null>" for Null, "" when no row).
+QString valueOf(const QString &file, const QString &sql);
+
+} // namespace testsupport
