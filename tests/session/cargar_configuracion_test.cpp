@@ -89,13 +89,7 @@ protected:
         session::setCommandLine(session::CadenaSesionEstandar(QStringLiteral("sqlite"), db, QStringLiteral("DEMO"),
                                                               QStringLiteral("demo"), QString(), QStringLiteral("DEMO"),
                                                               QStringLiteral("1")));
-        QString conn;
-        try {
-            session::IniciarSistema(false, QString(), conn, 3);
-            return true;
-        } catch (const ui::ProcessEnded &) {
-            return false;
-        }
+        return startsUp();
     }
 };
 

@@ -27,13 +27,7 @@ protected:
     bool start(const QString &commandLine, bool usarIni = false)
     {
         session::setCommandLine(commandLine);
-        QString conn;
-        try {
-            session::IniciarSistema(usarIni, QString(), conn, 3);
-            return true;
-        } catch (const ui::ProcessEnded &) {
-            return false;
-        }
+        return startsUp(usarIni);
     }
     QString standard(const QString &db, const QString &user = QStringLiteral("DEMO"),
                      const QString &password = QStringLiteral("demo"))

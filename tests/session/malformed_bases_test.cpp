@@ -61,26 +61,7 @@ protected:
             f->bcAceptar->click();
         });
         session::setCommandLine(QStringLiteral(" ; @dbname=x; @usuario=DEMO; @Password=demo;"));
-        QString conn;
-        try {
-            session::IniciarSistema(false, QString(), conn, 3);
-            return true;
-        } catch (const ui::ProcessEnded &) {
-            return false;
-        }
-    }
-
-    // Opens the deposit lookup (cancelled); true when its dialog showed rows.
-    bool lookupOpens()
-    {
-        int rows = -1;
-        scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), [&](QWidget *w) {
-            auto *dlg = qobject_cast<lookup::Lib_FrmCons3 *>(w);
-            rows = dlg->visibleRows();
-            dlg->CmdCancelar()->click();
-        });
-        lookup::gConsulta().ConsultaSearch(QStringLiteral("V_TA_DEPOSITO"));
-        return rows > 0;
+        return startsUp();
     }
 };
 

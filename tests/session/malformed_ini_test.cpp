@@ -60,26 +60,7 @@ protected:
             f->TxtUserPassword->setText(QStringLiteral("demo"));
             f->bcAceptar->click();
         });
-        QString conn;
-        try {
-            session::IniciarSistema(true, QString(), conn, 3);
-            return true;
-        } catch (const ui::ProcessEnded &) {
-            return false;
-        }
-    }
-
-    // Opens the deposit lookup (cancelled); true when its dialog showed rows.
-    bool lookupOpens()
-    {
-        int rows = -1;
-        scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), [&](QWidget *w) {
-            auto *dlg = qobject_cast<lookup::Lib_FrmCons3 *>(w);
-            rows = dlg->visibleRows();
-            dlg->CmdCancelar()->click();
-        });
-        lookup::gConsulta().ConsultaSearch(QStringLiteral("V_TA_DEPOSITO"));
-        return rows > 0;
+        return startsUp(true);
     }
 
     QString leer(const QString &section, const QString &key)

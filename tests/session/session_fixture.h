@@ -7,6 +7,7 @@
 #include "demodb/demodb.h"
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/lib_clscons3.h"
+#include "lookup/lib_frmcons3.h"
 #include "platform/ado/ado.h"
 #include "support/side_connection.h"
 #include "platform/ui/scripted_ui.h"
@@ -17,6 +18,7 @@
 #include "support/shared_state.h"
 #include "support/test_support.h"
 
+#include <QPushButton>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -101,6 +103,31 @@ protected:
     // Rows of a query on a separate connection to the file, each as its
     // columns joined with "|" (NULL as "<null>").
     QStringList rows(const QString &file, const QString &sql) { return testsupport::rowsOf(file, sql); }
+
+    // Runs the start-up on the command line already set; false when the process ended.
+    bool startsUp(bool usarIni = false)
+    {
+        QString conn;
+        try {
+            session::IniciarSistema(usarIni, QString(), conn, 3);
+            return true;
+        } catch (const ui::ProcessEnded &) {
+            return false;
+        }
+    }
+
+    // Opens the deposit lookup (cancelled); true when its dialog showed rows.
+    bool lookupOpens()
+    {
+        int rows = -1;
+        scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), [&](QWidget *w) {
+            auto *dlg = qobject_cast<lookup::Lib_FrmCons3 *>(w);
+            rows = dlg->visibleRows();
+            dlg->CmdCancelar()->click();
+        });
+        lookup::gConsulta().ConsultaSearch(QStringLiteral("V_TA_DEPOSITO"));
+        return rows > 0;
+    }
 
     QList<ui::ScriptedUi::Record> boxes() const { return scripted.recordsOf(ui::ScriptedUi::Kind::MsgBox); }
 
