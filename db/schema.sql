@@ -484,6 +484,8 @@ CREATE TABLE V_MV_CPTEINSUMOS (
     CANTIDADAFACTURAR      float,
     Cantidadpreparada      float,
     CANT_KG                float,
+    CANT_M3                float,
+    Cant_BL                float,
     EntregadoMOstrador     float,
     Recepcion              int,
     Importe                money,
@@ -528,6 +530,8 @@ CREATE TABLE C_MV_CPTEINSUMOS (
     CANTIDADAFACTURAR      float,
     Cantidadpreparada      float,
     CANT_KG                float,
+    CANT_M3                float,
+    Cant_BL                float,
     EntregadoMOstrador     float,
     Recepcion              int,
     Importe                money,
@@ -565,7 +569,8 @@ CREATE TABLE V_MV_CPTE_Observ (
     Observacion            varchar(1000) COLLATE SQLSRV,
     Importe                money,
     Importe_S_IVA          money,
-    Titulo                 varchar(60)   COLLATE SQLSRV
+    Titulo                 varchar(60)   COLLATE SQLSRV,
+    NroViaje               varchar(20)   COLLATE SQLSRV
 );
 CREATE INDEX IX_V_MV_CPTE_Observ ON V_MV_CPTE_Observ (TC, IDCOMPROBANTE);
 CREATE TABLE C_MV_CPTE_Observ (
@@ -578,7 +583,8 @@ CREATE TABLE C_MV_CPTE_Observ (
     Observacion            varchar(1000) COLLATE SQLSRV,
     Importe                money,
     Importe_S_IVA          money,
-    Titulo                 varchar(60)   COLLATE SQLSRV
+    Titulo                 varchar(60)   COLLATE SQLSRV,
+    NroViaje               varchar(20)   COLLATE SQLSRV
 );
 CREATE INDEX IX_C_MV_CPTE_Observ ON C_MV_CPTE_Observ (TC, IDCOMPROBANTE);
 
@@ -602,6 +608,14 @@ CREATE TABLE VT_V_MV_INSUMOS_APLICACION (
     IDCOMPROBANTEORIGEN varchar(13)  COLLATE SQLSRV,
     IDARTICULO          varchar(25)  COLLATE SQLSRV,
     CantidadAplicada    float
+);
+-- What the warehouse prepared of each article of an order (mobile-app orders are
+-- invoiced by it).
+CREATE TABLE MV_PREPARACION_DETALLES (
+    tc                 varchar(4)   COLLATE SQLSRV,
+    idcomprobante      varchar(13)  COLLATE SQLSRV,
+    idarticulo         varchar(25)  COLLATE SQLSRV,
+    Cantidadpreparada  float
 );
 
 -- ---------------------------------------------------------------- number books and control rows

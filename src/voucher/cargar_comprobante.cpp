@@ -13,6 +13,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/buscar_articulo.h"
 #include "numbering/identidad.h"
+#include "numbering/stock.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
@@ -128,7 +129,7 @@ enum ColArt : int {
     cImporte = 17, cTotal = 18, cExento = 19, cPrecioSinIva = 20, cTotalConImp = 21, cPideSerie = 22,
     cPideLote = 23, cNroLote = 24, cNroSerie = 25, cRestoPorAplicar = 26, cListaConIva = 29, cPrecioConIva = 30,
     cTipoCoeficiente = 33, cIva = 36, cLoteOrigen = 39, cLoteAduana = 40, cCosto = 41, cCuentaContable = 42,
-    cImpuestos = 43, cUDBase = 44, cPerecedero = 49, cTipoArticulo = 62, cPresentacion = 63, cPideTalle = 64,
+    cImpuestos = 43, cUDBase = 44, cPerecedero = 49, cTipoArticulo = 62, cPresentacion = 63, cPideTalle = 64, cMetrosCubicos = 65, cBultos = 66, cKilos = 67,
     cUnidadLinea = 70, cIdComprobante = 72, cCodigoProveedorCompra = 78, cPesable = 79, cCodigoBarra = 80,
     cPrecioSinIvaGuardado = 81, cPrecioLista = 82, cPideMedidas = 86, cLargoAnt = 87, cEnComodato = 91,
     cItc = 96, cPideEquivalencia = 97, cSecuenciaOrigen = 98, cCodProveedor = 100, cTotImpInt = 117,
@@ -212,7 +213,7 @@ struct Carga {
     bool pideBultosAPP = false, noConvertirBLaKG = false, facturaNPPreparadas = false, preciosFinales = false;
     bool descargaStockRemitos = false, entregaParcialRemito = true;
     bool pideDeposito = false;         // settings read once per load, not per line
-    QString condicionIvaEmpresa;
+    QString condicionIvaEmpresa{};
     int cantLineas = 9999;
     bool negarCantidades = false;
     bool esCompras = false;
@@ -239,6 +240,7 @@ struct Carga {
         double cantAplicada = 0;
         bool articuloEncontrado = false;
         QString descripAbrev, procedencia;
+        bool unida = false;          // folded into an earlier row by the timber merge
     } linea{};
 
     // Set when the user's answer leaves the load.
@@ -302,6 +304,7 @@ struct Carga {
     void lotes(std::vector<vb::Step> &p);
     void totales(std::vector<vb::Step> &p);
     void cierre(std::vector<vb::Step> &p);
+    void completar(std::vector<vb::Step> &p);
     void pintarBlanco(int col);
     void unirMadera();
 };
@@ -1012,6 +1015,54 @@ void Carga::cierre(std::vector<vb::Step> &p)
     p.push_back([this] { unirMadera(); });
 }
 
+// The end of a line: bulks, kilograms and cubic metres, the proforma and exempt
+// marks, the cost of an order line, and the equivalent quantities of the row. A
+// line the timber merge folded into an earlier row has no row of its own left:
+// nothing here may touch the row of that earlier line.
+void Carga::completar(std::vector<vb::Step> &p)
+{
+    const auto propia = [this](vb::Step s) {
+        return vb::Step([this, s = std::move(s)] {
+            if (!linea.unida)
+                s();
+        });
+    };
+    p.push_back(propia([this] { poner(cBultos, texto(rsIns, reglaKilos() ? "Equiv_UDBase" : "Cant_BL")); }));
+    p.push_back(propia([this] { poner(cKilos, texto(rsIns, "CANT_KG")); }));
+    p.push_back(propia([this] { poner(cMetrosCubicos, texto(rsIns, "CANT_M3")); }));
+    p.push_back(propia([this] {
+        if (!esTipo(CpteDestino, {"FP", "NCFP"}))
+            return;
+        const QString abrev = vb::Trim(linea.descripAbrev);
+        const QString proforma = QStringLiteral("PROFORMA");
+        if (mismoTexto(abrev, proforma))
+            poner(cExento, QStringLiteral("1"));
+        else if (abrev.size() > proforma.size() && mismoTexto(abrev.left(proforma.size()), proforma))
+            poner(cIva, abrev.mid(proforma.size()));
+    }));
+    p.push_back(propia([this] {
+        if (vb::Trim(texto(rsCab, "CondicionIva")) == QStringLiteral("3")
+            && mismoTexto(vb::Trim(linea.procedencia), QStringLiteral("EXENTO LEY")))
+            poner(cExento, QStringLiteral("1"));
+    }));
+    p.push_back(propia([this] {
+        // The line's type as stored: one with trailing blanks is not an order here.
+        if (!mismoTexto(texto(rsIns, "TC"), QStringLiteral("NP")) || moneda(celda(cCosto)) != vb::Currency())
+            return;
+        poner(cCosto, vb::CStr(util().ValorSinNulo(db().DatosTabla(
+                          QStringLiteral("V_MA_ARTICULOS"), crudo(rsIns, "IdArticulo").toString(), QStringLiteral("Costo"),
+                          QStringLiteral("IdArticulo"), 8, QString(), true, false))));
+    }));
+    p.push_back(propia([this] {
+        g2().setRow(fila());
+        numbering::CalculaCantidadesEquivalentesFila(grid2);
+    }));
+    p.push_back(propia([this] {
+        if (pideBultosAPP)
+            poner(cBultos, texto(rsIns, "Cant_BL"));
+    }));
+}
+
 std::vector<vb::Step> Carga::pasosLinea()
 {
     // A step that runs only while the line is still being loaded.
@@ -1055,6 +1106,7 @@ std::vector<vb::Step> Carga::pasosLinea()
     lotes(columnas);
     totales(columnas);
     cierre(columnas);
+    completar(columnas);
     for (vb::Step &s : columnas)
         fila.push_back(mientrasSigue(std::move(s)));
     fila.push_back([this] {
@@ -1129,6 +1181,7 @@ void Carga::unirMadera()
     g.setTextMatrix(i, cTotalConImp, plano(totalConImp));
     g.setTextMatrix(i, cPrecioSinIva, plano(precio));
     g.setRows(g.Rows() - 1);
+    linea.unida = true;
 }
 
 } // namespace

@@ -22,13 +22,15 @@ protected:
     }
 
     // Loads `c` into freshly laid-out grids of `destino` and keeps them in w.
-    ui::GridControl &cargar(const CpteGuardado &c, const QString &destino, bool convertir = false)
+    ui::GridControl &cargar(const CpteGuardado &c, const QString &destino, bool convertir = false,
+                            bool esModificacion = false)
     {
         w = std::make_unique<VoucherWindow>(GridKind::Memory);
         layOut(*w, destino.isEmpty() ? c.tc : destino);
         const bool compras = c.prefijo == QStringLiteral("C_");
         ClsCmnCptes().AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w->grids[0], w->grids[1], w->grids[2],
-                                              false, nullptr, compras, c.cuenta, nullptr, convertir, {}, destino);
+                                              false, nullptr, compras, c.cuenta, nullptr, convertir, {}, destino,
+                                              nullptr, esModificacion);
         return w->articulos();
     }
 
@@ -465,4 +467,156 @@ TEST_F(LoadedLines, AmountsConvertedWithTheHeadersRate)
             ADD_FAILURE() << b.text.toStdString();
         scripted.clearRecords();
     }
+}
+
+// The end of each loaded line: the proforma and exempt marks by destination, the
+// article's abbreviation and origin and the header's VAT condition.
+TEST_F(LoadedLines, CompletionMarksProformaAndExemptArticles)
+{
+    struct Case {
+        const char *nombre;
+        QString destino, abrev, procedencia, condicionIva;
+        QString col19, col36;
+    };
+    const QString exento = QStringLiteral("EXENTO LEY");
+    const std::vector<Case> cases = {
+        {"a rate after PROFORMA into FP", QStringLiteral("FP"), QStringLiteral("PROFORMA21"), {}, QStringLiteral("1"),
+         QStringLiteral("0"), QStringLiteral("21")},
+        {"proforma alone into NCFP", QStringLiteral("NCFP"), QStringLiteral("proforma"), {}, QStringLiteral("1"),
+         QStringLiteral("1"), QStringLiteral("10,5")},
+        {"PROFORMA and blanks", QStringLiteral("FP"), QStringLiteral("PROFORMA   "), {}, QStringLiteral("1"),
+         QStringLiteral("1"), QStringLiteral("10,5")},
+        {"the rest taken as it is", QStringLiteral("FP"), QStringLiteral("Proforma 21"), {}, QStringLiteral("1"),
+         QStringLiteral("0"), QStringLiteral(" 21")},
+        {"proforma into an invoice", QStringLiteral("FC"), QStringLiteral("PROFORMA21"), {}, QStringLiteral("1"),
+         QStringLiteral("0"), QStringLiteral("10,5")},
+        {"exempt by law, condition 3, into FC", QStringLiteral("FC"), {}, exento, QStringLiteral("3"),
+         QStringLiteral("1"), QStringLiteral("10,5")},
+        {"exempt by law, condition 3, no destination", QString(), {}, QStringLiteral("exento ley"),
+         QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("10,5")},
+        {"exempt by law, condition 3, into FP", QStringLiteral("FP"), {}, exento, QStringLiteral("3"),
+         QStringLiteral("1"), QStringLiteral("10,5")},
+        {"exempt by law, condition 1", QStringLiteral("FP"), {}, exento, QStringLiteral("1"), QStringLiteral("0"),
+         QStringLiteral("10,5")},
+    };
+    int n = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.nombre);
+        articulo(QStringLiteral("A1"), {{QStringLiteral("Descripabrev"), lit(k.abrev)},
+                                        {QStringLiteral("procedencia"), lit(k.procedencia)}});
+        CpteGuardado c;
+        c.id = QStringLiteral("0001%1A").arg(++n, 8, 10, QLatin1Char('0'));
+        c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")},
+                      {QStringLiteral("CondicionIva"), lit(k.condicionIva)}};
+        c.lineas = {art(QStringLiteral("A1"), QStringLiteral("1"), {{QStringLiteral("AlicIVA"), QStringLiteral("10.5")}})};
+        escribir(c);
+        ui::GridControl &g = cargar(c, k.destino);
+        EXPECT_EQ(g.TextMatrix(1, 19), k.col19);
+        EXPECT_EQ(g.TextMatrix(1, 36), k.col36);
+    }
+    // An article that is not in the master gets neither mark.
+    CpteGuardado c;
+    c.id = QStringLiteral("000200000001A");
+    c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}, {QStringLiteral("CondicionIva"), QStringLiteral("'3'")}};
+    c.lineas = {art(QStringLiteral("NOESTA"), QStringLiteral("1"), {{QStringLiteral("AlicIVA"), QStringLiteral("10.5")}})};
+    escribir(c);
+    ui::GridControl &g = cargar(c, QStringLiteral("FP"));
+    EXPECT_EQ(g.TextMatrix(1, 19), QStringLiteral("0"));
+    EXPECT_EQ(g.TextMatrix(1, 36), QStringLiteral("10,5"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// Bulks, kilograms and cubic metres of a loaded line, and the cost of an order line.
+TEST_F(LoadedLines, CompletionBulksAndOrderCost)
+{
+    session::session().gUnidadMedidaBL = QStringLiteral("BL");
+    session::session().gUnidadMedidaKG = QStringLiteral("KG");
+    session::session().gUnidadMedidaM3 = QStringLiteral("M3");
+    setting(QStringLiteral("DescargaStockRemitos"), QStringLiteral("SI"));
+    sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+                       "('A1', 'UN', 'BL', 0.5)"));
+    articulo(QStringLiteral("A1"), {{QStringLiteral("Costo"), QStringLiteral("7.5")}});
+    // An article that asks for its equivalence keeps the bulks the load gave.
+    articulo(QStringLiteral("K1"), {{QStringLiteral("IDUNIDAD"), QStringLiteral("'KG'")},
+                                    {QStringLiteral("PIDEEQUIVALENCIA"), QStringLiteral("1")}});
+    const Campos enUnidades = {{QStringLiteral("Cant_BL"), QStringLiteral("9")},
+                               {QStringLiteral("CANT_KG"), QStringLiteral("11")},
+                               {QStringLiteral("CANT_M3"), QStringLiteral("0.5")}};
+    const Campos enCajasDeKilos = {{QStringLiteral("IdUnidad"), QStringLiteral("'CJ'")},
+                                   {QStringLiteral("IdUnidadBase"), QStringLiteral("'KG'")},
+                                   {QStringLiteral("Equiv_UDBase"), QStringLiteral("5")},
+                                   {QStringLiteral("CANT_KG"), QStringLiteral("12")},
+                                   {QStringLiteral("Cant_BL"), QStringLiteral("3")}};
+    struct Case {
+        const char *nombre;
+        QString tc, articulo;
+        Campos linea;
+        bool pideBultosAPP = false, esModificacion = false;
+        QList<QPair<int, QString>> esperado;
+    };
+    const std::vector<Case> cases = {
+        {"bulks computed from the units", QStringLiteral("FC"), QStringLiteral("A1"), enUnidades, false, false,
+         {{66, QStringLiteral("4")}}},
+        {"PideBultosAPP keeps the stored bulks", QStringLiteral("FC"), QStringLiteral("A1"), enUnidades, true, false,
+         {{66, QStringLiteral("9")}}},
+        {"an order line without cost takes the article's", QStringLiteral("NP"), QStringLiteral("A1"),
+         enUnidades + Campos{{QStringLiteral("Costo"), QStringLiteral("0")}}, false, false,
+         {{41, QStringLiteral("7,5")}}},
+        {"an order line keeps its own cost", QStringLiteral("NP"), QStringLiteral("A1"),
+         enUnidades + Campos{{QStringLiteral("Costo"), QStringLiteral("4")}}, false, false,
+         {{41, QStringLiteral("4")}}},
+        {"an invoice line keeps a cost of 0", QStringLiteral("FC"), QStringLiteral("A1"),
+         enUnidades + Campos{{QStringLiteral("Costo"), QStringLiteral("0")}}, false, false,
+         {{41, QStringLiteral("0")}}},
+        {"an order in boxes of kilograms: the base-unit equivalence", QStringLiteral("NP"), QStringLiteral("K1"),
+         enCajasDeKilos, false, false, {{66, QStringLiteral("5")}}},
+        {"the same order modified: the stored bulks", QStringLiteral("NP"), QStringLiteral("K1"), enCajasDeKilos,
+         false, true, {{66, QStringLiteral("3")}}},
+    };
+    int n = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.nombre);
+        setting(QStringLiteral("PideBultosAPP"), k.pideBultosAPP ? std::optional(QStringLiteral("SI")) : std::nullopt);
+        CpteGuardado c;
+        c.tc = k.tc;
+        c.id = QStringLiteral("0001%1A").arg(++n, 8, 10, QLatin1Char('0'));
+        c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+        c.lineas = {art(k.articulo, QStringLiteral("8"), k.linea)};
+        escribir(c);
+        ui::GridControl &g = cargar(c, QString(), false, k.esModificacion);
+        for (const auto &[col, texto] : k.esperado)
+            EXPECT_EQ(g.TextMatrix(1, col), texto) << "column " << col;
+        EXPECT_EQ(g.Row(), 1);
+    }
+    for (const auto &b : boxes())
+        ADD_FAILURE() << b.text.toStdString();
+}
+
+// A line the timber merge folded into an earlier row leaves that row as its own
+// line completed it: the stored bulks are the earlier line's.
+TEST_F(LoadedLines, CompletionSkipsAMergedLine)
+{
+    session::session().gMaderera = true;
+    session::session().gMadTiras = QStringLiteral("TI");
+    setting(QStringLiteral("PideBultosAPP"), QStringLiteral("SI"));
+    articulo(QStringLiteral("T1"), {{QStringLiteral("PIDEMEDIDAS"), QStringLiteral("'SI'")}});
+    auto tabla = [](const QString &cantidad, const QString &bultos) {
+        return Campos{{QStringLiteral("IDARTICULO"), QStringLiteral("'T1'")},
+                      {QStringLiteral("IdUnidad"), QStringLiteral("'TI'")},
+                      {QStringLiteral("IdUnidadBase"), QStringLiteral("'TI'")},
+                      {QStringLiteral("Cantidad"), cantidad},
+                      {QStringLiteral("Equiv_UDBase"), QStringLiteral("3")},
+                      {QStringLiteral("Importe_Ud"), QStringLiteral("10")},
+                      {QStringLiteral("Cant_BL"), bultos}};
+    };
+    CpteGuardado c;
+    c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+    c.lineas = {tabla(QStringLiteral("2"), QStringLiteral("3")), tabla(QStringLiteral("3"), QStringLiteral("7"))};
+    escribir(c);
+    // The second line's stored bulks do not reach the row that absorbed it.
+    ui::GridControl &g = cargar(c, QString());
+    EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("T1"), QString()}));
+    EXPECT_EQ(g.TextMatrix(1, 8), QStringLiteral("5"));
+    EXPECT_EQ(g.TextMatrix(1, 66), QStringLiteral("3"));
+    EXPECT_TRUE(boxes().isEmpty());
 }
