@@ -12,6 +12,7 @@
 #include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/buscar_articulo.h"
+#include "lookup/modlookup.h"
 #include "numbering/identidad.h"
 #include "numbering/stock.h"
 #include "platform/ado/ado.h"
@@ -249,6 +250,7 @@ struct Carga {
     data::DB_Dll &db() { return data::gDB(); }
     ui::GridControl &g1() { return grilla(grid1); }
     ui::GridControl &g2() { return grilla(grid2); }
+    ui::GridControl &g3() { return grilla(grid3); }
     int fila() { return g2().Rows() - 1; }
     QString celda(int col) { return g2().TextMatrix(fila(), col); }
     void poner(int col, const QString &t) { g2().setTextMatrix(fila(), col, t); }
@@ -282,6 +284,12 @@ struct Carga {
     void cargarTareas();
     std::vector<vb::Step> pasosTarea();
     QString importeTarea(const char *campo);
+
+    // ---- other concepts
+    void cargarOtrosConceptos();
+    std::vector<vb::Step> pasosConcepto();
+    QString importeConcepto(const char *campo);
+    void cuentaConcepto();
 
     // ---- article lines
     void cargarArticulos();
@@ -413,6 +421,7 @@ void Carga::ejecutar()
         *LetraDestino = letraDestino;
     cargarTareas();
     cargarArticulos();
+    cargarOtrosConceptos();
     if (!salir)
         correr({[&] { devolverYCerrar(); }});
 }
@@ -487,6 +496,78 @@ void Carga::cargarTareas()
     correr({[&] { g1().setRows(g1().Rows() + 1); }});
 }
 
+
+// ---------------------------------------------------------------- other concepts
+
+QString Carga::importeConcepto(const char *campo)
+{
+    const QString t = ConvertirMoneda ? vb::Trim(plano(numero(rsObs, campo) * cotizacion())) : recortado(rsObs, campo);
+    return session::FmtMoneda(t, session::kDecimalesConfigurados, false);
+}
+
+// A concept whose text begins with a ledger account's code (or its optional code)
+// and a blank is charged to that account; a title account takes no charges.
+void Carga::cuentaConcepto()
+{
+    const int r = g3().Rows() - 1;
+    const QString t = vb::Trim(g3().TextMatrix(r, 0));
+    const long blanco = vb::InStr(1, t, QStringLiteral(" "), vb::CompareMethod::Text);
+    if (blanco < 2)
+        return;
+    QString cuenta = t.left(int(blanco));
+    ado::RecordsetPtr rsCuenta = ado::Recordset::create();
+    const bool existe = lookup::ExisteCuenta(cuenta, &rsCuenta, true);
+    // A title whose mark is Null is not known to take charges either.
+    const bool imputable = existe && !crudo(rsCuenta, "Titulo").isNull() && !verdadero(crudo(rsCuenta, "Titulo"));
+    db().CierraRecordset(rsCuenta);
+    if (imputable)
+        g3().setTextMatrix(r, 3, vb::Trim(cuenta));
+}
+
+std::vector<vb::Step> Carga::pasosConcepto()
+{
+    auto poner = [this](int col, const QString &t) { g3().setTextMatrix(g3().Rows() - 1, col, t); };
+    return {
+        [=, this] { poner(0, recortado(rsObs, "Observacion")); },
+        [=, this] { poner(2, importeConcepto("Importe")); },
+        [=, this] { poner(1, importeConcepto("Importe_S_IVA")); },
+        [this] { cuentaConcepto(); },
+    };
+}
+
+void Carga::cargarOtrosConceptos()
+{
+    bool vacio = true;
+    if (!correr({[&] { vacio = rsObs->BOF(); }}) || vacio)
+        return;
+    bool primera = true;
+    bool alFinal = false;
+    bool saltar = false;
+    while (!salir) {
+        if (!correr({[&] { alFinal = rsObs->EOF(); }}) || alFinal)
+            break;
+        std::vector<vb::Step> p;
+        p.push_back([&] {
+            if (!primera)
+                g3().setRows(g3().Rows() + 1);
+            primera = false;
+        });
+        // The delivery-only program leaves a delivery note's cattle-lot concepts out:
+        // their row stays as it is.
+        p.push_back([&] {
+            saltar = corriendoVentasSoloEntrega() && mismoTexto(TC, QStringLiteral("RM"))
+                     && mismoTexto(recortado(rsObs, "NroViaje"), QStringLiteral("TROPA"));
+        });
+        for (vb::Step &s : pasosConcepto())
+            p.push_back([&saltar, s = std::move(s)] {
+                if (!saltar)
+                    s();
+            });
+        p.push_back([&] { rsObs->MoveNext(); });
+        correr(p);
+    }
+    correr({[&] { g3().setRows(g3().Rows() + 1); }});
+}
 
 // ---------------------------------------------------------------- article lines
 

@@ -347,3 +347,103 @@ TEST_F(LoaderTest, IgnoreGoesOnWithTheNextColumnAbortKeepsTheRows)
     EXPECT_EQ(w2.articulos().TextMatrix(1, 0), QString());
     EXPECT_EQ(cab2->State(), ado::adStateClosed);
 }
+
+TEST_F(LoaderTest, OtherConceptLinesAndTheirAccounts)
+{
+    voucherType(QStringLiteral("FC"), QStringLiteral("Ventas"));
+    sql(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Nombre, Titulo) VALUES "
+                       "('4101', 'FLT', 'Fletes', 0), ('4102', NULL, 'Cargos', 0), ('41', NULL, 'Ventas', 1)"));
+    struct Case {
+        QString texto, cuenta;   // cuenta: column 3 afterwards
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("4101 Flete a cargo"), QStringLiteral("4101")},
+        // Leading blanks are trimmed before the first word is taken.
+        {QStringLiteral("   4102 Cargos de envio"), QStringLiteral("4102")},
+        // The account's optional code names its main code.
+        {QStringLiteral("flt Flete de vuelta"), QStringLiteral("4101")},
+        {QStringLiteral("41 Ventas en general"), QString()},   // a title account
+        {QStringLiteral("4101"), QString()},                   // a single word
+        {QStringLiteral("Descuento especial"), QString()},     // no account
+        {QStringLiteral("41' OR '1'='1 x"), QString()},        // a quote in the word is only a text
+    };
+    CpteGuardado c;
+    for (const Case &k : cases)
+        c.conceptos << concepto(k.texto);
+    escribir(c);
+    // An observation of another type is not a concept.
+    sql(QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IDCOMPROBANTE, IdComplemento, ID, TIPO_OBS, Observacion) "
+                       "VALUES ('FC', '000100000001A', 0, 99, 'OB', 'nota')"));
+    VoucherWindow w(GridKind::Memory);
+    layOut(w, QStringLiteral("FC"));
+    ClsCmnCptes().AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2]);
+    ui::GridControl &o = w.otros();
+    ASSERT_EQ(o.Rows(), 1 + int(cases.size()) + 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].texto.toStdString());
+        const int r = int(i) + 1;
+        EXPECT_EQ(o.TextMatrix(r, 0), cases[i].texto.trimmed());
+        EXPECT_EQ(o.TextMatrix(r, 1), QStringLiteral("100,00"));
+        EXPECT_EQ(o.TextMatrix(r, 2), QStringLiteral("121,00"));
+        EXPECT_EQ(o.TextMatrix(r, 3), cases[i].cuenta);
+    }
+    for (int col = 0; col < o.Cols(); ++col)
+        EXPECT_EQ(o.TextMatrix(o.Rows() - 1, col), QString()) << col;
+    // The trailing row comes only after lines: none leaves the grid as it was.
+    CpteGuardado sin;
+    sin.id = QStringLiteral("000100000002A");
+    escribir(sin);
+    ClsCmnCptes().AsignarDatosComprobante(sin.tc, sin.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2]);
+    EXPECT_EQ(o.Rows(), 1 + int(cases.size()) + 1);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LoaderTest, OtherConceptsConvertedAndLeftOut)
+{
+    for (const char *tc : {"FC", "RM"})
+        voucherType(QString::fromLatin1(tc), QStringLiteral("Ventas"));
+    voucher::voucherSettings().programaVentasSoloEntrega = QStringLiteral("SoloEntrega");
+    const Campos tropa = {{QStringLiteral("NroViaje"), QStringLiteral("' tropa '")}};
+    struct Case {
+        const char *nombre;
+        QString tc, programa;
+        bool convertir;
+        QStringList importes;   // column 2 of rows 1 and 2
+    };
+    const std::vector<Case> cases = {
+        {"rate 2", QStringLiteral("FC"), QStringLiteral("ORBELIAOC"), true,
+         {QStringLiteral("20,00"), QStringLiteral("5,00")}},
+        {"as stored", QStringLiteral("FC"), QStringLiteral("ORBELIAOC"), false,
+         {QStringLiteral("10,00"), QStringLiteral("2,50")}},
+        {"the cattle-lot line of a delivery note in the delivery-only program", QStringLiteral("RM"),
+         QStringLiteral("soloentrega"), false, {QString(), QStringLiteral("2,50")}},
+        {"a delivery note elsewhere", QStringLiteral("RM"), QStringLiteral("ORBELIAOC"), false,
+         {QStringLiteral("10,00"), QStringLiteral("2,50")}},
+        {"an invoice in the delivery-only program", QStringLiteral("FC"), QStringLiteral("SOLOENTREGA"), false,
+         {QStringLiteral("10,00"), QStringLiteral("2,50")}},
+    };
+    int n = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.nombre);
+        dorvzel2::setProgramFileName(k.programa);
+        CpteGuardado c;
+        c.tc = k.tc;
+        c.id = QStringLiteral("0001%1A").arg(++n, 8, 10, QLatin1Char('0'));
+        c.cabecera = {{QStringLiteral("Cotizacion"), QStringLiteral("2")}};
+        c.conceptos = {concepto(QStringLiteral("Hacienda"), QStringLiteral("10"), QStringLiteral("NULL"), tropa),
+                       concepto(QStringLiteral("Flete"), QStringLiteral("2.5"), QStringLiteral("2"))};
+        escribir(c);
+        VoucherWindow w(GridKind::Memory);
+        layOut(w, k.tc);
+        ClsCmnCptes().AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2],
+                                              false, nullptr, false, {}, nullptr, k.convertir);
+        ui::GridControl &o = w.otros();
+        // Two lines into the one empty row: rows 1 and 2, and row 3 added.
+        EXPECT_EQ(o.Rows(), 4);
+        EXPECT_EQ((QStringList{o.TextMatrix(1, 2), o.TextMatrix(2, 2)}), k.importes);
+        EXPECT_EQ(o.TextMatrix(1, 0), k.importes[0].isEmpty() ? QString() : QStringLiteral("Hacienda"));
+        EXPECT_EQ(o.TextMatrix(1, 1), k.importes[0].isEmpty() ? QString() : QStringLiteral("0,00"));
+        EXPECT_EQ(o.TextMatrix(2, 1), k.convertir ? QStringLiteral("4,00") : QStringLiteral("2,00"));
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}

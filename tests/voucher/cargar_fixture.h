@@ -20,6 +20,7 @@ struct CpteGuardado {
     Campos cabecera;                 // further header columns
     QList<Campos> tareas;
     QList<Campos> lineas;            // article lines; ID and Secuencia are their order
+    QList<Campos> conceptos;         // other concepts (observations of type OC); ID is their order
 };
 
 class LoaderTest : public VoucherTest {
@@ -62,6 +63,10 @@ protected:
             insertar(c.prefijo + QStringLiteral("MV_CPTEINSUMOS"),
                      clave + Campos{{QStringLiteral("ID"), QString::number(n)}, {QStringLiteral("Secuencia"), QString::number(n)}} + l);
         }
+        n = 0;
+        for (const Campos &o : c.conceptos)
+            insertar(c.prefijo + QStringLiteral("MV_CPTE_Observ"),
+                     clave + Campos{{QStringLiteral("ID"), QString::number(++n)}, {QStringLiteral("TIPO_OBS"), QStringLiteral("'OC'")}} + o);
     }
 
     // An article line of `codigo` and `cantidad` in unit UN; `mas` adds or replaces columns.
@@ -81,6 +86,16 @@ protected:
                 out << b;
         }
         return out + mas;
+    }
+
+    // An other-concept line: its text and its amounts with and without VAT.
+    static Campos concepto(const QString &texto, const QString &importe = QStringLiteral("121"),
+                           const QString &sinIva = QStringLiteral("100"), const Campos &mas = {})
+    {
+        return Campos{{QStringLiteral("Observacion"), lit(texto)},
+                      {QStringLiteral("Importe"), importe},
+                      {QStringLiteral("Importe_S_IVA"), sinIva}}
+               + mas;
     }
 
     void articulo(const QString &codigo, const Campos &mas = {})
