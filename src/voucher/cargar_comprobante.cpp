@@ -113,6 +113,20 @@ QString condicionMovimientosComprobante(const QString &TC, const QString &SucNro
     return QStringLiteral(" TC = ") + lit(TC) + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(SucNroLetra);
 }
 
+QString sentenciaCorreccionPedido(const QString &prefijo, const QString &asignacion, const QString &whrCpte, long id)
+{
+    // The line id numbers the lines of one voucher: the voucher's key goes with it.
+    return QStringLiteral("update ") + prefijo + QStringLiteral("mv_cpteinsumos set ") + asignacion + whrCpte
+           + QStringLiteral(" AND id = ") + QString::number(id);
+}
+
+QString sentenciaPreparacion(const QString &TC, const QString &IdComprobante, const QString &IdArticulo)
+{
+    return QStringLiteral("select * from MV_PREPARACION_DETALLES  where tc = ") + lit(TC)
+           + QStringLiteral(" and idcomprobante = ") + lit(IdComprobante) + QStringLiteral(" and idarticulo = ")
+           + lit(IdArticulo);
+}
+
 } // namespace detail
 
 // ---------------------------------------------------------------- values
@@ -280,6 +294,11 @@ struct Carga {
     void devolverReparto();
     void devolverYCerrar();
 
+    // ---- mobile-app orders
+    void corregirPedidoApp();
+    std::vector<vb::Step> pasosCorreccion(bool letraA);
+    void correccion(const QString &asignacion);
+
     // ---- task lines
     void cargarTareas();
     std::vector<vb::Step> pasosTarea();
@@ -378,6 +397,9 @@ void Carga::ejecutar()
             entregaParcialRemito = session::TextoABoolean(t, true);
         },
         [&] { abrirFuentes(); },
+    });
+    corregirPedidoApp();
+    correr({
         [&] {
             esCompras = mismoTexto(db().DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("SISTEMA"),
                                                    QStringLiteral("Codigo"), 8, QString(), true, false)
@@ -424,6 +446,107 @@ void Carga::ejecutar()
     cargarOtrosConceptos();
     if (!salir)
         correr({[&] { devolverYCerrar(); }});
+}
+
+// ---------------------------------------------------------------- mobile-app orders
+
+// Runs one correction of the current line and shows the first database error.
+void Carga::correccion(const QString &asignacion)
+{
+    db().EjecutaConsultaSQL(detail::sentenciaCorreccionPedido(prefijo, asignacion, whrCpte,
+                                                              vb::CLng(crudo(rsIns, "id"))));
+    const ado::Errors &errores = db().cnn()->errors();
+    if (errores.Count() > 0)
+        ui::services().MsgBox(errores.Item(0).Description, ui::vbOKOnly);
+}
+
+std::vector<vb::Step> Carga::pasosCorreccion(bool letraA)
+{
+    // Every condition reads the line as it was read: the recordset keeps its rows.
+    return {
+        // The article's internal taxes where the line has a stored 0.
+        [this] {
+            QString codigo = util().FormatoCodigo(recortado(rsIns, "IdArticulo"), 25);
+            bool esCodigoBarra = false;
+            QString descripcion, udBase, lote;
+            double cantidad = 0, precio = 0;
+            std::int16_t aviso = 1;
+            const bool existe = lookup::BuscarArticulo(codigo, rsArticulo, true, esCodigoBarra, descripcion, QString(),
+                                                       udBase, QString(), cantidad, precio, lote, QString(), aviso);
+            const vb::Variant impuestos = existe ? valor(rsArticulo, "Impuestos") : vb::Variant();
+            db().CierraRecordset(rsArticulo);
+            const vb::Variant deLinea = crudo(rsIns, "Impuestos");
+            if (existe && numero(impuestos) > 0 && !deLinea.isNull() && vb::CDbl(deLinea) == 0)
+                correccion(QStringLiteral("impuestos = ") + db().SQLValue(impuestos, QStringLiteral("@")).toString());
+        },
+        // Net prices grossed up by the VAT rate for a customer of letter A.
+        [this, letraA] {
+            const vb::Variant exento = crudo(rsIns, "Exento");
+            const vb::Variant sinIva = crudo(rsIns, "Importe_S_IVA"), importe = crudo(rsIns, "Importe");
+            if (!preciosFinales || exento.isNull() || vb::CBool(exento) || !letraA || sinIva.isNull()
+                || importe.isNull() || vb::compare(sinIva, importe) != 0)
+                return;
+            const double p = vb::CDbl(sinIva) * (1 + numero(rsIns, "AlicIVA") / 100);
+            correccion(QStringLiteral("IMPORTE = ") + db().SQLValue(plano(p), QStringLiteral("@")).toString()
+                       + QStringLiteral(", TOTAL = ")
+                       + db().SQLValue(plano(p * numero(rsIns, "Cantidad")), QStringLiteral("@")).toString());
+        },
+        // The quantity to invoice lowered to what the warehouse prepared.
+        [this] {
+            if (!facturaNPPreparadas || !mismoTexto(recortado(rsIns, "TC"), QStringLiteral("NP")) || esModificacion)
+                return;
+            db().AbrirRecordset(detail::sentenciaPreparacion(texto(rsIns, "TC"), texto(rsIns, "IdComprobante"),
+                                                             texto(rsIns, "IdArticulo")),
+                                rsAux);
+            const vb::Variant preparada = rsAux->EOF() ? vb::Variant() : crudo(rsAux, "Cantidadpreparada");
+            db().CierraRecordset(rsAux);
+            const vb::Variant aFacturar = crudo(rsIns, "CANTIDADAFACTURAR");
+            if (!preparada.isNull() && !preparada.isEmpty() && !aFacturar.isNull()
+                && vb::CDbl(preparada) < vb::CDbl(aFacturar))
+                correccion(QStringLiteral("cantidadafacturar = ")
+                           + db().SQLValue(preparada, QStringLiteral("@")).toString());
+        },
+        [this] { rsIns->MoveNext(); },
+    };
+}
+
+// An order taken by the mobile sales application (branch 9999) is corrected in
+// the database before it is loaded: the article's internal taxes, prices with VAT
+// for customers of letter A when prices are final, and the quantity to invoice
+// lowered to the prepared one. Each correction leaves nothing for the next load
+// to change.
+void Carga::corregirPedidoApp()
+{
+    if (salir || !mismoTexto(SucNroLetra.left(4), QStringLiteral("9999")) || !mismoTexto(TC, QStringLiteral("NP")))
+        return;
+    bool vacio = true;
+    bool letraA = false;
+    if (!correr({
+            [&] {
+                db().AbrirRecordset(QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTE  ") + whrCpte
+                                        + QStringLiteral(" ORDER BY ID "),
+                                    rsCab);
+            },
+            [&] {
+                db().AbrirRecordset(QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTEINSUMOS  ")
+                                        + whrCpte,
+                                    rsIns);
+            },
+            [&] { vacio = rsIns->EOF(); },
+            [&] {
+                letraA = numbering::ObtieneLetraComprobante(condicionIvaEmpresa, texto(rsCab, "CondicionIva"))
+                         == QStringLiteral("A");
+            },
+        })
+        || vacio)
+        return;
+    const std::vector<vb::Step> pasos = pasosCorreccion(letraA);
+    bool alFinal = false;
+    while (!salir) {
+        if (!correr({[&] { alFinal = rsIns->EOF(); }}) || alFinal)
+            break;
+        correr(pasos);
+    }
 }
 
 // ---------------------------------------------------------------- task lines

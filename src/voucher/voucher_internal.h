@@ -52,6 +52,13 @@ QString sentenciaCantidadAplicada(const QString &SucNroLetra, const QString &IdA
 QString sentenciaListaConIva(const QString &IdArticulo, const QString &IdLista);
 // The condition of a voucher's own stock movements (values as given).
 QString condicionMovimientosComprobante(const QString &TC, const QString &SucNroLetra);
+// The correction of one stored line of a mobile-app order: `asignacion` (the
+// " set" list) in the article-line table of `prefijo`, the table the line was
+// read from, for the line `id` of the voucher of the key filter whrCpte.
+QString sentenciaCorreccionPedido(const QString &prefijo, const QString &asignacion, const QString &whrCpte,
+                                  long id);
+// What the warehouse prepared of an article of an order (values as stored).
+QString sentenciaPreparacion(const QString &TC, const QString &IdComprobante, const QString &IdArticulo);
 
 // The three values the grid layouts depend on.
 struct ContextoGrillas {

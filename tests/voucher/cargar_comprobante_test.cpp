@@ -2,6 +2,9 @@
 // lines and the row loop of the article lines.
 #include "cargar_fixture.h"
 #include "platform/runtime/errcontract.h"
+#include "support/side_connection.h"
+
+#include <sqlite3.h>
 #include "voucher/voucher_internal.h"
 
 using voucher::ClsCmnCptes;
@@ -446,4 +449,221 @@ TEST_F(LoaderTest, OtherConceptsConvertedAndLeftOut)
         EXPECT_EQ(o.TextMatrix(2, 1), k.convertir ? QStringLiteral("4,00") : QStringLiteral("2,00"));
     }
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// Orders taken by the mobile sales application (branch 9999) are corrected in the
+// database before they load.
+class MobileAppOrder : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        for (const char *tc : {"NP", "FC"})
+            voucherType(QString::fromLatin1(tc), QStringLiteral("Ventas"));
+        setting(QStringLiteral("CONDIVA"), QStringLiteral("1"));
+        setting(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
+        setting(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("SI"));
+        setting(QStringLiteral("DescargaStockRemitos"), QStringLiteral("SI"));
+        articulo(QStringLiteral("A1"), {{QStringLiteral("Impuestos"), QStringLiteral("1.5")}});
+        articulo(QStringLiteral("A2"), {{QStringLiteral("Impuestos"), QStringLiteral("2")}});
+    }
+
+    void preparado(const QString &id, const QString &articulo, const QString &cantidad)
+    {
+        insertar(QStringLiteral("MV_PREPARACION_DETALLES"), {{QStringLiteral("tc"), QStringLiteral("'NP'")},
+                                                             {QStringLiteral("idcomprobante"), lit(id)},
+                                                             {QStringLiteral("idarticulo"), lit(articulo)},
+                                                             {QStringLiteral("Cantidadpreparada"), cantidad}});
+    }
+
+    // A line of 3 at 100 with and without VAT, 10 to invoice, no internal taxes.
+    static Campos linea(const QString &codigo, const Campos &mas = {})
+    {
+        Campos campos = {{QStringLiteral("AlicIVA"), QStringLiteral("21")},
+                         {QStringLiteral("Importe"), QStringLiteral("100")},
+                         {QStringLiteral("Importe_S_IVA"), QStringLiteral("100")},
+                         {QStringLiteral("Total"), QStringLiteral("300")},
+                         {QStringLiteral("Exento"), QStringLiteral("0")},
+                         {QStringLiteral("Impuestos"), QStringLiteral("0")},
+                         {QStringLiteral("CANTIDADAFACTURAR"), QStringLiteral("10")}};
+        for (const auto &[columna, valor] : mas)
+            for (auto &c : campos)
+                if (c.first == columna)
+                    c.second = valor;
+        return art(codigo, QStringLiteral("3"), campos);
+    }
+
+    void cargar(const CpteGuardado &c, bool esModificacion = false)
+    {
+        VoucherWindow w(GridKind::Memory);
+        layOut(w, QStringLiteral("FC"));
+        const bool compras = c.prefijo == QStringLiteral("C_");
+        ClsCmnCptes().AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2],
+                                              false, nullptr, compras, c.cuenta, nullptr, false, {}, {}, nullptr,
+                                              esModificacion);
+    }
+
+    // The stored lines: IMPORTE|TOTAL|CANTIDADAFACTURAR|Impuestos, by ID.
+    QStringList guardadas(const CpteGuardado &c)
+    {
+        return testsupport::rowsOf(folder.file(QStringLiteral("demo.db")),
+                                   QStringLiteral("SELECT Importe, Total, CANTIDADAFACTURAR, Impuestos FROM ") + c.prefijo
+                                       + QStringLiteral("MV_CPTEINSUMOS WHERE IDCOMPROBANTE = ") + lit(c.id)
+                                       + QStringLiteral(" AND CUENTA = ") + lit(c.cuenta) + QStringLiteral(" ORDER BY ID"));
+    }
+
+    int updates() const { return trace.filter(QStringLiteral("update "), Qt::CaseInsensitive).size(); }
+};
+
+TEST_F(MobileAppOrder, LinesAreCorrectedOnceBeforeTheyLoad)
+{
+    CpteGuardado c;
+    c.tc = QStringLiteral("NP");
+    c.id = QStringLiteral("999900000001A");
+    c.cabecera = {{QStringLiteral("CondicionIva"), QStringLiteral("'1'")}, {QStringLiteral("IdReparto"), QStringLiteral("0")}};
+    struct Case {
+        const char *nombre;
+        Campos linea;
+        QString despues;   // IMPORTE|TOTAL|CANTIDADAFACTURAR|Impuestos after the load
+    };
+    const std::vector<Case> cases = {
+        {"grossed up, lowered to the prepared 6, the article's taxes", linea(QStringLiteral("A1")),
+         QStringLiteral("121|363|6|1,5")},
+        {"VAT already in the price; 12 prepared keeps 10; a Null tax stays",
+         linea(QStringLiteral("A2"), {{QStringLiteral("Importe"), QStringLiteral("121")},
+                                      {QStringLiteral("Impuestos"), QStringLiteral("NULL")}}),
+         QStringLiteral("121|300|10|<null>")},
+        {"exempt when Null; no preparation; no article", linea(QStringLiteral("A3"), {{QStringLiteral("Exento"), QStringLiteral("NULL")}}),
+         QStringLiteral("100|300|10|0")},
+        {"an exempt line of the same article: the first preparation row",
+         linea(QStringLiteral("A1"), {{QStringLiteral("Exento"), QStringLiteral("1")},
+                                      {QStringLiteral("CANTIDADAFACTURAR"), QStringLiteral("8")}}),
+         QStringLiteral("100|300|6|1,5")},
+    };
+    for (const Case &k : cases)
+        c.lineas << k.linea;
+    escribir(c);
+    preparado(c.id, QStringLiteral("A1"), QStringLiteral("6"));
+    preparado(c.id, QStringLiteral("A1"), QStringLiteral("1"));
+    preparado(c.id, QStringLiteral("A2"), QStringLiteral("12"));
+    // Another order whose lines have the same ids.
+    CpteGuardado otro = c;
+    otro.id = QStringLiteral("999900000002A");
+    escribir(otro);
+    const QStringList antes = guardadas(otro);
+
+    cargar(c);
+    const QStringList despues = guardadas(c);
+    ASSERT_EQ(despues.size(), int(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(despues[int(i)], cases[i].despues) << cases[i].nombre;
+    EXPECT_EQ(guardadas(otro), antes);
+    EXPECT_GT(updates(), 0);
+
+    // A second load finds nothing more to change.
+    trace.clear();
+    cargar(c);
+    EXPECT_EQ(guardadas(c), despues);
+    EXPECT_EQ(updates(), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(MobileAppOrder, OnlyMobileOrdersAreCorrected)
+{
+    struct Case {
+        const char *nombre;
+        QString tc, id, condicionIva;
+        bool preciosFinales, esModificacion;
+        QString despues;
+    };
+    const std::vector<Case> cases = {
+        {"an order of branch 0001", QStringLiteral("NP"), QStringLiteral("000100000001A"), QStringLiteral("1"), true,
+         false, QStringLiteral("100|300|10|0")},
+        {"an invoice of branch 9999", QStringLiteral("FC"), QStringLiteral("999900000001A"), QStringLiteral("1"), true,
+         false, QStringLiteral("100|300|10|0")},
+        {"a customer of letter B", QStringLiteral("np"), QStringLiteral("999900000002A"), QStringLiteral("4"), true,
+         false, QStringLiteral("100|300|6|1,5")},
+        {"prices not final", QStringLiteral("NP"), QStringLiteral("999900000003A"), QStringLiteral("1"), false, false,
+         QStringLiteral("100|300|6|1,5")},
+        {"the order modified: quantities stay", QStringLiteral("NP"), QStringLiteral("999900000004A"),
+         QStringLiteral("1"), true, true, QStringLiteral("121|363|10|1,5")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.nombre);
+        setting(QStringLiteral("PreciosFinales"), k.preciosFinales ? std::optional(QStringLiteral("SI")) : std::nullopt);
+        CpteGuardado c;
+        c.tc = k.tc;
+        c.id = k.id;
+        c.cabecera = {{QStringLiteral("CondicionIva"), lit(k.condicionIva)}, {QStringLiteral("IdReparto"), QStringLiteral("0")}};
+        c.lineas = {linea(QStringLiteral("A1"))};
+        escribir(c);
+        preparado(c.id, QStringLiteral("A1"), QStringLiteral("6"));
+        trace.clear();
+        cargar(c, k.esModificacion);
+        EXPECT_EQ(guardadas(c), QStringList{k.despues});
+        if (k.despues == QStringLiteral("100|300|10|0")) {
+            EXPECT_EQ(updates(), 0);   // the statement trace: nothing was written
+        }
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A mobile order kept on the purchase side is corrected there, not in the sales
+// table, whose lines have the same ids.
+TEST_F(MobileAppOrder, PurchaseSideLinesAreCorrectedInTheirOwnTable)
+{
+    CpteGuardado ventas;
+    ventas.tc = QStringLiteral("NP");
+    ventas.id = QStringLiteral("999900000001A");
+    ventas.cabecera = {{QStringLiteral("CondicionIva"), QStringLiteral("'1'")}};
+    ventas.lineas = {linea(QStringLiteral("A1"))};
+    escribir(ventas);
+    CpteGuardado compras = ventas;
+    compras.prefijo = QStringLiteral("C_");
+    compras.cuenta = QStringLiteral("P001");
+    escribir(compras);
+
+    cargar(compras);
+    EXPECT_EQ(guardadas(compras), QStringList{QStringLiteral("121|363|10|1,5")});
+    EXPECT_EQ(guardadas(ventas), QStringList{QStringLiteral("100|300|10|0")});
+    for (const QString &s : trace.filter(QStringLiteral("update "), Qt::CaseInsensitive))
+        EXPECT_TRUE(s.contains(QStringLiteral("C_mv_cpteinsumos"), Qt::CaseInsensitive)) << s.toStdString();
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A correction the database refuses is shown with the database's message, and
+// the pass goes on with the next correction.
+TEST_F(MobileAppOrder, ARefusedCorrectionIsShownAndThePassGoesOn)
+{
+    CpteGuardado c;
+    c.tc = QStringLiteral("NP");
+    c.id = QStringLiteral("999900000001A");
+    c.cabecera = {{QStringLiteral("CondicionIva"), QStringLiteral("'1'")}};
+    c.lineas = {linea(QStringLiteral("A1"))};
+    escribir(c);
+    preparado(c.id, QStringLiteral("A1"), QStringLiteral("6"));
+    // The server's refusal, written as a trigger of the file.
+    QString error;
+    sqlite3 *raw = demodb::openDatabase(folder.file(QStringLiteral("demo.db")), &error, false);
+    ASSERT_TRUE(raw) << error.toStdString();
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TRIGGER no_precios BEFORE UPDATE OF Importe ON V_MV_CPTEINSUMOS "
+                           "BEGIN SELECT RAISE(ABORT, 'precios bloqueados'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    cargar(c);
+    EXPECT_EQ(guardadas(c), QStringList{QStringLiteral("100|300|6|1,5")});
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("precios bloqueados"))) << boxes()[0].text.toStdString();
+}
+
+TEST_F(LoaderTest, MobileOrderStatements)
+{
+    EXPECT_EQ(detail::sentenciaCorreccionPedido(QStringLiteral("C_"), QStringLiteral("IMPORTE = 121"),
+                                                QStringLiteral(" WHERE TC = 'NP'"), 7),
+              QStringLiteral("update C_mv_cpteinsumos set IMPORTE = 121 WHERE TC = 'NP' AND id = 7"));
+    EXPECT_EQ(detail::sentenciaPreparacion(QStringLiteral("NP  "), QStringLiteral("9999X"), QStringLiteral("O'B")),
+              QStringLiteral("select * from MV_PREPARACION_DETALLES  where tc = 'NP  ' and idcomprobante = '9999X' "
+                             "and idarticulo = 'O''B'"));
 }
