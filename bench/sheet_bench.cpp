@@ -3,11 +3,16 @@
 // file output:
 //
 //   1. query: "&Ejecutar >>>" pressed on the real window until the grid is bound
-//      and ready to paint, against stepping the same SELECT with the C API;
+//      and ready to paint, against stepping the same SELECT with the C API
+//      (the first query of the process, on fresh memory, is shown too);
 //   2. first paint of the grid after the query (rendered offscreen), against the
 //      paint of the same grid empty;
-//   3. the report (REPORTE: every row into pcc.xls as an HTML table), against
-//      writing the same bytes with one buffered write;
+//   3. the query and the report (REPORTE: every row into pcc.xls as an HTML
+//      table), against the SQLite shell's HTML export of the same rows and
+//      columns (sqlite3 -html run as a process, its query included, dates
+//      dd/mm/yyyy and amounts with a decimal comma, the program's SQLite
+//      extension loaded for the collation of the ORDER BY); one buffered write
+//      of the report's bytes is shown as the floor;
 //   4. "Repetir" over 1,000 selected rows, against the same 1,000 UPDATEs run
 //      one by one in autocommit with the C API;
 //   5. memory of the sheet holding the result of the first query of the
@@ -46,6 +51,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -61,6 +67,7 @@
 #include <functional>
 #include <limits>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <string>
 
 namespace {
@@ -128,6 +135,7 @@ struct Config {
     int runs = 5;
     QString cache;
     QString only;        // one measure (query, report, repetir) for profiling
+    QString shell = QStringLiteral("sqlite3");   // the SQLite shell of the report's reference
     bool wants(const char *measure) const { return only.isEmpty() || only == QLatin1String(measure); }
 };
 
@@ -143,8 +151,10 @@ bool parseArguments(const QStringList &args, Config &config, QTextStream &err)
             config.cache = args[++i];
         else if (args[i] == QLatin1String("--only") && hasValue)
             config.only = args[++i];
+        else if (args[i] == QLatin1String("--shell") && hasValue)
+            config.shell = args[++i];
         else {
-            err << "usage: sheet_bench [--orders N] [--runs K] [--cache FOLDER] [--only query|report|repetir]\n";
+            err << "usage: sheet_bench [--orders N] [--runs K] [--cache FOLDER] [--only query|report|repetir] [--shell SQLITE3]\n";
             return false;
         }
     }
@@ -411,7 +421,9 @@ bool firstQuery(Run &r, long &rawRows)
     const Sample raw = measure([&] { rawRows = rawFetch(r.raw, r.select); });
     r.out << "sheet query: " << r.sheet.lastSelect() << '\n';
     r.out << "rows: " << r.sheet.rows() << " in the grid, " << rawRows << " by the C API\n";
-    r.out << "first query of the process: sheet " << ms(first.wallMs) << ", C API " << ms(raw.wallMs) << " (wall)\n";
+    r.out << "first query of the process (fresh memory): sheet " << ms(first.wallMs) << " wall, " << ms(first.cpuMs)
+          << " CPU; C API " << ms(raw.wallMs) << " wall; " << QString::number(first.wallMs / std::max(raw.wallMs, 1e-6), 'f', 2)
+          << "x wall\n";
     if (r.select.isEmpty() || rawRows != r.sheet.rows() || rawRows <= 0)
         return false;
 
@@ -426,8 +438,8 @@ bool firstQuery(Run &r, long &rawRows)
     if (peakReset) {
         const double peakMb = double(peak - before) * 1024 / 1e6;
         r.out << "  resident growth, peak (query + first paint): " << QString::number(peakMb, 'f', 1) << " MB = "
-              << QString::number(peakMb / rawMb, 'f', 2) << "x raw; goal < 3x -> "
-              << (peakMb < 3 * rawMb ? "met" : "MISSED") << '\n';
+              << QString::number(peakMb / rawMb, 'f', 2) << "x raw; goal <= 2x -> "
+              << (peakMb <= 2 * rawMb ? "met" : "MISSED") << '\n';
     }
     r.out << "  resident growth, held after the query: " << QString::number(double(held - before) * 1024 / 1e6, 'f', 1)
           << " MB\n";
@@ -446,23 +458,83 @@ void queryAndPaint(Run &r)
         rawQuery.add(measure([&] { rawFetch(r.raw, r.select); }));
     }
     const QSize size = r.sheet.grid().size();
+    const double limit = r.config.orders > 100000 ? 1.2 : 1.1;
     printLine(r.out, {QStringLiteral("1. query, \"&Ejecutar >>>\" to the grid ready to paint (C API: the same SELECT stepped, every value read)"),
-                      sheetQuery.best, rawQuery.best, QStringLiteral("<= 1.3x"), 1.3});
+                      sheetQuery.best, rawQuery.best, QStringLiteral("<= %1x").arg(limit, 0, 'f', 1), limit});
     printLine(r.out, {QStringLiteral("2. first paint of the grid after the query (%1x%2 px; reference: the same grid empty)")
                           .arg(size.width())
                           .arg(size.height()),
-                      paint.best, emptyPaint.best, QStringLiteral("< 100 ms"), 100, true});
+                      paint.best, emptyPaint.best, QStringLiteral("< 16 ms"), 16, true});
 }
 
-// 3: the report against one buffered write of the same bytes.
+// CPU time of the finished child processes, user and system.
+double childrenCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The SQLite shell's HTML export of the report's rows and columns: the sheet's
+// SELECT with the eight columns as the report shows them (dates dd/mm/yyyy,
+// amounts with a decimal comma), its FROM, WHERE and ORDER BY unchanged.
+QString shellSelect(const QByteArray &select)
+{
+    const QString sql = QString::fromUtf8(select);
+    const qsizetype from = sql.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
+    if (from < 0)
+        return QString();
+    return QStringLiteral("SELECT TC, IDCOMPROBANTE, strftime('%d/%m/%Y', FECHA) AS FECHA, CUENTA, Nombre,"
+                          " replace(printf('%.15g', Importe), '.', ',') AS Total, IDDEPOSITODESTINO, UNEGOCIO")
+           + sql.mid(from);
+}
+
+// Runs the shell as a process writing `file`; its wall and CPU time (the
+// child's), or a negative wall time when it failed.
+Sample runShell(const Run &r, const QString &sql, const QString &file, QString &error)
+{
+    QProcess shell;
+    shell.setProgram(r.config.shell);
+    shell.setArguments({QStringLiteral("-batch"), QStringLiteral("-html"), QStringLiteral("-header"), QStringLiteral("-cmd"),
+                        QStringLiteral(".load ") + ado::defaultSqliteExtensionPath(), r.database, sql});
+    shell.setStandardOutputFile(file);
+    const double cpu0 = childrenCpuMs();
+    Sample s = measure([&] {
+        shell.start();
+        shell.waitForFinished(-1);
+    });
+    s.cpuMs = childrenCpuMs() - cpu0;
+    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0) {
+        error = shell.errorString() + QLatin1Char(' ') + QString::fromLocal8Bit(shell.readAllStandardError());
+        s.wallMs = -1;
+    }
+    return s;
+}
+
+// 3: the query and the report against the SQLite shell's HTML export of the
+// same rows; one buffered write of the report's bytes as the floor.
 void report(Run &r)
 {
     const QString file = QDir(r.sheet.programFolder()).filePath(QStringLiteral("pcc.xls"));
     const QString copy = QDir(r.sheet.programFolder()).filePath(QStringLiteral("pcc-reference.xls"));
-    Best sheetReport, rawWrite;
+    const QString shellFile = QDir(r.sheet.programFolder()).filePath(QStringLiteral("shell.html"));
+    const QString sql = shellSelect(r.select);
+    Best sheetBoth, sheetReport, shell, rawWrite;
     QByteArray bytes;
+    QString error;
     for (int i = 0; i < r.config.runs; ++i) {
+        r.sheet.release();
+        sheetBoth.add(measure([&] {
+            r.sheet.ejecutar();
+            r.sheet.reporte();
+        }));
         sheetReport.add(measure([&] { r.sheet.reporte(); }));
+        const Sample s = runShell(r, sql, shellFile, error);
+        if (s.wallMs < 0) {
+            r.out << "\n3. the SQLite shell failed: " << error << '\n';
+            return;
+        }
+        shell.add(s);
         if (bytes.isEmpty()) {
             QFile f(file);
             if (f.open(QIODevice::ReadOnly))
@@ -470,7 +542,9 @@ void report(Run &r)
         }
         rawWrite.add(measure([&] { writeOnce(copy, bytes); }));
     }
+    const qint64 shellBytes = QFileInfo(shellFile).size();
     QFile::remove(copy);
+    QFile::remove(shellFile);
     // Where the time goes: the texts of the exported cells as the grid gives them.
     Best texts;
     for (int i = 0; i < r.config.runs; ++i) {
@@ -484,11 +558,18 @@ void report(Run &r)
             (void)sink;
         }));
     }
-    printLine(r.out, {QStringLiteral("3. report of %1 rows (pcc.xls, %2 MB) against one buffered write of the same bytes")
+    printLine(r.out, {QStringLiteral("3. query + report of %1 rows (pcc.xls, %2 MB) against the SQLite shell's HTML export "
+                                     "of the same rows and columns, its query included (%3 MB)")
                           .arg(r.sheet.rows())
-                          .arg(double(bytes.size()) / 1e6, 0, 'f', 1),
-                      sheetReport.best, rawWrite.best, QStringLiteral("<= 1.5x"), 1.5});
-    r.out << "  of which the grid's texts of the exported cells (TextMatrix): " << ms(texts.best.wallMs) << " wall\n";
+                          .arg(double(bytes.size()) / 1e6, 0, 'f', 1)
+                          .arg(double(shellBytes) / 1e6, 0, 'f', 1),
+                      sheetBoth.best, shell.best, QStringLiteral("<= 1.0x"), 1.0});
+    r.out << "  of which the report alone: " << ms(sheetReport.best.wallMs) << " wall, " << ms(sheetReport.best.cpuMs)
+          << " CPU; the grid's texts of the exported cells (TextMatrix): " << ms(texts.best.wallMs) << " wall\n";
+    r.out << "  floor, one buffered write of the report's bytes: " << ms(rawWrite.best.wallMs) << " wall ("
+          << QString::number(sheetReport.best.wallMs / std::max(rawWrite.best.wallMs, 1e-6), 'f', 0) << "x for the report)\n";
+    r.out << "  shell: " << r.config.shell << " -batch -html -header -cmd \".load " << ado::defaultSqliteExtensionPath()
+          << "\" DB \"" << sql << "\"\n";
 }
 
 // 4: "Repetir" over 1,000 rows against the same UPDATEs through the C API.
@@ -521,7 +602,7 @@ void repetir(Run &r)
     printLine(r.out, {QStringLiteral("4. \"Repetir\" over %1 rows (%2 UPDATEs) against the same UPDATEs one by one in autocommit")
                           .arg(kRows)
                           .arg(statements),
-                      sheetRepetir.best, rawUpdates.best, QStringLiteral("<= 1.5x"), 1.5});
+                      sheetRepetir.best, rawUpdates.best, QStringLiteral("<= 1.3x"), 1.3});
 }
 
 QString cpuModel()
