@@ -34,6 +34,10 @@ public:
     long rowCount() const override { return std::max(0, g_.Rows() - 1); }
     QString header(int column) const override { return g_.TextMatrix(0, column); }
     QString text(long row, int column) const override { return g_.TextMatrix(int(row) + 1, column); }
+    void appendText(long row, int column, QString &out) const override
+    {
+        g_.appendTextMatrix(int(row) + 1, column, out);
+    }
     ui::GridValue value(long row, int column) const override
     {
         return {ui::GridValue::Text, 0.0, text(row, column)};

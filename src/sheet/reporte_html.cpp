@@ -1,6 +1,7 @@
 #include "sheet/reporte_html.h"
 
 #include "dorvzel2/dorvzel2.h"
+#include "platform/runtime/celltext.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
@@ -20,9 +21,9 @@ int puntosDe(int columna) { return columna == 6 ? 24 : (columna > 6 ? 8 : 0); }
 class Escritor {
 public:
     explicit Escritor(QIODevice &destino) : destino_(destino) { bloque_.reserve(kBloque + 4096); }
-    void linea(const QString &texto)
+    void linea(QStringView texto)
     {
-        bloque_ += vb::toAnsi(texto);
+        vb::appendAnsi(bloque_, texto);
         bloque_ += "\r\n";
         if (bloque_.size() >= kBloque)
             vaciar();
@@ -40,6 +41,52 @@ private:
     QByteArray bloque_;
 };
 
+// The entity of a character that HTML reads as markup; nullptr for any other.
+const char *entidadHtml(char16_t c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    default: return nullptr;
+    }
+}
+
+// Makes the text from `desde` to the end of `fila` the cell as the report
+// writes it: trimmed of blanks, escaped, or "&nbsp" when nothing is left.
+void cerrarCelda(QString &fila, qsizetype desde)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(fila.constData());
+    qsizetype inicio = desde, fin = fila.size();
+    while (inicio < fin && p[inicio] == u' ') ++inicio;
+    while (fin > inicio && p[fin - 1] == u' ') --fin;
+    if (inicio == fin) {
+        fila.truncate(desde);
+        fila += QLatin1String("&nbsp");
+        return;
+    }
+    qsizetype marcas = 0;
+    for (qsizetype i = inicio; i < fin; ++i)
+        marcas += entidadHtml(p[i]) != nullptr;
+    if (marcas == 0) {
+        // The common case: the text moves left over the blanks, if any.
+        if (inicio > desde || fin < fila.size()) {
+            fila.remove(fin, fila.size() - fin);
+            fila.remove(desde, inicio - desde);
+        }
+        return;
+    }
+    const QString celda = fila.sliced(inicio, fin - inicio);
+    fila.truncate(desde);
+    for (const QChar c : celda) {
+        if (const char *e = entidadHtml(c.unicode()))
+            fila += QLatin1String(e);
+        else
+            fila += c;
+    }
+}
+
 } // namespace
 
 QString EscaparHtml(const QString &texto)
@@ -47,13 +94,10 @@ QString EscaparHtml(const QString &texto)
     QString out;
     out.reserve(texto.size());
     for (const QChar c : texto) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        default: out += c;
-        }
+        if (const char *e = entidadHtml(c.unicode()))
+            out += QLatin1String(e);
+        else
+            out += c;
     }
     return out;
 }
@@ -82,13 +126,19 @@ void EscribirReporteHtml(QIODevice &destino, const ui::GridDataSource &datos, co
         e.linea(QStringLiteral("<TH bgcolor = ") + q + QStringLiteral("yellow") + q + QStringLiteral(">") + puntos
                 + EscaparHtml(vb::Trim(datos.header(c))) + puntos);
     }
+    // One row buffer for the whole table: each cell's text is written into it
+    // by the grid, then trimmed and escaped where it stands.
     QString fila;
-    for (long r = 0; r < datos.rowCount(); ++r) {
-        fila = QStringLiteral("<TR> ");
+    fila.reserve(512);
+    const long filas = datos.rowCount();
+    for (long r = 0; r < filas; ++r) {
+        fila.resize(0);
+        fila += QLatin1String("<TR> ");
         for (int c = 0; c < kColumnas; ++c) {
-            const QString celda = vb::Trim(datos.text(r, c));
             fila += QLatin1String("<TD>");
-            fila += celda.isEmpty() ? QStringLiteral("&nbsp") : EscaparHtml(celda);
+            const qsizetype desde = fila.size();
+            datos.appendText(r, c, fila);
+            cerrarCelda(fila, desde);
         }
         e.linea(fila);
     }

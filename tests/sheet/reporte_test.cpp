@@ -78,6 +78,8 @@ TEST_F(SheetTest, ReportEscapesEveryTextAndWritesEightColumns)
         {"script", con(4, "<script>alert(1)</script>"), inicio + "&lt;script&gt;alert(1)&lt;/script&gt;" + resto},
         {"entity stays text", con(4, "&amp; &nbsp"), inicio + "&amp;amp; &amp;nbsp" + resto},
         {"blank cell", con(4, "   "), inicio + "&nbsp" + resto},
+        {"markup between blanks", con(4, "  A & B  "), inicio + "A &amp; B" + resto},
+        {"empty cell", con(4, ""), inicio + "&nbsp" + resto},
         {"the user column never goes out", con(8, "<i>OTRO</i>"), inicio + "Proveedor" + resto},
     };
     for (const Caso &c : casos) {
@@ -137,6 +139,44 @@ TEST_F(SheetTest, ReportCommandWritesTheEscapedNamesAndOpensTheFile)
     EXPECT_TRUE(boxes().isEmpty());
     // No work file is left behind.
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("pcc.xls*")}, QDir::Files), QStringList{"pcc.xls"});
+}
+
+// The command reads the grid's cells straight into its row buffer: the page is
+// the one written from the texts the grid shows, typed and sorted cells too.
+TEST_F(SheetTest, ReportOfTheGridIsThePageOfItsTexts)
+{
+    sheet::Frm_Orbeliaoc &w = start(40);
+    rows(QStringLiteral("UPDATE C_MV_CPTE SET Nombre = ' <i>' || Nombre || '</i> ', Importe = Importe + 0.05"
+                        " WHERE IDCOMPROBANTE LIKE '%3_'"));
+    rows(QStringLiteral("UPDATE C_MV_CPTE SET Nombre = NULL WHERE IDCOMPROBANTE LIKE '%7_'"));
+    ejecutar(w);
+    ui::FlexGrid *g = w.grilla();
+    ASSERT_GT(g->Rows(), 20);
+    g->setTextMatrix(2, 6, QStringLiteral("  \"a\" & b "));
+    g->setTextMatrix(3, 4, QStringLiteral("   "));
+    g->setRow(1);
+    g->setCol(5);
+    g->setRowSel(g->Rows() - 1);
+    g->setSort(ui::flexSortGenericDescending);
+
+    QList<QStringList> textos;
+    for (int r = 0; r < g->Rows(); ++r) {
+        QStringList fila;
+        for (int c = 0; c < g->Cols(); ++c)
+            fila << g->TextMatrix(r, c);
+        textos << fila;
+    }
+    QBuffer esperado;
+    esperado.open(QIODevice::WriteOnly);
+    sheet::EscribirReporteHtml(esperado, Tabla(textos), QStringLiteral("Planilla Control de Comprobantes"));
+
+    QString comando = QStringLiteral("REPORTE");
+    w.UtilZel1_click(comando);
+    const QByteArray bytes = testsupport::readBytes(folder.file(QStringLiteral("pcc.xls")));
+    EXPECT_EQ(bytes, esperado.data());
+    EXPECT_TRUE(bytes.contains("<TD>&quot;a&quot; &amp; b<TD>"));
+    EXPECT_TRUE(bytes.contains("<TD>&lt;i&gt;"));
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 TEST_F(SheetTest, ReportOnAFullDiskKeepsTheOldReportAndOpensNothing)

@@ -84,14 +84,17 @@ private:
 // A growable array of plain values. Small arrays live on the heap; from 256 KB on
 // they move to their own anonymous mapping: one kept from a released result when
 // there is one large enough, else a new one, grown by remapping (no copies of
-// what was already read) with each new range populated by one call, which spares
-// the page-by-page faults that otherwise dominate the reading of a large result.
+// what was already read). A new mapping's pages are populated a step at a time
+// as the values reach them, each step by one call, which spares the page-by-page
+// faults that otherwise dominate the reading of a large result, while the room
+// reserved ahead by the doubling stays address space, not memory, until used.
 template <typename T>
 class PodBuffer {
     static_assert(std::is_trivially_copyable_v<T>);
     static constexpr size_t kMappedFrom = size_t(256) << 10;
     static constexpr size_t kChunk = size_t(256) << 10;
     static constexpr size_t kPage = 4096;
+    static constexpr size_t kPopulateStep = size_t(64) << 10;
 public:
     PodBuffer() = default;
     PodBuffer(const PodBuffer &) = delete;
@@ -107,7 +110,7 @@ public:
 
     void push_back(T v)
     {
-        if (size_ == capacity_)
+        if (size_ >= capacity_)
             grow(size_ + 1);
         data_[size_++] = v;
     }
@@ -138,6 +141,7 @@ public:
             void *p = ::mremap(data_, mappedBytes_, bytes, 0);
             if (p != MAP_FAILED) {
                 mappedBytes_ = bytes;
+                populated_ = std::min(populated_, bytes);
                 capacity_ = bytes / sizeof(T);
             }
         }
@@ -149,7 +153,7 @@ public:
         else
             std::free(data_);
         data_ = nullptr;
-        size_ = capacity_ = mappedBytes_ = 0;
+        size_ = capacity_ = mappedBytes_ = populated_ = 0;
         mapped_ = false;
     }
 
@@ -158,11 +162,17 @@ private:
 
     void grow(size_t needed)
     {
+        if (mapped_ && needed * sizeof(T) <= mappedBytes_) {
+            populate(needed);
+            return;
+        }
         const size_t wanted = std::max<size_t>({needed, capacity_ * 2, kPage / sizeof(T)});
-        if (wanted * sizeof(T) < kMappedFrom)
+        if (wanted * sizeof(T) < kMappedFrom) {
             resizeHeap(wanted);
-        else
-            resizeMapped(roundUp(wanted * sizeof(T), kChunk));
+            return;
+        }
+        resizeMapped(roundUp(wanted * sizeof(T), kChunk));
+        populate(needed);
     }
 
     void resizeHeap(size_t n)
@@ -191,6 +201,7 @@ private:
                 std::free(data_);
             data_ = static_cast<T *>(p);
             mappedBytes_ = kept;
+            populated_ = kept;   // a released result's pages are resident already
             capacity_ = kept / sizeof(T);
             mapped_ = true;
             return;
@@ -207,20 +218,33 @@ private:
         }
         if (p == MAP_FAILED)
             throw std::bad_alloc();
-        const size_t from = mapped_ ? mappedBytes_ : 0;
-#ifdef MADV_POPULATE_WRITE
-        ::madvise(static_cast<char *>(p) + from, bytes - from, MADV_POPULATE_WRITE);
-#endif
+        if (!mapped_)
+            populated_ = 0;
         data_ = static_cast<T *>(p);
         mappedBytes_ = bytes;
-        capacity_ = bytes / sizeof(T);
         mapped_ = true;
+    }
+
+    // Makes the mapping resident up to `needed` values and a step beyond (not past
+    // its end); the capacity is what is resident, so that the next value past it
+    // comes back here.
+    void populate(size_t needed)
+    {
+        const size_t end = std::min(mappedBytes_, roundUp(needed * sizeof(T) + kPopulateStep, kPage));
+        if (end > populated_) {
+#ifdef MADV_POPULATE_WRITE
+            ::madvise(reinterpret_cast<char *>(data_) + populated_, end - populated_, MADV_POPULATE_WRITE);
+#endif
+            populated_ = end;
+        }
+        capacity_ = populated_ / sizeof(T);
     }
 
     T *data_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
     size_t mappedBytes_ = 0;
+    size_t populated_ = 0;   // bytes of the mapping made resident
     bool mapped_ = false;
 };
 

@@ -485,6 +485,22 @@ QString FlexGrid::TextMatrix(int row, int col) const
     return col < int(r.size()) ? r[size_t(col)] : QString();
 }
 
+void FlexGrid::appendTextMatrix(int row, int col, QString &out) const
+{
+    checkCell(row, col);
+    if (source_ && !isFixedCell(row, col)) {
+        const long src = sourceRow(row);
+        const int field = col - fixedCols_;
+        const auto it = overlay_.constFind(cellKey(src, field));
+        if (it != overlay_.constEnd())
+            out += *it;
+        else
+            source_->appendText(src, field, out);
+        return;
+    }
+    out += TextMatrix(row, col);
+}
+
 void FlexGrid::setTextMatrix(int row, int col, const QString &text)
 {
     checkCell(row, col);

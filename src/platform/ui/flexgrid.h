@@ -62,6 +62,9 @@ public:
 
     // ---- texts
     QString TextMatrix(int row, int col) const;
+    // TextMatrix(row, col) appended to `out`: a bound grid's source writes its
+    // text straight into the caller's buffer (for readers of many cells).
+    void appendTextMatrix(int row, int col, QString &out) const;
     void setTextMatrix(int row, int col, const QString &text);
     QString TextArray(int index) const;                 // index = row * Cols + col
     void setTextArray(int index, const QString &text);

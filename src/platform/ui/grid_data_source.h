@@ -24,6 +24,9 @@ public:
     virtual long rowCount() const = 0;
     virtual QString header(int column) const = 0;
     virtual QString text(long row, int column) const = 0;
+    // The cell's text appended to `out`, as text() gives it; sources that make
+    // their texts from values write them straight into `out`.
+    virtual void appendText(long row, int column, QString &out) const { out += text(row, column); }
     virtual GridValue value(long row, int column) const = 0;
     // True when the column holds dates (its texts must sort by date, not by text).
     virtual bool isDateColumn(int column) const { (void)column; return false; }

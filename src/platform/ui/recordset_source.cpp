@@ -1,5 +1,7 @@
 #include "platform/ui/recordset_source.h"
 
+#include "platform/runtime/celltext.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -44,13 +46,26 @@ RecordsetSource::RecordsetSource(ado::RecordsetPtr rs) : rs_(std::move(rs))
 
 QString RecordsetSource::text(long row, int column) const
 {
-    const vb::Variant v = cell(row, column);
+    QString s;
+    appendText(row, column, s);
+    return s;
+}
+
+void RecordsetSource::appendText(long row, int column, QString &out) const
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    const std::vector<vb::Variant> *values = rowValues(row);
+    if (!values)
+        return;
+    const vb::Variant &v = (*values)[size_t(column)];
     if (v.isNull() || v.isEmpty())
-        return QString();
+        return;
+    const qsizetype before = out.size();
     try {
-        return vb::CStr(v);
+        vb::appendCStr(out, v);
     } catch (const vb::VbError &) {
-        return QString();
+        out.truncate(before);
     }
 }
 
@@ -94,26 +109,33 @@ bool RecordsetSource::usable() const
     return rs_ && rs_->State() != ado::adStateClosed && !rs_->isEditing();
 }
 
-vb::Variant RecordsetSource::cell(long row, int column) const
+const std::vector<vb::Variant> *RecordsetSource::rowValues(long row) const
 {
-    if (row < 0 || row >= rows_ || column < 0 || column >= columnCount())
-        return vb::Variant();
+    if (row < 0 || row >= rows_)
+        return nullptr;
     if (const std::vector<vb::Variant> *held = cache_.find(row))
-        return (*held)[size_t(column)];
+        return held;
     if (!usable())
-        return vb::Variant();
+        return nullptr;
     Position keep(*rs_);
     try {
-        const std::vector<vb::Variant> &values = cache_.load(row, names_.size(), [&](std::vector<vb::Variant> &out) {
+        return &cache_.load(row, names_.size(), [&](std::vector<vb::Variant> &out) {
             rs_->setAbsolutePosition(row + 1);
             const ado::Fields f = rs_->fields();
             for (int i = 0; i < columnCount(); ++i)
                 out[size_t(i)] = f.Item(i).Value();
         });
-        return values[size_t(column)];
     } catch (const vb::VbError &) {
-        return vb::Variant();
+        return nullptr;
     }
+}
+
+vb::Variant RecordsetSource::cell(long row, int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return vb::Variant();
+    const std::vector<vb::Variant> *values = rowValues(row);
+    return values ? (*values)[size_t(column)] : vb::Variant();
 }
 
 GridDataSourcePtr recordsetSource(const ado::RecordsetPtr &recordset)

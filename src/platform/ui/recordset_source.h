@@ -20,6 +20,7 @@ public:
     long rowCount() const override { return rows_; }
     QString header(int column) const override { return names_.value(column); }
     QString text(long row, int column) const override;
+    void appendText(long row, int column, QString &out) const override;
     GridValue value(long row, int column) const override { return toValue(cell(row, column)); }
     bool isDateColumn(int column) const override;
     void columnValues(int column, std::vector<GridValue> &out) const override;
@@ -30,6 +31,9 @@ public:
 private:
     bool usable() const;
     vb::Variant cell(long row, int column) const;
+    // The held values of a row, read when another row is held; nullptr when
+    // the row cannot be read.
+    const std::vector<vb::Variant> *rowValues(long row) const;
 
     ado::RecordsetPtr rs_;
     QStringList names_;

@@ -498,3 +498,93 @@ TEST(FlexGridBinding, RecordsetShowsFieldNamesAndValuesAndKeepsItsPosition)
     EXPECT_FALSE(g.isBound());
 }
 
+
+// A reader of many cells (the report) appends each cell's text into one buffer:
+// what it gets is the text of the cell, for every kind of value, under either
+// regional settings, through a sort and over a cell the user has typed into.
+TEST(FlexGridBinding, TextsAppendedIntoOneBufferAreTheCellTexts)
+{
+    testsupport::TempFolder temp;
+    const QString file = temp.file("texts.db");
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE T (FECHA datetime, Importe money, TOTAL float, N int, NOMBRE varchar(30), B bit);"
+                           "INSERT INTO T VALUES ('2024-01-05 09:05:07', 1234.5, 0.25, -7, ' a & b ', 1);"
+                           "INSERT INTO T VALUES ('2024-12-31 00:00:00', 0.05, 100, 0, NULL, 0);"
+                           "INSERT INTO T VALUES ('1899-12-30 13:00:00', -922337203685477.5808, -1.5e-7, 2147483647,"
+                           " 'Pérez', NULL);"
+                           "INSERT INTO T VALUES (NULL, 0, 1e20, NULL, '', 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto cn = ado::Connection::create();
+    cn->Open("Provider=SQLite;Data Source=" + file + ";");
+    ado::RecordsetPtr rs = cn->Execute("SELECT FECHA, Importe, TOTAL, N, NOMBRE, B FROM T");
+    const ui::GridDataSourcePtr source = ui::recordsetSource(rs);
+    ASSERT_TRUE(source);
+
+    // The source on its own: the texts it gives one by one, appended after
+    // whatever the buffer held.
+    struct Case { vb::RegionalSettings settings; QStringList firstRow; };
+    const Case cases[] = {
+        {vb::RegionalSettings::spanishArgentina(), {"05/01/2024 09:05:07", "1234,5", "0,25", "-7", " a & b "}},
+        {vb::RegionalSettings::englishUS(), {"1/5/2024 9:05:07 AM", "1234.5", "0.25", "-7", " a & b "}},
+    };
+    for (const Case &c : cases) {
+        vb::RegionalGuard regional(c.settings);
+        for (int col = 0; col < 5; ++col)
+            EXPECT_EQ(source->text(0, col), c.firstRow[col]) << col;
+        QString buffer, expected;
+        for (long r = 0; r < source->rowCount(); ++r) {
+            for (int col = 0; col < source->columnCount(); ++col) {
+                buffer += u'|';
+                source->appendText(r, col, buffer);
+                expected += u'|' + source->text(r, col);
+            }
+        }
+        EXPECT_EQ(buffer, expected);
+    }
+    QString outside = QStringLiteral("x");
+    source->appendText(source->rowCount(), 0, outside);
+    source->appendText(0, source->columnCount(), outside);
+    source->appendText(-1, 0, outside);
+    EXPECT_EQ(outside, "x");
+
+    // Through the grid: headers, a typed cell and a sorted order.
+    vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    ShownGrid s;
+    FlexGrid &g = s.grid;
+    g.setDataSource(source);
+    g.setTextMatrix(2, 4, QStringLiteral(" typed <x> "));
+    g.setRow(1);
+    g.setCol(3);
+    g.setRowSel(g.Rows() - 1);
+    g.setSort(ui::flexSortGenericDescending);
+    auto everyCell = [&] {
+        QString buffer, expected;
+        for (int r = 0; r < g.Rows(); ++r) {
+            for (int col = 0; col < g.Cols(); ++col) {
+                buffer += u'|';
+                g.appendTextMatrix(r, col, buffer);
+                expected += u'|' + g.TextMatrix(r, col);
+            }
+        }
+        EXPECT_EQ(buffer, expected);
+        return buffer;
+    };
+    const QString all = everyCell();
+    EXPECT_TRUE(all.startsWith(QStringLiteral("|FECHA|Importe|TOTAL|N|NOMBRE|B|"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("| typed <x> |"))) << all.toStdString();
+    EXPECT_NE(g.TextMatrix(1, 3), "-7");   // the order has changed
+    QString bad;
+    EXPECT_EQ(errorOf([&] { g.appendTextMatrix(g.Rows(), 0, bad); }), 381);   // as TextMatrix
+    EXPECT_TRUE(bad.isEmpty());
+
+    // Unbound, the grid's own texts.
+    g.setDataSource(nullptr);
+    g.setRows(2);
+    g.setCols(2);
+    g.setTextMatrix(1, 1, QStringLiteral("own"));
+    EXPECT_TRUE(everyCell().endsWith(QStringLiteral("|own")));
+}
