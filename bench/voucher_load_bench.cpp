@@ -1,9 +1,12 @@
 // Times the loading of a stored sales invoice of 500 article lines (each with a
-// price list, the header's delivery route -1) into the articles grid: a grid in
-// memory and a flex grid on an offscreen window. Each figure is the best of 5 runs
-// and is printed beside, and as a ratio to, reading the same 500 lines with one
-// plain SELECT through the same data layer in the same run. The statement trace
-// gives the statements per line.
+// price list, the header's delivery route -1, stored bulks, kilograms and cubic
+// metres, and unit equivalences into the bulk and kilogram units, so that every
+// line is completed; every tenth article a proforma with a rate, every seventh
+// exempt by law) and 5 other concepts (two charged to a ledger account) into the
+// voucher grids: grids in memory and flex grids on an offscreen window. Each
+// figure is the best of 5 runs and is printed beside, and as a ratio to, reading
+// the same 500 lines with one plain SELECT through the same data layer in the same
+// run. The statement trace gives the statements per line.
 //
 //   voucher_load_bench [--lines N]     (default 500)
 #include "data/db_dll.h"
@@ -44,19 +47,33 @@ void escribirFactura(int lineas)
     ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, ID, CUENTA, IdReparto, "
                             "CondicionIva) VALUES ('FC', '%1', 0, 1, 'C001', -1, '1')").arg(kId));
     ejecutar(QStringLiteral("INSERT INTO V_TA_TipoArticulo (IdTipo, Tipo, Descripcion) VALUES ('T1', 'T1', 'Tipo')"));
+    ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Nombre, Titulo) VALUES "
+                            "('4101', 'FLT', 'Fletes', 0), ('4102', NULL, 'Seguros', 0)"));
+    const char *conceptos[] = {"4101 Flete", "FLT Flete de vuelta", "Descuento especial", "Redondeo", "4102 Seguro"};
+    for (int i = 0; i < 5; ++i)
+        ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, TIPO_OBS, "
+                                "Observacion, Importe, Importe_S_IVA) VALUES ('FC', '%1', 0, 'C001', %2, 'OC', '%3', "
+                                "121, 100)")
+                     .arg(kId).arg(i + 1).arg(QString::fromLatin1(conceptos[i])));
     ejecutar(QStringLiteral("BEGIN TRANSACTION"));
     for (int i = 1; i <= lineas; ++i) {
         const QString art = QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0'));
         ejecutar(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, idTipo, UsaLote, "
-                                "TasaIVA, Costo) VALUES ('%1', 'Articulo %1', 'UN', 'T1', 0, 21, 5)").arg(art));
+                                "TasaIVA, Costo, Descripabrev, procedencia) VALUES ('%1', 'Articulo %1', 'UN', 'T1', 0, "
+                                "21, 5, '%2', '%3')")
+                     .arg(art, i % 10 == 0 ? QStringLiteral("PROFORMA21") : QStringLiteral("ART"),
+                          i % 7 == 0 ? QStringLiteral("EXENTO LEY") : QStringLiteral("NACIONAL")));
+        ejecutar(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+                                "('%1', 'UN', 'BL', 0.5), ('%1', 'UN', 'KG', 2)").arg(art));
         ejecutar(QStringLiteral("INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDARTICULO, IDLISTA, TIPOLISTA, PRECIO, CONIVA) "
                                 "VALUES ('%1', '   1', 'V', 121, 1)").arg(art));
         ejecutar(QStringLiteral("INSERT INTO VT_V_MV_CPTEINSUMOS_CONS2 VALUES ('FC', '%1', '%2', 3)").arg(kId, art));
         ejecutar(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Secuencia, "
                                 "IDARTICULO, Descripcion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Importe, "
-                                "Importe_S_IVA, Impuestos, iTc, Total, Costo, AlicIVA, Exento, idLista, PorcDto) "
+                                "Importe_S_IVA, Impuestos, iTc, Total, Costo, AlicIVA, Exento, idLista, PorcDto, "
+                                "Cant_BL, CANT_KG, CANT_M3) "
                                 "VALUES ('FC', '%1', 0, 'C001', %2, %2, '%3', 'Articulo %3', 'UN', 'UN', 3, 3, 121, "
-                                "100, 0, 0, 300, 5, 21, 0, '1', 0)")
+                                "100, 0, 0, 300, 5, 21, 0, '1', 0, 1.5, 6, 0.01)")
                      .arg(kId).arg(i).arg(art));
     }
     ejecutar(QStringLiteral("COMMIT TRANSACTION"));
@@ -118,6 +135,10 @@ int main(int argc, char **argv)
         return 1;
     }
     session::session().gUsuarioLogeado = QStringLiteral("DEMO");
+    // The units the completion converts each line into.
+    session::session().gUnidadMedidaBL = QStringLiteral("BL");
+    session::session().gUnidadMedidaKG = QStringLiteral("KG");
+    session::session().gUnidadMedidaM3 = QStringLiteral("M3");
     data::DB_Dll &db = data::gDB();
     db.gServidor = QStringLiteral("sqlite");
     db.gDBName = ruta;
@@ -130,18 +151,21 @@ int main(int argc, char **argv)
 
     ui::FixedTextMeasure medida{100};
     std::unique_ptr<voucher::ClsCmnCptes> cpte = std::make_unique<voucher::ClsCmnCptes>();
+    // Loaded as the source of a proforma invoice: the proforma marks apply too.
     auto cargar = [&](std::array<ui::GridControl *, 3> g) {
-        cpte->AsignarDatosComprobante(kTc, kId, QStringLiteral("0"), g[0], g[1], g[2]);
+        cpte->AsignarDatosComprobante(kTc, kId, QStringLiteral("0"), g[0], g[1], g[2], false, nullptr, false, {},
+                                      nullptr, false, {}, QStringLiteral("FP"));
     };
 
     // In memory.
-    int filasMemoria = 0;
+    int filasMemoria = 0, conceptosMemoria = 0;
     const qint64 memoria = mejorDe5([&] {
         ui::MemoryGrid g1, g2, g3, g4;
         ui::MemoryEditBox e1(QStringLiteral("TxtEdit")), e2(QStringLiteral("txtEdit2")), e3(QStringLiteral("txtEdit3"));
         cpte->InicializaGrids(&g1, &g2, &g3, &e1, &e2, &e3, &medida, kTc, &g4);
         cargar({&g1, &g2, &g3});
         filasMemoria = g2.Rows();
+        conceptosMemoria = g3.Rows();
     });
 
     // Flex grids on an offscreen window.
@@ -187,7 +211,7 @@ int main(int argc, char **argv)
     const double ms = 1e-6;
     out << lineas << " lines; plain SELECT of the lines: " << select * ms << " ms (" << leidas << " rows)\n";
     out << "memory grid: " << memoria * ms << " ms, " << double(memoria) / double(select) << " x the SELECT ("
-        << filasMemoria << " grid rows)\n";
+        << filasMemoria << " grid rows, " << conceptosMemoria << " other-concept rows)\n";
     out << "flex grid:   " << flex * ms << " ms, " << double(flex) / double(select) << " x the SELECT (" << filasFlex
         << " grid rows)\n";
     out << "statements of one load: " << total << " (" << double(total) / lineas << " per line)\n";
