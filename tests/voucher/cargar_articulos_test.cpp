@@ -482,9 +482,11 @@ TEST_F(LoadedLines, CompletionMarksProformaAndExemptArticles)
     const std::vector<Case> cases = {
         {"a rate after PROFORMA into FP", QStringLiteral("FP"), QStringLiteral("PROFORMA21"), {}, QStringLiteral("1"),
          QStringLiteral("0"), QStringLiteral("21")},
-        {"proforma alone into NCFP", QStringLiteral("NCFP"), QStringLiteral("proforma"), {}, QStringLiteral("1"),
+        {"proforma alone into FP", QStringLiteral("FP"), QStringLiteral("proforma"), {}, QStringLiteral("1"),
          QStringLiteral("1"), QStringLiteral("10,5")},
-        {"PROFORMA and blanks", QStringLiteral("FP"), QStringLiteral("PROFORMA   "), {}, QStringLiteral("1"),
+        {"a rate after PROFORMA into NCFP", QStringLiteral("NCFP"), QStringLiteral("PROFORMA27"), {},
+         QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("27")},
+        {"PROFORMA and blanks", QStringLiteral("NCFP"), QStringLiteral("PROFORMA   "), {}, QStringLiteral("1"),
          QStringLiteral("1"), QStringLiteral("10,5")},
         {"the rest taken as it is", QStringLiteral("FP"), QStringLiteral("Proforma 21"), {}, QStringLiteral("1"),
          QStringLiteral("0"), QStringLiteral(" 21")},
