@@ -1,5 +1,5 @@
 // Column-wise storage of a fully read result. Each cell is a one-byte tag and an
-// eight-byte slot; texts live in one buffer per column, kept one byte per
+// eight-byte slot (or less, see Column); texts live in one buffer per column, kept one byte per
 // character while every character fits (Latin-1) and widened to UTF-16 on the
 // first character that does not. Variants are built only when a cell is read.
 #include "platform/ado/backend.h"
@@ -250,18 +250,116 @@ private:
 
 } // namespace
 
+// Two savings keep a column near the size of its values. While every cell has
+// the same tag (no nulls in a column of one type, the common case) the tags are
+// not stored. While a column holds only texts and nulls, read in row order, each
+// row keeps only where its text ends (it starts where the row before ends): four
+// bytes a cell instead of an eight-byte slot. The first cell that breaks either
+// rule (another tag, a number, a text written later) turns the column to the
+// general form, tags and slots for every row.
 struct ResultTable::Column {
-    PodBuffer<quint8> tags;
-    PodBuffer<Slot> cells;
+    PodBuffer<quint8> tags;          // one per row, once `tagsKept`
+    quint8 sameTag = TNull;          // every row's tag while not `tagsKept`
+    bool tagsKept = false;
+    PodBuffer<quint32> ends;         // texts and nulls only: where each row's text ends
+    PodBuffer<Slot> cells;           // one per row, once `slotted`
+    bool slotted = false;
+    size_t count = 0;                // rows
     PodBuffer<char> narrow;          // Latin-1 texts while `wide` is false
     PodBuffer<char16_t> widebuf;     // UTF-16 texts once `wide` is true
     bool wide = false;
     std::vector<vb::Variant> others; // values of no compact kind (rare)
 
-    void push(quint8 tag, Slot s)
+    quint8 tag(size_t row) const { return tagsKept ? tags[row] : sameTag; }
+
+    Slot slot(size_t row) const
     {
-        tags.push_back(tag);
+        if (slotted)
+            return cells[row];
+        Slot s;
+        s.t.offset = row == 0 ? 0 : ends[row - 1];
+        s.t.length = ends[row] - s.t.offset;
+        return s;
+    }
+
+    void keepTags()
+    {
+        if (tagsKept)
+            return;
+        if (count > 0)
+            std::memset(tags.extend(count), sameTag, count);
+        tagsKept = true;
+    }
+
+    void useSlots()
+    {
+        if (slotted)
+            return;
+        Slot *out = count > 0 ? cells.extend(count) : nullptr;
+        for (size_t r = 0; r < count; ++r) {
+            if (tag(r) == TText) {
+                out[r] = slot(r);
+            } else {
+                out[r].i = 0;
+            }
+        }
+        ends.clear();
+        slotted = true;
+    }
+
+    void setTag(size_t row, quint8 t)
+    {
+        if (!tagsKept && t != sameTag)
+            keepTags();
+        if (tagsKept)
+            tags[row] = t;
+    }
+
+    void push(quint8 t, Slot s)
+    {
+        if (!slotted) {
+            const quint32 end = count == 0 ? 0 : ends[count - 1];
+            if (t == TNull || (t == TText && s.t.offset == end)) {
+                ends.push_back(t == TNull ? end : end + s.t.length);
+                pushTag(t);
+                return;
+            }
+            useSlots();
+        }
         cells.push_back(s);
+        pushTag(t);
+    }
+
+    void pushTag(quint8 t)
+    {
+        if (!tagsKept) {
+            if (count == 0)
+                sameTag = t;
+            else if (t != sameTag)
+                keepTags();
+        }
+        if (tagsKept)
+            tags.push_back(t);
+        ++count;
+    }
+
+    void set(size_t row, const vb::Variant &value)
+    {
+        useSlots();   // a text written now lies after the others, out of row order
+        quint8 t;
+        Slot s;
+        encode(value, t, s);
+        setTag(row, t);
+        cells[row] = s;
+    }
+
+    void remove(size_t row)
+    {
+        useSlots();
+        if (tagsKept)
+            tags.erase(row);
+        cells.erase(row);
+        --count;
     }
 
     void widen()
@@ -350,6 +448,7 @@ struct ResultTable::Column {
     void shrink()
     {
         tags.shrink();
+        ends.shrink();
         cells.shrink();
         narrow.shrink();
         widebuf.shrink();
@@ -445,21 +544,21 @@ void ResultTable::finish()
 
 bool ResultTable::isNull(long row, int column) const
 {
-    return store_[size_t(column)]->tags[size_t(row)] == TNull;
+    return store_[size_t(column)]->tag(size_t(row)) == TNull;
 }
 
 qsizetype ResultTable::textLength(long row, int column) const
 {
     const Column &c = *store_[size_t(column)];
-    return c.tags[size_t(row)] == TText ? qsizetype(c.cells[size_t(row)].t.length) : -1;
+    return c.tag(size_t(row)) == TText ? qsizetype(c.slot(size_t(row)).t.length) : -1;
 }
 
 vb::Variant ResultTable::cell(long row, int column) const
 {
     const Column &c = *store_[size_t(column)];
-    const Slot &s = c.cells[size_t(row)];
+    const Slot s = c.slot(size_t(row));
     const int type = columns[size_t(column)].type;
-    switch (c.tags[size_t(row)]) {
+    switch (c.tag(size_t(row))) {
     case TNull: return vb::Variant::null();
     case TBool: return vb::Variant(s.i != 0);
     case TCurrency: return vb::Variant(vb::Currency::fromScaled(s.i));
@@ -474,16 +573,13 @@ vb::Variant ResultTable::cell(long row, int column) const
 
 void ResultTable::setCell(long row, int column, const vb::Variant &value)
 {
-    Column &c = *store_[size_t(column)];
-    c.encode(value, c.tags[size_t(row)], c.cells[size_t(row)]);
+    store_[size_t(column)]->set(size_t(row), value);
 }
 
 void ResultTable::removeRow(long row)
 {
-    for (auto &c : store_) {
-        c->tags.erase(size_t(row));
-        c->cells.erase(size_t(row));
-    }
+    for (auto &c : store_)
+        c->remove(size_t(row));
     --rows_;
 }
 
@@ -491,7 +587,7 @@ size_t ResultTable::memoryUsed() const
 {
     size_t n = 0;
     for (const auto &c : store_) {
-        n += c->tags.bytesHeld() + c->cells.bytesHeld() + c->narrow.bytesHeld() + c->widebuf.bytesHeld()
+        n += c->tags.bytesHeld() + c->ends.bytesHeld() + c->cells.bytesHeld() + c->narrow.bytesHeld() + c->widebuf.bytesHeld()
              + c->others.capacity() * sizeof(vb::Variant);
     }
     return n;

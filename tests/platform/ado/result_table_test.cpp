@@ -70,6 +70,74 @@ TEST(ResultTableTest, ValuesComeBackInTheirColumnsType)
     EXPECT_EQ(t.textLength(1, 0), wide.size());
 }
 
+// A column keeps its values whatever mix of cells it is read with: texts and
+// nulls only, one tag throughout, a number or a wide text arriving late, a cell
+// changed or a row removed afterwards (each leaves the others as they were).
+TEST(ResultTableTest, EveryMixOfCellsInAColumnKeepsItsValues)
+{
+    struct Case {
+        const char *name;
+        QList<vb::Variant> values;   // one column, row by row
+    };
+    const vb::Variant null = vb::Variant::null();
+    const vb::Variant euro(QStringLiteral("€ 5"));
+    const Case cases[] = {
+        {"texts only", {vb::Variant("OC"), vb::Variant("FC"), vb::Variant(""), vb::Variant("NC")}},
+        {"texts and nulls", {null, vb::Variant("a"), null, null, vb::Variant("bcd"), vb::Variant("")}},
+        {"nulls only", {null, null, null}},
+        {"numbers only", {vb::Variant(1), vb::Variant(-2), vb::Variant(3)}},
+        {"a number after texts", {vb::Variant("uno"), null, vb::Variant("dos"), vb::Variant(3), vb::Variant("cuatro")}},
+        {"a text after numbers", {vb::Variant(1.5), vb::Variant("x"), null}},
+        {"a wide text late", {vb::Variant("ab"), null, euro, vb::Variant("cd")}},
+        {"the first cell wide", {euro, vb::Variant("x"), null}},
+        {"a null first, then texts", {null, vb::Variant("yz"), vb::Variant("w")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultTable t;
+        t.columns = {column("c", ado::adVarChar, 20), column("n", ado::adInteger)};
+        for (int r = 0; r < c.values.size(); ++r) {
+            t.beginRow();
+            const vb::Variant &v = c.values[r];
+            if (v.isNull())
+                t.appendNull(0);
+            else if (v.type() == vb::VarType::String)
+                t.appendUtf8(0, v.rawString().toUtf8().constData(), v.rawString().toUtf8().size());
+            else
+                t.append(0, v);
+            t.appendInteger(1, r);
+        }
+        t.finish();
+        QList<vb::Variant> want = c.values;
+        auto check = [&](const char *when) {
+            ASSERT_EQ(t.rowCount(), want.size()) << when;
+            for (int r = 0; r < want.size(); ++r) {
+                const vb::Variant got = t.cell(r, 0);
+                EXPECT_EQ(t.isNull(r, 0), want[r].isNull()) << when << " row " << r;
+                if (!want[r].isNull()) {
+                    EXPECT_EQ(got.toString(), want[r].toString()) << when << " row " << r;
+                }
+                EXPECT_EQ(t.textLength(r, 0), want[r].type() == vb::VarType::String ? want[r].rawString().size() : -1)
+                    << when << " row " << r;
+            }
+        };
+        check("read");
+        // A cell changed, then the first row removed.
+        const int last = int(want.size()) - 1;
+        t.setCell(last, 0, vb::Variant("cambiado"));
+        want[last] = vb::Variant("cambiado");
+        check("changed");
+        t.setCell(0, 0, null);
+        want[0] = null;
+        check("emptied");
+        t.removeRow(0);
+        want.removeFirst();
+        check("removed");
+        for (int r = 0; r < want.size(); ++r)
+            EXPECT_EQ(t.cell(r, 1).rawLong(), r + 1);
+    }
+}
+
 // The sheet's nine columns over 100,000 rows stay within three times the size of
 // the data itself (texts as UTF-8 bytes, numbers and dates as 8 bytes).
 TEST(ResultTableTest, LargeResultStaysCompact)
