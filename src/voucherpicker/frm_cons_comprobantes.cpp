@@ -4,6 +4,7 @@
 #include "data/literal_sql.h"
 #include "dorvzel2/clsutil.h"
 #include "platform/runtime/errcontract.h"
+#include "platform/runtime/format.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/button_keys.h"
 
@@ -20,16 +21,26 @@ namespace {
 
 bool mismo(const QString &a, const QString &b) { return vb::sameText(vb::Trim(a), vb::Trim(b)); }
 
-// The columns of the list: caption and the field it shows.
+// The columns of the list: caption, the field it shows and, for dates and
+// amounts, the pattern they are shown in (amounts stand to the right).
 struct Columna {
     const char *titulo;
     const char *campo;
+    const char *formato = nullptr;
+    bool derecha = false;
 };
 constexpr Columna kColumnas[] = {
-    {"Comprobante", "IDCOMPROBANTE"}, {"Compl.", "IDCOMPLEMENTO"}, {"Fecha", "FECHA"},
-    {"Cuenta", "CUENTA"},             {"Nombre", "Nombre"},        {"Importe", "Importe"},
+    {"Comprobante", "IDCOMPROBANTE"}, {"Compl.", "IDCOMPLEMENTO"}, {"Fecha", "FECHA", "dd/mm/yyyy"},
+    {"Cuenta", "CUENTA"},             {"Nombre", "Nombre"},        {"Importe", "Importe", "#,##0.00", true},
 };
-constexpr int kColId = 0, kColComplemento = 1, kColCuenta = 3;
+
+QString textoColumna(const Columna &c, const vb::Variant &v)
+{
+    if (v.isNull() || v.isEmpty())
+        return QString();
+    return c.formato ? vb::Format(v, QLatin1String(c.formato)) : v.toString();
+}
+constexpr int kColId = 0, kColComplemento = 1, kColCuenta = 3, kColNombre = 4;
 
 vb::ErrorHandler manejador()
 {
@@ -88,6 +99,12 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget *parent) : QDialog(parent)
     for (const Columna &c : kColumnas)
         titulos << QLatin1String(c.titulo);
     lista_->setHeaderLabels(titulos);
+    for (int c = 0; c < int(std::size(kColumnas)); ++c)
+        if (kColumnas[c].derecha)
+            lista_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    // The name takes the room left, so the amount stays beside its voucher.
+    lista_->header()->setStretchLastSection(false);
+    lista_->header()->setSectionResizeMode(kColNombre, QHeaderView::Stretch);
     lista_->installEventFilter(this);
     aceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
     aceptar_->setObjectName(QStringLiteral("CmdAceptar"));
@@ -134,9 +151,11 @@ void FrmConsComprobantes::Form_Load()
         .step([&] {
             while (!rs->EOF()) {
                 auto *item = new QTreeWidgetItem(lista_);
-                for (int c = 0; c < int(std::size(kColumnas)); ++c)
-                    item->setText(c, u.ValorSinNulo(rs->fields().Item(QLatin1String(kColumnas[c].campo)).Value())
-                                         .toString());
+                for (int c = 0; c < int(std::size(kColumnas)); ++c) {
+                    item->setText(c, textoColumna(kColumnas[c], rs->fields().Item(QLatin1String(kColumnas[c].campo)).Value()));
+                    if (kColumnas[c].derecha)
+                        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+                }
                 if (esOC)
                     item->setCheckState(0, Qt::Unchecked);
                 rs->MoveNext();

@@ -4,6 +4,8 @@
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/voucher_fixture.h"
 #include "voucherpicker/frm_cons_comprobantes.h"
+#include "session/apariencia.h"
+#include "support/text_fit.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -194,4 +196,27 @@ TEST(PickerChoice, WhatAceptarStores)
     EXPECT_EQ(voucherpicker::SentenciaComprobantes(QStringLiteral("OC"), QStringLiteral(" "), Lado::Compras),
               QStringLiteral("SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, Nombre, Importe FROM C_MV_CPTE  "
                              "with(nolock)  WHERE TC = 'OC' ORDER BY IDCOMPROBANTE DESC"));
+}
+
+TEST_F(PickerTest, DatesAndAmountsInTheRegionalFormsAndEveryTextFits)
+{
+    session::AplicarFuenteAplicacion();
+    sql(QStringLiteral("UPDATE V_MV_CPTE SET FECHA = '2026-03-05 00:00:00', Importe = 1234567.5, Nombre = 'O''Brien' "
+                       "WHERE IDCOMPROBANTE = '000100000002A'"));
+    consultar(QStringLiteral("FC"), std::nullopt, [] {
+        auto *lista = qobject_cast<QTreeWidget *>(foco());
+        ASSERT_NE(lista, nullptr);
+        const QTreeWidgetItem *fila = lista->topLevelItem(0);
+        EXPECT_EQ(fila->text(2), QStringLiteral("05/03/2026"));
+        EXPECT_EQ(fila->text(4), QStringLiteral("O'Brien"));
+        EXPECT_EQ(fila->text(5), QStringLiteral("1.234.567,50"));
+        EXPECT_TRUE(fila->textAlignment(5) & Qt::AlignRight);
+        EXPECT_TRUE(lista->headerItem()->textAlignment(5) & Qt::AlignRight);
+        // A voucher without a date shows none.
+        EXPECT_EQ(lista->topLevelItem(1)->text(2), QString());
+        QWidget *w = foco()->window();
+        const QStringList cortados = testsupport::textosCortados(w);
+        EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char('\n')).toStdString();
+        QTest::keyClick(foco(), Qt::Key_Escape);
+    });
 }
