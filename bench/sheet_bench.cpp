@@ -13,8 +13,9 @@
 //      dd/mm/yyyy and amounts with a decimal comma, the program's SQLite
 //      extension loaded for the collation of the ORDER BY); one buffered write
 //      of the report's bytes is shown as the floor;
-//   4. "Repetir" over 1,000 selected rows, against the same 1,000 UPDATEs run
-//      one by one in autocommit with the C API;
+//   4. "Repetir" over 1,000 selected rows, starting on the first row shown (so
+//      that the grid scrolls and repaints row by row), against the same 1,000
+//      UPDATEs run one by one in autocommit with the C API;
 //   5. memory of the sheet holding the result of the first query of the
 //      process: the resident growth (peak and held) and the recordset's buffer,
 //      against the raw data (the bytes of the nine columns' values as text).
@@ -26,7 +27,7 @@
 // its reference run, so that machine load falls on both alike. Wall and thread
 // CPU time are both printed; the ratios against the goals use wall time.
 //
-//   sheet_bench [--orders N] [--runs K] [--cache FOLDER] [--only MEASURE]
+//   sheet_bench [--orders N] [--runs K] [--cache FOLDER] [--only MEASURE] [--shell SQLITE3]
 //
 // The database (N purchase orders, default 100,000) is kept in the cache folder
 // (default ~/.cache/orbeliaoc-bench) and reused by later runs. The window runs on
@@ -333,6 +334,13 @@ public:
         window().UtilZel1_click(comando);
     }
 
+    // The grid's view back on its first rows, painted (outside the timed part).
+    void showFirstRows()
+    {
+        grid().setTopRow(grid().FixedRows());
+        QApplication::processEvents();
+    }
+
     // "Repetir" of `value` in the deposit column from data row 1 over `count` rows;
     // the UPDATE statements it ran.
     QStringList repetir(const QString &value, int count)
@@ -545,11 +553,24 @@ void report(Run &r)
     const qint64 shellBytes = QFileInfo(shellFile).size();
     QFile::remove(copy);
     QFile::remove(shellFile);
-    // Where the time goes: the texts of the exported cells as the grid gives them.
-    Best texts;
+    // Where the time goes: the texts of the exported cells, appended into one
+    // buffer as the report reads them, and one string a cell (TextMatrix).
+    Best appended, strings;
     for (int i = 0; i < r.config.runs; ++i) {
-        texts.add(measure([&] {
-            const ui::FlexGrid &g = r.sheet.grid();
+        const ui::FlexGrid &g = r.sheet.grid();
+        appended.add(measure([&] {
+            QString buffer;
+            qsizetype n = 0;
+            for (int row = 1; row < g.Rows(); ++row) {
+                buffer.resize(0);
+                for (int col = 0; col <= 7; ++col)
+                    g.appendTextMatrix(row, col, buffer);
+                n += buffer.size();
+            }
+            volatile qsizetype sink = n;
+            (void)sink;
+        }));
+        strings.add(measure([&] {
             qsizetype n = 0;
             for (int row = 1; row < g.Rows(); ++row)
                 for (int col = 0; col <= 7; ++col)
@@ -565,7 +586,8 @@ void report(Run &r)
                           .arg(double(shellBytes) / 1e6, 0, 'f', 1),
                       sheetBoth.best, shell.best, QStringLiteral("<= 1.0x"), 1.0});
     r.out << "  of which the report alone: " << ms(sheetReport.best.wallMs) << " wall, " << ms(sheetReport.best.cpuMs)
-          << " CPU; the grid's texts of the exported cells (TextMatrix): " << ms(texts.best.wallMs) << " wall\n";
+          << " CPU; the grid's texts of the exported cells: " << ms(appended.best.wallMs)
+          << " wall appended into one buffer (" << ms(strings.best.wallMs) << " one string a cell)\n";
     r.out << "  floor, one buffered write of the report's bytes: " << ms(rawWrite.best.wallMs) << " wall ("
           << QString::number(sheetReport.best.wallMs / std::max(rawWrite.best.wallMs, 1e-6), 'f', 0) << "x for the report)\n";
     r.out << "  shell: " << r.config.shell << " -batch -html -header -cmd \".load " << ado::defaultSqliteExtensionPath()
@@ -586,6 +608,11 @@ void repetir(Run &r)
     const QString sheetValue = QStringLiteral("'   2'"), rawValue = QStringLiteral("'   3'");
     for (int i = 0; i < r.config.runs; ++i) {
         QStringList updates;
+        // Each run starts as the clerk sees it: the selection begins on the first
+        // row shown, so the grid scrolls and repaints row by row as the fill goes
+        // down (a run that began with its rows above the view would repaint
+        // nothing until it reached them).
+        r.sheet.showFirstRows();
         sheetRepetir.add(measure([&] { updates = r.sheet.repetir(QStringLiteral("2"), kRows); }));
         std::vector<QByteArray> sqlite;
         for (QString u : updates)
@@ -598,7 +625,8 @@ void repetir(Run &r)
             return;
         }
     }
-    r.out << "\n  (the raw UPDATEs changed " << changed << " rows per run)";
+    r.out << "\n  (the raw UPDATEs changed " << changed << " rows per run; the grid's view ended at row "
+          << r.sheet.grid().TopRow() << ")";
     printLine(r.out, {QStringLiteral("4. \"Repetir\" over %1 rows (%2 UPDATEs) against the same UPDATEs one by one in autocommit")
                           .arg(kRows)
                           .arg(statements),
