@@ -108,7 +108,11 @@ TEST_F(StockTest, TwoProgramsNeverShareAStockId)
             QString::fromLocal8Bit(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QStringList tomados = lineas.filter(QStringLiteral("TOMADO "));
         EXPECT_EQ(tomados.size(), cada) << lineas.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(lineas.filter(QStringLiteral("CAJA")).isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
+        // No box but the one of a take that lost every round to the other
+        // program's saves, which the user answers with "Reintentar".
+        QStringList cajas = lineas.filter(QStringLiteral("CAJA"));
+        cajas.removeIf([](const QString &c) { return c.contains(QStringLiteral("No se pudo reservar un número libre")); });
+        EXPECT_TRUE(cajas.isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
         for (const QString &t : tomados)
             todos.insert(t.mid(7));
         delete p;

@@ -52,6 +52,11 @@ int main(int argc, char **argv)
         std::printf("SIN CONEXION\n");
         return 1;
     }
+    // While the other program saves without pause, a take can lose every round
+    // of proposals and ask the user: the clerk presses "Reintentar", as at the
+    // counter. The box is still reported (CAJA) when it comes.
+    for (int i = 0; i < 1000; ++i)
+        scripted.pushMsgBoxAnswer(ui::vbRetry);
     int propuestas = 0;
     if (argc == 8) {
         for (int i = 0; i < cantidad; ++i) {
