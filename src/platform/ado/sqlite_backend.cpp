@@ -246,15 +246,15 @@ bool SqliteBackend::linkAlive(std::vector<Error> &errs)
 Error SqliteBackend::engineError(int rc, const QString &message)
 {
     const int primary = rc & 0xFF;
+    // A statement (or a trigger) that raises one of the server's messages raises its number.
+    if (primary == SQLITE_ERROR || rc == SQLITE_CONSTRAINT_TRIGGER) {
+        long native = 0;
+        QString state;
+        if (serverErrorOfMessage(message, native, state))
+            return makeError(native, state, message, kSource);
+    }
     switch (primary) {
     case SQLITE_CONSTRAINT:
-        if (rc == SQLITE_CONSTRAINT_TRIGGER) {
-            // A trigger that raises one of the server's messages raises its number.
-            long native = 0;
-            QString state;
-            if (serverErrorOfMessage(message, native, state))
-                return makeError(native, state, message, kSource);
-        }
         if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
             return makeError(nativeDuplicateKey, QStringLiteral("23000"), message, kSource);
         if (rc == SQLITE_CONSTRAINT_NOTNULL)
@@ -283,17 +283,12 @@ Error SqliteBackend::engineError(int rc, const QString &message)
             return e;
         }
         break;
-    case SQLITE_ERROR: {
-        long native = 0;
-        QString state;
-        if (serverErrorOfMessage(message, native, state))
-            return makeError(native, state, message, kSource);
+    case SQLITE_ERROR:
         if (message.startsWith(QLatin1String("no such table")))
             return makeError(208, QStringLiteral("42S02"), message, kSource);
         if (message.startsWith(QLatin1String("no such column")))
             return makeError(207, QStringLiteral("42S22"), message, kSource);
         return makeError(102, QStringLiteral("42000"), message, kSource);
-    }
     default:
         break;
     }
