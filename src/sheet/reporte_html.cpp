@@ -53,6 +53,17 @@ const char *entidadHtml(char16_t c)
     }
 }
 
+// Appends `texto` to `destino` with the characters HTML reads as markup escaped.
+void anexarEscapado(QString &destino, QStringView texto)
+{
+    for (const QChar c : texto) {
+        if (const char *e = entidadHtml(c.unicode()))
+            destino += QLatin1String(e);
+        else
+            destino += c;
+    }
+}
+
 // Makes the text from `desde` to the end of `fila` the cell as the report
 // writes it: trimmed of blanks, escaped, or "&nbsp" when nothing is left.
 void cerrarCelda(QString &fila, qsizetype desde)
@@ -79,12 +90,7 @@ void cerrarCelda(QString &fila, qsizetype desde)
     }
     const QString celda = fila.sliced(inicio, fin - inicio);
     fila.truncate(desde);
-    for (const QChar c : celda) {
-        if (const char *e = entidadHtml(c.unicode()))
-            fila += QLatin1String(e);
-        else
-            fila += c;
-    }
+    anexarEscapado(fila, celda);
 }
 
 } // namespace
@@ -93,12 +99,7 @@ QString EscaparHtml(const QString &texto)
 {
     QString out;
     out.reserve(texto.size());
-    for (const QChar c : texto) {
-        if (const char *e = entidadHtml(c.unicode()))
-            out += QLatin1String(e);
-        else
-            out += c;
-    }
+    anexarEscapado(out, texto);
     return out;
 }
 
