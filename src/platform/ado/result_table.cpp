@@ -252,11 +252,12 @@ private:
 
 // Two savings keep a column near the size of its values. While every cell has
 // the same tag (no nulls in a column of one type, the common case) the tags are
-// not stored. While a column holds only texts and nulls, read in row order, each
-// row keeps only where its text ends (it starts where the row before ends): four
-// bytes a cell instead of an eight-byte slot. The first cell that breaks either
-// rule (another tag, a number, a text written later) turns the column to the
-// general form, tags and slots for every row.
+// not stored. While a column holds only texts and nulls, each row keeps only
+// where its text ends (it starts where the row before ends): four bytes a cell
+// instead of an eight-byte slot. That holds because rows are appended in order
+// and each text is stored as its row is appended. A cell of another tag keeps
+// the tags; a number, or a cell written or removed later (which leaves texts out
+// of row order), turns the column to slots, one per row.
 struct ResultTable::Column {
     PodBuffer<quint8> tags;          // one per row, once `tagsKept`
     quint8 sameTag = TNull;          // every row's tag while not `tagsKept`
@@ -318,8 +319,9 @@ struct ResultTable::Column {
     void push(quint8 t, Slot s)
     {
         if (!slotted) {
-            const quint32 end = count == 0 ? 0 : ends[count - 1];
-            if (t == TNull || (t == TText && s.t.offset == end)) {
+            if (t == TNull || t == TText) {
+                // A text was stored just now, right after the texts of the rows before.
+                const quint32 end = count == 0 ? 0 : ends[count - 1];
                 ends.push_back(t == TNull ? end : end + s.t.length);
                 pushTag(t);
                 return;
