@@ -11,6 +11,9 @@
 
 namespace vb {
 
+// QString::number, the digits zero-padded to at least `width` (after the sign:
+// -5 at width 3 is "-005").
+void appendNumber(QString &out, qint64 v, int width = 1);
 // CStr (Empty -> nothing; Null -> error 94).
 void appendCStr(QString &out, const Variant &v);
 // formatLocalePattern and generalDate.

@@ -427,27 +427,6 @@ bool parseDateText(const QString &text, DateValue &out, const RegionalSettings &
 
 // ---------------------------------------------------------------- rendering
 
-namespace {
-
-// Appends a number of at least `width` digits (zero-padded), as QString::number
-// and arg(v, width, 10, '0') write it, without a temporary string.
-void appendNumber(QString &out, qint64 v, int width)
-{
-    char16_t buf[24];
-    int n = 0;
-    const bool negative = v < 0;
-    quint64 u = negative ? quint64(0) - quint64(v) : quint64(v);
-    do {
-        buf[n++] = char16_t(u'0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (negative) buf[n++] = u'-';
-    for (int k = n; k < width; ++k) out += u'0';
-    while (n > 0) out += QChar(buf[--n]);
-}
-
-} // namespace
-
 void appendLocalePattern(QString &out, DateValue d, const QString &pattern, const RegionalSettings &rs)
 {
     const DateParts p = splitDate(d);

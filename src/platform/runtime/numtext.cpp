@@ -178,33 +178,43 @@ QString currencyToText(Currency c, QChar decimal)
     return s;
 }
 
+void appendNumber(QString &out, qint64 v, int width)
+{
+    // Made right to left in a local buffer, appended at once.
+    char16_t text[24];
+    char16_t *p = text + 24;
+    const bool negative = v < 0;
+    quint64 u = negative ? quint64(0) - quint64(v) : quint64(v);   // INT64_MIN too
+    do {
+        *--p = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negative)
+        out += u'-';
+    for (qsizetype k = text + 24 - p; k < width; ++k)
+        out += u'0';
+    out.append(QStringView(p, text + 24 - p));
+}
+
 void appendCurrencyText(QString &out, Currency c, QChar decimal)
 {
     // Four decimals exactly: the whole part, then the fraction without its
-    // trailing zeros. Made right to left in a local buffer, appended at once.
+    // trailing zeros (and without the separator when nothing is left).
     const bool negative = c.scaled < 0;
     const quint64 magnitude = negative ? quint64(0) - quint64(c.scaled) : quint64(c.scaled);
-    quint64 whole = magnitude / 10000;
+    if (negative)
+        out += u'-';
+    appendNumber(out, qint64(magnitude / 10000));
     int fraction = int(magnitude % 10000);
-    char16_t text[32];
-    char16_t *p = text + 32;
     if (fraction != 0) {
         int places = 4;
         while (fraction % 10 == 0) {
             fraction /= 10;
             --places;
         }
-        for (int k = 0; k < places; ++k, fraction /= 10)
-            *--p = char16_t(u'0' + fraction % 10);
-        *--p = decimal.unicode();
+        out += decimal;
+        appendNumber(out, fraction, places);
     }
-    do {
-        *--p = char16_t(u'0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (negative)
-        *--p = u'-';
-    out.append(QStringView(p, text + 32 - p));
 }
 
 QString invariantText(const Variant &v)

@@ -311,19 +311,7 @@ void appendCStr(QString &out, const Variant &v)
     case VarType::Currency: appendCurrencyText(out, v.rawCurrency(), regional().decimalSeparator); return;
     case VarType::Date: appendGeneralDate(out, v.rawDate(), regional()); return;
     case VarType::String: out += v.rawString(); return;
-    case VarType::Integer: case VarType::Long: case VarType::Byte: {
-        char16_t digits[24];
-        int n = 0;
-        const bool negative = v.rawLong() < 0;
-        quint64 u = negative ? quint64(0) - quint64(qint64(v.rawLong())) : quint64(v.rawLong());
-        do {
-            digits[n++] = char16_t(u'0' + u % 10);
-            u /= 10;
-        } while (u != 0);
-        if (negative) out += u'-';
-        while (n > 0) out += QChar(digits[--n]);
-        return;
-    }
+    case VarType::Integer: case VarType::Long: case VarType::Byte: appendNumber(out, v.rawLong()); return;
     default: out += v.toString(); return;
     }
 }

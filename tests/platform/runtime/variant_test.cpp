@@ -147,6 +147,30 @@ TEST(VbConversion, CellTextsOfDatesAndAmountsAgreeWithFormat)
     }
 }
 
+// The digits the cell texts are made of: QString::number's text, the sign
+// before any padding zeros, appended after what the buffer holds.
+TEST(VbConversion, AppendNumberWritesEveryWholeNumberWithItsPadding)
+{
+    struct Case { qint64 v; int width; QString text; };
+    const Case cases[] = {
+        {0, 1, "0"},
+        {0, 4, "0000"},
+        {7, 2, "07"},
+        {2024, 2, "2024"},
+        {-5, 1, "-5"},
+        {-5, 3, "-005"},
+        {-10, 0, "-10"},
+        {std::numeric_limits<qint64>::max(), 1, "9223372036854775807"},
+        {std::numeric_limits<qint64>::min(), 1, "-9223372036854775808"},
+        {std::numeric_limits<qint64>::min(), 21, "-009223372036854775808"},
+    };
+    for (const Case &c : cases) {
+        QString buffer = QStringLiteral("<TD>");
+        appendNumber(buffer, c.v, c.width);
+        EXPECT_EQ(buffer, QStringLiteral("<TD>") + c.text) << c.v << ' ' << c.width;
+    }
+}
+
 TEST(VbConversion, InvariantTextWritesNumbersWithAPointEverywhere)
 {
     struct Case { Variant v; QString text; };
