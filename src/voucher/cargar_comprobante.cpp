@@ -226,7 +226,7 @@ struct Carga {
 
     // Settings of the call.
     bool pideBultosAPP = false, noConvertirBLaKG = false, facturaNPPreparadas = false, preciosFinales = false;
-    bool descargaStockRemitos = false, entregaParcialRemito = true;
+    bool descargaStockRemitos = false, entregaParcialRemito = true, ordenaPorCodigo = false;
     bool pideDeposito = false;         // settings read once per load, not per line
     QString condicionIvaEmpresa{};
     int cantLineas = 9999;
@@ -291,6 +291,8 @@ struct Carga {
     void leerAjustes();
     void leerLineasPorHoja();
     void abrirFuentes();
+    void abrirCabecera();
+    void abrirInsumos(bool pedidoAFactura);
     void devolverReparto();
     void devolverYCerrar();
 
@@ -343,6 +345,7 @@ void Carga::leerAjustes()
     pideBultosAPP = cfgSi("PideBultosAPP");
     noConvertirBLaKG = cfgSi("NoConvertirBLaKG");
     facturaNPPreparadas = cfgSi("FacturaNPPreparadas");
+    ordenaPorCodigo = cfgSi("OrdenaPorCodigo");
     preciosFinales = cfgSi("PreciosFinales");
     descargaStockRemitos = cfgSi("DescargaStockRemitos");
     pideDeposito = cfgSi("PideDepositoEnCptes");
@@ -360,6 +363,29 @@ void Carga::abrirFuentes()
 {
     prefijo = Compras ? QStringLiteral("C_") : QStringLiteral("V_");
     whrCpte = detail::filtroComprobante(TC, SucNroLetra, IdComplemento, Compras, Proveedor);
+}
+
+void Carga::abrirCabecera()
+{
+    db().AbrirRecordset(QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTE  ") + whrCpte
+                            + QStringLiteral(" ORDER BY ID "),
+                        rsCab);
+}
+
+// The article lines: an order loaded into an invoice reads only what it has to
+// invoice; any other voucher the lines the caller asked for.
+void Carga::abrirInsumos(bool pedidoAFactura)
+{
+    if (pedidoAFactura) {
+        db().AbrirRecordset(detail::sentenciaInsumosAFacturar(prefijo, whrCpte, facturaNPPreparadas,
+                                                              !facturaNPPreparadas && ordenaPorCodigo),
+                            rsIns);
+        return;
+    }
+    const bool pedidoPreparado = facturaNPPreparadas && mismoTexto(TC, QStringLiteral("NP")) && !esCompras;
+    db().AbrirRecordset(
+        detail::sentenciaInsumos(prefijo, whrCpte, WhrInsumos, pedidoPreparado, !pedidoPreparado && ordenaPorCodigo),
+        rsIns);
 }
 
 void Carga::devolverReparto()
@@ -397,6 +423,7 @@ void Carga::ejecutar()
             entregaParcialRemito = session::TextoABoolean(t, true);
         },
         [&] { abrirFuentes(); },
+        [&] { abrirCabecera(); },
     });
     corregirPedidoApp();
     correr({
@@ -407,31 +434,15 @@ void Carga::ejecutar()
                                    QStringLiteral("COMPRAS"));
         },
         [&] {
-            db().AbrirRecordset(QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTE  ") + whrCpte
-                                    + QStringLiteral(" ORDER BY ID "),
-                                rsCab);
-        },
-        [&] {
             db().AbrirRecordset(QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTETAREAS  ") + whrCpte
                                     + WhrTareas + QStringLiteral(" ORDER BY ID "),
                                 rsTareas);
         },
         [&] {
-            const bool pedidoPreparado = cfgSi("FacturaNPPreparadas") && mismoTexto(TC, QStringLiteral("NP")) && !esCompras;
-            db().AbrirRecordset(detail::sentenciaInsumos(prefijo, whrCpte, WhrInsumos, pedidoPreparado,
-                                                         !pedidoPreparado && cfgSi("OrdenaPorCodigo")),
-                                rsIns);
-        },
-        [&] {
-            if (!pedidoAFactura)
-                return;
-            if (letraDestino.isEmpty())
+            if (pedidoAFactura && letraDestino.isEmpty())
                 letraDestino = QStringLiteral("A");
-            const bool preparadas = cfgSi("FacturaNPPreparadas");
-            db().AbrirRecordset(detail::sentenciaInsumosAFacturar(prefijo, whrCpte, preparadas,
-                                                                  !preparadas && cfgSi("OrdenaPorCodigo")),
-                                rsIns);
         },
+        [&] { abrirInsumos(pedidoAFactura); },
         [&] {
             db().AbrirRecordset(QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTE_Observ  ") + whrCpte
                                     + QStringLiteral(" AND TIPO_OBS ='OC' ") + QStringLiteral(" ORDER BY ID "),
@@ -521,12 +532,8 @@ void Carga::corregirPedidoApp()
         return;
     bool vacio = true;
     bool letraA = false;
+    // The header is open already: the letter comes from its VAT condition.
     if (!correr({
-            [&] {
-                db().AbrirRecordset(QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTE  ") + whrCpte
-                                        + QStringLiteral(" ORDER BY ID "),
-                                    rsCab);
-            },
             [&] {
                 db().AbrirRecordset(QStringLiteral("SELECT * FROM ") + prefijo + QStringLiteral("MV_CPTEINSUMOS  ")
                                         + whrCpte,

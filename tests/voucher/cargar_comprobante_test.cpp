@@ -658,6 +658,48 @@ TEST_F(MobileAppOrder, ARefusedCorrectionIsShownAndThePassGoesOn)
     EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("precios bloqueados"))) << boxes()[0].text.toStdString();
 }
 
+// Each source of a load is opened once: an order loaded into an invoice reads
+// only its lines to invoice, and a mobile order's header serves its corrections
+// and its load alike.
+TEST_F(MobileAppOrder, EachSourceIsOpenedOnce)
+{
+    const auto selects = [this](const QString &tabla) {
+        QStringList out;
+        for (const QString &s : trace)
+            if (s.startsWith(QStringLiteral("SELECT * FROM V_") + tabla + QStringLiteral(" "), Qt::CaseInsensitive))
+                out << s;
+        return out;
+    };
+    struct Case {
+        const char *nombre;
+        QString id;
+        int lecturasLineas;   // the correction pass reads the lines too
+    };
+    const std::vector<Case> cases = {
+        {"an order of branch 0001", QStringLiteral("000100000001A"), 1},
+        {"a mobile order", QStringLiteral("999900000001A"), 2},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.nombre);
+        CpteGuardado c;
+        c.tc = QStringLiteral("NP");
+        c.id = k.id;
+        c.cabecera = {{QStringLiteral("CondicionIva"), QStringLiteral("'1'")}, {QStringLiteral("IdReparto"), QStringLiteral("0")}};
+        c.lineas = {linea(QStringLiteral("A1")), linea(QStringLiteral("A2"))};
+        escribir(c);
+        trace.clear();
+        VoucherWindow w(GridKind::Memory);
+        layOut(w, QStringLiteral("FC"));
+        ClsCmnCptes().AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2],
+                                              false, nullptr, false, c.cuenta, nullptr, false, {}, QStringLiteral("FC"));
+        EXPECT_EQ(selects(QStringLiteral("MV_CPTE")).size(), 1);
+        const QStringList lineas = selects(QStringLiteral("MV_CPTEINSUMOS"));
+        ASSERT_EQ(lineas.size(), k.lecturasLineas);
+        EXPECT_TRUE(lineas.last().contains(QStringLiteral("CANTIDADAFACTURAR  > 0"))) << lineas.last().toStdString();
+        EXPECT_EQ(columna(w.articulos(), 0), (QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QString()}));
+    }
+}
+
 TEST_F(LoaderTest, MobileOrderStatements)
 {
     EXPECT_EQ(detail::sentenciaCorreccionPedido(QStringLiteral("C_"), QStringLiteral("IMPORTE = 121"),
