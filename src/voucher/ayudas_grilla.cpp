@@ -18,8 +18,6 @@ namespace voucher {
 
 namespace {
 
-using detail::mismoTexto;
-
 ui::GridControl &grilla(ui::GridControl *g)
 {
     if (!g)
@@ -65,7 +63,7 @@ bool codigoRepetido(ui::GridControl *g, const QString &codigo, long FilaIgnorar,
     for (int r = 1; r < grid.Rows(); ++r) {
         if (r == FilaIgnorar)
             continue;
-        if (mismoTexto(vb::Trim(grid.TextMatrix(r, 0)), buscado)) {
+        if (vb::sameText(vb::Trim(grid.TextMatrix(r, 0)), buscado)) {
             if (FilaEncontrada)
                 *FilaEncontrada = r;
             return true;
@@ -215,7 +213,7 @@ void ClsCmnCptes::MuestraDetalleArticulos(ui::GridControl *MSFlexGrid2, ui::Stat
     vb::resumeNext([&] { paneles = barra(StatB).Count(); });
     for (int i = 1; i <= paneles; ++i) {
         bool esStock = false;
-        vb::resumeNext([&] { esStock = mismoTexto(StatB->Key(i), QStringLiteral("Stock")); });
+        vb::resumeNext([&] { esStock = vb::sameText(StatB->Key(i), QStringLiteral("Stock")); });
         if (!esStock)
             continue;
         vb::resumeNext([&] {
@@ -244,7 +242,7 @@ bool ClsCmnCptes::ExisteEnGrid(ui::GridControl *MsFlexGrid, const QString &idArt
     ui::GridControl &g = grilla(MsFlexGrid);
     const QString buscado = vb::Trim(idArt);
     for (int r = 0; r < g.Rows(); ++r)
-        if (mismoTexto(vb::Trim(g.TextMatrix(r, 0)), buscado))
+        if (vb::sameText(vb::Trim(g.TextMatrix(r, 0)), buscado))
             return true;
     return false;
 }

@@ -14,6 +14,7 @@
 #include "lookup/buscar_articulo.h"
 #include "lookup/modlookup.h"
 #include "numbering/identidad.h"
+#include "numbering/numbering_internal.h"
 #include "numbering/stock.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
@@ -133,8 +134,6 @@ QString sentenciaPreparacion(const QString &TC, const QString &IdComprobante, co
 
 namespace {
 
-using detail::mismoTexto;
-
 const dorvzel2::ClsUtil &util() { return dorvzel2::gUtil(); }
 
 // Columns of the articles grid that several steps address.
@@ -192,13 +191,7 @@ bool corriendoPedidosAFacturas() { return corriendoPrograma(voucherSettings().pr
 
 bool cfgSi(const char *clave) { return detail::flagActivo(session::Cfg(QString::fromLatin1(clave))); }
 
-bool esTipo(const QString &tc, std::initializer_list<const char *> tipos)
-{
-    for (const char *t : tipos)
-        if (mismoTexto(tc, QString::fromLatin1(t)))
-            return true;
-    return false;
-}
+using numbering::detail::enLista;
 
 ui::GridControl &grilla(ui::GridControl *g)
 {
@@ -382,7 +375,7 @@ void Carga::abrirInsumos(bool pedidoAFactura)
                             rsIns);
         return;
     }
-    const bool pedidoPreparado = facturaNPPreparadas && mismoTexto(TC, QStringLiteral("NP")) && !esCompras;
+    const bool pedidoPreparado = facturaNPPreparadas && vb::sameText(TC, QStringLiteral("NP")) && !esCompras;
     db().AbrirRecordset(
         detail::sentenciaInsumos(prefijo, whrCpte, WhrInsumos, pedidoPreparado, !pedidoPreparado && ordenaPorCodigo),
         rsIns);
@@ -409,7 +402,7 @@ void Carga::devolverYCerrar()
 void Carga::ejecutar()
 {
     letraDestino = LetraDestino ? *LetraDestino : QString();
-    const bool pedidoAFactura = esTipo(CpteDestino, {"FC", "FP"}) && mismoTexto(TC, QStringLiteral("NP"));
+    const bool pedidoAFactura = enLista(CpteDestino, {"FC", "FP"}) && vb::sameText(TC, QStringLiteral("NP"));
     correr({
         [&] { leerAjustes(); },
         [&] { leerLineasPorHoja(); },
@@ -428,7 +421,7 @@ void Carga::ejecutar()
     corregirPedidoApp();
     correr({
         [&] {
-            esCompras = mismoTexto(db().DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("SISTEMA"),
+            esCompras = vb::sameText(db().DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("SISTEMA"),
                                                    QStringLiteral("Codigo"), 8, QString(), true, false)
                                        .toString(),
                                    QStringLiteral("COMPRAS"));
@@ -504,7 +497,7 @@ std::vector<vb::Step> Carga::pasosCorreccion(bool letraA)
         },
         // The quantity to invoice lowered to what the warehouse prepared.
         [this] {
-            if (!facturaNPPreparadas || !mismoTexto(recortado(rsIns, "TC"), QStringLiteral("NP")) || esModificacion)
+            if (!facturaNPPreparadas || !vb::sameText(recortado(rsIns, "TC"), QStringLiteral("NP")) || esModificacion)
                 return;
             db().AbrirRecordset(detail::sentenciaPreparacion(texto(rsIns, "TC"), texto(rsIns, "IdComprobante"),
                                                              texto(rsIns, "IdArticulo")),
@@ -528,7 +521,7 @@ std::vector<vb::Step> Carga::pasosCorreccion(bool letraA)
 // to change.
 void Carga::corregirPedidoApp()
 {
-    if (salir || !mismoTexto(SucNroLetra.left(4), QStringLiteral("9999")) || !mismoTexto(TC, QStringLiteral("NP")))
+    if (salir || !vb::sameText(SucNroLetra.left(4), QStringLiteral("9999")) || !vb::sameText(TC, QStringLiteral("NP")))
         return;
     bool vacio = true;
     bool letraA = false;
@@ -685,8 +678,8 @@ void Carga::cargarOtrosConceptos()
         // The delivery-only program leaves a delivery note's cattle-lot concepts out:
         // their row stays as it is.
         p.push_back([&] {
-            saltar = corriendoVentasSoloEntrega() && mismoTexto(TC, QStringLiteral("RM"))
-                     && mismoTexto(recortado(rsObs, "NroViaje"), QStringLiteral("TROPA"));
+            saltar = corriendoVentasSoloEntrega() && vb::sameText(TC, QStringLiteral("RM"))
+                     && vb::sameText(recortado(rsObs, "NroViaje"), QStringLiteral("TROPA"));
         });
         for (vb::Step &s : pasosConcepto())
             p.push_back([&saltar, s = std::move(s)] {
@@ -705,7 +698,7 @@ void Carga::avisoDeHojas()
 {
     ClsCmnCptes &o = cpte;
     const long lineas = rsIns->RecordCount();
-    if (mismoTexto(TC, QStringLiteral("NP")) && esTipo(CpteDestino, {"FC", "FP"}) && cantLineas < lineas
+    if (vb::sameText(TC, QStringLiteral("NP")) && enLista(CpteDestino, {"FC", "FP"}) && cantLineas < lineas
         && cantLineas != 9999 && cantLineas != 0) {
         o.NPP_Cliente = texto(rsCab, "Cuenta");
         o.NPP_IDCpte = texto(rsCab, "IdComprobante");
@@ -736,11 +729,11 @@ void Carga::filaParaLinea()
 void Carga::controlDuplicado()
 {
     if (corriendoVentasSoloEntrega() || numero(rsCab, "IdReparto") != -1
-        || mismoTexto(texto(rsCab, "TC"), QStringLiteral("PR")))
+        || vb::sameText(texto(rsCab, "TC"), QStringLiteral("PR")))
         return;
     const QString codigo = recortado(rsIns, "IdArticulo");
     for (const QString &e : vb::Split(listaArticulosCargados, QStringLiteral(","), -1, vb::CompareMethod::Text))
-        if (mismoTexto(vb::Trim(e), codigo)) {
+        if (vb::sameText(vb::Trim(e), codigo)) {
             g2().setRows(g2().Rows() - 1);
             linea.descartada = true;
             return;
@@ -773,11 +766,11 @@ void Carga::cantidades()
     auto pendienteReparto = [this](double *entregado) {
         return cpte.CantRepartoPend(TC, SucNroLetra, texto(rsIns, "IdArticulo"), entregado);
     };
-    if (!descargaStockRemitos && !Compras && entregaParcialRemito && esTipo(tc, {"NP", "RM"})) {
+    if (!descargaStockRemitos && !Compras && entregaParcialRemito && enLista(tc, {"NP", "RM"})) {
         if (reparto == -1) {
             double entregado = 0;
             pend = pendienteReparto(&entregado);
-            if (Q() < 0 && mismoTexto(TC, QStringLiteral("RM")) && pend == 0) {
+            if (Q() < 0 && vb::sameText(TC, QStringLiteral("RM")) && pend == 0) {
                 apl = 0;
                 pend = Q();
             } else if (corriendoEntregas()) {
@@ -790,7 +783,7 @@ void Carga::cantidades()
         } else {
             apl = cantidadAplicadaConsultada();
         }
-    } else if (!Compras && esTipo(tc, {"FP", "FC"})) {
+    } else if (!Compras && enLista(tc, {"FP", "FC"})) {
         pend = Q();
         if (reparto == -1) {
             pend = pendienteReparto(nullptr);
@@ -804,7 +797,7 @@ void Carga::cantidades()
             // One row per article here: the row shows the article's pending quantity.
             pend = pendienteReparto(nullptr);
             apl = Q() - pend;
-        } else if (reparto == -1 && mismoTexto(TC, QStringLiteral("PR"))) {
+        } else if (reparto == -1 && vb::sameText(TC, QStringLiteral("PR"))) {
             if (!preparada.isNull()) {
                 pend = Q() - vb::CDbl(preparada);
                 if (pend > Q())
@@ -828,7 +821,7 @@ void Carga::cantidades()
             }
         }
     }
-    if (corriendoVentasSoloEntrega() && mismoTexto(TC, QStringLiteral("RM")) && mismoTexto(CpteDestino, QStringLiteral("FC")))
+    if (corriendoVentasSoloEntrega() && vb::sameText(TC, QStringLiteral("RM")) && vb::sameText(CpteDestino, QStringLiteral("FC")))
         apl = cantidadAplicadaConsultada();
 }
 
@@ -845,7 +838,7 @@ void Carga::controlUnidadNegocio()
     linea.articuloEncontrado = lookup::BuscarArticulo(codigo, rsArticulo, true, esCodigoBarra, descripcion, QString(),
                                                       udBase, QString(), cantidad, precio, lote, QString(), aviso);
     avisoUnidadNegocio = aviso;
-    if (linea.articuloEncontrado && !esTipo(CpteDestino, {"FP", "NCFP"}) && avisoUnidadNegocio == 2) {
+    if (linea.articuloEncontrado && !enLista(CpteDestino, {"FP", "NCFP"}) && avisoUnidadNegocio == 2) {
         if (lineasCargadas != 0)
             --lineasCargadas;
         linea.descartada = true;
@@ -855,8 +848,8 @@ void Carga::controlUnidadNegocio()
 bool Carga::reglaKilos()
 {
     const QString kg = vb::Trim(session::session().gUnidadMedidaKG);
-    return mismoTexto(recortado(rsIns, "TC"), QStringLiteral("NP")) && mismoTexto(recortado(rsIns, "IdUnidadBase"), kg)
-           && !mismoTexto(recortado(rsIns, "IdUnidad"), kg) && !esModificacion && !noConvertirBLaKG;
+    return vb::sameText(recortado(rsIns, "TC"), QStringLiteral("NP")) && vb::sameText(recortado(rsIns, "IdUnidadBase"), kg)
+           && !vb::sameText(recortado(rsIns, "IdUnidad"), kg) && !esModificacion && !noConvertirBLaKG;
 }
 
 void Carga::cantidadFila()
@@ -875,13 +868,13 @@ void Carga::cantidadFila()
     } else if (util().EstaEnArreglo(TC, {QStringLiteral("FC"), QStringLiteral("FP"), QStringLiteral("TK"),
                                          QStringLiteral("TKFC")}))
         poner(cCantidad, recortado(rsIns, "Cantidad"));
-    else if (mismoTexto(recortado(rsIns, "TC"), QStringLiteral("NP")) && facturaNPPreparadas && !esModificacion)
+    else if (vb::sameText(recortado(rsIns, "TC"), QStringLiteral("NP")) && facturaNPPreparadas && !esModificacion)
         poner(cCantidad, recortado(rsIns, "CANTIDADAFACTURAR"));
     else
         poner(cCantidad, plano(numero(rsIns, "Cantidad") - apl));
     // No negative quantity, but for the return line of a delivery note with nothing applied.
     if (moneda(celda(cCantidad)) < vb::Currency()
-        && !(numero(rsIns, "Cantidad") < 0 && mismoTexto(TC, QStringLiteral("RM")) && apl == 0))
+        && !(numero(rsIns, "Cantidad") < 0 && vb::sameText(TC, QStringLiteral("RM")) && apl == 0))
         poner(cCantidad, QStringLiteral("0"));
 }
 
@@ -897,7 +890,7 @@ void Carga::columnasIniciales(std::vector<vb::Step> &p)
             poner(cEntregado, recortado(rsIns, "EntregadoMOstrador"));
     });
     p.push_back([this] {
-        if (mismoTexto(TC, QStringLiteral("RM")) && esTipo(CpteDestino, {"NC", "NCFP"}))
+        if (vb::sameText(TC, QStringLiteral("RM")) && enLista(CpteDestino, {"NC", "NCFP"}))
             negarCantidades = true;
     });
     p.push_back([this] { cantidadFila(); });
@@ -932,12 +925,12 @@ void Carga::atributosArticulo(std::vector<vb::Step> &p)
         poner(cIva, texto(rsIns, "AlicIVA"));
         // An empty rate reads as 0 and takes the general rate too.
         if (moneda(celda(cIva)) == vb::Currency()) {
-            if (mismoTexto(TC, QStringLiteral("NP")) && corriendoPedidosAFacturas())
+            if (vb::sameText(TC, QStringLiteral("NP")) && corriendoPedidosAFacturas())
                 poner(cIva, texto(rsArticulo, "TasaIVA"));
             else
                 poner(cIva, plano(cpte.piva()));
         }
-        if (mismoTexto(TC, QStringLiteral("FP")) && mismoTexto(CpteDestino, QStringLiteral("NCFP")))
+        if (vb::sameText(TC, QStringLiteral("FP")) && vb::sameText(CpteDestino, QStringLiteral("NCFP")))
             poner(cIva, texto(rsIns, "AlicIVA"));
     }));
     p.push_back(si([this] { poner(cPrecioSinIvaGuardado, recortado(rsIns, "Importe_S_IVA")); }));
@@ -957,7 +950,7 @@ void Carga::equivalenciasYPrecios(std::vector<vb::Step> &p)
         else if (corriendoVentasSoloEntrega())
             poner(cCantEquiv, celda(cCantidad));
         else if (moneda(celda(cCantEquiv)) == vb::Currency())
-            poner(cCantEquiv, recortado(rsIns, mismoTexto(vb::Trim(celda(cUD)), vb::Trim(celda(cUDEquiv)))
+            poner(cCantEquiv, recortado(rsIns, vb::sameText(vb::Trim(celda(cUD)), vb::Trim(celda(cUDEquiv)))
                                                    ? "Cantidad" : "CantidadUD"));
     });
     p.push_back([this] {
@@ -966,7 +959,7 @@ void Carga::equivalenciasYPrecios(std::vector<vb::Step> &p)
             return;
         }
         const vb::Variant importe = crudo(rsIns, "Importe"), sinIva = crudo(rsIns, "Importe_S_IVA");
-        const bool sinIvaDiscriminado = mismoTexto(recortado(rsCab, "CondicionIva"), QStringLiteral("1"))
+        const bool sinIvaDiscriminado = vb::sameText(recortado(rsCab, "CondicionIva"), QStringLiteral("1"))
                                         && !importe.isNull() && !sinIva.isNull()
                                         && vb::compare(importe, sinIva) > 0 && !preciosFinales;
         poner(cImporte, recortado(rsIns, sinIvaDiscriminado ? "Importe_S_IVA" : "Importe"));
@@ -1001,7 +994,7 @@ void Carga::equivalenciasYPrecios(std::vector<vb::Step> &p)
     // The coefficient of a line in another unit than the article's base unit.
     auto otraUnidad = [this] {
         const vb::Variant base = crudo(rsIns, "IdUnidadBase"), unidad = crudo(rsIns, "IdUnidad");
-        return !base.isNull() && !unidad.isNull() && !mismoTexto(base.toString(), unidad.toString());
+        return !base.isNull() && !unidad.isNull() && !vb::sameText(base.toString(), unidad.toString());
     };
     if (esCompras) {
         p.push_back([this] {
@@ -1064,7 +1057,7 @@ void Carga::reglaListaPrecios()
         db().AbrirRecordset(detail::sentenciaListaConIva(crudo(rsIns, "IdArticulo").toString(), idLista.toString()),
                             rsPrecios);
         poner(cListaConIva, rsPrecios->EOF() ? QStringLiteral("0") : bandera(crudo(rsPrecios, "CONIVA")));
-        if (mismoTexto(vb::Trim(CpteDestino), QStringLiteral("NC")) && mismoTexto(vb::Trim(TC), QStringLiteral("FC")))
+        if (vb::sameText(vb::Trim(CpteDestino), QStringLiteral("NC")) && vb::sameText(vb::Trim(TC), QStringLiteral("FC")))
             return;
         const vb::Variant importe = crudo(rsIns, "Importe"), sinIva = crudo(rsIns, "Importe_S_IVA");
         if (preciosFinales && !importe.isNull() && !sinIva.isNull() && vb::compare(sinIva, importe) == 0
@@ -1088,7 +1081,7 @@ void Carga::reglaListaPrecios()
         } else {
             precio(recortado(rsIns, "TotalFinal"));
         }
-    } else if (recortado(rsIns, "Total").isEmpty() && mismoTexto(TC, QStringLiteral("NP"))) {
+    } else if (recortado(rsIns, "Total").isEmpty() && vb::sameText(TC, QStringLiteral("NP"))) {
         poner(cTotal, session::FmtMoneda(vb::Trim(plano(numero(rsIns, "Importe") * numero(rsIns, "Cantidad"))),
                                          session::kDecimalesConfigurados, false));
     }
@@ -1122,7 +1115,7 @@ void Carga::importes(std::vector<vb::Step> &p)
 
 void Carga::lotes(std::vector<vb::Step> &p)
 {
-    if (mismoTexto(vb::Trim(TC), QStringLiteral("NP")))
+    if (vb::sameText(vb::Trim(TC), QStringLiteral("NP")))
         return;
     p.push_back([this] { poner(cNroLote, recortado(rsIns, "Nro_Lote")); });
     p.push_back([this] {
@@ -1164,7 +1157,7 @@ void Carga::totales(std::vector<vb::Step> &p)
         poner(cPrecioLista, ConvertirMoneda ? plano(vb::CDbl(lista) * cotizacion()) : vb::CStr(lista));
     });
     p.push_back([=, this] {
-        poner(cTotalConImp, mismoTexto(TC, QStringLiteral("FCC")) ? texto(rsIns, "Total") : plano(sumaConImpuestos()));
+        poner(cTotalConImp, vb::sameText(TC, QStringLiteral("FCC")) ? texto(rsIns, "Total") : plano(sumaConImpuestos()));
     });
     p.push_back([this] { poner(cCodigoProveedorCompra, texto(rsIns, "CodigoArtProveedor")); });
     p.push_back([=, this] { poner(cTotImpInt, plano(v(cCantidad) * v(cImpuestos))); });
@@ -1207,7 +1200,7 @@ void Carga::cierre(std::vector<vb::Step> &p)
     p.push_back([this, porMedidas] {
         if (!*porMedidas)
             return;
-        if (mismoTexto(celda(cUD), session::session().gMadTiras))
+        if (vb::sameText(celda(cUD), session::session().gMadTiras))
             poner(cCoeficiente, recortado(rsIns, "Equiv_UDBase"));
         else
             pintarBlanco(cCoeficiente);
@@ -1242,23 +1235,23 @@ void Carga::completar(std::vector<vb::Step> &p)
     p.push_back(propia([this] { poner(cKilos, texto(rsIns, "CANT_KG")); }));
     p.push_back(propia([this] { poner(cMetrosCubicos, texto(rsIns, "CANT_M3")); }));
     p.push_back(propia([this] {
-        if (!esTipo(CpteDestino, {"FP", "NCFP"}))
+        if (!enLista(CpteDestino, {"FP", "NCFP"}))
             return;
         const QString abrev = vb::Trim(linea.descripAbrev);
         const QString proforma = QStringLiteral("PROFORMA");
-        if (mismoTexto(abrev, proforma))
+        if (vb::sameText(abrev, proforma))
             poner(cExento, QStringLiteral("1"));
-        else if (abrev.size() > proforma.size() && mismoTexto(abrev.left(proforma.size()), proforma))
+        else if (abrev.size() > proforma.size() && vb::sameText(abrev.left(proforma.size()), proforma))
             poner(cIva, abrev.mid(proforma.size()));
     }));
     p.push_back(propia([this] {
         if (vb::Trim(texto(rsCab, "CondicionIva")) == QStringLiteral("3")
-            && mismoTexto(vb::Trim(linea.procedencia), QStringLiteral("EXENTO LEY")))
+            && vb::sameText(vb::Trim(linea.procedencia), QStringLiteral("EXENTO LEY")))
             poner(cExento, QStringLiteral("1"));
     }));
     p.push_back(propia([this] {
         // The line's type as stored: one with trailing blanks is not an order here.
-        if (!mismoTexto(texto(rsIns, "TC"), QStringLiteral("NP")) || moneda(celda(cCosto)) != vb::Currency())
+        if (!vb::sameText(texto(rsIns, "TC"), QStringLiteral("NP")) || moneda(celda(cCosto)) != vb::Currency())
             return;
         poner(cCosto, vb::CStr(util().ValorSinNulo(db().DatosTabla(
                           QStringLiteral("V_MA_ARTICULOS"), crudo(rsIns, "IdArticulo").toString(), QStringLiteral("Costo"),
@@ -1286,7 +1279,7 @@ std::vector<vb::Step> Carga::pasosLinea()
     std::vector<vb::Step> fila = {
         [this] { linea = Linea(); },
         [this] {
-            if (mismoTexto(texto(rsIns, "Recepcion"), QStringLiteral("-999")) && !cpte.NPP_Cliente.isEmpty())
+            if (vb::sameText(texto(rsIns, "Recepcion"), QStringLiteral("-999")) && !cpte.NPP_Cliente.isEmpty())
                 linea.saltada = true;
         },
         [this] {
@@ -1359,9 +1352,9 @@ void Carga::unirMadera()
         return;
     int i = 1;
     for (; i < r; ++i)
-        if (mismoTexto(t(cCodigo, i), t(cCodigo, r)) && mismoTexto(t(cUD, i), t(cUD, r))
-            && mismoTexto(t(cEspesor, i), t(cEspesor, r)) && mismoTexto(t(cAncho, i), t(cAncho, r))
-            && mismoTexto(t(cImporteUd, i), t(cImporteUd, r)))
+        if (vb::sameText(t(cCodigo, i), t(cCodigo, r)) && vb::sameText(t(cUD, i), t(cUD, r))
+            && vb::sameText(t(cEspesor, i), t(cEspesor, r)) && vb::sameText(t(cAncho, i), t(cAncho, r))
+            && vb::sameText(t(cImporteUd, i), t(cImporteUd, r)))
             break;
     if (i >= r)
         return;

@@ -15,7 +15,7 @@ namespace voucher {
 
 bool corriendoPrograma(const QString &programa)
 {
-    return !programa.isEmpty() && detail::mismoTexto(dorvzel2::gSistema().NombreArchivoPrograma(), programa);
+    return !programa.isEmpty() && vb::sameText(dorvzel2::gSistema().NombreArchivoPrograma(), programa);
 }
 
 bool corriendoProgramaStock() { return corriendoPrograma(numbering::numeracionSettings().programaComprobantesStock); }
@@ -47,12 +47,7 @@ void resetVoucherSettingsForTests() { ajustes() = VoucherSettings(); }
 
 namespace detail {
 
-bool mismoTexto(const QString &a, const QString &b)
-{
-    return vb::StrComp(a, b, vb::CompareMethod::Text) == 0;
-}
-
-bool flagActivo(const QString &valor) { return mismoTexto(valor, QStringLiteral("SI")); }
+bool flagActivo(const QString &valor) { return vb::sameText(valor, QStringLiteral("SI")); }
 
 std::int16_t largoDescripcion(const QString &valor)
 {

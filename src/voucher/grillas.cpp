@@ -58,12 +58,12 @@ ContextoGrillas contextoGrillas(const QString &TC, const QString &sistema, bool 
     ContextoGrillas c;
     c.sistema = sistema;
     c.depositoPorLinea = pideDepositoEnCptes;
-    if (mismoTexto(TC, QStringLiteral("OP"))) {
+    if (vb::sameText(TC, QStringLiteral("OP"))) {
         c.importesOcultos = true;
-    } else if (mismoTexto(TC, QStringLiteral("OT"))) {
+    } else if (vb::sameText(TC, QStringLiteral("OT"))) {
         c.importesOcultos = noMostrarImportesEnOT();
         c.depositoPorLinea = false;
-    } else if (mismoTexto(TC, QStringLiteral("PR"))) {
+    } else if (vb::sameText(TC, QStringLiteral("PR"))) {
         c.depositoPorLinea = false;
     }
     return c;
@@ -72,8 +72,6 @@ ContextoGrillas contextoGrillas(const QString &TC, const QString &sistema, bool 
 } // namespace detail
 
 namespace {
-
-using detail::mismoTexto;
 
 constexpr int kAlineadoIzquierda = 1;   // left-centred
 
@@ -175,7 +173,7 @@ void grillaTareas(ui::GridControl &g, ui::EditBox *TxtEdit, const ui::TextMeasur
     d.columna(4, 11, QStringLiteral("Total"));
     if (ctx.importesOcultos)
         d.ocultarEn(1, {3, 4});
-    if (mismoTexto(vb::Trim(TC), QStringLiteral("OT")) && ctx.importesOcultos)
+    if (vb::sameText(vb::Trim(TC), QStringLiteral("OT")) && ctx.importesOcultos)
         d.ocultarEn(1, {2});
     ocultas(d, {{6, "ImporteSinIVA"}, {7, "AuxObservAdic"}, {5, "AuxEsExento"}, {8, "AuxFechaInicio"},
                 {9, "AuxFechaFin"}, {10, "AuxIdTecnico"}, {11, "CodigoOriginal"}, {12, "AuxFechaREALInicio"},
@@ -226,8 +224,8 @@ void grillaArticulos(ui::GridControl &g, const ui::TextMeasure *obj, const QStri
 
     d.columna(6, ctx.depositoPorLinea ? 4 : 0, QStringLiteral("Dep."));
 
-    const bool tipoEntregado = mismoTexto(TC, QStringLiteral("FC")) || mismoTexto(TC, QStringLiteral("FP"))
-                               || mismoTexto(TC, QStringLiteral("RM"));
+    const bool tipoEntregado = vb::sameText(TC, QStringLiteral("FC")) || vb::sameText(TC, QStringLiteral("FP"))
+                               || vb::sameText(TC, QStringLiteral("RM"));
     d.columna(9, tipoEntregado && entregadoMostrador ? 8 : 0, QStringLiteral("Entregado"));
 
     d.columna(17, 11, QStringLiteral("Importe"));
@@ -271,7 +269,7 @@ void grillaArticulos(ui::GridControl &g, const ui::TextMeasure *obj, const QStri
     for (int c : {49, 64, 97, 71, 89, 90})
         d.setAncho(c, 0);
 
-    if (mismoTexto(TC, QStringLiteral("DVPE"))) {
+    if (vb::sameText(TC, QStringLiteral("DVPE"))) {
         d.setAncho(25, d.tw(QStringLiteral("Nro. de Serie")));
         d.titulo(25, QStringLiteral("Nro. Serie"));
         d.setAncho(24, d.tw(QStringLiteral("Nro. de Lote")));
@@ -456,7 +454,7 @@ const Enlace *enlaceDe(const QString &nombreCaja, long columna)
 {
     for (const CajaEdicion &caja : kCajas)
         for (const char *nombre : caja.nombres)
-            if (mismoTexto(nombreCaja, QString::fromLatin1(nombre))) {
+            if (vb::sameText(nombreCaja, QString::fromLatin1(nombre))) {
                 for (const Enlace *e = caja.desde; e != caja.hasta; ++e)
                     if (e->col == columna)
                         return e;

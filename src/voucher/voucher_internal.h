@@ -1,13 +1,13 @@
 #pragma once
 // Pure helpers of the voucher object, shared by its files and checked by its tests.
+#include "platform/runtime/text.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
 
 namespace voucher::detail {
 
-// Texts equal without regard to letter case (codes, voucher types, settings).
-bool mismoTexto(const QString &a, const QString &b);
 // A configuration flag: on when the value is "SI" in any letter case, untrimmed.
 bool flagActivo(const QString &valor);
 // gLenDesc from the text of LenDescripcion: its leading number rounded half to
@@ -65,9 +65,9 @@ struct ContextoGrillas {
     QString sistema;                  // "Ventas", "Compras", "STOCK" or another system
     bool depositoPorLinea = false;
     bool importesOcultos = false;
-    bool esStock() const { return mismoTexto(sistema, QStringLiteral("STOCK")); }
-    bool esVentas() const { return mismoTexto(sistema, QStringLiteral("Ventas")); }
-    bool esCompras() const { return mismoTexto(sistema, QStringLiteral("Compras")); }
+    bool esStock() const { return vb::sameText(sistema, QStringLiteral("STOCK")); }
+    bool esVentas() const { return vb::sameText(sistema, QStringLiteral("Ventas")); }
+    bool esCompras() const { return vb::sameText(sistema, QStringLiteral("Compras")); }
 };
 // The voucher-type switches on TC as given (untrimmed): OP hides amounts; OT
 // hides them when noMostrarImportesEnOT() is on (asked only for OT) and takes
