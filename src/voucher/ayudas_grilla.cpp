@@ -18,37 +18,10 @@ namespace voucher {
 
 namespace {
 
-ui::GridControl &grilla(ui::GridControl *g)
-{
-    if (!g)
-        vb::raise(vb::ErrObjectVariableNotSet);
-    return *g;
-}
-
-ui::StatusPanels &barra(ui::StatusPanels *b)
-{
-    if (!b)
-        vb::raise(vb::ErrObjectVariableNotSet);
-    return *b;
-}
-
-bool esLinea(ui::GridControl &g, int fila) { return !vb::Trim(g.TextMatrix(fila, 0)).isEmpty(); }
-
-long lineas(ui::GridControl &g)
-{
-    long n = 0;
-    for (int r = 1; r < g.Rows(); ++r)
-        if (esLinea(g, r))
-            ++n;
-    return n;
-}
-
-vb::ErrorHandler manejador(const char *rutina)
-{
-    return [rutina](const vb::VbError &e) {
-        return int(data::gDB().TratamientoErrores(e, vb::Variant(), QString::fromLatin1(rutina)));
-    };
-}
+using detail::esLinea;
+using detail::lineas;
+using detail::manejador;
+using detail::objeto;
 
 std::int16_t aEntero16(long n)
 {
@@ -58,7 +31,7 @@ std::int16_t aEntero16(long n)
 
 bool codigoRepetido(ui::GridControl *g, const QString &codigo, long FilaIgnorar, long *FilaEncontrada)
 {
-    ui::GridControl &grid = grilla(g);
+    ui::GridControl &grid = objeto(g);
     const QString buscado = vb::Trim(codigo);
     for (int r = 1; r < grid.Rows(); ++r) {
         if (r == FilaIgnorar)
@@ -102,7 +75,7 @@ bool ClsCmnCptes::ValidaCantidadLineasCpte(const QString &TC, const QString &let
         };
     };
 
-    vb::StepRunner(manejador("ValidaCantidadLineasCpte"))
+    vb::StepRunner(manejador(QStringLiteral("ValidaCantidadLineasCpte")))
         .step([&] {
             if (consultar)
                 db.AbrirRecordset(detail::sentenciaCantLineas(TC, letra), e.rs);
@@ -150,7 +123,7 @@ long ClsCmnCptes::CuentaItems(ui::GridControl *MSFlexGrid1, ui::GridControl *MSF
     } e;
     const dorvzel2::ClsUtil &util = dorvzel2::gUtil();
 
-    vb::StepRunner(manejador("CuentaItems&"))
+    vb::StepRunner(manejador(QStringLiteral("CuentaItems&")))
         .step([&] {
             if (MSFlexGrid1)
                 e.tareas = lineas(*MSFlexGrid1);
@@ -185,39 +158,39 @@ long ClsCmnCptes::CuentaItems(ui::GridControl *MSFlexGrid1, ui::GridControl *MSF
 
 void ClsCmnCptes::MuestraDetalle(const QString &Detalle, ui::StatusPanels *StatB, long Columna)
 {
-    barra(StatB).setText(int(Columna), Detalle);
+    objeto(StatB).setText(int(Columna), Detalle);
 }
 
 void ClsCmnCptes::MuestraDetalleTareas(ui::GridControl *MSFlexGrid1, ui::StatusPanels *StatB)
 {
-    ui::GridControl &g = grilla(MSFlexGrid1);
+    ui::GridControl &g = objeto(MSFlexGrid1);
     const int r = g.Row();
     MuestraDetalle(vb::Trim(g.TextMatrix(r, 0)) + QStringLiteral(" - ") + vb::Trim(g.TextMatrix(r, 1)), StatB, 4);
 }
 
 void ClsCmnCptes::MuestraDetalleOtrosConceptos(ui::GridControl *MSFlexGrid3, ui::StatusPanels *StatB)
 {
-    ui::GridControl &g = grilla(MSFlexGrid3);
+    ui::GridControl &g = objeto(MSFlexGrid3);
     MuestraDetalle(vb::Trim(g.TextMatrix(g.Row(), 0)), StatB, 4);
 }
 
 void ClsCmnCptes::MuestraDetalleArticulos(ui::GridControl *MSFlexGrid2, ui::StatusPanels *StatB, long Columna)
 {
     vb::resumeNext([&] {
-        ui::GridControl &g = grilla(MSFlexGrid2);
+        ui::GridControl &g = objeto(MSFlexGrid2);
         const int r = g.Row();
         MuestraDetalle(vb::Trim(g.TextMatrix(r, 0)) + QStringLiteral(" - ") + vb::Trim(g.TextMatrix(r, 1)), StatB,
                        Columna);
     });
     int paneles = 0;
-    vb::resumeNext([&] { paneles = barra(StatB).Count(); });
+    vb::resumeNext([&] { paneles = objeto(StatB).Count(); });
     for (int i = 1; i <= paneles; ++i) {
         bool esStock = false;
         vb::resumeNext([&] { esStock = vb::sameText(StatB->Key(i), QStringLiteral("Stock")); });
         if (!esStock)
             continue;
         vb::resumeNext([&] {
-            ui::GridControl &g = grilla(MSFlexGrid2);
+            ui::GridControl &g = objeto(MSFlexGrid2);
             const double stock = dorvzel2::gUtil().ValorDoble(g.TextMatrix(g.Row(), 34));
             MuestraDetalle(QStringLiteral("Stock: ") + vb::CStr(vb::Variant(stock)), StatB, i);
         });
@@ -227,7 +200,7 @@ void ClsCmnCptes::MuestraDetalleArticulos(ui::GridControl *MSFlexGrid2, ui::Stat
 
 void ClsCmnCptes::PintarFila(long Fila, ui::GridControl *MsFlexGrid, long Color)
 {
-    ui::GridControl &g = grilla(MsFlexGrid);
+    ui::GridControl &g = objeto(MsFlexGrid);
     const int col = g.Col();
     for (int c = 0; c < g.Cols(); ++c) {
         g.setCol(c);
@@ -239,7 +212,7 @@ void ClsCmnCptes::PintarFila(long Fila, ui::GridControl *MsFlexGrid, long Color)
 
 bool ClsCmnCptes::ExisteEnGrid(ui::GridControl *MsFlexGrid, const QString &idArt)
 {
-    ui::GridControl &g = grilla(MsFlexGrid);
+    ui::GridControl &g = objeto(MsFlexGrid);
     const QString buscado = vb::Trim(idArt);
     for (int r = 0; r < g.Rows(); ++r)
         if (vb::sameText(vb::Trim(g.TextMatrix(r, 0)), buscado))
@@ -250,17 +223,17 @@ bool ClsCmnCptes::ExisteEnGrid(ui::GridControl *MsFlexGrid, const QString &idArt
 void ClsCmnCptes::PintarColuma(long Columna, ui::GridControl *MsFlexGrid, long FilaDesde, long FilaHasta, long Color)
 {
     int fila = 0;
-    vb::resumeNext([&] { fila = grilla(MsFlexGrid).Row(); });
+    vb::resumeNext([&] { fila = objeto(MsFlexGrid).Row(); });
     if (FilaDesde == -1)
         FilaDesde = 0;
     if (FilaHasta == -1)
-        vb::resumeNext([&] { FilaHasta = grilla(MsFlexGrid).Rows() - 1; });
+        vb::resumeNext([&] { FilaHasta = objeto(MsFlexGrid).Rows() - 1; });
     for (long r = FilaDesde; r <= FilaHasta; ++r) {
-        vb::resumeNext([&] { grilla(MsFlexGrid).setCol(int(Columna)); });
-        vb::resumeNext([&] { grilla(MsFlexGrid).setRow(int(r)); });
-        vb::resumeNext([&] { grilla(MsFlexGrid).setCellBackColor(Color); });
+        vb::resumeNext([&] { objeto(MsFlexGrid).setCol(int(Columna)); });
+        vb::resumeNext([&] { objeto(MsFlexGrid).setRow(int(r)); });
+        vb::resumeNext([&] { objeto(MsFlexGrid).setCellBackColor(Color); });
     }
-    vb::resumeNext([&] { grilla(MsFlexGrid).setRow(fila); });
+    vb::resumeNext([&] { objeto(MsFlexGrid).setRow(fila); });
 }
 
 bool ClsCmnCptes::TareaRepetida(ui::GridControl *MSFlexGrid1, const QString &Tarea, long FilaIgnorar,

@@ -189,16 +189,10 @@ bool corriendoEntregas() { return corriendoPrograma(voucherSettings().programaEn
 bool corriendoVentasSoloEntrega() { return corriendoPrograma(voucherSettings().programaVentasSoloEntrega); }
 bool corriendoPedidosAFacturas() { return corriendoPrograma(voucherSettings().programaPedidosAFacturas); }
 
-bool cfgSi(const char *clave) { return detail::flagActivo(session::Cfg(QString::fromLatin1(clave))); }
+using detail::cfgSi;
+using detail::objeto;
 
 using numbering::detail::enLista;
-
-ui::GridControl &grilla(ui::GridControl *g)
-{
-    if (!g)
-        vb::raise(vb::ErrObjectVariableNotSet);
-    return *g;
-}
 
 // ---------------------------------------------------------------- the load
 
@@ -255,9 +249,9 @@ struct Carga {
     bool salir = false;
 
     data::DB_Dll &db() { return data::gDB(); }
-    ui::GridControl &g1() { return grilla(grid1); }
-    ui::GridControl &g2() { return grilla(grid2); }
-    ui::GridControl &g3() { return grilla(grid3); }
+    ui::GridControl &g1() { return objeto(grid1); }
+    ui::GridControl &g2() { return objeto(grid2); }
+    ui::GridControl &g3() { return objeto(grid3); }
     int fila() { return g2().Rows() - 1; }
     QString celda(int col) { return g2().TextMatrix(fila(), col); }
     void poner(int col, const QString &t) { g2().setTextMatrix(fila(), col, t); }
@@ -294,15 +288,13 @@ struct Carga {
     std::vector<vb::Step> pasosCorreccion(bool letraA);
     void correccion(const QString &asignacion);
 
-    // ---- task lines
+    // ---- task lines and other concepts
+    void cargarFilas(const ado::RecordsetPtr &rs, ui::GridControl *grid, std::vector<vb::Step> pasos);
+    QString importe(const ado::RecordsetPtr &rs, const char *campo);
     void cargarTareas();
     std::vector<vb::Step> pasosTarea();
-    QString importeTarea(const char *campo);
-
-    // ---- other concepts
     void cargarOtrosConceptos();
     std::vector<vb::Step> pasosConcepto();
-    QString importeConcepto(const char *campo);
     void cuentaConcepto();
 
     // ---- article lines
@@ -549,13 +541,40 @@ void Carga::corregirPedidoApp()
     }
 }
 
-// ---------------------------------------------------------------- task lines
+// ---------------------------------------------------------------- task lines and other concepts
 
-QString Carga::importeTarea(const char *campo)
+// An amount of a task or concept: converted at the header's rate when asked,
+// in the configured money format.
+QString Carga::importe(const ado::RecordsetPtr &rs, const char *campo)
 {
-    const QString t = ConvertirMoneda ? vb::Trim(plano(numero(rsTareas, campo) * numero(rsCab, "Cotizacion")))
-                                      : recortado(rsTareas, campo);
+    const QString t = ConvertirMoneda ? vb::Trim(plano(numero(rs, campo) * cotizacion())) : recortado(rs, campo);
     return session::FmtMoneda(t, session::kDecimalesConfigurados, false);
+}
+
+// The rows of `rs` into `grid`: each row's steps write the grid's last row (a new
+// row for every row but the first), and one empty row follows the last.
+void Carga::cargarFilas(const ado::RecordsetPtr &rs, ui::GridControl *grid, std::vector<vb::Step> pasos)
+{
+    bool vacio = true;
+    if (!correr({[&] { vacio = rs->BOF(); }}) || vacio)
+        return;
+    bool primera = true;
+    std::vector<vb::Step> fila;
+    fila.push_back([&] {
+        if (!primera)
+            objeto(grid).setRows(objeto(grid).Rows() + 1);
+        primera = false;
+    });
+    for (vb::Step &s : pasos)
+        fila.push_back(std::move(s));
+    fila.push_back([&] { rs->MoveNext(); });
+    bool alFinal = false;
+    while (!salir) {
+        if (!correr({[&] { alFinal = rs->EOF(); }}) || alFinal)
+            break;
+        correr(fila);
+    }
+    correr({[&] { objeto(grid).setRows(objeto(grid).Rows() + 1); }});
 }
 
 std::vector<vb::Step> Carga::pasosTarea()
@@ -573,9 +592,9 @@ std::vector<vb::Step> Carga::pasosTarea()
             long h = 0, m = 0;
             poner(2, session::FormatoHoras(vb::Variant(horas), h, m, false));
         },
-        [=, this] { poner(3, importeTarea("ValorHora")); },
-        [=, this] { poner(6, importeTarea("valorHora_S_Iva")); },
-        [=, this] { poner(4, importeTarea("Total")); },
+        [=, this] { poner(3, importe(rsTareas, "ValorHora")); },
+        [=, this] { poner(6, importe(rsTareas, "valorHora_S_Iva")); },
+        [=, this] { poner(4, importe(rsTareas, "Total")); },
     };
     if (Compras)
         return p;
@@ -595,38 +614,7 @@ std::vector<vb::Step> Carga::pasosTarea()
     return p;
 }
 
-void Carga::cargarTareas()
-{
-    bool vacio = true;
-    if (!correr({[&] { vacio = rsTareas->BOF(); }}) || vacio)
-        return;
-    bool primera = true;
-    bool alFinal = false;
-    while (!salir) {
-        if (!correr({[&] { alFinal = rsTareas->EOF(); }}) || alFinal)
-            break;
-        std::vector<vb::Step> p;
-        p.push_back([&] {
-            if (!primera)
-                g1().setRows(g1().Rows() + 1);
-            primera = false;
-        });
-        for (vb::Step &s : pasosTarea())
-            p.push_back(std::move(s));
-        p.push_back([&] { rsTareas->MoveNext(); });
-        correr(p);
-    }
-    correr({[&] { g1().setRows(g1().Rows() + 1); }});
-}
-
-
-// ---------------------------------------------------------------- other concepts
-
-QString Carga::importeConcepto(const char *campo)
-{
-    const QString t = ConvertirMoneda ? vb::Trim(plano(numero(rsObs, campo) * cotizacion())) : recortado(rsObs, campo);
-    return session::FmtMoneda(t, session::kDecimalesConfigurados, false);
-}
+void Carga::cargarTareas() { cargarFilas(rsTareas, grid1, pasosTarea()); }
 
 // A concept whose text begins with a ledger account's code (or its optional code)
 // and a blank is charged to that account; a title account takes no charges.
@@ -652,44 +640,27 @@ std::vector<vb::Step> Carga::pasosConcepto()
     auto poner = [this](int col, const QString &t) { g3().setTextMatrix(g3().Rows() - 1, col, t); };
     return {
         [=, this] { poner(0, recortado(rsObs, "Observacion")); },
-        [=, this] { poner(2, importeConcepto("Importe")); },
-        [=, this] { poner(1, importeConcepto("Importe_S_IVA")); },
+        [=, this] { poner(2, importe(rsObs, "Importe")); },
+        [=, this] { poner(1, importe(rsObs, "Importe_S_IVA")); },
         [this] { cuentaConcepto(); },
     };
 }
 
 void Carga::cargarOtrosConceptos()
 {
-    bool vacio = true;
-    if (!correr({[&] { vacio = rsObs->BOF(); }}) || vacio)
-        return;
-    bool primera = true;
-    bool alFinal = false;
+    // The delivery-only program leaves a delivery note's cattle-lot concepts out:
+    // their row stays as it is.
     bool saltar = false;
-    while (!salir) {
-        if (!correr({[&] { alFinal = rsObs->EOF(); }}) || alFinal)
-            break;
-        std::vector<vb::Step> p;
-        p.push_back([&] {
-            if (!primera)
-                g3().setRows(g3().Rows() + 1);
-            primera = false;
+    std::vector<vb::Step> p = {[&] {
+        saltar = corriendoVentasSoloEntrega() && vb::sameText(TC, QStringLiteral("RM"))
+                 && vb::sameText(recortado(rsObs, "NroViaje"), QStringLiteral("TROPA"));
+    }};
+    for (vb::Step &s : pasosConcepto())
+        p.push_back([&saltar, s = std::move(s)] {
+            if (!saltar)
+                s();
         });
-        // The delivery-only program leaves a delivery note's cattle-lot concepts out:
-        // their row stays as it is.
-        p.push_back([&] {
-            saltar = corriendoVentasSoloEntrega() && vb::sameText(TC, QStringLiteral("RM"))
-                     && vb::sameText(recortado(rsObs, "NroViaje"), QStringLiteral("TROPA"));
-        });
-        for (vb::Step &s : pasosConcepto())
-            p.push_back([&saltar, s = std::move(s)] {
-                if (!saltar)
-                    s();
-            });
-        p.push_back([&] { rsObs->MoveNext(); });
-        correr(p);
-    }
-    correr({[&] { g3().setRows(g3().Rows() + 1); }});
+    cargarFilas(rsObs, grid3, std::move(p));
 }
 
 // ---------------------------------------------------------------- article lines

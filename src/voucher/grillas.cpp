@@ -75,16 +75,8 @@ namespace {
 
 constexpr int kAlineadoIzquierda = 1;   // left-centred
 
-bool cfgSi(const char *clave) { return detail::flagActivo(session::Cfg(QString::fromLatin1(clave))); }
-
-[[noreturn]] void sinObjeto() { vb::raise(vb::ErrObjectVariableNotSet); }
-
-template <class T> T &objeto(T *p)
-{
-    if (!p)
-        sinObjeto();
-    return *p;
-}
+using detail::cfgSi;
+using detail::objeto;
 
 // The voucher type's system: the trimmed Sistema of its V_TA_CPTE row; without a
 // row "Ventas", or "STOCK" in the stock-voucher program. A query that the data

@@ -9,6 +9,7 @@
 #include "platform/ui/ui_services.h"
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/relaciones.h"
+#include "voucher/voucher_internal.h"
 #include "voucherpicker/frm_cons_comprobantes.h"
 
 #include <QWidget>
@@ -18,12 +19,7 @@ namespace voucher {
 
 namespace {
 
-vb::ErrorHandler manejador(const QString &rutina)
-{
-    return [rutina](const vb::VbError &e) {
-        return int(data::gDB().TratamientoErrores(e, vb::Variant(), rutina));
-    };
-}
+using detail::manejador;
 
 QString tipo4(const QString &TC) { return dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(TC), 4); }
 
@@ -89,9 +85,7 @@ vb::Currency ClsCmnCptes::ImporteCargosReales(const QString &Cuenta)
 
 void ClsCmnCptes::ControlDeCargosReales(QWidget *FrmCtrlCargosReales, const QString &Cliente, const QString &Matricula)
 {
-    if (!FrmCtrlCargosReales)
-        vb::raise(vb::ErrObjectVariableNotSet);
-    FrmCtrlCargosReales->setProperty("Cliente", Cliente);
+    detail::objeto(FrmCtrlCargosReales).setProperty("Cliente", Cliente);
     FrmCtrlCargosReales->setProperty("Matricula", Matricula);
     ui::services().ShowModal(FrmCtrlCargosReales);
 }

@@ -10,6 +10,7 @@
 #include "session/ayudas.h"
 #include "session/sentencias.h"
 #include "voucher/cls_cmn_cptes.h"
+#include "voucher/voucher_internal.h"
 
 namespace voucher {
 
@@ -31,14 +32,9 @@ constexpr Desglose kPorRubro{28, "V_ta_Rubros", "IdRubro"};
 constexpr Desglose kPorTipo{27, "V_ta_TipoArticulo", "Tipo"};
 constexpr Desglose kSinDesglose{0, nullptr, nullptr};
 
-template <typename T> T &objeto(T *p)
-{
-    if (!p)
-        vb::raise(vb::ErrObjectVariableNotSet);
-    return *p;
-}
-
-bool esLinea(const ui::GridControl &g, int fila) { return !vb::Trim(g.TextMatrix(fila, 0)).isEmpty(); }
+using detail::esLinea;
+using detail::lineas;
+using detail::objeto;
 
 QString numeroTexto(double n) { return vb::CStr(vb::Variant(n)); }
 
@@ -62,9 +58,7 @@ void ClsCmnCptes::TotalizadorControl(ui::GridControl *MSFlexGrid1, ui::GridContr
     const Desglose desglose = AbiertoPorRubro ? kPorRubro : AbiertoPorTipo ? kPorTipo : kSinDesglose;
     long lineasArticulos = 0;
 
-    vb::StepRunner([](const vb::VbError &e) {
-        return int(data::gDB().TratamientoErrores(e, vb::Variant(), QStringLiteral("TotalizadorControl")));
-    })
+    vb::StepRunner(detail::manejador(QStringLiteral("TotalizadorControl")))
         .step([&] {
             // The grid keeps the texts of its first rows when it shrinks: the empty
             // row is emptied, or an earlier call's row would stay under hidden tabs.
@@ -133,12 +127,8 @@ void ClsCmnCptes::TotalizadorControl(ui::GridControl *MSFlexGrid1, ui::GridContr
         .step([&] {
             if (!objeto(SSTab1).TabVisible(kOtros))
                 return;
-            const ui::GridControl &g = objeto(MSFlexGrid3);
-            long cuenta = 0;
-            for (int i = 1; i < g.Rows(); ++i)
-                if (esLinea(g, i))
-                    ++cuenta;
-            escribir(SSTab1->TabCaption(kOtros), QString::number(cuenta), QString(), kColorPestana);
+            escribir(SSTab1->TabCaption(kOtros), QString::number(lineas(objeto(MSFlexGrid3))), QString(),
+                     kColorPestana);
         })
         .step([&] { PintarFila(objeto(MSFlexGrid4).Rows() - 1, MSFlexGrid4, kColorUltima); })
         .run();

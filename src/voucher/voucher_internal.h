@@ -1,12 +1,41 @@
 #pragma once
 // Pure helpers of the voucher object, shared by its files and checked by its tests.
+#include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/vberror.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 
+namespace ui {
+class GridControl;
+}
+
 namespace voucher::detail {
+
+// ---- shared by the voucher's sources
+
+// A configuration flag of the company settings is on ("SI" in any letter case).
+bool cfgSi(const char *clave);
+
+// The object an argument refers to; a missing one fails as the runtime's
+// "object variable not set".
+template <class T> T &objeto(T *p)
+{
+    if (!p)
+        vb::raise(vb::ErrObjectVariableNotSet);
+    return *p;
+}
+
+// A grid row is a line when its first column holds more than blanks.
+bool esLinea(const ui::GridControl &g, int fila);
+// The lines of a grid, its heading row left out.
+long lineas(const ui::GridControl &g);
+
+// The error contract of a routine: a failure goes to the data layer's error
+// treatment under the routine's name; its answer says how the steps go on.
+vb::ErrorHandler manejador(const QString &rutina);
 
 // A configuration flag: on when the value is "SI" in any letter case, untrimmed.
 bool flagActivo(const QString &valor);

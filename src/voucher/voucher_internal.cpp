@@ -1,0 +1,30 @@
+// Helpers shared by the voucher's sources.
+#include "voucher/voucher_internal.h"
+
+#include "data/db_dll.h"
+#include "platform/ui/grid_control.h"
+#include "session/configuracion.h"
+
+namespace voucher::detail {
+
+bool cfgSi(const char *clave) { return flagActivo(session::Cfg(QString::fromLatin1(clave))); }
+
+bool esLinea(const ui::GridControl &g, int fila) { return !vb::Trim(g.TextMatrix(fila, 0)).isEmpty(); }
+
+long lineas(const ui::GridControl &g)
+{
+    long n = 0;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (esLinea(g, r))
+            ++n;
+    return n;
+}
+
+vb::ErrorHandler manejador(const QString &rutina)
+{
+    return [rutina](const vb::VbError &e) {
+        return int(data::gDB().TratamientoErrores(e, vb::Variant(), rutina));
+    };
+}
+
+} // namespace voucher::detail
