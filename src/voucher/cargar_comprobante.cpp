@@ -242,6 +242,10 @@ struct Carga {
         double cantAplicada = 0;
         bool articuloEncontrado = false;
         QString descripAbrev, procedencia;
+        // The article's Costo and PIDEMEDIDAS as the master's lookup by the line's
+        // code gives them, kept from the found row when that row is the line's own
+        // code; without a value the lookup runs itself.
+        std::optional<QString> costo, pideMedidas;
         bool unida = false;          // folded into an earlier row by the timber merge
     } linea{};
 
@@ -321,6 +325,7 @@ struct Carga {
     void completar(std::vector<vb::Step> &p);
     void pintarBlanco(int col);
     void unirMadera();
+    QString campoArticulo(const std::optional<QString> &guardado, const char *campo, const char *clave);
 };
 
 // ---------------------------------------------------------------- frame
@@ -909,6 +914,16 @@ void Carga::atributosArticulo(std::vector<vb::Step> &p)
         linea.descripAbrev = texto(rsArticulo, "Descripabrev");
         linea.procedencia = texto(rsArticulo, "procedencia");
     }));
+    // The lookup by the line's code matches the stored code trimmed: the found row
+    // answers it only when it was found by that code, not by a barcode, a
+    // supplier's code or a scale label.
+    p.push_back(si([this] {
+        if (vb::Trim(texto(rsArticulo, "IDARTICULO")) != vb::Trim(crudo(rsIns, "IdArticulo").toString()))
+            return;
+        linea.costo = util().ValorSinNulo(crudo(rsArticulo, "Costo")).toString();
+        if (!esCompras && session::session().gMaderera)
+            linea.pideMedidas = util().ValorSinNulo(crudo(rsArticulo, "PIDEMEDIDAS")).toString();
+    }));
     p.push_back([this] { db().CierraRecordset(rsArticulo); });
 }
 
@@ -1009,6 +1024,18 @@ void Carga::equivalenciasYPrecios(std::vector<vb::Step> &p)
     }
 }
 
+// A field of the line's article in V_MA_ARTICULOS by the line's code, compared
+// trimmed: the value kept from the line's article row, or the lookup itself.
+QString Carga::campoArticulo(const std::optional<QString> &guardado, const char *campo, const char *clave)
+{
+    if (guardado)
+        return *guardado;
+    return db()
+        .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), crudo(rsIns, "IdArticulo").toString(), QString::fromLatin1(campo),
+                    QString::fromLatin1(clave), 8, QString(), true, false)
+        .toString();
+}
+
 void Carga::reglaListaPrecios()
 {
     const vb::Variant idLista = crudo(rsIns, "idLista");
@@ -1064,10 +1091,7 @@ void Carga::importes(std::vector<vb::Step> &p)
         return;
     p.push_back([this] {
         if (esCompras)
-            poner(cCosto, vb::CStr(util().ValorSinNulo(db().DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
-                                                                       crudo(rsIns, "IdArticulo").toString(),
-                                                                       QStringLiteral("Costo"), QStringLiteral("IdArticulo"),
-                                                                       8, QString(), true, false))));
+            poner(cCosto, campoArticulo(linea.costo, "Costo", "IdArticulo"));
         else
             poner(cCosto, recortado(rsIns, "Costo"));
     });
@@ -1153,9 +1177,7 @@ void Carga::cierre(std::vector<vb::Step> &p)
         return;
     auto porMedidas = std::make_shared<bool>(false);
     p.push_back([this, porMedidas] {
-        QString s = vb::Trim(vb::CStr(util().ValorSinNulo(db().DatosTabla(
-            QStringLiteral("V_MA_ARTICULOS"), crudo(rsIns, "IdArticulo").toString(), QStringLiteral("PIDEMEDIDAS"),
-            QStringLiteral("IDARTICULO"), 8, QString(), true, false))));
+        QString s = vb::Trim(campoArticulo(linea.pideMedidas, "PIDEMEDIDAS", "IDARTICULO"));
         if (s.isEmpty())
             s = QStringLiteral("FALSO");
         *porMedidas = session::TextoABoolean(s, true);
@@ -1224,9 +1246,7 @@ void Carga::completar(std::vector<vb::Step> &p)
         // The line's type as stored: one with trailing blanks is not an order here.
         if (!vb::sameText(texto(rsIns, "TC"), QStringLiteral("NP")) || moneda(celda(cCosto)) != vb::Currency())
             return;
-        poner(cCosto, vb::CStr(util().ValorSinNulo(db().DatosTabla(
-                          QStringLiteral("V_MA_ARTICULOS"), crudo(rsIns, "IdArticulo").toString(), QStringLiteral("Costo"),
-                          QStringLiteral("IdArticulo"), 8, QString(), true, false))));
+        poner(cCosto, campoArticulo(linea.costo, "Costo", "IdArticulo"));
     }));
     p.push_back(propia([this] {
         g2().setRow(fila());

@@ -529,6 +529,38 @@ TEST_F(LoadedLines, CompletionMarksProformaAndExemptArticles)
 }
 
 // Bulks, kilograms and cubic metres of a loaded line, and the cost of an order line.
+// The master cost of a purchase line is that of the article stored under the
+// line's code: the row the article lookup found answers it without another
+// query, but an article found by a barcode is another article, and a code not
+// in the master has no cost.
+TEST_F(LoadedLines, PurchaseCostOfTheLinesOwnArticle)
+{
+    articulo(QStringLiteral("P1"), {{QStringLiteral("Costo"), QStringLiteral("8")}});
+    articulo(QStringLiteral("P3"), {{QStringLiteral("Costo"), QStringLiteral("9")},
+                                    {QStringLiteral("codigobarra"), QStringLiteral("'B1'")}});
+    CpteGuardado c;
+    c.prefijo = QStringLiteral("C_");
+    c.tc = QStringLiteral("FCC");
+    c.cuenta = QStringLiteral("PROV1");
+    const Campos costo5 = {{QStringLiteral("Costo"), QStringLiteral("5")}};
+    c.lineas = {art(QStringLiteral("P1"), QStringLiteral("1"), costo5), art(QStringLiteral("B1"), QStringLiteral("1"), costo5),
+                art(QStringLiteral("X9"), QStringLiteral("1"), costo5)};
+    escribir(c);
+    trace.clear();
+    ui::GridControl &g = cargar(c, QString());
+    EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("P1"), QStringLiteral("B1"), QStringLiteral("X9"), QString()}));
+    EXPECT_EQ(columna(g, 41), (QStringList{QStringLiteral("8"), QString(), QString(), QString()}));
+    // Only the lines whose code is no article's own look the cost up.
+    QStringList consultas;
+    for (const QString &s : trace)
+        if (s.startsWith(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS"), Qt::CaseInsensitive))
+            consultas << s;
+    ASSERT_EQ(consultas.size(), 2) << consultas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(consultas[0].contains(QStringLiteral("'B1'"))) << consultas[0].toStdString();
+    EXPECT_TRUE(consultas[1].contains(QStringLiteral("'X9'"))) << consultas[1].toStdString();
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 TEST_F(LoadedLines, CompletionBulksAndOrderCost)
 {
     session::session().gUnidadMedidaBL = QStringLiteral("BL");
