@@ -5,6 +5,7 @@
 #include "session/sentencias.h"
 #include "voucher/auditoria.h"
 #include "voucher/cls_cmn_cptes.h"
+#include "support/side_connection.h"
 #include "voucher_fixture.h"
 
 class AuditoriaTest : public VoucherTest {
@@ -33,11 +34,8 @@ protected:
                           true, &s, {}, cuenta, lote);
         return s;
     }
-    QString valor(const QString &sqlText)
-    {
-        ado::RecordsetPtr rs = data::gDB().cnn()->Execute(sqlText);
-        return rs->EOF() ? QStringLiteral("<sin fila>") : rs->fields().Item(0).Value().toString();
-    }
+    // A value of the file as another workstation reads it.
+    QString valor(const QString &sqlText) { return testsupport::valueOf(folder.file(QStringLiteral("demo.db")), sqlText); }
 };
 
 TEST_F(AuditoriaTest, StatementOfEachAction)

@@ -21,26 +21,11 @@ protected:
             voucherType(QString::fromLatin1(tc), QStringLiteral("Compras"));
     }
 
-    // Loads `c` into freshly laid-out grids of `destino` and keeps them in w.
-    ui::GridControl &cargar(const CpteGuardado &c, const QString &destino, bool convertir = false,
-                            bool esModificacion = false)
-    {
-        w = std::make_unique<VoucherWindow>(GridKind::Memory);
-        layOut(*w, destino.isEmpty() ? c.tc : destino);
-        const bool compras = c.prefijo == QStringLiteral("C_");
-        ClsCmnCptes().AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w->grids[0], w->grids[1], w->grids[2],
-                                              false, nullptr, compras, c.cuenta, nullptr, convertir, {}, destino,
-                                              nullptr, esModificacion);
-        return w->articulos();
-    }
-
     void vista(const char *tabla, const QString &tc, const QString &articulo, const QString &cantidad)
     {
         sql(QStringLiteral("INSERT INTO %1 VALUES (").arg(QString::fromLatin1(tabla)) + lit(tc) + QStringLiteral(", ")
             + lit(kId) + QStringLiteral(", ") + lit(articulo) + QStringLiteral(", ") + cantidad + QStringLiteral(")"));
     }
-
-    std::unique_ptr<VoucherWindow> w;
 };
 
 TEST_F(LoadedLines, PendingDeliveryQuantity)

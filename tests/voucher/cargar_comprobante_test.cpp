@@ -42,6 +42,13 @@ TEST_F(LoaderTest, LoaderStatements)
         {detail::sentenciaCantidadEntregada(QStringLiteral("NP "), QStringLiteral("X"), QStringLiteral("7")),
          QStringLiteral("SELECT SUM(CANTIDAD) AS CANTIDAD FROM VT_V_MV_Stock_Cons WHERE (TC = 'NP ') AND "
                         "IDCOMPROBANTE = 'X' AND IDARTICULO = '                        7'")},
+        // The corrections of a mobile-app order.
+        {detail::sentenciaCorreccionPedido(QStringLiteral("C_"), QStringLiteral("IMPORTE = 121"),
+                                           QStringLiteral(" WHERE TC = 'NP'"), 7),
+         QStringLiteral("update C_mv_cpteinsumos set IMPORTE = 121 WHERE TC = 'NP' AND id = 7")},
+        {detail::sentenciaPreparacion(QStringLiteral("NP  "), QStringLiteral("9999X"), QStringLiteral("O'B")),
+         QStringLiteral("select * from MV_PREPARACION_DETALLES  where tc = 'NP  ' and idcomprobante = '9999X' "
+                        "and idarticulo = 'O''B'")},
     };
     for (const Case &k : cases)
         EXPECT_EQ(k.actual, k.expected);
@@ -493,16 +500,6 @@ protected:
         return art(codigo, QStringLiteral("3"), campos);
     }
 
-    void cargar(const CpteGuardado &c, bool esModificacion = false)
-    {
-        VoucherWindow w(GridKind::Memory);
-        layOut(w, QStringLiteral("FC"));
-        const bool compras = c.prefijo == QStringLiteral("C_");
-        ClsCmnCptes().AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2],
-                                              false, nullptr, compras, c.cuenta, nullptr, false, {}, {}, nullptr,
-                                              esModificacion);
-    }
-
     // The stored lines: IMPORTE|TOTAL|CANTIDADAFACTURAR|Impuestos, by ID.
     QStringList guardadas(const CpteGuardado &c)
     {
@@ -599,7 +596,7 @@ TEST_F(MobileAppOrder, OnlyMobileOrdersAreCorrected)
         escribir(c);
         preparado(c.id, QStringLiteral("A1"), QStringLiteral("6"));
         trace.clear();
-        cargar(c, k.esModificacion);
+        cargar(c, {}, false, k.esModificacion);
         EXPECT_EQ(guardadas(c), QStringList{k.despues});
         if (k.despues == QStringLiteral("100|300|10|0")) {
             EXPECT_EQ(updates(), 0);   // the statement trace: nothing was written
@@ -688,24 +685,12 @@ TEST_F(MobileAppOrder, EachSourceIsOpenedOnce)
         c.lineas = {linea(QStringLiteral("A1")), linea(QStringLiteral("A2"))};
         escribir(c);
         trace.clear();
-        VoucherWindow w(GridKind::Memory);
-        layOut(w, QStringLiteral("FC"));
-        ClsCmnCptes().AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w.grids[0], w.grids[1], w.grids[2],
-                                              false, nullptr, false, c.cuenta, nullptr, false, {}, QStringLiteral("FC"));
+        ui::GridControl &g = cargar(c, QStringLiteral("FC"));
         EXPECT_EQ(selects(QStringLiteral("MV_CPTE")).size(), 1);
         const QStringList lineas = selects(QStringLiteral("MV_CPTEINSUMOS"));
         ASSERT_EQ(lineas.size(), k.lecturasLineas);
         EXPECT_TRUE(lineas.last().contains(QStringLiteral("CANTIDADAFACTURAR  > 0"))) << lineas.last().toStdString();
-        EXPECT_EQ(columna(w.articulos(), 0), (QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QString()}));
+        EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QString()}));
     }
 }
 
-TEST_F(LoaderTest, MobileOrderStatements)
-{
-    EXPECT_EQ(detail::sentenciaCorreccionPedido(QStringLiteral("C_"), QStringLiteral("IMPORTE = 121"),
-                                                QStringLiteral(" WHERE TC = 'NP'"), 7),
-              QStringLiteral("update C_mv_cpteinsumos set IMPORTE = 121 WHERE TC = 'NP' AND id = 7"));
-    EXPECT_EQ(detail::sentenciaPreparacion(QStringLiteral("NP  "), QStringLiteral("9999X"), QStringLiteral("O'B")),
-              QStringLiteral("select * from MV_PREPARACION_DETALLES  where tc = 'NP  ' and idcomprobante = '9999X' "
-                             "and idarticulo = 'O''B'"));
-}

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QPair>
+#include <memory>
 
 using Campos = QList<QPair<QString, QString>>;   // column, SQL literal
 
@@ -114,6 +115,22 @@ protected:
         cpte.InicializaGrids(w.grids[0], w.grids[1], w.grids[2], w.edits[0], w.edits[1], w.edits[2], &w.measure,
                              destino, w.grids[3]);
     }
+
+    // Loads `c` into freshly laid-out grids of `destino` (of the stored type when
+    // none is given) and keeps them in w.
+    ui::GridControl &cargar(const CpteGuardado &c, const QString &destino = {}, bool convertir = false,
+                            bool esModificacion = false)
+    {
+        w = std::make_unique<VoucherWindow>(GridKind::Memory);
+        layOut(*w, destino.isEmpty() ? c.tc : destino);
+        const bool compras = c.prefijo == QStringLiteral("C_");
+        voucher::ClsCmnCptes().AsignarDatosComprobante(c.tc, c.id, QStringLiteral("0"), w->grids[0], w->grids[1],
+                                                       w->grids[2], false, nullptr, compras, c.cuenta, nullptr,
+                                                       convertir, {}, destino, nullptr, esModificacion);
+        return w->articulos();
+    }
+
+    std::unique_ptr<VoucherWindow> w;
 
     // The article rows' column `col`, rows 1 to Rows - 1.
     static QStringList columna(ui::GridControl &g, int col)
