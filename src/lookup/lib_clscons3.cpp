@@ -270,6 +270,8 @@ void Lib_ClsCons3::mostrarArbol(const QString &query)
     dlg->sql = query;
     dlg->CampoDevuelto = CampoDevuelto;
     dlg->CheckBoxes = Checks;
+    Valores = nullptr;
+    Cantidades = nullptr;   // a tree takes no quantities
     ui::services().ShowModal(dlg.data());
     Checks = false;
     if (dlg) {

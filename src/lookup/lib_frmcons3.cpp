@@ -45,18 +45,6 @@ QString textoCampo(const ado::Field &field)
     return v.isNull() ? QString() : v.toString();
 }
 
-// True when `texto`, without its leading and trailing blanks, starts with
-// `buscado` (case ignored); no copy of the text is made.
-bool empiezaCon(const QString &texto, const QString &buscado)
-{
-    QStringView v(texto);
-    while (!v.isEmpty() && v.front() == u' ')
-        v = v.sliced(1);
-    while (!v.isEmpty() && v.back() == u' ')
-        v.chop(1);
-    return v.startsWith(buscado, Qt::CaseInsensitive);
-}
-
 // A colour number of the configuration (red + 256 green + 65536 blue).
 QColor colorDe(const vb::Variant &v)
 {
@@ -568,7 +556,7 @@ int Lib_FrmCons3::Busqueda(int clave, const QString &valor, int desde) const
     const int columna = clave <= 0 ? 0 : clave;
     const int n = list_->topLevelItemCount();
     for (int i = qMax(0, desde); i < n; ++i)
-        if (empiezaCon(list_->topLevelItem(i)->text(columna), buscado))
+        if (vb::startsTrimmed(list_->topLevelItem(i)->text(columna), buscado))
             return i + 1;
     return 0;
 }

@@ -33,18 +33,10 @@ constexpr long kErrClaveRepetida = 35602;
 
 bool contiene(const QString &texto, const QString &que) { return texto.contains(que, Qt::CaseInsensitive); }
 
-// Runs a statement under the error contract: a retry runs it again. 0 when it
-// ran, else the answer (5 ignore: go on; any other: leave).
-int bajoContrato(const std::function<void()> &sentencia, const QString &rutina)
+// The error contract of the tree's builders: the error box of the lookup.
+vb::ErrorHandler contrato(const QString &rutina)
 {
-    for (;;) {
-        const std::optional<vb::VbError> falla = vb::attempt(sentencia);
-        if (!falla)
-            return 0;
-        const int respuesta = tratarError(*falla, rutina);
-        if (respuesta != vb::AnswerRetry)
-            return respuesta;
-    }
+    return [rutina](const vb::VbError &e) { return tratarError(e, rutina); };
 }
 
 // A node carries its code; the key is "A" and the code.
@@ -61,26 +53,6 @@ QString codigoDe(const QTreeWidgetItem *nodo)
     return nodo && nodo->type() == QTreeWidgetItem::UserType ? static_cast<const Nodo *>(nodo)->codigo() : QString();
 }
 
-// Runs `fila` for each row under the error contract of the builders: a retry
-// runs the row again, an ignore goes on with the next row, any other answer
-// keeps the tree as far as it was built.
-template <typename F>
-void porFilas(size_t n, F fila)
-{
-    for (size_t i = 0; i < n;) {
-        try {
-            fila(i);
-            ++i;
-        } catch (...) {
-            const int respuesta = tratarError(vb::toVbError(std::current_exception()),
-                                              QStringLiteral("ArmarTreeVAutomatico"));
-            if (respuesta == vb::AnswerIgnore)
-                ++i;
-            else if (respuesta != vb::AnswerRetry)
-                return;
-        }
-    }
-}
 
 } // namespace
 
@@ -240,12 +212,14 @@ bool Lib_FrmCons3Tree::leerFilas(std::vector<Fila> &filas, bool conRelativo)
     data::DB_Dll &db = data::gDB();
     ado::RecordsetPtr rs = ado::Recordset::create();
     const QString rutina = QStringLiteral("ArmarTreeVAutomatico");
-    if (bajoContrato([&] { db.AbrirRecordset(sql, rs, db.cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
-                     rutina)
-        > 0 && rs->State() == ado::adStateClosed)
+    // A statement that could not be opened (given up or passed over) builds nothing.
+    if (vb::runSteps({[&] { db.AbrirRecordset(sql, rs, db.cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); }},
+                     contrato(rutina))
+            != 0
+        || rs->State() == ado::adStateClosed)
         return false;
-    const int respuesta = bajoContrato(
-        [&] {
+    bool leidas = false;
+    vb::runSteps({[&] {
             // Every row at once, column by column.
             filas.clear();
             if (rs->BOF() && rs->EOF())
@@ -261,10 +235,10 @@ bool Lib_FrmCons3Tree::leerFilas(std::vector<Fila> &filas, bool conRelativo)
                 if (conRelativo)
                     filas[i].relativo = std::move(columnas[2][i]);
             }
-        },
-        rutina);
+        }, [&] { leidas = true; }},
+        contrato(rutina));
     vb::resumeNext([&] { db.CierraRecordset(rs); });
-    return respuesta == 0;
+    return leidas;
 }
 
 QTreeWidgetItem *Lib_FrmCons3Tree::nuevoNodo(QTreeWidgetItem *padre, const QString &codigo, const vb::Variant &descripcion)
@@ -289,7 +263,7 @@ void Lib_FrmCons3Tree::ArmarTreeVFamilias()
     std::vector<Fila> filas;
     if (leerFilas(filas, true)) {
         nodos_.reserve(filas.size() + 1);
-        porFilas(filas.size(), [&](size_t i) {
+        vb::runEach(filas.size(), [&](size_t i) {
             const Fila &f = filas[i];
             if (f.codigo.isNull())
                 fallaFila(vb::ErrInvalidUseOfNull);
@@ -306,7 +280,7 @@ void Lib_FrmCons3Tree::ArmarTreeVFamilias()
             }
             presentes_.agregar(codigo, int(nodos_.size()) - 1);
             nuevoNodo(padre, codigo, f.descripcion);
-        });
+        }, contrato(QStringLiteral("ArmarTreeVAutomatico")));
     }
     publicar();
 }
@@ -317,7 +291,7 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
     std::vector<Fila> filas;
     if (leerFilas(filas, false)) {
         nodos_.reserve(filas.size() + 1);
-        porFilas(filas.size(), [&](size_t i) {
+        vb::runEach(filas.size(), [&](size_t i) {
             const Fila &f = filas[i];
             if (f.codigo.isNull())
                 fallaFila(vb::ErrInvalidUseOfNull);
@@ -327,7 +301,7 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
             if (p == -2)
                 throw vb::VbError(kErrClaveRepetida, QStringLiteral("La clave no es única en la colección"));
             nuevoNodo(p < 0 ? raiz_ : nodos_[size_t(p) + 1], codigo, f.descripcion);
-        });
+        }, contrato(QStringLiteral("ArmarTreeVAutomatico")));
     }
     publicar();
 }
@@ -352,11 +326,11 @@ void Lib_FrmCons3Tree::buscarAlEscribir()
         return;
     const QString texto = search_->currentText();
     for (QTreeWidgetItem *nodo : nodos_) {
+        // A node shows its code, " - " and its description; the root only its caption.
+        const QString &codigo = codigoDe(nodo);
         const QString t = nodo->text(0);
-        const qsizetype guion = t.indexOf(QLatin1Char('-'));
-        const QString codigo = guion < 0 ? QString() : vb::Trim(t.left(guion));
-        const QString descripcion = vb::Trim(guion < 0 ? t : t.mid(guion + 1));
-        if (codigo.startsWith(texto, Qt::CaseInsensitive) || descripcion.startsWith(texto, Qt::CaseInsensitive)) {
+        const QStringView descripcion = codigo.isEmpty() ? QStringView(t) : QStringView(t).sliced(qMin(t.size(), codigo.size() + 3));
+        if ((!codigo.isEmpty() && vb::startsTrimmed(codigo, texto)) || vb::startsTrimmed(descripcion, texto)) {
             tree_->setCurrentItem(nodo);
             tree_->scrollToItem(nodo);
             return;

@@ -164,13 +164,14 @@ TEST_F(ArbolTest, AParentTheUserMayNotListLeavesItsFamilyUnderTheRoot)
 
 TEST_F(ArbolTest, TypingSelectsAndArrowKeysMoveToTheTree)
 {
-    arbol({"01", "0101", "02"});
+    arbol({"01", "0101", "02", "03-A"});
     consultar(kArbol, [&](Lib_FrmCons3Tree *dlg) {
         EXPECT_EQ(foco(), dlg->CmbSearch());
         struct Case {
             const char *texto, *clave;
         };
-        const Case cases[] = {{"c", "A"}, {"Consulta", "A"}, {"0101", "A0101"}, {"rama 02", "A02"}, {"02", "A02"}};
+        const Case cases[] = {{"c", "A"}, {"Consulta", "A"}, {"0101", "A0101"}, {"rama 02", "A02"}, {"02", "A02"},
+                             {"03-a", "A03-A"}};   // a code with a dash is matched whole
         for (const Case &c : cases) {
             dlg->CmbSearch()->lineEdit()->clear();
             QTest::keyClicks(foco(), QLatin1String(c.texto));
@@ -178,10 +179,10 @@ TEST_F(ArbolTest, TypingSelectsAndArrowKeysMoveToTheTree)
         }
         // No match: the selection stays.
         QTest::keyClicks(foco(), QStringLiteral("zz"));
-        EXPECT_EQ(Lib_FrmCons3Tree::clave(dlg->TreeV()->currentItem()), QStringLiteral("A02"));
+        EXPECT_EQ(Lib_FrmCons3Tree::clave(dlg->TreeV()->currentItem()), QStringLiteral("A03-A"));
         QTest::keyClick(foco(), Qt::Key_Down);
         EXPECT_EQ(foco(), dlg->TreeV());
-        EXPECT_EQ(Lib_FrmCons3Tree::clave(dlg->TreeV()->currentItem()), QStringLiteral("A02"));   // the key went no further
+        EXPECT_EQ(Lib_FrmCons3Tree::clave(dlg->TreeV()->currentItem()), QStringLiteral("A03-A"));   // the key went no further
         dlg->CmdCancelar()->click();
     });
 }
@@ -247,7 +248,7 @@ TEST_F(ArbolTest, AUsersTickReachesTheSixthGeneration)
     EXPECT_TRUE(gConsulta().CampoDevuelto.isEmpty());
 }
 
-TEST_F(ArbolTest, UntickingSpreadsTooAndTheSeventhGenerationKeepsItsState)
+TEST_F(ArbolTest, ATickOnANodeSpreadsSixGenerationsDown)
 {
     QStringList cadena;
     for (int n = 1; n <= 8; ++n)
@@ -311,10 +312,13 @@ TEST_F(ArbolTest, AcceptReturnsByTheReturnField)
     EXPECT_EQ(gConsulta().ValorDevuelto.toString(), QString());
     ASSERT_EQ(boxes().size(), 1);
     scripted.clearRecords();
-    // Esc cancels: "" and no collection.
+    // Esc cancels: "" and no collection, nor the quantities of an earlier list lookup.
+    gConsulta().Valores = std::make_shared<lookup::Collection>();
+    gConsulta().Cantidades = std::make_shared<lookup::Collection>();
     consultar(kArbol, [&](Lib_FrmCons3Tree *) { QTest::keyClick(foco(), Qt::Key_Escape); }, QStringLiteral("CODIGO"));
     EXPECT_EQ(gConsulta().ValorDevuelto.toString(), QString());
     EXPECT_EQ(gConsulta().Valores, nullptr);
+    EXPECT_EQ(gConsulta().Cantidades, nullptr);
     EXPECT_TRUE(boxes().isEmpty());
 }
 

@@ -37,9 +37,14 @@ VbError toVbError(std::exception_ptr e)
 
 int runSteps(const std::vector<Step> &steps, const ErrorHandler &handler)
 {
-    for (size_t i = 0; i < steps.size();) {
+    return runEach(steps.size(), [&steps](size_t i) { if (steps[i]) steps[i](); }, handler);
+}
+
+int runEach(size_t n, const std::function<void(size_t)> &row, const ErrorHandler &handler)
+{
+    for (size_t i = 0; i < n;) {
         try {
-            if (steps[i]) steps[i]();
+            row(i);
             ++i;
             continue;
         } catch (const EndSignal &) {

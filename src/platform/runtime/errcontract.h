@@ -37,6 +37,11 @@ using ErrorHandler = std::function<int(const VbError &)>;
 // otherwise the handler's answer that left the procedure.
 int runSteps(const std::vector<Step> &steps, const ErrorHandler &handler);
 
+// One step for each of `n` rows, under the same contract: a retry runs the row
+// again, an ignore goes on with the next row. Returns 0 when the last row is done,
+// otherwise the answer that left.
+int runEach(size_t n, const std::function<void(size_t)> &row, const ErrorHandler &handler);
+
 // The same as an object: runner.step(...).step(...).run().
 class StepRunner {
 public:

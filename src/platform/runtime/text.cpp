@@ -183,6 +183,15 @@ int StrComp(const QString &a, const QString &b, CompareMethod method) { return c
 
 bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+bool startsTrimmed(QStringView text, const QString &prefix)
+{
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
 QStringList Split(const QString &s, const QString &delimiter, int limit, CompareMethod method)
 {
     if (limit < -1) raise(ErrInvalidProcedureCall);

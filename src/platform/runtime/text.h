@@ -51,6 +51,9 @@ QString Str(const Variant &value);
 int StrComp(const QString &a, const QString &b, CompareMethod method = CompareMethod::Binary);
 // Texts equal without regard to letter case: the program's one case-blind comparison.
 bool sameText(const QString &a, const QString &b);
+// Whether `text`, without the blanks around it, begins with `prefix` (case-blind;
+// no copy of the text: type-ahead runs it over every row).
+bool startsTrimmed(QStringView text, const QString &prefix);
 
 // Split of an empty text gives an empty list; an empty delimiter gives the whole text.
 QStringList Split(const QString &s, const QString &delimiter = QStringLiteral(" "), int limit = -1,

@@ -132,3 +132,26 @@ TEST(VbErrorDescription, FollowsTheLanguageOfTheRegionalSettings)
     EXPECT_EQ(errorDescription(ErrTypeMismatch), QStringLiteral("No coinciden los tipos"));
     EXPECT_EQ(errorDescription(0), QString());
 }
+
+TEST(VbStepRunner, EachRowUnderTheContract)
+{
+    // Row 1 fails once (retried), row 3 fails (ignored), then a failure that leaves.
+    QList<int> done;
+    int fallos1 = 0;
+    const auto fila = [&](size_t i) {
+        if (i == 1 && fallos1++ == 0)
+            throw VbError(ErrTypeMismatch, "Type mismatch");
+        if (i == 3)
+            throw VbError(ErrOverflow, "Overflow");
+        if (i == 5)
+            throw VbError(ErrDivisionByZero, "Division by zero");
+        done << int(i);
+    };
+    const int result = runEach(7, fila, [](const VbError &e) {
+        return e.number() == ErrTypeMismatch ? int(AnswerRetry) : e.number() == ErrOverflow ? int(AnswerIgnore) : int(AnswerAbort);
+    });
+    EXPECT_EQ(result, AnswerAbort);
+    EXPECT_EQ(done, (QList<int>{0, 1, 2, 4}));
+    EXPECT_THROW(runEach(2, [](size_t) { throw EndSignal(); }, [](const VbError &) { return int(AnswerIgnore); }),
+                 EndSignal);
+}
