@@ -15,7 +15,20 @@ using namespace detail;
 namespace {
 
 QString articulo25(const QString &id) { return dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(id), 25); }
-QString unidad4(const QString &u) { return dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(u), 4); }
+
+// The article's base unit as stored; false when the article has no row.
+bool leerUnidadBase(const QString &IdArticulo, QString &unidad)
+{
+    data::DB_Dll &db = data::gDB();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    db.AbrirRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS  with(nolock)  WHERE IdArticulo = ")
+                          + data::LiteralSQL(articulo25(IdArticulo)),
+                      rs);
+    const bool hay = !rs->EOF();
+    unidad = hay ? texto(rs, QStringLiteral("IdUnidad")) : QString();
+    db.CierraRecordset(rs);
+    return hay;
+}
 
 // The coefficient of the first row of a statement, or nothing.
 bool leerCoeficiente(Rutina &r, const QString &sql, double &c)
@@ -39,20 +52,15 @@ QString detail::sentenciaEquivalencia(const QString &IdArticulo, const QString &
 {
     return QStringLiteral("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ")
            + data::LiteralSQL(articulo25(IdArticulo)) + QStringLiteral(" AND IDUNIDAD = ")
-           + data::LiteralSQL(unidad4(Desde)) + QStringLiteral(" AND IDUNIDAD_EQUIV = ")
-           + data::LiteralSQL(unidad4(Hacia));
+           + data::LiteralSQL(codigo4(Desde)) + QStringLiteral(" AND IDUNIDAD_EQUIV = ")
+           + data::LiteralSQL(codigo4(Hacia));
 }
 
 QString ObtieneIdUnidadArticulo(const QString &IdArticulo)
 {
-    data::DB_Dll &db = data::gDB();
-    ado::RecordsetPtr rs = ado::Recordset::create();
-    db.AbrirRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ")
-                          + data::LiteralSQL(dorvzel2::ClsUtil().FormatoCodigo(IdArticulo, 25)),
-                      rs);
-    const QString unidad = vb::Trim(texto(rs, QStringLiteral("IdUnidad")));
-    db.CierraRecordset(rs);
-    return unidad;
+    QString unidad;
+    leerUnidadBase(IdArticulo, unidad);
+    return vb::Trim(unidad);
 }
 
 bool IdArticuloTieneEquivalencias(const QString &IdArticulo, const QString &UnidadEquivalente, QString &Operador,
@@ -62,7 +70,8 @@ bool IdArticuloTieneEquivalencias(const QString &IdArticulo, const QString &Unid
     SinUnidad = false;
     Rutina r(QStringLiteral("IdArticuloTieneEquivalencias"));
     QString u = Unidad;
-    if (u.isEmpty())
+    const bool unidadDelArticulo = u.isEmpty();
+    if (unidadDelArticulo)
         r([&] { u = ObtieneIdUnidadArticulo(IdArticulo); });
     if (r.abandonada())
         return false;
@@ -82,26 +91,15 @@ bool IdArticuloTieneEquivalencias(const QString &IdArticulo, const QString &Unid
         Operador = QStringLiteral("*");
         return true;
     }
-    if (r.abandonada() || !vb::sameText(UnidadEquivalente, session::session().gUnidadMedidaKG))
+    // A unit read from the article is its base unit: there is no way through it.
+    if (r.abandonada() || unidadDelArticulo || !vb::sameText(UnidadEquivalente, session::session().gUnidadMedidaKG))
         return false;
 
     // Through the base unit: q in Unidad is q x c1 in the base, b in the base is
     // b / c2 in the kilogram unit.
-    data::DB_Dll &db = data::gDB();
-    ado::RecordsetPtr rs = ado::Recordset::create();
     bool hayArticulo = false;
     QString base;
-    r([&] {
-        db.AbrirRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS  with(nolock)  WHERE IdArticulo = ")
-                              + data::LiteralSQL(articulo25(IdArticulo)),
-                          rs);
-    });
-    r([&] {
-        hayArticulo = !rs->EOF();
-        if (hayArticulo)
-            base = texto(rs, QStringLiteral("IdUnidad"));
-    });
-    db.CierraRecordset(rs);
+    r([&] { hayArticulo = leerUnidadBase(IdArticulo, base); });
     if (!hayArticulo || r.abandonada() || vb::sameText(base, Unidad))
         return false;
     double c1 = 0, c2 = 0;

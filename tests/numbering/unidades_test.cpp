@@ -101,6 +101,16 @@ TEST_F(UnidadesTest, AnEmptyUnitIsTheBaseUnit)
     EXPECT_TRUE(sinUnidad);
     EXPECT_EQ(op, QStringLiteral("?"));
     EXPECT_DOUBLE_EQ(c, 0);
+    // Into the kilogram unit with no equivalence: the base unit read once is the
+    // line's unit, so there is no way through it to look for.
+    const QString sinEquiv = QStringLiteral("1003").rightJustified(25, QLatin1Char(' '));
+    articulo(sinEquiv, QStringLiteral("UN"));
+    unidad.clear();
+    trace.clear();
+    EXPECT_FALSE(numbering::IdArticuloTieneEquivalencias(sinEquiv, QStringLiteral("KG"), op, unidad, c, sinUnidad));
+    EXPECT_EQ(unidad, QStringLiteral("UN"));
+    EXPECT_EQ(trace.filter(QStringLiteral("V_MA_ARTICULOS")).size(), 1);
+    EXPECT_EQ(consultas(), 2);   // the two directions of the line's unit
 }
 
 TEST_F(UnidadesTest, CoefficientZeroIsNoEquivalence)
