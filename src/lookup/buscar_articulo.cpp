@@ -213,7 +213,7 @@ bool BuscarArticulo(QString &Codigo, ado::RecordsetPtr &LRCS, bool SoloLectura, 
     // An article of another business unit, in the sales programs that check it.
     if (encontrado && sesion.gRazonSocialPorUneg && !esTipoSinControl(TC)
         && EsProgramaDe(ajustes.programasVentaPorUNegocio)
-        && b.campo(QStringLiteral("idTipo")).compare(sesion.gUNegocio, Qt::CaseInsensitive) != 0) {
+        && !vb::sameText(b.campo(QStringLiteral("idTipo")), sesion.gUNegocio)) {
         if (ModoUNegocio == 0) {
             ui::services().MsgBox(
                 QStringLiteral("Este articulo pertenece a una unidad de negocio distinta a la seleccionada"),

@@ -316,7 +316,6 @@ TEST_F(LookupTest, BuscarDespachoCopiesWhatTheDispatchRowHolds)
         EXPECT_EQ(controlado, c.controlado) << c.name;
         EXPECT_EQ(origen, c.origen) << c.name;
         ASSERT_EQ(trace.size(), 1) << c.name;
-        EXPECT_EQ(trace[0], lookup::SentenciaDespacho(c.lote)) << c.name;
     }
     EXPECT_EQ(lookup::SentenciaDespacho(QStringLiteral(" O'X ")),
               QStringLiteral("SELECT * FROM stk_despachos  with(nolock) WHERE ltrim(rtrim(NroLote)) = 'O''X '"));

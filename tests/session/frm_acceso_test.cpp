@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
-#include <QListWidget>
 
 #include <map>
 #include <QDir>
