@@ -476,10 +476,9 @@ QString FlexGrid::TextMatrix(int row, int col) const
                 return *it;
             return (row == 0 && col >= fixedCols_) ? source_->header(col - fixedCols_) : QString();
         }
-        const long src = sourceRow(row);
-        const int field = col - fixedCols_;
-        const auto it = overlay_.constFind(cellKey(src, field));
-        return it != overlay_.constEnd() ? *it : source_->text(src, field);
+        QString text;   // appending to an empty text shares an overlay's text
+        appendDataCell(row, col, text);
+        return text;
     }
     const auto &r = cells_[size_t(row)];
     return col < int(r.size()) ? r[size_t(col)] : QString();
@@ -488,17 +487,21 @@ QString FlexGrid::TextMatrix(int row, int col) const
 void FlexGrid::appendTextMatrix(int row, int col, QString &out) const
 {
     checkCell(row, col);
-    if (source_ && !isFixedCell(row, col)) {
-        const long src = sourceRow(row);
-        const int field = col - fixedCols_;
-        const auto it = overlay_.constFind(cellKey(src, field));
-        if (it != overlay_.constEnd())
-            out += *it;
-        else
-            source_->appendText(src, field, out);
-        return;
-    }
-    out += TextMatrix(row, col);
+    if (source_ && !isFixedCell(row, col))
+        appendDataCell(row, col, out);
+    else
+        out += TextMatrix(row, col);
+}
+
+void FlexGrid::appendDataCell(int row, int col, QString &out) const
+{
+    const long src = sourceRow(row);
+    const int field = col - fixedCols_;
+    const auto it = overlay_.constFind(cellKey(src, field));
+    if (it != overlay_.constEnd())
+        out += *it;
+    else
+        source_->appendText(src, field, out);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString &text)

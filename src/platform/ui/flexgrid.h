@@ -222,6 +222,8 @@ private:
     void checkCol(int col) const;
     void checkCell(int row, int col) const;
     long sourceRow(int row) const;                      // bound data row -> source row
+    // A bound grid's data cell appended to `out`: the text written over it, else the source's.
+    void appendDataCell(int row, int col, QString &out) const;
     void ensureOrder();
     void resetModel();
     void applySizes();
