@@ -1,17 +1,16 @@
 #include "platform/ui/flexgrid.h"
+#include "platform/ado/ado_fixture.h"
 #include "platform/ui/recordset_source.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/vkeys.h"
 #include "support/test_support.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableView>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using ui::FlexGrid;
 
@@ -453,17 +452,12 @@ TEST(FlexGridBinding, RecordsetShowsFieldNamesAndValuesAndKeepsItsPosition)
     vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
     testsupport::TempFolder temp;
     const QString file = temp.file("sheet.db");
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE C_MV_CPTE (TC varchar(4), IDCOMPROBANTE varchar(13), FECHA datetime,"
-                           " TOTAL float, NOMBRE varchar(30));"
-                           "INSERT INTO C_MV_CPTE VALUES ('OC','000100000003X','2024-01-03 00:00:00',10,'Pérez');"
-                           "INSERT INTO C_MV_CPTE VALUES ('OC','000100000001X','2023-12-25 00:00:00',9,NULL);"
-                           "INSERT INTO C_MV_CPTE VALUES ('OC','000100000002X','2023-06-15 00:00:00',100,'o''Brien');",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_NO_FATAL_FAILURE(adotest::sqliteExec(file,
+        "CREATE TABLE C_MV_CPTE (TC varchar(4), IDCOMPROBANTE varchar(13), FECHA datetime,"
+        " TOTAL float, NOMBRE varchar(30));"
+        "INSERT INTO C_MV_CPTE VALUES ('OC','000100000003X','2024-01-03 00:00:00',10,'Pérez');"
+        "INSERT INTO C_MV_CPTE VALUES ('OC','000100000001X','2023-12-25 00:00:00',9,NULL);"
+        "INSERT INTO C_MV_CPTE VALUES ('OC','000100000002X','2023-06-15 00:00:00',100,'o''Brien');"));
     auto cn = ado::Connection::create();
     cn->Open("Provider=SQLite;Data Source=" + file + ";");
     ado::RecordsetPtr rs = cn->Execute("SELECT TC, IDCOMPROBANTE, FECHA, TOTAL, NOMBRE AS Nombre FROM C_MV_CPTE");
@@ -506,41 +500,46 @@ TEST(FlexGridBinding, TextsAppendedIntoOneBufferAreTheCellTexts)
 {
     testsupport::TempFolder temp;
     const QString file = temp.file("texts.db");
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE T (FECHA datetime, Importe money, TOTAL float, N int, NOMBRE varchar(30), B bit);"
-                           "INSERT INTO T VALUES ('2024-01-05 09:05:07', 1234.5, 0.25, -7, ' a & b ', 1);"
-                           "INSERT INTO T VALUES ('2024-12-31 00:00:00', 0.05, 100, 0, NULL, 0);"
-                           "INSERT INTO T VALUES ('1899-12-30 13:00:00', -922337203685477.5808, -1.5e-7, 2147483647,"
-                           " 'Pérez', NULL);"
-                           "INSERT INTO T VALUES (NULL, 0, 1e20, NULL, '', 1);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_NO_FATAL_FAILURE(adotest::sqliteExec(file,
+        "CREATE TABLE T (FECHA datetime, Importe money, TOTAL float, N int, NOMBRE varchar(30), B bit);"
+        "INSERT INTO T VALUES ('2024-01-05 09:05:07', 1234.5, 0.25, -7, ' a & b ', 1);"
+        "INSERT INTO T VALUES ('2024-12-31 00:00:00', 0.05, 100, 0, NULL, 0);"
+        "INSERT INTO T VALUES ('1899-12-30 13:00:00', -922337203685477.5808, -1.5e-7, 2147483647,"
+        " 'Pérez', NULL);"
+        "INSERT INTO T VALUES (NULL, 0, 1e20, NULL, '', 1);"));
     auto cn = ado::Connection::create();
     cn->Open("Provider=SQLite;Data Source=" + file + ";");
     ado::RecordsetPtr rs = cn->Execute("SELECT FECHA, Importe, TOTAL, N, NOMBRE, B FROM T");
     const ui::GridDataSourcePtr source = ui::recordsetSource(rs);
     ASSERT_TRUE(source);
 
-    // The source on its own: the texts it gives one by one, appended after
-    // whatever the buffer held.
-    struct Case { vb::RegionalSettings settings; QStringList firstRow; };
+    // The source on its own: the texts it gives one by one, and the same texts
+    // appended after whatever the buffer held. (The engine keeps the least
+    // amount as a double: 15 digits come back.)
+    struct Case { vb::RegionalSettings settings; std::vector<QStringList> rows; };
     const Case cases[] = {
-        {vb::RegionalSettings::spanishArgentina(), {"05/01/2024 09:05:07", "1234,5", "0,25", "-7", " a & b "}},
-        {vb::RegionalSettings::englishUS(), {"1/5/2024 9:05:07 AM", "1234.5", "0.25", "-7", " a & b "}},
+        {vb::RegionalSettings::spanishArgentina(),
+         {{"05/01/2024 09:05:07", "1234,5", "0,25", "-7", " a & b ", "True"},
+          {"31/12/2024", "0,05", "100", "0", "", "False"},
+          {"13:00:00", "-922337203685478", "-1,5E-07", "2147483647", "Pérez", ""},
+          {"", "0", "1E+20", "", "", "True"}}},
+        {vb::RegionalSettings::englishUS(),
+         {{"1/5/2024 9:05:07 AM", "1234.5", "0.25", "-7", " a & b ", "True"},
+          {"12/31/2024", "0.05", "100", "0", "", "False"},
+          {"1:00:00 PM", "-922337203685478", "-1.5E-07", "2147483647", "Pérez", ""},
+          {"", "0", "1E+20", "", "", "True"}}},
     };
     for (const Case &c : cases) {
         vb::RegionalGuard regional(c.settings);
-        for (int col = 0; col < 5; ++col)
-            EXPECT_EQ(source->text(0, col), c.firstRow[col]) << col;
+        ASSERT_EQ(source->rowCount(), long(c.rows.size()));
+        ASSERT_EQ(source->columnCount(), 6);
         QString buffer, expected;
         for (long r = 0; r < source->rowCount(); ++r) {
             for (int col = 0; col < source->columnCount(); ++col) {
+                EXPECT_EQ(source->text(r, col), c.rows[size_t(r)][col]) << r << ' ' << col;
                 buffer += u'|';
                 source->appendText(r, col, buffer);
-                expected += u'|' + source->text(r, col);
+                expected += u'|' + c.rows[size_t(r)][col];
             }
         }
         EXPECT_EQ(buffer, expected);
@@ -573,10 +572,12 @@ TEST(FlexGridBinding, TextsAppendedIntoOneBufferAreTheCellTexts)
         EXPECT_EQ(buffer, expected);
         return buffer;
     };
-    const QString all = everyCell();
-    EXPECT_TRUE(all.startsWith(QStringLiteral("|FECHA|Importe|TOTAL|N|NOMBRE|B|"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("| typed <x> |"))) << all.toStdString();
-    EXPECT_NE(g.TextMatrix(1, 3), "-7");   // the order has changed
+    // The headers, then the rows from the greatest N down, the typed text over its cell.
+    EXPECT_EQ(everyCell(), QStringLiteral("|FECHA|Importe|TOTAL|N|NOMBRE|B"
+                                          "|13:00:00|-922337203685478|-1,5E-07|2147483647|Pérez|"
+                                          "|31/12/2024|0,05|100|0| typed <x> |False"
+                                          "|05/01/2024 09:05:07|1234,5|0,25|-7| a & b |True"
+                                          "||0|1E+20|||True"));
     QString bad;
     EXPECT_EQ(errorOf([&] { g.appendTextMatrix(g.Rows(), 0, bad); }), 381);   // as TextMatrix
     EXPECT_TRUE(bad.isEmpty());
