@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class Engine { Embedded, Odbc };
+using adotest::Motor;
 
 const char *kSchema =
     "CREATE TABLE C_MV_CPTE (TC varchar(4) NOT NULL, IDCOMPROBANTE varchar(13) NOT NULL, IDCOMPLEMENTO int DEFAULT 0,"
@@ -76,13 +76,12 @@ QString cellText(const vb::Variant &v)
     return v.toString();
 }
 
-class ImplicitConversion : public ::testing::TestWithParam<Engine> {
+class ImplicitConversion : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override
     {
         cn_ = ado::Connection::create();
-        cn_->Open(adotest::newDatabase(folder_.file(QStringLiteral("c.db")),
-                                       GetParam() == Engine::Odbc ? adotest::Motor::Odbc : adotest::Motor::Embebido));
+        cn_->Open(adotest::newDatabase(folder_.file(QStringLiteral("c.db")), GetParam()));
         cn_->Execute(QString::fromUtf8(kSchema));
         cn_->Execute(QString::fromUtf8(kRows));
     }
@@ -298,10 +297,7 @@ TEST_P(ImplicitConversion, RepeatedTextsFollowSchemaChanges)
     EXPECT_EQ(rows(sql, {QStringLiteral("N")}), QStringLiteral("2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ImplicitConversion, ::testing::Values(Engine::Embedded, Engine::Odbc),
-                         [](const ::testing::TestParamInfo<Engine> &i) {
-                             return i.param == Engine::Embedded ? std::string("Embedded") : std::string("Odbc");
-                         });
+INSTANTIATE_TEST_SUITE_P(Motores, ImplicitConversion, ::testing::Values(Motor::Embebido, Motor::Odbc), adotest::motorName);
 
 // A session whose regional settings read month first reads text dates so.
 TEST(ImplicitConversionDateOrder, MonthFirstSettingsReadMonthFirst)
