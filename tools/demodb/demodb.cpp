@@ -226,10 +226,11 @@ bool insertCodeTables(sqlite3 *db, QString *error)
     Insert families(db, "INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES (?, ?)");
     Insert cashBoxes(db, "INSERT INTO V_TA_CAJAS (IDCajas, Descripcion) VALUES (?, ?)");
     const std::array<const char *, 4> sellerNames = {"ROBERTO SUAREZ", "LUCIA BENITEZ", "MARTIN ACOSTA", "PAULA RIOS"};
-    const std::array<const char *, 4> familyNames = {"BULONERIA", "HERRAMIENTAS", "PINTURERIA", "ELECTRICIDAD"};
-    for (int i = 0; i < 4; ++i) {
-        if (!sellers.text(code(i + 1)).text(QString::fromUtf8(sellerNames[i])).run(error)
-            || !families.text(zeros(i + 1, 2)).text(QString::fromUtf8(familyNames[i])).run(error))
+    const std::array<const char *, kFamilies> familyNames = {"BULONERIA", "HERRAMIENTAS", "PINTURERIA", "ELECTRICIDAD"};
+    static_assert(sellerNames.size() == familyNames.size(), "a seller and a family are written together");
+    for (size_t i = 0; i < familyNames.size(); ++i) {
+        if (!sellers.text(code(int(i) + 1)).text(QString::fromUtf8(sellerNames[i])).run(error)
+            || !families.text(zeros(int(i) + 1, 2)).text(QString::fromUtf8(familyNames[i])).run(error))
             return false;
     }
     for (int i = 0; i < 2; ++i) {
@@ -291,7 +292,7 @@ bool insertArticles(sqlite3 *db, int count, QString *error)
         const QString description = QStringLiteral("%1 MODELO %2").arg(QString::fromUtf8(items[i % items.size()])).arg(i + 1);
         const double price = 100.0 + i * 12.5;
         articles.text(zeros(i + 1, width)).text(description).text(code(1))
-            .text(QStringLiteral("77912345") + zeros(i + 1, 5)).text(zeros(i % 4 + 1, 2))
+            .text(QStringLiteral("77912345") + zeros(i + 1, 5)).text(zeros(i % kFamilies + 1, 2))
             .integer(i % 25 == 24 ? 1 : 0);
         for (int k = 0; k < 8; ++k)
             articles.real(price * (1.0 + k / 10.0));
