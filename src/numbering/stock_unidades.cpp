@@ -30,20 +30,23 @@ bool leerUnidadBase(const QString &IdArticulo, QString &unidad)
     return hay;
 }
 
-// The coefficient of the first row of a statement, or nothing.
+// The coefficient of the first row of a statement, or nothing. A coefficient
+// of 0 (or Null) is no equivalence: a quantity would be divided by it.
 bool leerCoeficiente(Rutina &r, const QString &sql, double &c)
 {
     data::DB_Dll &db = data::gDB();
     ado::RecordsetPtr rs = ado::Recordset::create();
-    bool hay = false;
+    double leido = 0;
     r([&] { db.AbrirRecordset(sql, rs); });
     r([&] {
-        hay = !rs->EOF();
-        if (hay)
-            c = numero(rs, QStringLiteral("Coeficiente"));
+        if (!rs->EOF())
+            leido = numero(rs, QStringLiteral("Coeficiente"));
     });
     db.CierraRecordset(rs);
-    return hay && !r.abandonada();
+    if (leido == 0 || r.abandonada())
+        return false;
+    c = leido;
+    return true;
 }
 
 } // namespace
@@ -107,8 +110,6 @@ bool IdArticuloTieneEquivalencias(const QString &IdArticulo, const QString &Unid
         return false;
     if (!leerCoeficiente(r, sentenciaEquivalencia(IdArticulo, UnidadEquivalente, base), c2))
         return false;
-    if (c2 == 0)   // no way into the kilogram unit: not an equivalence
-        return false;
     Coeficiente = c1 / c2;
     Operador = QStringLiteral("/");
     return true;
@@ -124,7 +125,7 @@ double ConvierteCantidadUnidad(const QString &IdArticulo, QString &Unidad, doubl
     QString op;
     double c = 0;
     bool sinUnidad = false;
-    if (!IdArticuloTieneEquivalencias(IdArticulo, UnidadEquivalente, op, Unidad, c, sinUnidad) || c == 0)
+    if (!IdArticuloTieneEquivalencias(IdArticulo, UnidadEquivalente, op, Unidad, c, sinUnidad))
         return 0;
     double r = 0;
     if (op == QLatin1String("*"))
@@ -143,7 +144,7 @@ double ConvierteCantidadUnidadInversa(const QString &IdArticulo, QString &Unidad
     double c = 0;
     bool sinUnidad = false;
     if (vb::sameText(UnidadEquivalente, Unidad)
-        || !IdArticuloTieneEquivalencias(IdArticulo, UnidadEquivalente, op, Unidad, c, sinUnidad) || c == 0)
+        || !IdArticuloTieneEquivalencias(IdArticulo, UnidadEquivalente, op, Unidad, c, sinUnidad))
         return Cantidad;
     if (op == QLatin1String("*"))
         return c * Cantidad;

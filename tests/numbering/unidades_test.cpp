@@ -130,6 +130,45 @@ TEST_F(UnidadesTest, CoefficientZeroIsNoEquivalence)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+TEST_F(UnidadesTest, CoefficientZeroIsNotFoundInAnyWay)
+{
+    equiv(kArt, QStringLiteral("TN"), QStringLiteral("UN"), 0);
+    equiv(kArt, QStringLiteral("BL"), QStringLiteral("UN"), 0);
+    exec(QStringLiteral("UPDATE S_TA_EQUIV SET Coeficiente = NULL WHERE IDUNIDAD = 'BL'"));
+    equiv(kArt, QStringLiteral("PQ"), QStringLiteral("UN"), 0);   // the other way holds the true one
+    equiv(kArt, QStringLiteral("UN"), QStringLiteral("PQ"), 6);
+    equiv(kArt, QStringLiteral("KG"), QStringLiteral("UN"), 4);
+    equiv(kArt, QStringLiteral("M3"), QStringLiteral("UN"), 0);
+    struct Caso {
+        const char *nombre;
+        QString de, a, kilos;   // kilos: the kilogram unit of the installation
+        bool hallada;
+        QString operador;
+        double coeficiente;
+    };
+    const Caso casos[] = {
+        {"direct 0", "TN", "UN", "KG", false, "?", 0},
+        {"reversed 0", "UN", "TN", "KG", false, "?", 0},
+        {"direct Null", "BL", "UN", "KG", false, "?", 0},
+        {"direct 0, reversed true", "PQ", "UN", "KG", true, "*", 6},
+        {"through the base, the kilogram unit's row 0", "CJ", "TN", "TN", false, "?", 0},
+        {"through the base, the line unit's row 0", "M3", "KG", "KG", false, "?", 0},
+        {"through the base, both true", "CJ", "KG", "KG", true, "/", 3},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        session::session().gUnidadMedidaKG = c.kilos;
+        QString de = c.de, op = QStringLiteral("?");
+        double coef = -1;
+        bool sinUnidad = true;
+        EXPECT_EQ(numbering::IdArticuloTieneEquivalencias(kArt, c.a, op, de, coef, sinUnidad), c.hallada);
+        EXPECT_EQ(op, c.operador);
+        EXPECT_DOUBLE_EQ(coef, c.coeficiente);
+        EXPECT_FALSE(sinUnidad);
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 TEST_F(UnidadesTest, HostileTextsStayLiterals)
 {
     const QString sql = numbering::detail::sentenciaEquivalencia(QStringLiteral("O'BRIEN"), QStringLiteral("C'J"),
