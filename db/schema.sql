@@ -778,14 +778,16 @@ CREATE TABLE V_MV_STOCK (
 );
 CREATE INDEX IX_V_MV_STOCK_Cpte ON V_MV_STOCK (TC, IDCOMPROBANTE);
 
--- Stock per article, deposit and lot (the columns read so far).
+-- Stock per article, deposit and lot (the columns read so far). Stock without
+-- a lot holds a Null (or blank) NroLote, so the lot is no part of a key; the
+-- stock posting's serial and position columns complete a row's identity.
 CREATE TABLE STK_SERIES_Y_LOTES (
     IdArticulo varchar(25) COLLATE SQLSRV NOT NULL,
     IDDEPOSITO varchar(4)  COLLATE SQLSRV NOT NULL,
-    NroLote    varchar(25) COLLATE SQLSRV NOT NULL DEFAULT '',
-    Cantidad   float NOT NULL DEFAULT 0,
-    PRIMARY KEY (IdArticulo, IDDEPOSITO, NroLote)
+    NroLote    varchar(25) COLLATE SQLSRV,
+    Cantidad   float NOT NULL DEFAULT 0
 );
+CREATE INDEX IX_STK_SERIES_Y_LOTES ON STK_SERIES_Y_LOTES (IdArticulo, IDDEPOSITO, NroLote);
 
 -- ---------------------------------------------------------------- printed forms
 

@@ -8,6 +8,8 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/text.h"
 
+#include <algorithm>
+
 namespace numbering::detail {
 
 bool Rutina::operator()(const std::function<void()> &sentencia)
@@ -24,6 +26,19 @@ bool Rutina::operator()(const std::function<void()> &sentencia)
 }
 
 QString codigo4(const QString &TC) { return dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(TC), 4); }
+
+QString codigoGuardado(const QString &codigo, int ancho)
+{
+    QString t = vb::Trim(codigo);
+    const bool esNumero = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!esNumero)
+        return dorvzel2::ClsUtil().FormatoCodigo(codigo, ancho);
+    while (t.size() > 1 && t.front() == QLatin1Char('0'))
+        t.remove(0, 1);
+    return dorvzel2::ClsUtil().FormatoCodigo(t, ancho);
+}
 
 bool enLista(const QString &valor, std::initializer_list<const char *> lista)
 {

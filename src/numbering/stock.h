@@ -54,8 +54,9 @@ ListaArticuloCantidad &gInsumosArticulo();
 // and 0 after the last lot taken in full, and the part no lot covers as a last
 // element without a lot. True when the article has a lot in stock there; without
 // one element 0 carries the whole quantity. The marker "ELDELGRID" (any case)
-// gives false and leaves the list untouched. The deposit enters the query in
-// its stored form as a literal ('   1'). Failures: "ArticuloTieneLotes".
+// gives false and leaves the list untouched. Stock without a lot number (Null
+// or blanks) is no lot. A deposit that is a number ("01", " 1") matches the
+// stored code of that number ('   1'). Failures: "ArticuloTieneLotes".
 bool ArticuloTieneLotes(const QString &IdArticulo, const QString &IdDeposito, ListaArticuloCantidad &Lotes,
                         double Cantidad);
 
@@ -70,14 +71,16 @@ bool IdArticuloTieneInsumos(const QString &IdArticulo, ListaArticuloCantidad &In
 // The article's balance in the unit IdUnidad, in the deposit IdDeposito or, when
 // it is blank, in all deposits together (STK_SALDOS_UNIDADES; with the setting
 // USA_STK_STOCK_UDKG the units column of STK_STOCK_UDKG, whatever the unit). No
-// row gives 0. A blank article leaves Stock as it was. Failures: "ControlStock".
+// row gives 0. A deposit that is a number matches the stored code of that
+// number. A blank article leaves Stock as it was. Failures: "ControlStock".
 void ControlStock(const QString &IdDeposito, const QString &IdArticulo, const QString &IdUnidad, double &Stock);
 
 // ---- units and equivalences (S_TA_EQUIV) --------------------------------------
 //
 // A row (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) says that q in
 // IDUNIDAD is q x Coeficiente in IDUNIDAD_EQUIV. Units and codes are compared
-// without regard to letter case. A coefficient of 0 counts as no equivalence.
+// without regard to letter case. A row whose coefficient is 0 (or Null) counts
+// as no row, in either direction and on the way through the base unit.
 
 // The article's base unit (IDUNIDAD of V_MA_ARTICULOS), trimmed; "" for Null.
 // No handler: an article that is not there raises into the caller.

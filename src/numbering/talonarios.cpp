@@ -118,7 +118,7 @@ bool detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &Nume
     const QString sinUnidad = QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = ") + data::LiteralSQL(code) + filtro
                               + QStringLiteral(" ORDER BY TALONARIO");
     const QString conUnidad = QStringLiteral("SELECT * FROM V_TA_CPTE WHERE  CODIGO = ") + data::LiteralSQL(code)
-                              + QStringLiteral(" AND (UNEGOCIO = ") + data::LiteralSQL(dorvzel2::ClsUtil().FormatoCodigo(UNegocio, 4))
+                              + QStringLiteral(" AND (UNEGOCIO = ") + data::LiteralSQL(codigoGuardado(UNegocio, 4))
                               + QStringLiteral(" OR (UNEGOCIO = '' OR UNEGOCIO is null) ) ") + filtro
                               + QStringLiteral("  ORDER BY UNEGOCIO DESC, TALONARIO");
     const bool porUnidad = !vb::Trim(UNegocio).isEmpty();

@@ -40,7 +40,8 @@ QString ObtieneTCNumeracion(const QString &TC);
 //   Modificanumeracion out: the chosen book's flag.
 //   NroHasta  out: the chosen book's last number "00000000".
 // Fecha: the date the range must not have expired at ("" = no test); UNegocio:
-// the business unit ("" = any). Sets TalonarioActual when it chooses a book.
+// the business unit ("" = any; a unit that is a number, "03", matches the
+// stored code of that number). Sets TalonarioActual when it chooses a book.
 // A type without any book gives "0001", "00000001", "X". When every book is used
 // up the user is told so (not in the stock-voucher program). Failures go to the
 // data layer's error handler ("Obtener_Nro_Comprobante_Contable").

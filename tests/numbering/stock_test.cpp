@@ -170,9 +170,60 @@ TEST_F(StockTest, LotsOfTheGridAndTheDepositLiteral)
     EXPECT_EQ(leer(l), (QStringList{"L1//4", "//0"}));
     EXPECT_EQ(numbering::detail::sentenciaLotes(QStringLiteral("1001"), QStringLiteral(" 1 ")),
               QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + art("1001")
-                  + QStringLiteral("' AND CANTIDAD > 0  AND IDDEPOSITO = '   1' and not nrolote is null ORDER BY NROLOTE"));
+                  + QStringLiteral("' AND CANTIDAD > 0  AND IDDEPOSITO = '   1' and not nrolote is null and nrolote <> '' "
+                                   "ORDER BY NROLOTE"));
     // A deposit that is no code stays inside its literal.
     EXPECT_FALSE(numbering::ArticuloTieneLotes(QStringLiteral("1001"), QStringLiteral("1 OR 1=1"), l, 4));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(StockTest, StockWithoutALotNumberIsNoLot)
+{
+    const QString a = art("1001");
+    // Stock without a lot, held as an empty text, blanks or Null, beside two lots.
+    lote(a, QStringLiteral("   1"), QStringLiteral(""), 50);
+    lote(a, QStringLiteral("   1"), QStringLiteral("   "), 20);
+    lote(a, QStringLiteral("   1"), vb::Variant::null(), 30);
+    lote(a, QStringLiteral("   1"), QStringLiteral("L2"), 4);
+    lote(a, QStringLiteral("   1"), QStringLiteral("L10"), 9);
+    // Lots in the order of their numbers as texts ("L10" before "L2").
+    numbering::ListaArticuloCantidad l;
+    EXPECT_TRUE(numbering::ArticuloTieneLotes(QStringLiteral("1001"), QStringLiteral("1"), l, 10));
+    EXPECT_EQ(leer(l), (QStringList{"L10//9", "L2//1"}));
+    // Lot-less stock only: no lot at all, the whole quantity without one.
+    lote(a, QStringLiteral("   2"), QStringLiteral(""), 50);
+    lote(a, QStringLiteral("   2"), vb::Variant::null(), 50);
+    EXPECT_FALSE(numbering::ArticuloTieneLotes(QStringLiteral("1001"), QStringLiteral("2"), l, 10));
+    EXPECT_EQ(leer(l), QStringList{"//10"});
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(StockTest, DepositCodesTypedAsNumbers)
+{
+    const QString a = art("1001");
+    lote(a, QStringLiteral("   1"), QStringLiteral("L1"), 4);
+    saldo(a, QStringLiteral("UN"), QStringLiteral("   1"), 7);
+    lote(a, QStringLiteral("A1"), QStringLiteral("L9"), 2);
+    saldo(a, QStringLiteral("UN"), QStringLiteral("A1"), 3);
+    struct Caso {
+        QString deposito;
+        bool lotes;
+        double stock;
+    };
+    const Caso casos[] = {
+        {"1", true, 7}, {"01", true, 7}, {" 1", true, 7}, {"0001", true, 7}, {"  01 ", true, 7},
+        {"10", false, 0}, {"A1", true, 3}, {"0A1", false, 0},
+        {"1' OR '1'='1", false, 0}, {"1; DELETE FROM STK_SERIES_Y_LOTES --", false, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.deposito.toStdString());
+        numbering::ListaArticuloCantidad l;
+        EXPECT_EQ(numbering::ArticuloTieneLotes(QStringLiteral("1001"), c.deposito, l, 1), c.lotes);
+        double stock = -1;
+        numbering::ControlStock(c.deposito, QStringLiteral("1001"), QStringLiteral("UN"), stock);
+        EXPECT_DOUBLE_EQ(stock, c.stock);
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES")), QStringLiteral("2"));
     EXPECT_TRUE(boxes().isEmpty());
 }
 
