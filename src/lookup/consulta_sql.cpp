@@ -2,6 +2,8 @@
 #include "lookup/consulta_sql.h"
 
 #include "lookup/modlookup.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/numtext.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
 
@@ -69,11 +71,35 @@ bool estaEnValoresDefault(const QString &lista, const QString &valor)
     return false;
 }
 
-double numeroCelda(const QString &texto) { return vb::Val(texto); }
+std::optional<double> cantidadEscrita(const QString &texto)
+{
+    const QString t = vb::Trim(texto);
+    vb::RegionalSettings rs = vb::regional();
+    // One separator, once, is the decimal one whichever it is: the keypad's
+    // decimal key and the regional one both give a fraction ("2.5" or "2,5").
+    const qsizetype puntos = t.count(QLatin1Char('.')), comas = t.count(QLatin1Char(','));
+    if (puntos + comas == 1) {
+        rs.decimalSeparator = puntos ? QLatin1Char('.') : QLatin1Char(',');
+        rs.thousandsSeparator = puntos ? QLatin1Char(',') : QLatin1Char('.');
+    }
+    double n = 0;
+    if (!vb::parseNumberText(t, rs, n))
+        return std::nullopt;
+    return n;
+}
 
-QString cantidadUnDecimal(double n) { return QString::number(n, 'f', 1); }
+double numeroCelda(const QString &texto)
+{
+    // The dialog writes its cells under the regional settings ("2,50"); a cell
+    // that is no number there still gives its leading number.
+    if (const std::optional<double> n = cantidadEscrita(texto))
+        return *n;
+    return vb::Val(texto);
+}
 
-QString cantidadDosDecimales(double n) { return QString::number(n, 'f', 2); }
+QString cantidadUnDecimal(double n) { return vb::Format(vb::Variant(n), QStringLiteral("########0.0")); }
+
+QString cantidadDosDecimales(double n) { return vb::Format(vb::Variant(n), QStringLiteral("########0.00")); }
 
 } // namespace lookup
 

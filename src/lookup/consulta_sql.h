@@ -4,6 +4,7 @@
 // search, the initial ticks and the quantity cells.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace lookup {
 
@@ -40,8 +41,13 @@ QString condicionBusqueda(const QString &base, const QString &campo, const QStri
 // `lista`, ignoring case. "@10", the column-width switch, names no value.
 bool estaEnValoresDefault(const QString &lista, const QString &valor);
 
-// A quantity cell: the leading number of the text with a point as decimal
-// separator (0 when none), and the cell texts written back with a point.
+// A quantity as the clerk types it: a number under the regional settings
+// ("5,5" with a decimal comma), a single point or comma always being the
+// decimal separator ("2.5" too); nothing when the text is no number.
+std::optional<double> cantidadEscrita(const QString &texto);
+// A quantity cell: its number under the regional settings, else its leading
+// number (0 when none); the cell texts are written back under the regional
+// settings ("3.0" or "3,0").
 double numeroCelda(const QString &texto);
 QString cantidadUnDecimal(double n);    // "3.0"
 QString cantidadDosDecimales(double n); // "0.00"

@@ -11,6 +11,7 @@
 #include "platform/ado/ado.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/errcontract.h"
+#include "platform/runtime/regional.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
@@ -32,6 +33,8 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace lookup {
 
@@ -42,8 +45,17 @@ bool igual(const QString &a, const QString &b) { return vb::sameText(vb::Trim(a)
 QString textoCampo(const ado::Field &field)
 {
     const vb::Variant v = field.Value();
+    if (v.type() == vb::VarType::Boolean)
+        return vb::regional().booleanText(v.rawBool());
     return v.isNull() ? QString() : v.toString();
 }
+
+// The quantity column: kept in the list, never searched on the server.
+bool esColumnaCantidad(const QString &campo) { return igual(campo, QStringLiteral("**Cantidad**")); }
+
+// The widest a saved column may be, in twips; a wider (or no) width is a damaged
+// line and the column keeps the width of its field.
+constexpr double kAnchoMaximoTw = 32700;
 
 // A colour number of the configuration (red + 256 green + 65536 blue).
 QColor colorDe(const vb::Variant &v)
@@ -146,6 +158,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
     hscroll_->setObjectName(QStringLiteral("HScroll1"));
     hscroll_->setSingleStep(ui::twipsToPixels(480));
     hscroll_->setPageStep(ui::twipsToPixels(480));
+    hscroll_->setVisible(false);
 
     frame_ = new QWidget(this);
     frame_->setObjectName(QStringLiteral("Frame1"));
@@ -177,7 +190,12 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
     connect(list_->header(), &QHeaderView::geometriesChanged, this, [this] { relayout(); });
     connect(list_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int min, int max) {
         hscroll_->setRange(min, max);
-        hscroll_->setEnabled(max > min);
+        // A list that fits has nothing to scroll sideways: no bar.
+        const bool desplaza = max > min;
+        if (hscroll_->isHidden() == desplaza) {
+            hscroll_->setVisible(desplaza);
+            relayout();
+        }
     });
     connect(list_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         hscroll_->setValue(v);
@@ -190,7 +208,43 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
     connect(nueva_, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
     connect(nuevo_, &QPushButton::clicked, this, [this] { CmdNuevo_Click(); });
     connect(todos_, &QPushButton::clicked, this, [this] { CmdTodos_Click(); });
+    // Every header click sorts: the header keeps room for the arrow from the start.
+    list_->header()->setSortIndicatorShown(true);
+    list_->header()->setSortIndicator(0, orden_);
+    ordenTabulacion();
+    anchoMinimo();
     relayout();
+}
+
+int Lib_FrmCons3::anchoBoton() const
+{
+    int ancho = ui::twipsToPixels(1695);
+    for (const QPushButton *b : {aceptar_, cancelar_, nueva_})
+        ancho = qMax(ancho, b->sizeHint().width());
+    return ancho;
+}
+
+void Lib_FrmCons3::anchoMinimo()
+{
+    // The three bottom buttons side by side, each whole, with their gaps.
+    setMinimumWidth(3 * anchoBoton() + ui::twipsToPixels(300) + 16);
+}
+
+void Lib_FrmCons3::ordenTabulacion()
+{
+    // The search boxes in column order, then the list and the buttons.
+    QWidget *anterior = nullptr;
+    const auto siguiente = [&](QWidget *w) {
+        if (anterior)
+            setTabOrder(anterior, w);
+        anterior = w;
+    };
+    for (QComboBox *box : boxes_)
+        siguiente(box);
+    for (QWidget *w : {static_cast<QWidget *>(list_), static_cast<QWidget *>(aceptar_),
+                       static_cast<QWidget *>(cancelar_), static_cast<QWidget *>(nueva_),
+                       static_cast<QWidget *>(nuevo_), static_cast<QWidget *>(todos_)})
+        siguiente(w);
 }
 
 Lib_FrmCons3::~Lib_FrmCons3()
@@ -272,58 +326,65 @@ void Lib_FrmCons3::Form_Load()
 
     data::DB_Dll &db = UsarUDBC ? data::gUDBC() : data::gDB();
     ado::RecordsetPtr rs = ado::Recordset::create();
-    const auto abierto = [&] { return rs && rs->State() == ado::adStateOpen; };
+    const auto abierto = [&] { return rs && rs->State() == ado::adStateOpen && rs->fields().Count() > 0; };
     const auto handler = [](const vb::VbError &e) { return tratarError(e, QStringLiteral("FORM_LOAD")); };
-    // The old rows stay listed while the query runs and go just before the new
-    // rows are read (at once when the query fails, and at the latest when the
-    // load ends): the new rows then take the memory the old ones leave before
-    // anything larger is asked for, which spares the allocator a sweep of it.
-    bool vacia = false;
-    const auto vaciar = [&] {
-        if (!vacia)
-            list_->clear();
-        vacia = true;
+    // A query that fails (reported by the data layer) leaves the dialog as it
+    // was: its columns, its rows with their ticks and quantities, and its width.
+    consultaFallida_ = false;
+    const auto siCorrio = [&](const std::function<void()> &paso) {
+        return [&, paso] {
+            if (!consultaFallida_)
+                paso();
+        };
     };
     vb::StepRunner(handler)
         .step([&] {
             try {
                 db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
             } catch (...) {
-                vaciar();
+                consultaFallida_ = true;
                 throw;
             }
+            consultaFallida_ = !abierto();
         })
         .step([&] { todos_->setVisible(CheckBoxes); })
-        .step([&] {
-            if (abierto())
-                Encolumnar(*rs);
-        })
-        .step([&] {
-            vaciar();
-            if (abierto())
-                Leer(*rs);
-        })
-        .step([&] {
+        .step(siCorrio([&] { Encolumnar(*rs); }))
+        // The old rows go just before the new rows are read: the new rows then
+        // take the memory the old ones leave, which spares the allocator a sweep.
+        .step(siCorrio([&] {
+            list_->clear();
+            Leer(*rs);
+        }))
+        .step(siCorrio([&] {
+            // The list opens in the ascending order of its sort column (the first
+            // until a header is clicked); each header click flips the order.
+            QHeaderView *h = list_->header();
+            const int columna = h->sortIndicatorSection() < 0 || h->sortIndicatorSection() >= list_->columnCount()
+                ? 0 : h->sortIndicatorSection();
+            h->setSortIndicator(columna, orden_);
             list_->setSortingEnabled(OrdenarPorLwv);
-            list_->header()->setSectionsClickable(true);   // a header click sorts either way
+            h->setSortIndicatorShown(true);
+            h->setSectionsClickable(true);   // a header click sorts either way
             if (OrdenarPorLwv)
-                list_->sortItems(list_->header()->sortIndicatorSection() < 0 ? 0 : list_->header()->sortIndicatorSection(),
-                                 list_->header()->sortIndicatorOrder());
-        })
-        .step([&] {
+                list_->sortItems(columna, orden_);
+        }))
+        .step(siCorrio([&] {
             // The first row is the selected one, as in any list; a start text
             // selects the first row that begins with it instead.
             if (QTreeWidgetItem *primera = list_->topLevelItem(0))
                 list_->setCurrentItem(primera);
             if (!vb::Trim(FiltroInicial).isEmpty())
                 crearCaja(0)->setEditText(FiltroInicial);
-        })
+        }))
         .step([&] { db.CierraRecordset(rs); })
-        .step([&] { LeerAnchosColumnas(); })
-        .step([&] { CalcularAncho(); })
+        .step(siCorrio([&] { LeerAnchosColumnas(); }))
+        .step(siCorrio([&] { CalcularAncho(); }))
         .step([&] { dorvzel2::gUtil().InicializarFormulario(this, 0); })
+        .step([&] {
+            ordenTabulacion();
+            anchoMinimo();
+        })
         .run();
-    vaciar();
 }
 
 void Lib_FrmCons3::Encolumnar(const ado::Recordset &rs)
@@ -370,8 +431,10 @@ void Lib_FrmCons3::Encolumnar(const ado::Recordset &rs)
         boxes_[size_t(b)]->setVisible(b == 0);
     list_->setColumnCount(int(captions.size()));
     list_->setHeaderLabels(captions);
+    // Room for the caption and the sort arrow, which every header click shows.
+    list_->header()->setSortIndicatorShown(true);
     for (int i = 0; i < widths.size(); ++i)
-        list_->setColumnWidth(i, widths[i]);
+        list_->setColumnWidth(i, qMax(widths[i], list_->header()->sectionSizeHint(i)));
 }
 
 void Lib_FrmCons3::Leer(ado::Recordset &rs)
@@ -428,7 +491,8 @@ void Lib_FrmCons3::LeerAnchosColumnas()
         bool completo = true;
         const QList<double> w = leerAnchos(anchos, list_->columnCount(), completo);
         for (int i = 0; i < w.size(); ++i)
-            list_->setColumnWidth(i, qMax(1, int(std::lround(w[i] / ui::kTwipsPerPixel))));
+            if (w[i] > 0 && w[i] <= kAnchoMaximoTw)
+                list_->setColumnWidth(i, qMax(1, int(std::lround(w[i] / ui::kTwipsPerPixel))));
         if (!completo)
             break;
     }
@@ -468,7 +532,7 @@ void Lib_FrmCons3::relayout()
     // The button frame at the bottom, the scroll bar above it, the panel between.
     const int topFrame = h - kAltoBoton - margen;
     frame_->setGeometry(0, topFrame, w, kAltoBoton);
-    const int anchoBoton = ui::twipsToPixels(1695);
+    const int anchoBoton = this->anchoBoton();
     aceptar_->setGeometry(ui::twipsToPixels(100), 0, anchoBoton, kAltoBoton);
     cancelar_->setGeometry((w - anchoBoton) / 2, 0, anchoBoton, kAltoBoton);
     nueva_->setGeometry(w - (anchoBoton + ui::twipsToPixels(150)), 0, anchoBoton, kAltoBoton);
@@ -480,7 +544,7 @@ void Lib_FrmCons3::relayout()
         aceptar_->setGeometry(ui::twipsToPixels(100), 0, ancho, kAltoBoton);
         cancelar_->setGeometry(w - (ancho + ui::twipsToPixels(150)), 0, ancho, kAltoBoton);
     }
-    const int altoScroll = hscroll_->sizeHint().height();
+    const int altoScroll = hscroll_->isHidden() ? 0 : hscroll_->sizeHint().height();
     const int topScroll = topFrame - margen - altoScroll;
     hscroll_->setGeometry(0, topScroll, w, altoScroll);
     const int topPanel = kAltoBoton;
@@ -601,9 +665,13 @@ void Lib_FrmCons3::busquedaServidor(int box)
     QString nueva;
     vb::resumeNext([&] { nueva = agregarCondicion(base_, condicionBusqueda(base_, campos_.value(box), patron)); });
     vb::resumeNext([&] { c->setEditText(QString()); });
+    const QString anterior = base_;
     base_ = nueva;
     sql = nueva;
     Form_Load();
+    // A narrowing the server refused is dropped: the next F5 narrows the list shown.
+    if (consultaFallida_)
+        base_ = sql = anterior;
 }
 
 void Lib_FrmCons3::CmdNueva_Click()
@@ -673,12 +741,11 @@ void Lib_FrmCons3::cantidades(int vbKey, int shift)
                                                     QStringLiteral("Carga de Datos"), celda()->text(q));
             })
             .step([&] {
-                const QString t = vb::Trim(respuesta);
-                if (t.isEmpty())
-                    return;   // cancelled or empty: the cell stays as it was
-                const double n = numeroCelda(t);
-                if (n == 0 && !t.contains(QLatin1Char('0')))
-                    return;   // no number
+                // The answer as the clerk typed it, under the regional settings.
+                const std::optional<double> escrita = cantidadEscrita(respuesta);
+                if (!escrita)
+                    return;   // cancelled, empty or no number: the cell stays as it was
+                const double n = *escrita;
                 if (n == 0) {
                     celda()->setText(q, cantidadDosDecimales(0));
                     celda()->setCheckState(0, Qt::Unchecked);
@@ -713,8 +780,12 @@ bool Lib_FrmCons3::teclaLista(QKeyEvent *event)
 {
     const int key = ui::vbKeyCode(event);
     const int shift = ui::vbShiftState(event->modifiers());
-    if (key == ui::vbKeySpace && CheckBoxes)
-        return false;   // the list toggles the tick of the selected row
+    if (key == ui::vbKeySpace && CheckBoxes) {
+        // Space ticks the selected row wherever its current cell stands.
+        if (QTreeWidgetItem *item = list_->currentItem())
+            item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return true;
+    }
     if (key == ui::vbKeyReturn) {
         CmdAceptar_Click();
         return true;
@@ -751,7 +822,9 @@ bool Lib_FrmCons3::teclaCaja(int box, QKeyEvent *event)
     const int key = ui::vbKeyCode(event);
     switch (key) {
     case ui::vbKeyF1 + 4:   // F5
-        busquedaServidor(box);
+        // The quantities are the clerk's own: the server has no such column.
+        if (!esColumnaCantidad(campos_.value(box)))
+            busquedaServidor(box);
         return true;
     case ui::vbKeyUp:
     case ui::vbKeyDown:

@@ -138,6 +138,9 @@ private:
     QString valorColumna(const QTreeWidgetItem *item, const QString &caption) const;
     void marcarCaja(int box, bool foco);
     void centrar();
+    int anchoBoton() const;      // the bottom buttons' width: their design width, at least their text
+    void anchoMinimo();
+    void ordenTabulacion();
 
     QPointer<QWidget> owner_;
     QPushButton *nuevo_ = nullptr;
@@ -160,6 +163,7 @@ private:
     int cajaActual_ = 0;              // the search box that last had the focus
     Qt::SortOrder orden_ = Qt::AscendingOrder;   // flipped by every header click
     bool loaded_ = false;
+    bool consultaFallida_ = false;    // the last load's query did not run
     // The last type-ahead search. A text that extends it, in the same column,
     // cannot match a row before its match, so the next scan starts there; any
     // change to the list's rows forgets it.

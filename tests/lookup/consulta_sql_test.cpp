@@ -4,6 +4,7 @@
 
 #include "lookup/anchos.h"
 #include "lookup/consulta_sql.h"
+#include "platform/runtime/regional.h"
 
 #include <QDir>
 
@@ -63,14 +64,38 @@ TEST(ConsultaSql, DefaultValuesTickOnlyEqualItems)
         EXPECT_EQ(estaEnValoresDefault(QLatin1String(c.lista), QLatin1String(c.valor)), c.marcado) << c.lista << " " << c.valor;
 }
 
-TEST(ConsultaSql, QuantityCellsUseAPointBothWays)
+// Quantities are read and written under the regional settings: a clerk with a
+// decimal comma types "5,5" and sees "5,50".
+TEST(ConsultaSql, QuantityCellsFollowTheRegionalSettingsBothWays)
 {
-    EXPECT_EQ(numeroCelda(QStringLiteral("2.5")), 2.5);
-    EXPECT_EQ(numeroCelda(QStringLiteral("2,5")), 2.0);
-    EXPECT_EQ(numeroCelda(QString()), 0.0);
-    EXPECT_EQ(cantidadUnDecimal(3), QStringLiteral("3.0"));
-    EXPECT_EQ(cantidadDosDecimales(0), QStringLiteral("0.00"));
-    EXPECT_EQ(cantidadDosDecimales(1234.5), QStringLiteral("1234.50"));
+    struct Case {
+        vb::RegionalSettings regional;
+        const char *escrito;
+        std::optional<double> leido;
+        double celda;
+        const char *unDecimal, *dosDecimales;
+    };
+    const Case cases[] = {
+        {vb::RegionalSettings::englishUS(), "2.5", 2.5, 2.5, "3.0", "1234.50"},
+        {vb::RegionalSettings::englishUS(), "abc", std::nullopt, 0, "3.0", "1234.50"},
+        {vb::RegionalSettings::englishUS(), "", std::nullopt, 0, "3.0", "1234.50"},
+        {vb::RegionalSettings::spanishArgentina(), "5,5", 5.5, 5.5, "3,0", "1234,50"},
+        {vb::RegionalSettings::spanishArgentina(), " 2,50 ", 2.5, 2.5, "3,0", "1234,50"},
+        {vb::RegionalSettings::spanishArgentina(), "x", std::nullopt, 0, "3,0", "1234,50"},
+        // The keypad's point is a decimal point too; grouped digits read as grouped.
+        {vb::RegionalSettings::spanishArgentina(), "2.5", 2.5, 2.5, "3,0", "1234,50"},
+        {vb::RegionalSettings::spanishArgentina(), "1.234,5", 1234.5, 1234.5, "3,0", "1234,50"},
+    };
+    for (const Case &c : cases) {
+        vb::RegionalGuard guard(c.regional);
+        EXPECT_EQ(cantidadEscrita(QLatin1String(c.escrito)), c.leido) << c.escrito;
+        EXPECT_EQ(numeroCelda(QLatin1String(c.escrito)), c.celda) << c.escrito;
+        EXPECT_EQ(cantidadUnDecimal(3), QLatin1String(c.unDecimal));
+        EXPECT_EQ(cantidadDosDecimales(1234.5), QLatin1String(c.dosDecimales));
+        EXPECT_EQ(numeroCelda(cantidadDosDecimales(1234.5)), 1234.5);
+    }
+    // A cell that is no number gives its leading number.
+    EXPECT_EQ(numeroCelda(QStringLiteral("7 u.")), 7.0);
 }
 
 TEST(AnchosColumnas, ReadingTakesEitherSeparatorAndStopsAtAShortLine)

@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <tuple>
 #include <QTest>
 
 using lookup::gConsulta;
@@ -115,11 +117,12 @@ TEST_F(ListaTest, TypeAheadFindsTheFirstMatchAfterASortAndAfterBackspace)
     ejecutar(QStringLiteral("INSERT INTO T_TIPOS VALUES ('4', 'BETA')"));
     consultar(QStringLiteral("SELECT Codigo, Nombre FROM T_TIPOS"), [](Lib_FrmCons3 *dlg) {
         const auto elegido = [dlg] { return dlg->cellText(dlg->selectedRow(), 1); };
+        ASSERT_EQ(columna(dlg, 1), (QStringList{"ALFA 1", "ALFA 2", "CASA", "BETA"}));
+        clickEncabezado(dlg, 0);
         ASSERT_EQ(columna(dlg, 1), (QStringList{"BETA", "CASA", "ALFA 2", "ALFA 1"}));
         escribir(dlg, 1, QStringLiteral("alf"));
         EXPECT_EQ(elegido(), QStringLiteral("ALFA 2"));
         // Names from the lowest: "ALFA 1" is now first, above the last match.
-        clickEncabezado(dlg, 1);
         clickEncabezado(dlg, 1);
         ASSERT_EQ(columna(dlg, 1), (QStringList{"ALFA 1", "ALFA 2", "BETA", "CASA"}));
         escribir(dlg, 1, QStringLiteral("a"));
@@ -135,10 +138,10 @@ TEST_F(ListaTest, TypeAheadFindsTheFirstMatchAfterASortAndAfterBackspace)
         QTest::keyClicks(foco(), QStringLiteral("9"));
         EXPECT_EQ(elegido(), QStringLiteral("ALFA 1"));
         EXPECT_EQ(dlg->visibleRows(), 4);
-        // A reload whose query fails lists none of the old rows.
+        // A reload whose query fails keeps the rows listed.
         dlg->sql = QStringLiteral("SELECT Codigo FROM T_NO_EXISTE");
         dlg->Form_Load();
-        EXPECT_EQ(dlg->visibleRows(), 0);
+        EXPECT_EQ(dlg->visibleRows(), 4);
         dlg->CmdCancelar()->click();
     });
 }
@@ -291,6 +294,7 @@ TEST_F(ListaTest, TicksFollowTheDefaultValuesExactlyAndMarcarInverts)
 TEST_F(ListaTest, QuantitiesWithInsertDeleteAndShiftInsert)
 {
     openDemo();
+    vb::RegionalGuard regional(vb::RegionalSettings::englishUS());
     gConsulta().Checks = true;
     gConsulta().UsaCantidades = true;
     consultar(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, 2 AS [**Cantidad**] FROM V_MA_ARTICULOS ORDER BY IDARTICULO"),
@@ -480,4 +484,259 @@ TEST_F(ListaTest, TypingStartsAtOnceAndEnterPressesTheFocusedButton)
         EXPECT_FALSE(dlg->isVisible());
     }, QStringLiteral("Codigo"));
     EXPECT_EQ(gConsulta().ValorDevuelto.toString(), QString());
+}
+
+// ---- the dialog as a clerk meets it: regional quantities, order, ticks by Space,
+// a window that keeps its shape.
+
+namespace {
+
+QPoint centroCelda(Lib_FrmCons3 *dlg, int row, int col)
+{
+    QTreeWidget *l = dlg->ListView1();
+    return l->visualItemRect(l->topLevelItem(row)).topLeft()
+        + QPoint(l->header()->sectionViewportPosition(col) + l->header()->sectionSize(col) / 2,
+                 l->visualItemRect(l->topLevelItem(row)).height() / 2);
+}
+
+Qt::CheckState tick(Lib_FrmCons3 *dlg, int row) { return dlg->ListView1()->topLevelItem(row)->checkState(0); }
+
+} // namespace
+
+// A clerk with a decimal comma types "5,5" and sees 5,50 in the quantity cell,
+// and Insert and Delete go on from there.
+TEST_F(ListaTest, QuantitiesAreTypedAndShownUnderTheRegionalSettings)
+{
+    openDemo();
+    vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    gConsulta().Checks = true;
+    gConsulta().UsaCantidades = true;
+    consultar(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, PRECIO1, 2 AS [**Cantidad**] FROM V_MA_ARTICULOS "
+                             "ORDER BY IDARTICULO"),
+              [this](Lib_FrmCons3 *dlg) {
+        EXPECT_EQ(dlg->cellText(1, 2), QStringLiteral("112,5"));   // prices under the same settings
+        QTreeWidgetItem *fila = dlg->ListView1()->topLevelItem(0);
+        QTest::mouseClick(dlg->ListView1()->viewport(), Qt::LeftButton, Qt::NoModifier, centroCelda(dlg, 0, 1));
+        ASSERT_EQ(foco(), dlg->ListView1());
+        scripted.pushInput(QStringLiteral("5,5"));
+        QTest::keyClick(foco(), Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(fila->text(3), QStringLiteral("5,50"));
+        EXPECT_EQ(fila->checkState(0), Qt::Checked);
+        QTest::keyClick(foco(), Qt::Key_Insert);
+        EXPECT_EQ(fila->text(3), QStringLiteral("6,5"));
+        QTest::keyClick(foco(), Qt::Key_Delete);
+        EXPECT_EQ(fila->text(3), QStringLiteral("5,5"));
+        // The proposed text is the cell as shown; an answer that is no number changes nothing.
+        scripted.pushInput(QStringLiteral("dos"));
+        QTest::keyClick(foco(), Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(fila->text(3), QStringLiteral("5,5"));
+        // Accepting the proposed text (the cell as shown) reads it back whole.
+        QTest::keyClick(foco(), Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(fila->text(3), QStringLiteral("5,50"));
+        dlg->CmdCancelar()->click();
+    }, QStringLiteral("IDARTICULO"));
+}
+
+// The sheet's salesperson lookup has no ORDER BY: the list keeps its rows sorted
+// itself, opens ascending on the first column with the first row selected, and
+// the first header click turns it descending.
+TEST_F(ListaTest, AListWithoutOrderByOpensAscendingAndTheFirstClickTurnsIt)
+{
+    openDemo();
+    consultar(QStringLiteral("SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES"), [](Lib_FrmCons3 *dlg) {
+        EXPECT_EQ(columna(dlg, 0), (QStringList{"1", "2", "3", "4"}));
+        EXPECT_EQ(dlg->selectedRow(), 0);
+        clickEncabezado(dlg, 0);
+        EXPECT_EQ(columna(dlg, 0), (QStringList{"4", "3", "2", "1"}));
+        clickEncabezado(dlg, 0);
+        EXPECT_EQ(columna(dlg, 0), (QStringList{"1", "2", "3", "4"}));
+        dlg->CmbSearch(0)->setFocus();
+        QTest::keyClick(foco(), Qt::Key_Return);
+    }, QStringLiteral("IDVENDEDOR"));
+    EXPECT_EQ(gConsulta().ValorDevuelto.toString(), QStringLiteral("1"));
+}
+
+// Space ticks the selected row whatever cell the clerk clicked last.
+TEST_F(ListaTest, SpaceTicksTheSelectedRowWhereverTheCurrentCellIs)
+{
+    openDemo();
+    gConsulta().Checks = true;
+    consultar(QStringLiteral("SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES ORDER BY IDVENDEDOR"), [](Lib_FrmCons3 *dlg) {
+        for (int col : {1, 0, 1}) {
+            QTest::mouseClick(dlg->ListView1()->viewport(), Qt::LeftButton, Qt::NoModifier, centroCelda(dlg, 2, col));
+            ASSERT_EQ(foco(), dlg->ListView1());
+            ASSERT_EQ(dlg->selectedRow(), 2);
+            const Qt::CheckState antes = tick(dlg, 2);
+            QTest::keyClick(foco(), Qt::Key_Space);
+            EXPECT_NE(tick(dlg, 2), antes) << "column " << col;
+        }
+        EXPECT_EQ(tick(dlg, 0), Qt::Unchecked);
+        dlg->CmdAceptar()->click();
+    }, QStringLiteral("IDVENDEDOR"));
+    ASSERT_TRUE(gConsulta().Valores);
+    ASSERT_EQ(gConsulta().Valores->Count(), 1);
+    EXPECT_EQ(gConsulta().Valores->items().at(0).toString(), QStringLiteral("3"));
+}
+
+// A damaged width in the width file is ignored: the dialog keeps its shape and
+// the buttons inside it, and saving writes the column's real width while every
+// other line of the file stays.
+TEST_F(ListaTest, WidthsOutOfRangeAreIgnoredAndTheOtherLinesKept)
+{
+    openDemo();
+    const QString anchos = folder.file(QStringLiteral("CONSULTASLEN.VML"));
+    testsupport::writeBytes(anchos, "\"V_TA_DEPOSITO\",\"2400|1200|\"\r\n"
+                                    "\"V_TA_VENDEDORES\",\"99999999999|-300|\"\r\n\"Z\",\"900|\"\r\n");
+    int primera = 0;
+    consultar(QStringLiteral("SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES"), [&](Lib_FrmCons3 *dlg) {
+        primera = dlg->ListView1()->columnWidth(0);
+        EXPECT_GT(primera, 20);
+        EXPECT_LT(primera, 300);
+        EXPECT_GT(dlg->ListView1()->columnWidth(1), 100);
+        EXPECT_GE(dlg->width(), dlg->minimumWidth());
+        for (QPushButton *b : {dlg->CmdAceptar(), dlg->CmdCancelar(), dlg->CmdNueva()})
+            EXPECT_TRUE(dlg->rect().contains(b->mapTo(dlg, b->rect().bottomRight()))) << b->text().toStdString();
+        dlg->GrabarCfg = true;
+        dlg->CmdCancelar()->click();
+    });
+    const QByteArray escrito = testsupport::readBytes(anchos);
+    EXPECT_TRUE(escrito.startsWith("\"V_TA_DEPOSITO\",\"2400|1200|\"\r\n\"Z\",\"900|\"\r\n\"V_TA_VENDEDORES\",\""
+                                   + QByteArray::number(ui::pixelsToTwips(primera)) + "|"))
+        << escrito.toStdString();
+    EXPECT_FALSE(escrito.contains("99999999999"));
+}
+
+// A narrowing that fails on the server, or F5 in the quantity column (which the
+// server does not have), leaves the list as it was: its rows, ticks, quantities
+// and width. A lookup whose first query fails keeps the dialog's design width.
+TEST_F(ListaTest, AFailedQueryAndF5OnQuantitiesKeepTheRowsTicksAndWidth)
+{
+    openDemo();
+    ejecutar(QStringLiteral("CREATE TABLE T_PEDIDO (Codigo varchar(4), Nombre varchar(30))"));
+    for (const char *v : {"10", "20", "30"})
+        ejecutar(QStringLiteral("INSERT INTO T_PEDIDO VALUES ('%1', 'ARTICULO %1')").arg(QLatin1String(v)));
+    vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    gConsulta().Checks = true;
+    gConsulta().UsaCantidades = true;
+    consultar(QStringLiteral("SELECT Codigo, Nombre, 0 AS [**Cantidad**] FROM T_PEDIDO ORDER BY Codigo"),
+              [this](Lib_FrmCons3 *dlg) {
+        QTest::mouseClick(dlg->ListView1()->viewport(), Qt::LeftButton, Qt::NoModifier, centroCelda(dlg, 1, 1));
+        QTest::keyClick(foco(), Qt::Key_Insert);
+        QTest::keyClick(foco(), Qt::Key_Insert);
+        const int ancho = dlg->width();
+        const auto comoEstaba = [&] {
+            EXPECT_EQ(columna(dlg, 0), (QStringList{"10", "20", "30"}));
+            EXPECT_EQ(dlg->cellText(1, 2), QStringLiteral("2,0"));
+            EXPECT_EQ(tick(dlg, 1), Qt::Checked);
+            EXPECT_EQ(dlg->width(), ancho);
+            EXPECT_EQ(dlg->captions().size(), 3);
+        };
+        trace.clear();
+        escribir(dlg, 2, QStringLiteral("2"));
+        QTest::keyClick(foco(), Qt::Key_F5);
+        EXPECT_TRUE(trace.isEmpty()) << trace.join(QLatin1Char('\n')).toStdString();
+        comoEstaba();
+        // The table goes away under the dialog: the narrowing fails.
+        ejecutar(QStringLiteral("DROP TABLE T_PEDIDO"));
+        escribir(dlg, 1, QStringLiteral("ART"));
+        QTest::keyClick(foco(), Qt::Key_F5);
+        EXPECT_FALSE(boxes().isEmpty());   // the data layer reports it
+        comoEstaba();
+        dlg->CmdAceptar()->click();
+    }, QStringLiteral("Codigo"));
+    ASSERT_TRUE(gConsulta().Valores);
+    EXPECT_EQ(gConsulta().Valores->Count(), 1);
+    consultar(QStringLiteral("SELECT NoExiste FROM V_TA_VENDEDORES"), [](Lib_FrmCons3 *dlg) {
+        EXPECT_EQ(dlg->width(), ui::twipsToPixels(7245));
+        dlg->CmdCancelar()->click();
+    });
+}
+
+// Tab runs through the search boxes in column order, then the list and the buttons.
+TEST_F(ListaTest, TabRunsThroughTheSearchBoxesThenTheListAndTheButtons)
+{
+    openDemo();
+    consultar(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, IDUNIDAD FROM V_MA_ARTICULOS ORDER BY IDARTICULO"),
+              [](Lib_FrmCons3 *dlg) {
+        ASSERT_EQ(foco(), dlg->CmbSearch(0));
+        const QList<QWidget *> orden = {dlg->CmbSearch(1), dlg->CmbSearch(2), dlg->ListView1(), dlg->CmdAceptar(),
+                                        dlg->CmdCancelar(), dlg->CmdNueva()};
+        for (QWidget *esperado : orden) {
+            QTest::keyClick(foco(), Qt::Key_Tab);
+            QWidget *f = foco();
+            EXPECT_TRUE(f == esperado || (f && f->parentWidget() == esperado && qobject_cast<QComboBox *>(esperado)))
+                << (f ? f->objectName().toStdString() : "none") << " instead of " << esperado->objectName().toStdString();
+        }
+        dlg->CmdCancelar()->click();
+    });
+}
+
+// Each caption shows whole beside the sort arrow that a header click shows.
+TEST_F(ListaTest, HeaderCaptionsShowWholeBesideTheSortArrow)
+{
+    openDemo();
+    const QStringList sentencias = {QStringLiteral("SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES"),
+                                    QStringLiteral("SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO FROM V_MV_CPTE")};
+    for (const QString &sentencia : sentencias)
+        consultar(sentencia, [](Lib_FrmCons3 *dlg) {
+            clickEncabezado(dlg, 0);
+            QHeaderView *h = dlg->ListView1()->header();
+            for (int c = 0; c < h->count(); ++c) {
+                QStyleOptionHeader opt;
+                opt.initFrom(h);
+                opt.rect = QRect(0, 0, h->sectionSize(c), h->height());
+                opt.text = dlg->captions().at(c);
+                opt.sortIndicator = QStyleOptionHeader::SortDown;
+                opt.orientation = Qt::Horizontal;
+                opt.state |= QStyle::State_Horizontal;
+                const QRect etiqueta = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h);
+                EXPECT_LE(QFontMetrics(h->font()).horizontalAdvance(opt.text), etiqueta.width())
+                    << opt.text.toStdString();
+            }
+            dlg->CmdCancelar()->click();
+        });
+}
+
+// A narrow dialog keeps its three buttons whole and apart; a list that fits has
+// no sideways scroll bar, a wide one has.
+TEST_F(ListaTest, ANarrowDialogKeepsItsButtonsWholeAndTheScrollBarShowsOnlyToScroll)
+{
+    openDemo();
+    consultar(QStringLiteral("SELECT IDVENDEDOR FROM V_TA_VENDEDORES"), [](Lib_FrmCons3 *dlg) {
+        dlg->resize(120, dlg->height());
+        QApplication::processEvents();
+        const QPushButton *a = dlg->CmdAceptar(), *c = dlg->CmdCancelar(), *n = dlg->CmdNueva();
+        EXPECT_LE(a->geometry().right(), c->geometry().left());
+        EXPECT_LE(c->geometry().right(), n->geometry().left());
+        EXPECT_LE(n->mapTo(dlg, QPoint(n->width(), 0)).x(), dlg->width());
+        const QStringList cortados = testsupport::textosCortados(dlg);
+        EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(dlg->HScroll1()->isVisible());
+        dlg->CmdCancelar()->click();
+    });
+    QString anchas = QStringLiteral("SELECT ");
+    for (int i = 0; i < 12; ++i)
+        anchas += QStringLiteral("%1DESCRIPCION AS D%2").arg(i ? QStringLiteral(", ") : QString()).arg(i);
+    consultar(anchas + QStringLiteral(" FROM V_MA_ARTICULOS"), [](Lib_FrmCons3 *dlg) {
+        QApplication::processEvents();
+        EXPECT_TRUE(dlg->HScroll1()->isVisible());
+        dlg->CmdCancelar()->click();
+    });
+}
+
+// A bit column reads as the family shows a Boolean: Verdadero and Falso in Spanish.
+TEST_F(ListaTest, BitColumnsShowTheRegionalBooleanText)
+{
+    openDemo();
+    ejecutar(QStringLiteral("CREATE TABLE T_BIT (Codigo varchar(4), Activo bit)"));
+    ejecutar(QStringLiteral("INSERT INTO T_BIT VALUES ('1', 1)"));
+    ejecutar(QStringLiteral("INSERT INTO T_BIT VALUES ('2', 0)"));
+    for (const auto &[regional, si, no] : {std::tuple{vb::RegionalSettings::spanishArgentina(), "Verdadero", "Falso"},
+                                           std::tuple{vb::RegionalSettings::englishUS(), "True", "False"}}) {
+        vb::RegionalGuard guard(regional);
+        consultar(QStringLiteral("SELECT Codigo, Activo FROM T_BIT ORDER BY Codigo"), [&](Lib_FrmCons3 *dlg) {
+            EXPECT_EQ(columna(dlg, 1), (QStringList{QLatin1String(si), QLatin1String(no)}));
+            dlg->CmdCancelar()->click();
+        });
+    }
 }

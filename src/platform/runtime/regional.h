@@ -39,6 +39,13 @@ struct RegionalSettings {
     QLocale::Territory territory = QLocale::UnitedStates;
 
     bool spanish() const { return language == QLocale::Spanish; }
+    // A Boolean as the family shows it in a list: "Verdadero"/"Falso" in Spanish.
+    QString booleanText(bool value) const
+    {
+        if (spanish())
+            return value ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
+        return value ? QStringLiteral("True") : QStringLiteral("False");
+    }
     // The Qt locale of the runtime's texts (names of months and days).
     QLocale locale() const { return QLocale(language, territory); }
 

@@ -227,10 +227,13 @@ int QtUiServices::MsgBox(const QString &prompt, int buttons, const QString &titl
 
 QString QtUiServices::InputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), titleOrApp(title), prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(titleOrApp(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(buttonCaption(vbOK));
+    dialog.setCancelButtonText(buttonCaption(vbCancel));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 std::optional<QString> QtUiServices::OpenFileDialog(const FileDialogRequest &request)

@@ -362,6 +362,25 @@ TEST(QtServices, BoxesAndDatePickerFollowTheRegionalLanguage)
         expected.sort();
         EXPECT_EQ(sorted, expected);
 
+        // The input box too: its buttons are those of every other box.
+        QString respuesta;
+        onModal([&] { respuesta = qt.InputBox(QStringLiteral("Cantidad"), QStringLiteral("Carga"), QStringLiteral("5")); },
+                [&](QWidget *dialog) {
+                    QStringList botones;
+                    for (const QPushButton *b : dialog->findChildren<QPushButton *>())
+                        botones << b->text();
+                    botones.sort();
+                    EXPECT_EQ(botones, c.picker);
+                    auto *edit = dialog->findChild<QLineEdit *>();
+                    ASSERT_NE(edit, nullptr);
+                    EXPECT_EQ(edit->text(), QStringLiteral("5"));
+                    edit->setFocus();
+                    QTest::keyClick(edit, Qt::Key_End);
+                    QTest::keyClicks(edit, QStringLiteral(",5"));
+                    QTest::keyClick(edit, Qt::Key_Return);
+                });
+        EXPECT_EQ(respuesta, QStringLiteral("5,5"));
+
         QDate date(2025, 3, 10);
         onModal([&] { qt.PickDate(date); },
                 [&](QWidget *dialog) {
