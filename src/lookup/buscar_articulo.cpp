@@ -96,9 +96,12 @@ struct Busqueda {
 
 QString SentenciaArticulo(ConsultaArticulo consulta, const QString &codigo)
 {
+    // Codes are kept in the stored form of codes; barcodes as they were scanned.
+    const bool codigoDeArticulo = consulta == ConsultaArticulo::Codigo || consulta == ConsultaArticulo::TrasLista;
+    const QString valor = codigoDeArticulo ? codigoGuardado(codigo) : data::ApostrofesDoblados(vb::Trim(codigo));
     for (const TextoConsulta &c : kConsultas)
         if (c.consulta == consulta)
-            return QLatin1String(c.texto) + codigoGuardado(codigo) + QLatin1Char('\'');
+            return QLatin1String(c.texto) + valor + QLatin1Char('\'');
     return {};
 }
 

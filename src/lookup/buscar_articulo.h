@@ -12,7 +12,9 @@
 
 namespace lookup {
 
-// The statement texts of the searches, each completed by the code and "'".
+// The statement texts of the searches, each completed by the code and "'": an
+// article code in the stored form of codes (digits right-aligned to 25), a
+// barcode as it was scanned, trimmed.
 enum class ConsultaArticulo { Codigo, Barra, BarraDun, Barra1, Barra2, Barra3, Barra4, TrasLista, Proveedor };
 QString SentenciaArticulo(ConsultaArticulo consulta, const QString &codigo);
 // The supplier's code at a supplier account (the code in its stored form, or

@@ -321,3 +321,43 @@ TEST_F(LookupTest, BuscarDespachoCopiesWhatTheDispatchRowHolds)
               QStringLiteral("SELECT * FROM stk_despachos  with(nolock) WHERE ltrim(rtrim(NroLote)) = 'O''X '"));
     EXPECT_TRUE(boxes().isEmpty());
 }
+
+// A new user finds the demo's articles by their numeric code and by the EAN a
+// reader scans, whether the entry comes from the keyboard or from the reader;
+// barcodes are compared as scanned (trimmed), codes in their stored form.
+TEST_F(BuscarArticuloTest, TheDemosArticlesAreFoundByNumericCodeAndScannedBarcode)
+{
+    const QString stored = QStringLiteral("                     0001");
+    struct Case {
+        const char *name;
+        Entrada entrada;
+        QString codigo;
+        QString ultima;   // the statement that found it
+    };
+    const Case cases[] = {
+        {"code typed", {"0001"}, stored, kPorCodigo + stored + "'"},
+        {"code typed with blanks", {" 0001 "}, stored, kPorCodigo + stored + "'"},
+        {"EAN typed", {"7791234500001"}, stored,
+         "SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE codigobarra =  '7791234500001'"},
+        {"EAN scanned", {"7791234500001", true}, stored,
+         "SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE codigobarra =  '7791234500001'"},
+        {"EAN scanned with a trailing blank", {"7791234500002 ", true}, QStringLiteral("                     0002"), {}},
+        {"package barcode", {"1791234500003"}, QStringLiteral("                     0003"),
+         "SELECT *,IDUNIDAD AS UDBASE , ISNULL(UD_TTE,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE "
+         "CODIGOBARRADUN = '1791234500003'"},
+        {"second barcode scanned", {"2791234500004", true}, QStringLiteral("                     0004"), {}},
+        {"quantity in front of an EAN", {"3*7791234500005"}, QStringLiteral("                     0005"), {}},
+    };
+    for (const Case &c : cases) {
+        const Salida s = buscar(c.entrada);
+        EXPECT_TRUE(s.encontrado) << c.name << "\n" << trace.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(s.codigo, c.codigo) << c.name;
+        EXPECT_TRUE(s.descripcion.contains(QStringLiteral("MODELO"))) << c.name;
+        if (!c.ultima.isEmpty() && !trace.isEmpty()) {
+            EXPECT_EQ(trace.last(), c.ultima) << c.name;
+        }
+    }
+    // A numeric barcode that no article carries finds nothing, and hostile text stays one literal.
+    EXPECT_FALSE(buscar({"7791234599999", true}).encontrado);
+    EXPECT_FALSE(buscar({"7791' OR '1'='1", true}).encontrado);
+}

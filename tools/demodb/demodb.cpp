@@ -61,6 +61,9 @@ QString zeros(int number, int width)
     return QString::number(number).rightJustified(width, QLatin1Char('0'));
 }
 
+// An article code as the family stores it: a code of digits right-aligned to 25.
+QString articleCode(int number, int width) { return zeros(number, width).rightJustified(25, QLatin1Char(' ')); }
+
 // One prepared INSERT; values are bound in column order, then the row is written.
 // A statement that failed to prepare makes every run fail with the engine's message.
 class Insert {
@@ -291,7 +294,7 @@ bool insertArticles(sqlite3 *db, int count, QString *error)
     for (int i = 0; i < count; ++i) {
         const QString description = QStringLiteral("%1 MODELO %2").arg(QString::fromUtf8(items[i % items.size()])).arg(i + 1);
         const double price = 100.0 + i * 12.5;
-        articles.text(zeros(i + 1, width)).text(description).text(code(1))
+        articles.text(articleCode(i + 1, width)).text(description).text(code(1))
             .text(QStringLiteral("77912345") + zeros(i + 1, 5)).text(zeros(i % kFamilies + 1, 2))
             .integer(i % 25 == 24 ? 1 : 0);
         for (int k = 0; k < 8; ++k)
@@ -306,7 +309,7 @@ bool insertArticles(sqlite3 *db, int count, QString *error)
             .text(supplierCode).text(QStringLiteral("100001"))
             .text(code(i % kBusinessUnits + 1)).text(i % 2 ? QStringLiteral("CAJA") : QStringLiteral("UNIDAD"));
         if (!articles.run(error)
-            || !prices.text(code(1)).text(zeros(i + 1, width)).text(supplierCode).text(code(1)).real(price * 0.7).run(error))
+            || !prices.text(code(1)).text(articleCode(i + 1, width)).text(supplierCode).text(code(1)).real(price * 0.7).run(error))
             return false;
     }
     return true;
