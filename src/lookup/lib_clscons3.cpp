@@ -326,6 +326,7 @@ QString Lib_ClsCons3::mostrarOpciones(const QString &titulo, const QStringList &
     vb::resumeNext([&] {
         dlg->setWindowTitle(titulo);
         dlg->CmdNueva()->hide();
+        dlg->relayout();   // two buttons: the dialog may be narrower
         dlg->OrdenarPorLwv = true;
         dlg->sql.clear();
         dlg->gConnString.clear();

@@ -226,8 +226,12 @@ int Lib_FrmCons3::anchoBoton() const
 
 void Lib_FrmCons3::anchoMinimo()
 {
-    // The three bottom buttons side by side, each whole, with their gaps.
-    setMinimumWidth(3 * anchoBoton() + ui::twipsToPixels(300) + 16);
+    // The bottom buttons side by side, each whole, with their gaps (two when
+    // "&Nueva Busqueda" is hidden, as in the option lists).
+    const int minimo = nueva_->isHidden() ? 2 * anchoBoton() + ui::twipsToPixels(250) + 8
+                                          : 3 * anchoBoton() + ui::twipsToPixels(300) + 16;
+    if (minimumWidth() != minimo)
+        setMinimumWidth(minimo);
 }
 
 void Lib_FrmCons3::ordenTabulacion()
@@ -521,6 +525,7 @@ void Lib_FrmCons3::CalcularAncho()
 
 void Lib_FrmCons3::relayout()
 {
+    anchoMinimo();
     const int w = width();
     const int h = height();
     const int margen = 4;
@@ -537,12 +542,9 @@ void Lib_FrmCons3::relayout()
     cancelar_->setGeometry((w - anchoBoton) / 2, 0, anchoBoton, kAltoBoton);
     nueva_->setGeometry(w - (anchoBoton + ui::twipsToPixels(150)), 0, anchoBoton, kAltoBoton);
     if (nueva_->isHidden()) {
-        // Two buttons: Aceptar on the left, Cancelar where Nueva Busqueda would stand.
-        int ancho = anchoBoton;
-        if (2 * anchoBoton + ui::twipsToPixels(400) > w)
-            ancho = anchoBoton / 2;
-        aceptar_->setGeometry(ui::twipsToPixels(100), 0, ancho, kAltoBoton);
-        cancelar_->setGeometry(w - (ancho + ui::twipsToPixels(150)), 0, ancho, kAltoBoton);
+        // Two buttons: Cancelar where Nueva Busqueda would stand. The dialog is
+        // never narrower than the two side by side, so neither is cut.
+        cancelar_->setGeometry(w - (anchoBoton + ui::twipsToPixels(150)), 0, anchoBoton, kAltoBoton);
     }
     const int altoScroll = hscroll_->isHidden() ? 0 : hscroll_->sizeHint().height();
     const int topScroll = topFrame - margen - altoScroll;

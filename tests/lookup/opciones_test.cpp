@@ -44,17 +44,27 @@ TEST_F(LookupTest, CheckOpcionesListsEveryOptionWithItsTick)
 
 TEST_F(LookupTest, MenuOpcionesReturnsTheChosenOptionInADialogSizedByItsTexts)
 {
-    int ancho = 0;
+    int ancho = 0, minimo = 0;
+    bool botonesEnteros = false;
     scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), [&](QWidget *w) {
         auto *dlg = qobject_cast<lookup::Lib_FrmCons3 *>(w);
         ancho = dlg->width();
+        minimo = dlg->minimumWidth();
+        // Two buttons, each whole and apart, inside the dialog.
+        const QRect a = dlg->CmdAceptar()->geometry(), c = dlg->CmdCancelar()->geometry();
+        botonesEnteros = a.right() < c.left() && c.right() < dlg->width()
+                         && a.width() >= dlg->CmdAceptar()->sizeHint().width()
+                         && c.width() >= dlg->CmdCancelar()->sizeHint().width();
         dlg->selectVisibleRow(1);
         dlg->CmdAceptar()->click();
     });
     gConsulta().ValorDevuelto = QStringLiteral("sin cambio");
     EXPECT_EQ(gConsulta().MenuOpciones(QStringLiteral("0123456789"), {"uno", "dos cinco", "12345678"}),
               QStringLiteral("dos cinco"));
-    EXPECT_EQ(ancho, ui::twipsToPixels(1200));
+    // Sized by its texts, but never narrower than its two buttons side by side.
+    EXPECT_EQ(ancho, qMax(ui::twipsToPixels(1200), minimo));
+    EXPECT_GT(minimo, ui::twipsToPixels(1200));
+    EXPECT_TRUE(botonesEnteros);
     EXPECT_EQ(gConsulta().ValorDevuelto.toString(), QStringLiteral("sin cambio"));
 }
 
