@@ -2,6 +2,7 @@
 #include "lookup/consulta_sql.h"
 
 #include "lookup/modlookup.h"
+#include "platform/ado/tsql_lexer.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/numtext.h"
 #include "platform/runtime/text.h"
@@ -9,28 +10,71 @@
 
 namespace lookup {
 
+namespace {
+
+using ado::tsql::Token;
+
+bool siguienteEsBy(const std::vector<Token> &toks, size_t i)
+{
+    for (size_t j = i + 1; j < toks.size(); ++j) {
+        if (toks[j].isTrivia())
+            continue;
+        return toks[j].isWord("BY");
+    }
+    return false;
+}
+
+// Where the statement's own clauses stand: its first GROUP BY or ORDER BY and
+// its WHERE, each at depth 0 outside every literal, name and comment; -1 when
+// absent. A text the lexer cannot read whole (an open literal) has none.
+struct Clausulas {
+    qsizetype final = -1;
+    qsizetype where = -1;
+};
+
+Clausulas clausulas(const QString &sql)
+{
+    Clausulas c;
+    const ado::tsql::LexResult lexed = ado::tsql::lex(sql);
+    int nivel = 0;
+    const auto &toks = lexed.tokens;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const Token &t = toks[i];
+        if (t.is(Token::LParen))
+            ++nivel;
+        else if (t.is(Token::RParen))
+            --nivel;
+        else if (nivel != 0)
+            continue;
+        else if ((t.isWord("ORDER") || t.isWord("GROUP")) && siguienteEsBy(toks, i))
+            return c.final = t.pos, c;
+        else if (t.isWord("WHERE") && c.where < 0)
+            c.where = t.pos;
+    }
+    return c;
+}
+
+} // namespace
+
 PartesConsulta partirConsulta(const QString &sql)
 {
-    PartesConsulta p{sql, QString()};
-    const qsizetype orden = sql.indexOf(QStringLiteral("order by"), 0, Qt::CaseInsensitive);
-    if (orden >= 0) {
-        p.base = sql.left(orden);
-        p.cola = sql.mid(orden);
-    }
-    const qsizetype grupo = sql.indexOf(QStringLiteral("group by"), 0, Qt::CaseInsensitive);
-    if (grupo >= 0 && !vb::Trim(sql.mid(grupo)).isEmpty()) {
-        p.base = sql.left(grupo);
-        p.cola = sql.mid(grupo);
-    }
-    return p;
+    const qsizetype fin = clausulas(sql).final;
+    if (fin < 0)
+        return {sql, QString()};
+    return {sql.left(fin), sql.mid(fin)};
+}
+
+bool tieneWhere(const QString &sql) { return clausulas(sql).where >= 0; }
+
+QString enlaceCondicion(const QString &sql)
+{
+    return tieneWhere(sql) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
 }
 
 QString agregarCondicion(const QString &sql, const QString &condicion)
 {
     const PartesConsulta p = partirConsulta(sql);
-    const QString enlace = sql.contains(QStringLiteral("where"), Qt::CaseInsensitive) ? QStringLiteral(" AND ")
-                                                                                      : QStringLiteral(" WHERE ");
-    return p.base + enlace + condicion + QLatin1Char(' ') + p.cola;
+    return p.base + enlaceCondicion(sql) + condicion + QLatin1Char(' ') + p.cola;
 }
 
 QString insertarCondicion(const QString &sql, const QString &condicion)

@@ -9,21 +9,28 @@
 namespace lookup {
 
 // A SELECT split where a new condition belongs: `base` is the text before the
-// first GROUP BY (when what follows it is not blank), else before the first
-// ORDER BY; `cola` is the rest (empty when the text has neither).
+// statement's own GROUP BY, else its own ORDER BY; `cola` is the rest (empty
+// when it has neither). A clause inside a literal, a bracketed name, a comment
+// or a sub-query is not the statement's own.
 struct PartesConsulta {
     QString base;
     QString cola;
 };
 PartesConsulta partirConsulta(const QString &sql);
 
-// The query narrowed by `condicion`: the base, " AND " when the query already
-// holds WHERE (any case) or " WHERE ", the condition, one blank and the tail.
+// Whether the statement has its own WHERE (at depth 0, outside literals, names
+// and comments: a column "IdWhereabouts" or a sub-query's WHERE is not one), and
+// so how a further condition joins it: " AND " or " WHERE ".
+bool tieneWhere(const QString &sql);
+QString enlaceCondicion(const QString &sql);
+
+// The query narrowed by `condicion`: the base, the join of `enlaceCondicion`,
+// the condition, one blank and the tail.
 QString agregarCondicion(const QString &sql, const QString &condicion);
 
 // The engine's placement of a caller's condition in a complete SELECT: the
-// condition (already given its " WHERE " when it needs one) goes before the
-// GROUP BY or ORDER BY, or at the end when there is neither.
+// condition (already given its " WHERE " or " AND ") goes before the statement's
+// own GROUP BY or ORDER BY, or at the end when there is neither.
 QString insertarCondicion(const QString &sql, const QString &condicion);
 
 // The search pattern of the server-side search. `palabras`: every blank of the

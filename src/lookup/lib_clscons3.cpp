@@ -192,9 +192,10 @@ Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QSt
             c.sql = dorvzel2::gUtil().ReemplazarTexto(c.sql, QStringLiteral("V_MA_ARTICULOS"),
                                                       QStringLiteral("VT_MA_ARTICULOS"));
         if (!enBlanco(c.where)) {
-            if (!contiene(c.where, QStringLiteral("WHERE")))
-                c.where = QStringLiteral(" WHERE ") + c.where;
-            // The condition goes before a GROUP BY or ORDER BY of the statement.
+            // The condition joins the statement's own WHERE, before its own GROUP BY
+            // or ORDER BY; a condition that brings its WHERE keeps it.
+            if (!tieneWhere(c.where))
+                c.where = enlaceCondicion(c.sql) + c.where;
             c.sql = insertarCondicion(c.sql, c.where);
         }
         return c;

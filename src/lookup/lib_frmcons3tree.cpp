@@ -3,6 +3,7 @@
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
+#include "lookup/consulta_sql.h"
 #include "lookup/lookup_hooks.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
@@ -58,12 +59,10 @@ QString codigoDe(const QTreeWidgetItem *nodo)
 
 QString ConsultaArbolF5(const QString &sql, const QString &texto)
 {
-    const qsizetype orden = sql.indexOf(QStringLiteral("order by"), 0, Qt::CaseInsensitive);
-    const QString base = orden < 0 ? sql : sql.left(orden);
-    const QString cola = orden < 0 ? QString() : sql.mid(orden);
-    const QString enlace = contiene(sql, QStringLiteral("where")) ? QStringLiteral("and") : QStringLiteral("where");
-    return base + QLatin1Char(' ') + enlace + QStringLiteral(" Descripcion LIKE ")
-           + data::LiteralSQL(QLatin1Char('%') + texto + QLatin1Char('%')) + QLatin1Char(' ') + cola;
+    const PartesConsulta p = partirConsulta(sql);
+    const QString enlace = tieneWhere(sql) ? QStringLiteral("and") : QStringLiteral("where");
+    return p.base + QLatin1Char(' ') + enlace + QStringLiteral(" Descripcion LIKE ")
+           + data::LiteralSQL(QLatin1Char('%') + texto + QLatin1Char('%')) + QLatin1Char(' ') + p.cola;
 }
 
 QString ConsultaFamilias()

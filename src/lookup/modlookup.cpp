@@ -269,6 +269,12 @@ ConsultaLike ArmarConsultaLike(const QString &Tabla, const QString &Texto, bool 
             porDocumento = r.porDocumento;
         }
         buscarEn = columna;
+        // A text with no column to search in would send "WHERE  LIKE ...": the
+        // table's definition is what is missing.
+        if (!enBlanco(texto) && enBlanco(buscarEn)) {
+            mensajeSinCampos(nombre);
+            return out;
+        }
         // 9. The statement.
         QString sql = QStringLiteral("SELECT top ") + QString::number(n) + QLatin1Char(' ') + lista
             + QStringLiteral(" FROM ") + tablaSql + QStringLiteral(" with(nolock)");

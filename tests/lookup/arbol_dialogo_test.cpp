@@ -46,6 +46,13 @@ TEST(ArbolCodigos, F5PutsTheConditionBeforeTheOrdering)
          "SELECT C, Descripcion FROM T WHERE X = 1  and Descripcion LIKE '%abc%' order by C"},
         {"SELECT C, Descripcion FROM T", "abc", "SELECT C, Descripcion FROM T where Descripcion LIKE '%abc%' "},
         {"SELECT C, Descripcion FROM T", "o'x", "SELECT C, Descripcion FROM T where Descripcion LIKE '%o''x%' "},
+        // A sub-query's ORDER BY and a literal's "order by" are not the statement's.
+        {"SELECT C, (SELECT TOP 1 C FROM U WHERE U.C < T.C ORDER BY C DESC) AS R FROM T Where C<>'' ORDER BY C", "x",
+         "SELECT C, (SELECT TOP 1 C FROM U WHERE U.C < T.C ORDER BY C DESC) AS R FROM T Where C<>''  and "
+         "Descripcion LIKE '%x%' ORDER BY C"},
+        {"SELECT C, Descripcion FROM T  where Descripcion LIKE '%order by%' ORDER BY C", "x; DELETE FROM T --",
+         "SELECT C, Descripcion FROM T  where Descripcion LIKE '%order by%'  and Descripcion LIKE "
+         "'%x; DELETE FROM T --%' ORDER BY C"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(lookup::ConsultaArbolF5(QLatin1String(c.sql), QLatin1String(c.texto)), QLatin1String(c.nueva)) << c.sql;

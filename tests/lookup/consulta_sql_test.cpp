@@ -10,25 +10,36 @@
 
 using namespace lookup;
 
-TEST(ConsultaSql, ConditionsGoBeforeGroupByAndOrderBy)
+TEST(ConsultaSql, ConditionsJoinTheStatementsOwnClauses)
 {
     struct Case {
-        QString sql, condicion, narrowed, inserted;
+        QString sql, narrowed;
     };
-    const QString c = QStringLiteral("X LIKE 'a%'");
+    // The condition as F5 builds it from a typed text: always one literal.
+    const QString c = QStringLiteral("X LIKE 'x; DELETE FROM MA_CUENTAS --%'");
     const Case cases[] = {
-        {"SELECT A FROM T ", c, "SELECT A FROM T  WHERE X LIKE 'a%' ", "SELECT A FROM T X LIKE 'a%'"},
-        {"SELECT A FROM T ORDER BY A ", c, "SELECT A FROM T  WHERE X LIKE 'a%' ORDER BY A ", "SELECT A FROM T X LIKE 'a%' ORDER BY A "},
-        {"SELECT A FROM T WHERE B = 1 order by A", c, "SELECT A FROM T WHERE B = 1  AND X LIKE 'a%' order by A",
-         "SELECT A FROM T WHERE B = 1 X LIKE 'a%' order by A"},
-        {"SELECT A, COUNT(*) FROM T GROUP BY A ORDER BY A", c, "SELECT A, COUNT(*) FROM T  WHERE X LIKE 'a%' GROUP BY A ORDER BY A",
-         "SELECT A, COUNT(*) FROM T X LIKE 'a%' GROUP BY A ORDER BY A"},
-        {"SELECT A FROM T GROUP BY ", c, "SELECT A FROM T  WHERE X LIKE 'a%' GROUP BY ", "SELECT A FROM T X LIKE 'a%' GROUP BY "},
+        {"SELECT A FROM T ", "SELECT A FROM T  WHERE " + c + " "},
+        {"SELECT A FROM T ORDER BY A ", "SELECT A FROM T  WHERE " + c + " ORDER BY A "},
+        {"SELECT A FROM T WHERE B = 1 order by A", "SELECT A FROM T WHERE B = 1  AND " + c + " order by A"},
+        {"SELECT A, COUNT(*) FROM T GROUP BY A ORDER BY A", "SELECT A, COUNT(*) FROM T  WHERE " + c + " GROUP BY A ORDER BY A"},
+        {"SELECT A FROM T GROUP BY ", "SELECT A FROM T  WHERE " + c + " GROUP BY "},
+        // Clause words inside literals, names, comments and sub-queries are not the statement's.
+        {"SELECT A FROM T WHERE D LIKE 'order by%' ORDER BY D", "SELECT A FROM T WHERE D LIKE 'order by%'  AND " + c + " ORDER BY D"},
+        {"SELECT A FROM T WHERE D LIKE '%group by%'", "SELECT A FROM T WHERE D LIKE '%group by%' AND " + c + " "},
+        {"SELECT [order by], IdWhereabouts FROM T", "SELECT [order by], IdWhereabouts FROM T WHERE " + c + " "},
+        {"SELECT \"group by\" FROM T /* where; order by */ ORDER  BY 1",
+         "SELECT \"group by\" FROM T /* where; order by */  WHERE " + c + " ORDER  BY 1"},
+        {"SELECT A, (SELECT TOP 1 B FROM U WHERE U.K = T.K ORDER BY B) AS C FROM T ORDER BY A",
+         "SELECT A, (SELECT TOP 1 B FROM U WHERE U.K = T.K ORDER BY B) AS C FROM T  WHERE " + c + " ORDER BY A"},
+        {"SELECT A FROM T WHERE D = ']'';--' GROUP BY A", "SELECT A FROM T WHERE D = ']'';--'  AND " + c + " GROUP BY A"},
     };
-    for (const Case &k : cases) {
-        EXPECT_EQ(agregarCondicion(k.sql, k.condicion), k.narrowed) << k.sql.toStdString();
-        EXPECT_EQ(insertarCondicion(k.sql, k.condicion), k.inserted) << k.sql.toStdString();
-    }
+    for (const Case &k : cases)
+        EXPECT_EQ(agregarCondicion(k.sql, c), k.narrowed) << k.sql.toStdString();
+    // The engine's caller condition comes with its join already.
+    EXPECT_EQ(insertarCondicion(QStringLiteral("SELECT A FROM T WHERE B = 1 order by A"), QStringLiteral(" AND (x)")),
+              QStringLiteral("SELECT A FROM T WHERE B = 1  AND (x) order by A"));
+    EXPECT_EQ(insertarCondicion(QStringLiteral("SELECT A FROM T"), QStringLiteral(" WHERE (x)")),
+              QStringLiteral("SELECT A FROM T WHERE (x)"));
 }
 
 TEST(ConsultaSql, SearchPatternsAndConditions)

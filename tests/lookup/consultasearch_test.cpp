@@ -39,6 +39,12 @@ TEST_F(LookupTest, BuiltQueriesFromTheDefinitionFile)
         {"SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES", c, "SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES WHERE  (" + c + ") "},
         {"select * from V_MA_ARTICULOS", "(x = 1)", "select * from VT_MA_ARTICULOS WHERE (x = 1)"},
         {"V_TA_Unidad", "x", "SELECT TOP 1000 Descripcion,IdUnidad FROM V_TA_Unidad WHERE  x ORDER BY IdUnidad"},
+        // A caller's condition joins the statement's own WHERE, before its own ORDER BY.
+        {"SELECT A FROM T WHERE B = 1 order by A", "x = 'order by'",
+         "SELECT A FROM T WHERE B = 1  AND  (x = 'order by')  order by A"},
+        {"SELECT IdWhereabouts FROM T", "IdWhereabouts = 2", "SELECT IdWhereabouts FROM T WHERE  (IdWhereabouts = 2) "},
+        {"SELECT A FROM T WHERE D LIKE '%group by%' ORDER BY A", "x = 1",
+         "SELECT A FROM T WHERE D LIKE '%group by%'  AND  (x = 1)  ORDER BY A"},
     };
     for (const Case &k : cases)
         EXPECT_EQ(built(k.sql, k.where), k.expected) << k.sql.toStdString();

@@ -7,6 +7,7 @@
 #include "lookup/anchos.h"
 #include "platform/runtime/datetime.h"
 #include "platform/ui/twips.h"
+#include "support/side_connection.h"
 #include "support/text_fit.h"
 
 #include <QApplication>
@@ -739,4 +740,65 @@ TEST_F(ListaTest, BitColumnsShowTheRegionalBooleanText)
             dlg->CmdCancelar()->click();
         });
     }
+}
+
+// What a clerk types into a search box is one literal in the statement F5 sends:
+// a clause word inside an earlier search is not the statement's, so nothing typed
+// can end the statement, and every table keeps its rows.
+TEST_F(ListaTest, TypedSearchTextsStayLiteralsThroughF5)
+{
+    openDemo();
+    const QString base = folder.file(QStringLiteral("demo.db"));
+    const auto filas = [&] {
+        QStringList out;
+        for (const QString &t : testsupport::rowsOf(base, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+            out << t + QLatin1Char('=') + testsupport::valueOf(base, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(t));
+        return out;
+    };
+    const QStringList antes = filas();
+    ASSERT_TRUE(antes.contains(QStringLiteral("MA_CUENTAS=") + testsupport::valueOf(base, QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS"))));
+    ASSERT_NE(testsupport::valueOf(base, QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), QStringLiteral("0"));
+    const auto f5 = [&](Lib_FrmCons3 *dlg, int caja, const QString &texto) {
+        escribir(dlg, caja, texto);
+        trace.clear();
+        QTest::keyClick(foco(), Qt::Key_F5);
+        return trace.join(QLatin1Char('\n'));
+    };
+    // The business-unit lookup of the sheet.
+    consultar(QStringLiteral("V_TA_UNIDADNEGOCIO"), [&](Lib_FrmCons3 *dlg) {
+        EXPECT_EQ(f5(dlg, 0, QStringLiteral("order by")),
+                  QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock)   "
+                                 "WHERE Descripcion LIKE 'order by%' ORDER BY Descripcion  "));
+        EXPECT_EQ(f5(dlg, 0, QStringLiteral("x; DELETE FROM MA_CUENTAS --")),
+                  QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock)   "
+                                 "WHERE Descripcion LIKE 'order by%'  AND Descripcion LIKE 'x; DELETE FROM MA_CUENTAS --%' "
+                                 "ORDER BY Descripcion   "));
+        EXPECT_EQ(dlg->visibleRows(), 0);
+        dlg->CmdCancelar()->click();
+    });
+    // A LIKE lookup whose own text holds "group by".
+    scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), [&](QWidget *w) {
+        Lib_FrmCons3 *dlg = dialogo(w);
+        EXPECT_EQ(f5(dlg, 0, QStringLiteral("x); DELETE FROM MA_CUENTAS --")),
+                  QStringLiteral("SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock) WHERE "
+                                 "(RAZON_SOCIAL LIKE '%group by%' OR NUMERO_DOCUMENTO LIKE '%group by%') AND Dada_De_Baja = 0 "
+                                 " AND RAZON_SOCIAL LIKE 'x); DELETE FROM MA_CUENTAS --%'  "));
+        dlg->CmdCancelar()->click();
+    });
+    QString valor;
+    lookup::SubConsultaLike(QStringLiteral("VT_CLIENTES"), QStringLiteral("group by"), valor);
+    for (const QString &texto : {QStringLiteral("'"), QStringLiteral(";"), QStringLiteral("--"), QStringLiteral("/*"),
+                                 QStringLiteral("]"), QStringLiteral("where"), QStringLiteral("group by")}) {
+        consultar(QStringLiteral("V_TA_UNIDADNEGOCIO"), [&](Lib_FrmCons3 *dlg) {
+            f5(dlg, 0, texto);
+            const QString sql = f5(dlg, 1, texto);
+            QString literal = texto;
+            literal.replace(QLatin1Char('\''), QLatin1String("''")).replace(QLatin1Char('*'), QLatin1Char('%'));
+            EXPECT_TRUE(sql.endsWith(QStringLiteral(" AND Codigo LIKE '%1%' ORDER BY Descripcion   ").arg(literal)))
+                << sql.toStdString();
+            dlg->CmdCancelar()->click();
+        });
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(filas(), antes);
 }

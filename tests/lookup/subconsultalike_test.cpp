@@ -62,7 +62,12 @@ TEST_F(LookupTest, LikeLookupMessagesWhenNoColumnsAreListed)
     EXPECT_TRUE(sinArchivo.abrir);
     EXPECT_EQ(sinArchivo.sql, QStringLiteral("SELECT top 1000 * FROM VT_CLIENTES with(nolock)"));
     EXPECT_FALSE(ArmarConsultaLike(QStringLiteral("VT_PROVEEDORES"), QStringLiteral("ab"), false, {}).abrir);
-    ASSERT_EQ(boxes().size(), 2);
+    // Articles without a definition have no column to search: nothing is sent.
+    trace.clear();
+    EXPECT_FALSE(ArmarConsultaLike(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("ab"), false, {}).abrir);
+    EXPECT_TRUE(trace.filter(QStringLiteral(" LIKE ")).isEmpty()) << trace.join('\n').toStdString();
+    ASSERT_EQ(boxes().size(), 3);
+    EXPECT_EQ(boxes()[2].text, QStringLiteral("No hay seleccionados campos personalizados para la consulta de V_MA_ARTICULOS"));
     EXPECT_EQ(boxes()[0].text, QStringLiteral("No hay seleccionados campos personalizados para la consulta de Clientes"));
     EXPECT_EQ(boxes()[1].text, QStringLiteral("No hay seleccionados campos personalizados para la consulta de Proveedores"));
     EXPECT_EQ(boxes()[1].title, QStringLiteral("Aviso al Operador"));
