@@ -128,6 +128,54 @@ struct ScriptRunner {
     }
 };
 
+size_t statementsIn(const std::vector<tsql::Step> &steps)
+{
+    size_t n = 0;
+    for (const tsql::Step &s : steps)
+        n += s.kind == tsql::Step::NoOp ? 0 : 1 + statementsIn(s.thenSteps) + statementsIn(s.elseSteps);
+    return n;
+}
+
+// Whether the engine can compile the statement, without running it (EXPLAIN): only a
+// syntax error counts, as a table or column missing now may be made by an earlier
+// statement of the batch.
+bool compiles(Backend &backend, const tsql::Step &s, std::vector<Error> &errs)
+{
+    StatementResult ignored;
+    std::vector<Error> found;
+    if (backend.run(QStringLiteral("EXPLAIN ") + s.sql, ignored, found) || found.empty())
+        return true;
+    static const char *const kSyntax[] = {"syntax error", "unrecognized token", "incomplete input"};
+    for (const char *syntax : kSyntax) {
+        if (found.front().Description.contains(QLatin1String(syntax))) {
+            Error e = found.front();
+            e.Description += QStringLiteral(": ") + s.original;
+            errs.push_back(e);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool stepsCompile(Backend &backend, const std::vector<tsql::Step> &steps, std::vector<Error> &errs)
+{
+    for (const tsql::Step &s : steps) {
+        if ((s.kind == tsql::Step::Sql || s.kind == tsql::Step::IfExists) && !compiles(backend, s, errs))
+            return false;
+        if (!stepsCompile(backend, s.thenSteps, errs) || !stepsCompile(backend, s.elseSteps, errs))
+            return false;
+    }
+    return true;
+}
+
+// As SQL Server compiles a whole batch before it runs any of it, a statement with a
+// syntax error runs nothing of its batch: a text that ended a statement early
+// cannot get the statements after it run. One statement fails on its own anyway.
+bool batchCompiles(Backend &backend, const std::vector<tsql::Step> &steps, std::vector<Error> &errs)
+{
+    return statementsIn(steps) < 2 || stepsCompile(backend, steps, errs);
+}
+
 // The family database's stored procedures, for engines that have none. sp1_getCfg
 // answers a setting of the configuration table: its value and auxiliary value, the
 // "DATOS" row first where a key is in several groups.
@@ -298,6 +346,8 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
         return;
     }
+    if (!batchCompiles(*backend, script->steps, out.errs))
+        return;
     ScriptRunner runner{*backend, out, wantRowid, [&](const QString &statement) {
                             if (statement.isEmpty()) {
                                 adapter->forget();

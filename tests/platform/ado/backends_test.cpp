@@ -52,6 +52,32 @@ TEST_P(ConexionTest, ScriptRunsToItsEndAndReportsTheFailedStatement)
     EXPECT_EQ(rs->fields().Item(0).DefinedSize(), 10);
 }
 
+// A batch is compiled whole before any of it runs: a statement that does not
+// parse (the end of a text cut short by a typed quote, say) runs nothing.
+TEST_P(ConexionTest, ABatchWithAStatementThatDoesNotParseRunsNothing)
+{
+    cn_->Execute(QStringLiteral("INSERT INTO T_ITEMS VALUES (1, 'a', NULL)"));
+    struct Case {
+        const char *batch, *named;   // the batch, and the statement its error names
+    };
+    const Case cases[] = {
+        {"SELECT * FROM T_ITEMS WHERE NAME LIKE ' AND NAME LIKE 'x; DELETE FROM T_ITEMS --%' order by%' ORDER BY NAME",
+         "LIKE ' AND NAME LIKE 'x"},
+        {"INSERT INTO T_ITEMS VALUES (2, 'b', NULL);\nSELEC NAME FROM T_ITEMS;\nDELETE FROM T_ITEMS", "SELEC NAME"},
+        {"DELETE FROM T_ITEMS\nIF EXISTS (SELECT * FROM T_ITEMS WHERE) DELETE FROM T_ITEMS", "T_ITEMS WHERE)"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_THROW(cn_->Execute(QString::fromLatin1(c.batch)), vb::VbError) << c.batch;
+        ASSERT_EQ(cn_->errors().Count(), 1) << c.batch;
+        EXPECT_TRUE(cn_->errors()[0].Description.contains(QLatin1String(c.named)))
+            << cn_->errors()[0].Description.toStdString();
+        EXPECT_EQ(count(), 1) << c.batch;
+    }
+    // A table the batch makes itself is no compile error.
+    cn_->Execute(QStringLiteral("CREATE TABLE T_NEW (ID int);\nINSERT INTO T_NEW VALUES (1);\nDELETE FROM T_ITEMS"));
+    EXPECT_EQ(count(), 0);
+}
+
 TEST_P(ConexionTest, LostLinkFailsWithTheNumbersTheReconnectionTests)
 {
     cn_->BeginTrans();
