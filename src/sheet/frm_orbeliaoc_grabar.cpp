@@ -8,6 +8,7 @@
 #include "sheet/frm_orbeliaoc.h"
 
 #include "data/db_dll.h"
+#include "data/transaccion.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
@@ -118,11 +119,24 @@ void Frm_Orbeliaoc::UpdateaCampo(CajaTexto *editor)
             return;
         const QString valorSQL = ValorSQLGrabacion(valor, comilla, esNumero);
         const QString sentencia = SentenciaGrabacion(p.gTabla, campo, valorSQL, condicion);
+        // One edit is one order: a statement that changed any other count of
+        // rows is undone.
+        data::TransaccionConexion transaccion(data::gDB().cnn());
+        transaccion.comenzar();
         long afectadas = -1;
         data::gDB().cnn()->Execute(sentencia, &afectadas);
-        if (afectadas > 0) {
+        if (afectadas == 1) {
+            transaccion.confirmar();
             resultado = Grabacion::Grabada;
             escrito = esNumero ? valorSQL : (valorSQL == QLatin1String("NULL") ? QString() : valor);
+            return;
+        }
+        transaccion.deshacer();
+        if (afectadas > 1) {
+            resultado = Grabacion::Rechazada;
+            ui::MsgBox(QStringLiteral("LA FILA NO IDENTIFICA UNA SOLA ORDEN DE COMPRA (%1 FILAS)... NO SE ACTUALIZA EL CAMPO")
+                           .arg(afectadas),
+                       ui::vbExclamation, QStringLiteral("AVISO AL OPERADOR"));
             return;
         }
         resultado = Grabacion::OrdenInexistente;

@@ -48,8 +48,10 @@ void DefinirPlanilla()
         p.gCampos[i] = QString::fromLatin1(kColumnas[i].campo);
         p.gAnchos[i] = kColumnas[i].ancho;
     }
+    // The order's whole key: type, voucher id and supplier's account.
     p.gClaves[0] = 0;
     p.gClaves[1] = 1;
+    p.gClaves[2] = 3;
     p.gSQLExtra = QString();
     ArmarSelect();
 }

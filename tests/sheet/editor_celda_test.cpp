@@ -120,7 +120,7 @@ TEST_F(EditorTest, EnterWritesTheDepositInItsStoredFormAndTheCellShowsIt)
 
     ASSERT_EQ(updates().size(), 1);
     EXPECT_EQ(updates()[0], QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITODESTINO = '   2' WHERE TC = 'OC' AND "
-                                           "IDCOMPROBANTE = '000100000001X' AND TC = 'OC' AND TC = 'OC' AND TC = 'OC'"));
+                                           "IDCOMPROBANTE = '000100000001X' AND CUENTA = '100273' AND TC = 'OC' AND TC = 'OC'"));
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(w.UltimaGrabacion(), sheet::Frm_Orbeliaoc::Grabacion::Grabada);
     // Exactly that order changed, and only its deposit.
@@ -278,4 +278,77 @@ TEST_F(EditorTest, AMissingKeyTermWritesNothing)
     EXPECT_TRUE(updates().isEmpty());
     EXPECT_EQ(ordenes(), antes);
     EXPECT_EQ(g->TextMatrix(2, 6), guardado);
+}
+
+// Two suppliers' orders may share type and voucher id: the write-back names the
+// order's whole key, so an edit, and "Repetir", change the one order of the row.
+// An UPDATE that changes any other count of rows is undone with a message.
+TEST_F(EditorTest, AWriteBackChangesTheOneOrderOfItsSupplier)
+{
+    sheet::Frm_Orbeliaoc &w = start(40);
+    const QString id = QStringLiteral("000100000003X");
+    const QString cuenta = rows(QStringLiteral("SELECT CUENTA FROM C_MV_CPTE WHERE TC = 'OC' AND IDCOMPROBANTE = '") + id
+                                + QLatin1Char('\'')).value(0);
+    ASSERT_FALSE(cuenta.isEmpty());
+    const QString otra = cuenta == QLatin1String("P0002") ? QStringLiteral("P0001") : QStringLiteral("P0002");
+    // The same order of another supplier: every column copied, the account changed.
+    QStringList columnas, valores;
+    const ado::RecordsetPtr vacio = data::gDB().cnn()->Execute(QStringLiteral("SELECT * FROM C_MV_CPTE WHERE 1 = 0"));
+    for (int i = 0; i < vacio->fields().Count(); ++i) {
+        const QString c = vacio->fields().Item(i).Name();
+        columnas << c;
+        valores << (c.compare(QLatin1String("CUENTA"), Qt::CaseInsensitive) == 0 ? QLatin1Char('\'') + otra + QLatin1Char('\'') : c);
+    }
+    testsupport::execOn(db, QStringLiteral("INSERT INTO C_MV_CPTE (%1) SELECT %2 FROM C_MV_CPTE WHERE TC = 'OC' AND IDCOMPROBANTE = '%3'")
+                                .arg(columnas.join(QLatin1Char(',')), valores.join(QLatin1Char(',')), id));
+    sinDeposito(id);
+    ejecutar(w);
+    ui::FlexGrid *g = w.grilla();
+    QList<int> filas;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 1) == id)
+            filas << r;
+    ASSERT_EQ(filas.size(), 2);
+    ASSERT_EQ(filas[1], filas[0] + 1);
+    const auto depositos = [&] {
+        return rows(QStringLiteral("SELECT CUENTA, IDDEPOSITODESTINO FROM C_MV_CPTE WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                    + id + QStringLiteral("' ORDER BY CUENTA"));
+    };
+    const auto escribir = [&](int fila, int tecla, const QString &texto) {
+        irA(w, fila, 6);
+        pressKey(g->view(), tecla, texto);
+        pressKey(w.editorCelda(), Qt::Key_Return, QStringLiteral("\r"));
+    };
+    const auto esperado = [&](const QString &dep0, const QString &dep1) {
+        QStringList e{g->TextMatrix(filas[0], 3) + QLatin1Char('|') + dep0, g->TextMatrix(filas[1], 3) + QLatin1Char('|') + dep1};
+        e.sort();
+        return e;
+    };
+    const auto totalFilas = rows(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE"));
+
+    trace.clear();
+    escribir(filas[0], Qt::Key_2, QStringLiteral("2"));
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_TRUE(updates()[0].contains(QStringLiteral(" AND CUENTA = '%1'").arg(g->TextMatrix(filas[0], 3)))) << updates()[0].toStdString();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(depositos(), esperado(QStringLiteral("   2"), QStringLiteral("<null>")));
+    EXPECT_EQ(g->TextMatrix(filas[0], 6), QStringLiteral("   2"));
+    EXPECT_EQ(g->TextMatrix(filas[1], 6), QString());
+
+    // "Repetir" over both rows: each row writes its own order.
+    escribir(filas[0], Qt::Key_4, QStringLiteral("4"));
+    irA(w, filas[0], 6);
+    g->setRowSel(filas[1]);
+    w.botonRepetir()->click();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(depositos(), esperado(QStringLiteral("   4"), QStringLiteral("   4")));
+
+    // A key that names both orders changes neither, and says so.
+    sheet::gPlanilla().gClaves[2] = 0;
+    escribir(filas[1], Qt::Key_1, QStringLiteral("1"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("LA FILA NO IDENTIFICA UNA SOLA ORDEN DE COMPRA (2 FILAS)... NO SE ACTUALIZA EL CAMPO"));
+    EXPECT_EQ(depositos(), esperado(QStringLiteral("   4"), QStringLiteral("   4")));
+    EXPECT_EQ(g->TextMatrix(filas[1], 6), QStringLiteral("   4"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE")), totalFilas);
 }

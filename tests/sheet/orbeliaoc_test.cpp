@@ -23,7 +23,7 @@ TEST(ColumnModel, SelectTextIsThe226CharacterText)
     EXPECT_EQ(p.gSQLExtra, QString());
     const std::array<std::int32_t, 9> anchos = {600, 1900, 1000, 1200, 3600, 1200, 800, 800, 1900};
     EXPECT_EQ(p.gAnchos, anchos);
-    const std::array<std::int16_t, 5> claves = {0, 1, 0, 0, 0};
+    const std::array<std::int16_t, 5> claves = {0, 1, 3, 0, 0};   // type, voucher id, account
     EXPECT_EQ(p.gClaves, claves);
 }
 
