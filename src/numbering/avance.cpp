@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace numbering {
@@ -52,12 +53,14 @@ void lanzarFallaDeLaSentencia()
     }
 }
 
-// The advance of the book of type `libros` (already redirected). Returns the
-// rows the direct write changed; -1 when nothing was written or tried (a book
-// of another branch, no book, text mode) and -2 when the user left after a
-// failure.
+// The advance of the book of type `libros` (already redirected): the book
+// `elegido` when one is given, else the book the number check finds. Returns
+// the rows the direct write changed; -1 when nothing was written or tried (a
+// book of another branch, no book, text mode) and -2 when the user left after
+// a failure.
 long avanzar(const QString &libros, const QString &Sistema, const QString &Sucursal, const QString &Numero,
-             QString &Letra, bool GeneraSentencia, QString &Sentencia, bool ForzarControl, bool SinActualizarTalonario)
+             QString &Letra, bool GeneraSentencia, QString &Sentencia, bool ForzarControl, bool SinActualizarTalonario,
+             std::optional<int> elegido = std::nullopt)
 {
     data::DB_Dll &db = data::gDB();
     Rutina r(kRutinaAvance);
@@ -69,15 +72,17 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
     }
     const qint64 n = qint64(vb::Fix(vb::Val(Numero)));
     const QString code = codigo4(libros);
-    QString mensaje;
-    r([&] { ValidaNumeracionComprobante(libros, Sucursal, Numero, Letra, mensaje, QString()); });
-    if (r.abandonada())
-        return -2;
+    if (!elegido) {
+        QString mensaje;
+        r([&] { ValidaNumeracionComprobante(libros, Sucursal, Numero, Letra, mensaje, QString()); });
+        if (r.abandonada())
+            return -2;
+    }
     if (vb::Trim(Letra).isEmpty())
         Letra = kLetraSinLetra;
     const QString L = vb::Trim(Letra);
     const QString ultimo = L + QStringLiteral("_ULTIMO_NRO");
-    const int talonario = TalonarioActual();
+    const int talonario = elegido.value_or(TalonarioActual());
     ado::RecordsetPtr rs = ado::Recordset::create();
     long filas = -1;
 
@@ -320,7 +325,13 @@ Toma TomarNroComprobante(const QString &TC, QString &Sucursal, QString &Numero, 
     const QString letraPedida = Letra;
     const QString libros = TCDirecto ? TC : ObtieneTCNumeracion(TC);
     const int intentos = std::max(1, numeracionSettings().intentosToma);
+    // Asks the user after a round that took nothing; true: another round.
+    const auto otraRonda = [&](const QString &motivo) {
+        const vb::VbError falla(vb::ErrInvalidProcedureCall, motivo, QStringLiteral("TomarNroComprobante"));
+        return data::gDB().TratamientoErrores(falla, {}, QStringLiteral("TomarNroComprobante")) == vb::AnswerRetry;
+    };
     for (;;) {
+        std::optional<Eleccion> sinLibroLibre;
         for (int intento = 0; intento < intentos; ++intento) {
             Sucursal = sucursalPedida;
             Letra = letraPedida;
@@ -329,15 +340,24 @@ Toma TomarNroComprobante(const QString &TC, QString &Sucursal, QString &Numero, 
                 proponerNumero(TC, Sucursal, Numero, Letra, Modificanumeracion, ControlaDuplicados, UNegocio, TCDirecto);
             if (!p.completa)
                 return Toma::NoTomada;
-            if (!p.elegido)
+            if (p.eleccion.resultado == Eleccion::SinLibros)
                 return Toma::SinTalonario;
+            if (p.eleccion.resultado == Eleccion::NingunoLibre) {
+                // The user was already told when every book is used up.
+                if (p.eleccion.avisado)
+                    return Toma::SinLibroLibre;
+                sinLibroLibre = p.eleccion;
+                break;
+            }
             if (Chequeo)
                 Chequeo(Sucursal, Numero, Letra);
             QString sinTexto;
             QString letra = Letra;
+            // The book the proposal came from moves, never another one the
+            // number falls in the range of.
             const long filas = avanzar(libros, QString(), Sucursal,
                                        QString::number(qint64(vb::Fix(vb::Val(Numero))) + 1), letra, false, sinTexto,
-                                       false, false);
+                                       false, false, p.eleccion.talonario);
             if (filas == 1)
                 return Toma::Tomada;
             if (filas == -2)
@@ -346,11 +366,18 @@ Toma TomarNroComprobante(const QString &TC, QString &Sucursal, QString &Numero, 
                 break;   // no book of this branch to take against: no new proposal will find one
             esperarAntesDeProponer(intento);
         }
-        const vb::VbError falla(vb::ErrInvalidProcedureCall,
-                                QStringLiteral("No se pudo reservar un número libre del talonario del comprobante ") + TC
-                                    + QStringLiteral(", sucursal ") + Sucursal + QStringLiteral(", letra ") + Letra,
-                                QStringLiteral("TomarNroComprobante"));
-        if (data::gDB().TratamientoErrores(falla, {}, QStringLiteral("TomarNroComprobante")) != vb::AnswerRetry)
+        if (sinLibroLibre) {
+            const QString motivo =
+                sinLibroLibre->agotado
+                    ? MensajeTalonariosAgotados(TC)
+                    : QStringLiteral("Ningún talonario del comprobante ") + TC + QStringLiteral(" sirve para la sucursal ")
+                          + vb::Trim(sucursalPedida) + QStringLiteral(" y la letra ") + vb::Trim(letraPedida);
+            if (!otraRonda(motivo))
+                return Toma::SinLibroLibre;
+            continue;
+        }
+        if (!otraRonda(QStringLiteral("No se pudo reservar un número libre del talonario del comprobante ") + TC
+                       + QStringLiteral(", sucursal ") + Sucursal + QStringLiteral(", letra ") + Letra))
             return Toma::NoTomada;
     }
 }

@@ -55,19 +55,23 @@ QString SentenciaControlNumero(const QString &Codigo, const QString &Sucursal, q
 
 // What a number take ended with.
 enum class Toma {
-    Tomada,        // the number is this workstation's: save with it
-    SinTalonario,  // no book was chosen (none, all used up, none of the branch): nothing was taken
-    NoTomada,      // failed or given up (reported to the user); nothing was taken
+    Tomada,         // the number is this workstation's: save with it
+    SinTalonario,   // the type has no book: nothing was taken
+    SinLibroLibre,  // books, none free for the branch and letter (used up, expired, another
+                    // branch); the user was told once; nothing was taken
+    NoTomada,       // failed or given up (reported to the user); nothing was taken
 };
 
 // Takes a number for a save: the proposal of Obtener_Nro_Comprobante (with
 // Chequeo, the caller's own check, which may move the proposal), then the
-// advance of the chosen book to that number + 1 under the forward-only
-// condition. One row written means the number belongs to this workstation; none
+// advance of the book the proposal chose (never another book whose range holds
+// the number) to that number + 1 under the forward-only condition. One row written means the number belongs to this workstation; none
 // means another workstation took it in the meantime, and a new proposal is made
 // (at most numeracionSettings().intentosToma, then the error contract:
 // "Reintentar" starts another round). A number taken for a save that then
-// fails is skipped: it is never handed out again. On Tomada Sucursal, Numero and
+// fails is skipped: it is never handed out again. When no book is free the user
+// is told once: by the used-up books message of the choice, or else through the
+// error contract ("Reintentar" looks again). On Tomada Sucursal, Numero and
 // Letra hold the number taken; otherwise the last proposal.
 Toma TomarNroComprobante(const QString &TC, QString &Sucursal, QString &Numero, QString &Letra,
                          bool &Modificanumeracion, bool ControlaDuplicados, const QString &UNegocio, bool TCDirecto,

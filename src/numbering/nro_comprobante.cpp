@@ -152,7 +152,9 @@ Propuesta detail::proponerNumero(const QString &TC, QString &Sucursal, QString &
         return p;
     const QString libros = TCDirecto ? TC : ObtieneTCNumeracion(TC);
     QString hasta = QStringLiteral("99999999");
-    p.elegido = elegirTalonario(libros, Sucursal, Numero, Letra, Modificanumeracion, QString(), UNegocio, hasta);
+    p.eleccion = elegirTalonario(libros, Sucursal, Numero, Letra, Modificanumeracion, QString(), UNegocio, hasta);
+    if (p.eleccion.resultado == Eleccion::Abandonada)
+        return p;
     p.completa = !ControlaDuplicados || Duplicados(TC, Sucursal, Numero, Letra).controlar();
     return p;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The number proposed for a new voucher: the book's next number, moved past
 // the numbers that stored vouchers of the same family already use.
+#include "numbering/talonarios.h"
+
 #include <QString>
 
 namespace numbering {
@@ -22,7 +24,7 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
 
 namespace detail {
 struct Propuesta {
-    bool elegido = false;     // a book was chosen
+    Eleccion eleccion;        // the book the proposal comes from
     bool completa = false;    // every step ran (the user did not leave after a failure)
 };
 Propuesta proponerNumero(const QString &TC, QString &Sucursal, QString &Numero, QString &Letra,

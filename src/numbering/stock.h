@@ -18,10 +18,12 @@ namespace numbering {
 // type's book for this workstation alone (TomarNroComprobante): two postings
 // at once never get the same id. A book number already used in V_MV_STOCK for
 // the type is replaced by the highest number stored there for the branch and
-// letter + 1 ("00000001" when none), and the book goes past it. A type without
-// a book takes the proposal "0001", "00000001", "X" with the same check, and
-// then nothing makes it exclusive. Sucursal and Letra come back as the book
-// gave them. "" when a failure ended the procedure (reported through the data
+// letter + 1 ("00000001" when none), and the book the number came from goes
+// past it. A type without a book takes the proposal "0001", "00000001", "X" with
+// the same check, and then nothing makes it exclusive. Sucursal and Letra come
+// back as the book gave them. "" (the caller writes nothing) when the type's
+// books are used up or none serves the branch and letter (the user is told
+// once), or when a failure ended the procedure (reported through the data
 // layer's error handler, "AsignarNumeroComprobante").
 QString AsignarNumeroComprobante(const QString &TC, QString &Sucursal, QString &Letra);
 

@@ -62,7 +62,9 @@ QString AsignarNumeroComprobante(const QString &TC, QString &Sucursal, QString &
                                        });
     if (t == Toma::SinTalonario)
         libreEnStock(r, TC, Sucursal, numero, Letra);
-    if (t == Toma::NoTomada || r.abandonada())
+    // No free book (the user has been told) or a failure: no id, so that the
+    // caller writes no movement.
+    if (t == Toma::SinLibroLibre || t == Toma::NoTomada || r.abandonada())
         return {};
     return Sucursal + numero + Letra;
 }

@@ -28,6 +28,12 @@ NumeracionSettings &numeracionSettings()
     return settings;
 }
 
+QString MensajeTalonariosAgotados(const QString &TC)
+{
+    return QStringLiteral("Todos los talonarios del comprobante ") + TC
+           + QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo talonario para el comprobante ") + TC;
+}
+
 QString ObtieneTCNumeracion(const QString &TC)
 {
     const QString otro = vb::Trim(session::Cfg(QStringLiteral("NUM_") + vb::Trim(TC), nullptr, session::kGrupoDatos));
@@ -70,9 +76,9 @@ bool vencidoAl(const ado::RecordsetPtr &rs, const QString &L, const QString &Fec
 
 } // namespace
 
-bool detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &Numero, QString &Letra,
-                             bool &Modificanumeracion, const QString &Fecha, const QString &UNegocio,
-                             QString &NroHasta)
+Eleccion detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &Numero, QString &Letra,
+                                 bool &Modificanumeracion, const QString &Fecha, const QString &UNegocio,
+                                 QString &NroHasta)
 {
     data::DB_Dll &db = data::gDB();
     Rutina r(QStringLiteral("Obtener_Nro_Comprobante_Contable"));
@@ -130,15 +136,18 @@ bool detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &Nume
                                       + QStringLiteral(" ORDER BY TALONARIO"), rs, db.cnn()); });
         r([&] { hayFilas = !rs->EOF(); });
     }
-    if (r.abandonada())
-        return false;
+    Eleccion eleccion;
+    if (r.abandonada()) {
+        eleccion.resultado = Eleccion::Abandonada;
+        return eleccion;
+    }
     if (!hayFilas) {
         // A type without books: the first number of a series, in the id's forms.
         Sucursal = QStringLiteral("0001");
         Numero = QStringLiteral("00000001");
         Letra = kLetraSinLetra;
         db.CierraRecordset(rs);
-        return false;
+        return eleccion;
     }
 
     while (hayFilas && !w.elegido && !r.abandonada()) {
@@ -166,6 +175,7 @@ bool detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &Nume
             Numero = w.numeroCandidato;
             NroHasta = ochoDigitos(numero(rs, L + QStringLiteral("_NRO_HASTA")));
             TalonarioActual() = vb::CInt(rs->fields().Item(QStringLiteral("Talonario")).Value());
+            eleccion.talonario = TalonarioActual();
             QString flag = texto(rs, QStringLiteral("Modificanumeracion"));
             Modificanumeracion = session::TextoABoolean(flag, true);
             w.agotado = false;
@@ -177,22 +187,23 @@ bool detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &Nume
                 hayFilas = !rs->EOF();
             });
     }
-    if (r.abandonada())
-        return w.elegido;
+    if (r.abandonada()) {
+        eleccion.resultado = Eleccion::Abandonada;
+        return eleccion;
+    }
+    eleccion.resultado = w.elegido ? Eleccion::Elegido : Eleccion::NingunoLibre;
 
     Letra = vb::Trim(Letra);
     if (vb::Trim(Numero).isEmpty()) {
         Sucursal = w.sucursalCandidata;
         Numero = w.numeroCandidato;
     }
-    if (w.agotado && !esProgramaStock())
-        ui::services().MsgBox(QStringLiteral("Todos los talonarios del comprobante ") + TC
-                                  + QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo talonario "
-                                                   "para el comprobante ")
-                                  + TC,
-                              ui::vbOKOnly);
+    eleccion.agotado = w.agotado;
+    eleccion.avisado = w.agotado && !esProgramaStock();
+    if (eleccion.avisado)
+        ui::services().MsgBox(MensajeTalonariosAgotados(TC), ui::vbOKOnly);
     db.CierraRecordset(rs);
-    return w.elegido;
+    return eleccion;
 }
 
 void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QString &Numero, QString &Letra,

@@ -25,6 +25,9 @@ struct NumeracionSettings {
 };
 NumeracionSettings &numeracionSettings();
 
+// The message of a type whose books are all used up.
+QString MensajeTalonariosAgotados(const QString &TC);
+
 // The voucher type whose books TC uses: the trimmed value of the setting
 // "NUM_" + Trim(TC) when it is not blank, else TC as given.
 QString ObtieneTCNumeracion(const QString &TC);
@@ -50,9 +53,22 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
                                       QString &NroHasta);
 
 namespace detail {
-// The same, telling whether a book was chosen.
-bool elegirTalonario(const QString &TC, QString &Sucursal, QString &Numero, QString &Letra, bool &Modificanumeracion,
-                     const QString &Fecha, const QString &UNegocio, QString &NroHasta);
+// What the choice of a book ended with.
+struct Eleccion {
+    enum Resultado {
+        Elegido,        // a book was chosen: `talonario`
+        SinLibros,      // the type has no book at all
+        NingunoLibre,   // books, but none for the letter and branch (used up, expired, another branch)
+        Abandonada,     // the user left after a failure
+    };
+    Resultado resultado = SinLibros;
+    int talonario = 0;
+    bool agotado = false;   // NingunoLibre: the books are used up for the letter
+    bool avisado = false;   // the user was told so (not in the stock-voucher program)
+};
+// The same, telling what was chosen.
+Eleccion elegirTalonario(const QString &TC, QString &Sucursal, QString &Numero, QString &Letra,
+                         bool &Modificanumeracion, const QString &Fecha, const QString &UNegocio, QString &NroHasta);
 } // namespace detail
 
 } // namespace numbering

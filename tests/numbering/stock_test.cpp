@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QSet>
+#include <vector>
 
 namespace {
 QString art(const char *codigo) { return QString::fromLatin1(codigo).rightJustified(25, QLatin1Char(' ')); }
@@ -70,6 +71,78 @@ TEST_F(StockTest, StockVoucherIdFromTheBook)
     EXPECT_EQ(maximos(), 1);
     EXPECT_EQ(ultimo(QStringLiteral("PI"), QStringLiteral("A")), QStringLiteral("43"));
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(StockTest, StockVoucherIdFromTheBookItsProposalChose)
+{
+    const auto simple = &NumeracionTest::libroSimple;
+    const auto conLetras = [](Libro l, const vb::Variant &letras) {
+        l.letras = letras;
+        return l;
+    };
+    const auto conUnidad = [](Libro l, const QString &unidad) {
+        l.unegocio = unidad;
+        return l;
+    };
+    struct Caso {
+        const char *nombre;
+        std::vector<Libro> libros;
+        QString unegocio;
+        bool programaStock;   // the running program is the stock-voucher program
+        QStringList ids;      // three takes in a row
+        QString libroSal;     // each book's A next number afterwards, "talonario:next|..."
+        int cajas;            // boxes in all: one per take without an id
+    };
+    const QString usado = QStringLiteral("Todos los talonarios del comprobante PI se encuentran utilizados, debe dar "
+                                         "de alta un nuevo talonario para el comprobante PI");
+    const std::vector<Caso> casos = {
+        {"used up, in the stock-voucher program", {simple("PI", "A", 1, 1000, 1, 1000, 1)}, "", true,
+         {"", "", ""}, "1:1000", 3},
+        {"used up, in another program", {simple("PI", "A", 1, 1000, 1, 1000, 1)}, "", false, {"", "", ""}, "1:1000", 3},
+        {"a Null next number", {simple("PI", "A", 1, vb::Variant::null(), 1, 1000, 1)}, "", true, {"", "", ""},
+         "1:<null>", 3},
+        {"a used-up book, then a free one",
+         {simple("PI", "A", 1, 1000, 1, 1000, 1), simple("PI", "A", 1, 1001, 1001, 2000, 2)}, "", true,
+         {"000100001001A", "000100001002A", "000100001003A"}, "1:1000|2:1004", 0},
+        {"two books of the type, letters A and B",
+         {conLetras(simple("PI", "A", 1, 100, 1, 1000, 1), "A"),
+          conLetras(simple("PI", "A", 1, 0, 1, 1000, 2), "B")},
+         "", true, {"000100000100A", "000100000101A", "000100000102A"}, "1:103|2:0", 0},
+        {"a unit's book beside a book for all units",
+         {conUnidad(simple("PI", "A", 1, 500, 1, 1000, 1), "   3"), conUnidad(simple("PI", "A", 1, 100, 1, 1000, 2), "")},
+         "3", true, {"000100000500A", "000100000501A", "000100000502A"}, "1:503|2:100", 0},
+        {"the book for all units, for another unit",
+         {conUnidad(simple("PI", "A", 1, 500, 1, 1000, 1), "   3"), conUnidad(simple("PI", "A", 1, 100, 1, 1000, 2), "")},
+         "4", true, {"000100000100A", "000100000101A", "000100000102A"}, "1:500|2:103", 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        exec(QStringLiteral("DELETE FROM V_TA_CPTE"));
+        for (const Libro &l : c.libros)
+            libro(l);
+        numbering::numeracionSettings().programaComprobantesStock =
+            c.programaStock ? QStringLiteral("ORBELIAOC") : QString();
+        session::session().gUNegocio = c.unegocio;
+        scripted.clearRecords();
+        QStringList ids;
+        for (int i = 0; i < 3; ++i) {
+            const QString id = asignar();
+            ids << id;
+            // The caller writes the movement of each id it gets.
+            if (!id.isEmpty())
+                movimientoStock(QStringLiteral("PI"), id);
+        }
+        EXPECT_EQ(ids, c.ids);
+        QStringList libros;
+        for (const QString &f : testsupport::rowsOf(db, QStringLiteral("SELECT Talonario, A_ULTIMO_NRO FROM V_TA_CPTE "
+                                                                       "ORDER BY Talonario")))
+            libros << QString(f).replace(QLatin1Char('|'), QLatin1Char(':'));
+        EXPECT_EQ(libros.join(QLatin1Char('|')), c.libroSal);
+        EXPECT_EQ(boxes().size(), c.cajas);
+        for (const auto &b : boxes())
+            EXPECT_TRUE(b.text.contains(usado)) << b.text.toStdString();
+        exec(QStringLiteral("DELETE FROM V_MV_STOCK"));
+    }
 }
 
 TEST_F(StockTest, StockVoucherIdWithoutABook)

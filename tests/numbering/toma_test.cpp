@@ -84,21 +84,53 @@ TEST_F(TomaTest, TriesAreBoundedThenReported)
     EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("16"));   // only the other's saves
 }
 
+TEST_F(TomaTest, TheBookOfTheProposalMoves)
+{
+    // Book 2 serves letter B; its A columns hold branch 1 at 0, a range that
+    // also holds the numbers of book 1.
+    Libro a = libroSimple("FC", "A", 1, 100, 1, 1000, 1);
+    Libro b = libroSimple("FC", "A", 1, 0, 1, 1000, 2);
+    b.letras = QStringLiteral("B");
+    libro(a);
+    libro(b);
+    QStringList ids;
+    for (int i = 0; i < 3; ++i) {
+        QString id;
+        EXPECT_EQ(tomar(id), numbering::Toma::Tomada);
+        ids << id;
+    }
+    EXPECT_EQ(ids, (QStringList{"000100000100A", "000100000101A", "000100000102A"}));
+    EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A"), 1), QStringLiteral("103"));
+    EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A"), 2), QStringLiteral("0"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 TEST_F(TomaTest, NothingToTakeWithoutABook)
 {
     QString id;
     EXPECT_EQ(tomar(id), numbering::Toma::SinTalonario);
     EXPECT_EQ(id, QStringLiteral("000100000001X"));
     EXPECT_TRUE(boxes().isEmpty());
-    // Used up: the user is told, nothing is taken.
+    // Used up: the user is told once, nothing is taken.
     libro(libroSimple("FC", "A", 1, 1000, 1, 1000));
-    EXPECT_EQ(tomar(id), numbering::Toma::SinTalonario);
+    EXPECT_EQ(tomar(id), numbering::Toma::SinLibroLibre);
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("1000"));
-    // A book of another branch only.
+    // A book of another branch only: told through the error contract, where
+    // "Reintentar" looks again.
     exec(QStringLiteral("DELETE FROM V_TA_CPTE"));
     libro(libroSimple("FC", "A", 2, 30));
-    EXPECT_EQ(tomar(id), numbering::Toma::SinTalonario);
+    scripted.clearRecords();
+    EXPECT_EQ(tomar(id), numbering::Toma::SinLibroLibre);
+    EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("30"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(
+        QStringLiteral("Ningún talonario del comprobante FC sirve para la sucursal 0001 y la letra A")))
+        << boxes()[0].text.toStdString();
+    scripted.clearRecords();
+    scripted.pushMsgBoxAnswer(ui::vbRetry);
+    EXPECT_EQ(tomar(id), numbering::Toma::SinLibroLibre);
+    EXPECT_EQ(boxes().size(), 2);
     EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("30"));
 }
 
