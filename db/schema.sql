@@ -732,6 +732,16 @@ CREATE TABLE V_MV_CTROL_CPTE (
 );
 CREATE INDEX IX_V_MV_CTROL_CPTE ON V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA);
 
+-- The last number handed out for a save to a voucher type without a number
+-- book, per branch and letter: two workstations never take the same number.
+CREATE TABLE TA_NUMERACION_SIN_TALONARIO (
+    CODIGO     varchar(4) COLLATE SQLSRV NOT NULL,
+    SUCURSAL   varchar(4) COLLATE SQLSRV NOT NULL,
+    LETRA      varchar(1) COLLATE SQLSRV NOT NULL,
+    ULTIMO_NRO int NOT NULL,
+    PRIMARY KEY (CODIGO, SUCURSAL, LETRA)
+);
+
 -- ---------------------------------------------------------------- sales vouchers, trips and stock
 
 -- Sales-side voucher headers (the columns read so far). IdReparto: the delivery

@@ -34,25 +34,6 @@ const QString kRutinaAvance = QStringLiteral("ConsultaComprobante");
 // A number as the messages write it: no leading zeros, no decimals when whole.
 QString comoTexto(double n) { return QString::number(n, 'g', 15); }
 
-// The first entry of the connection's error list that is not a warning, as the
-// failure of the statement that left it.
-void lanzarFallaDeLaSentencia()
-{
-    const ado::Errors &errs = data::gDB().cnn()->errors();
-    for (int i = 0; i < errs.Count(); ++i) {
-        const ado::Error &e = errs.Item(i);
-        if (session::EsAviso(e))
-            continue;
-        vb::ErrObject o;
-        o.Number = e.Number;
-        o.Description = e.Description;
-        o.Source = e.Source;
-        o.NativeError = e.NativeError;
-        o.SQLState = e.SQLState;
-        throw vb::VbError(o);
-    }
-}
-
 // The advance of the book of type `libros` (already redirected): the book
 // `elegido` when one is given, else the book the number check finds. Returns
 // the rows the direct write changed; -1 when nothing was written or tried (a
@@ -104,15 +85,7 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
             || vb::sameText(vb::Trim(libros), QStringLiteral("OC")))
             Sentencia += kCrLf + SentenciaControlNumero(code, Sucursal, n, L) + kCrLf;
     };
-    const auto escribir = [&](const QString &sql) {
-        r([&] {
-            db.cnn()->errors().Clear();
-            long afectadas = 0;
-            db.EjecutaConsultaSQL(sql, &afectadas);
-            lanzarFallaDeLaSentencia();
-            filas = afectadas < 0 ? 0 : afectadas;
-        });
-    };
+    const auto escribir = [&](const QString &sql) { r([&] { filas = escribirFilas(sql); }); };
     const auto fechaHora = [] { return vb::Format(vb::Now(), session::FormatoFechaHora()); };
     const auto cerrar = [&](long resultado) {
         db.CierraRecordset(rs);
@@ -179,6 +152,58 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
             Sentencia.clear();
     });
     return cerrar(-1);
+}
+
+// The reservation row of a type without a book: the last number handed out for
+// a save of the type, branch and letter.
+const QString kReservas = QStringLiteral("TA_NUMERACION_SIN_TALONARIO");
+
+struct Reserva {
+    bool existe = false;
+    qint64 ultimo = 0;
+};
+
+QString condicionReserva(const QString &code, const QString &Sucursal, const QString &Letra)
+{
+    return QStringLiteral(" WHERE CODIGO = ") + data::LiteralSQL(code) + QStringLiteral(" AND SUCURSAL = ")
+           + data::LiteralSQL(Sucursal) + QStringLiteral(" AND LETRA = ") + data::LiteralSQL(Letra);
+}
+
+Reserva leerReserva(Rutina &r, const QString &code, const QString &Sucursal, const QString &Letra)
+{
+    data::DB_Dll &db = data::gDB();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    Reserva leida;
+    r([&] { db.AbrirRecordset(QStringLiteral("SELECT ULTIMO_NRO FROM ") + kReservas + condicionReserva(code, Sucursal, Letra),
+                              rs, db.cnn()); });
+    r([&] {
+        leida.existe = !rs->EOF();
+        leida.ultimo = leida.existe ? qint64(numero(rs, QStringLiteral("ULTIMO_NRO"))) : 0;
+    });
+    db.CierraRecordset(rs);
+    return leida;
+}
+
+// Moves the reservation row from the value read to Numero (or writes the first
+// row of the series). One row changed: the number is this workstation's; none:
+// another workstation moved the row meanwhile. -2 when the user left after a
+// failure.
+long moverReserva(Rutina &r, const QString &code, const QString &Sucursal, const QString &Letra,
+                  const Reserva &leida, qint64 Numero)
+{
+    const QString donde = condicionReserva(code, Sucursal, Letra);
+    const QString n = QString::number(Numero);
+    const QString sql =
+        leida.existe
+            ? QStringLiteral("UPDATE ") + kReservas + QStringLiteral(" SET ULTIMO_NRO = ") + n + donde
+                  + QStringLiteral(" AND ULTIMO_NRO = ") + QString::number(leida.ultimo)
+            : QStringLiteral("INSERT INTO ") + kReservas + QStringLiteral(" (CODIGO, SUCURSAL, LETRA, ULTIMO_NRO) SELECT ")
+                  + data::LiteralSQL(code) + QLatin1Char(',') + data::LiteralSQL(Sucursal) + QLatin1Char(',')
+                  + data::LiteralSQL(Letra) + QLatin1Char(',') + n + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ")
+                  + kReservas + donde + QLatin1Char(')');
+    long filas = 0;
+    r([&] { filas = escribirFilas(sql); });
+    return r.abandonada() ? -2 : filas;
 }
 
 // Another workstation took the number: a short wait of random length before the
@@ -340,8 +365,26 @@ Toma TomarNroComprobante(const QString &TC, QString &Sucursal, QString &Numero, 
                 proponerNumero(TC, Sucursal, Numero, Letra, Modificanumeracion, ControlaDuplicados, UNegocio, TCDirecto);
             if (!p.completa)
                 return Toma::NoTomada;
-            if (p.eleccion.resultado == Eleccion::SinLibros)
-                return Toma::SinTalonario;
+            if (p.eleccion.resultado == Eleccion::SinLibros) {
+                // No book: the series' reservation row makes the number this
+                // workstation's, past every number handed out before.
+                Rutina r(QStringLiteral("TomarNroComprobante"));
+                const QString code = codigo4(TC);
+                const Reserva leida = leerReserva(r, code, Sucursal, Letra);
+                if (r.abandonada())
+                    return Toma::NoTomada;
+                if (leida.existe && leida.ultimo >= qint64(vb::Val(Numero)))
+                    Numero = ochoDigitos(double(leida.ultimo + 1));
+                if (Chequeo)
+                    Chequeo(Sucursal, Numero, Letra);
+                const long filas = moverReserva(r, code, Sucursal, Letra, leida, qint64(vb::Fix(vb::Val(Numero))));
+                if (filas == 1)
+                    return Toma::Tomada;
+                if (filas == -2)
+                    return Toma::NoTomada;
+                esperarAntesDeProponer(intento);
+                continue;
+            }
             if (p.eleccion.resultado == Eleccion::NingunoLibre) {
                 // The user was already told when every book is used up.
                 if (p.eleccion.avisado)

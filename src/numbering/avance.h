@@ -56,7 +56,6 @@ QString SentenciaControlNumero(const QString &Codigo, const QString &Sucursal, q
 // What a number take ended with.
 enum class Toma {
     Tomada,         // the number is this workstation's: save with it
-    SinTalonario,   // the type has no book: nothing was taken
     SinLibroLibre,  // books, none free for the branch and letter (used up, expired, another
                     // branch); the user was told once; nothing was taken
     NoTomada,       // failed or given up (reported to the user); nothing was taken
@@ -69,7 +68,11 @@ enum class Toma {
 // means another workstation took it in the meantime, and a new proposal is made
 // (at most numeracionSettings().intentosToma, then the error contract:
 // "Reintentar" starts another round). A number taken for a save that then
-// fails is skipped: it is never handed out again. When no book is free the user
+// fails is skipped: it is never handed out again. A type without a book takes
+// its number ("0001", "X", after the check) against the reservation row of the
+// type, branch and letter in TA_NUMERACION_SIN_TALONARIO (the last number handed
+// out), moved under the condition that it still holds the value read: past
+// every number handed out before. When no book is free the user
 // is told once: by the used-up books message of the choice, or else through the
 // error contract ("Reintentar" looks again). On Tomada Sucursal, Numero and
 // Letra hold the number taken; otherwise the last proposal.

@@ -7,6 +7,7 @@
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/text.h"
+#include "session/sentencias.h"
 
 #include <algorithm>
 
@@ -46,6 +47,28 @@ bool enLista(const QString &valor, std::initializer_list<const char *> lista)
         if (vb::sameText(valor, QLatin1String(v)))
             return true;
     return false;
+}
+
+long escribirFilas(const QString &sql)
+{
+    data::DB_Dll &db = data::gDB();
+    db.cnn()->errors().Clear();
+    long afectadas = 0;
+    db.EjecutaConsultaSQL(sql, &afectadas);
+    const ado::Errors &errs = db.cnn()->errors();
+    for (int i = 0; i < errs.Count(); ++i) {
+        const ado::Error &e = errs.Item(i);
+        if (session::EsAviso(e))
+            continue;
+        vb::ErrObject o;
+        o.Number = e.Number;
+        o.Description = e.Description;
+        o.Source = e.Source;
+        o.NativeError = e.NativeError;
+        o.SQLState = e.SQLState;
+        throw vb::VbError(o);
+    }
+    return afectadas < 0 ? 0 : afectadas;
 }
 
 QString texto(const ado::RecordsetPtr &rs, const QString &campo)

@@ -35,6 +35,11 @@ QString codigoGuardado(const QString &codigo, int ancho);
 // The value equals one of the list's texts, without regard to letter case.
 bool enLista(const QString &valor, std::initializer_list<const char *> lista);
 
+// Runs a statement that writes and returns the rows it changed; a failure
+// (the first entry of the connection's error list that is not a warning)
+// raises as vb::VbError.
+long escribirFilas(const QString &sql);
+
 // A field of the current row through ValorSinNulo, as text ("" for Null).
 QString texto(const ado::RecordsetPtr &rs, const QString &campo);
 // A field of the current row as a number: Null and "" give 0.

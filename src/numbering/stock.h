@@ -20,8 +20,9 @@ namespace numbering {
 // the type is replaced by the highest number stored there for the branch and
 // letter + 1 ("00000001" when none), and the book the number came from goes
 // past it. A type without a book takes the proposal "0001", "00000001", "X" with
-// the same check, and then nothing makes it exclusive. Sucursal and Letra come
-// back as the book gave them. "" (the caller writes nothing) when the type's
+// the same check, made exclusive by the type's reservation row (a number past
+// every one handed out before for the type, branch and letter). Sucursal and
+// Letra come back as the book gave them. "" (the caller writes nothing) when the type's
 // books are used up or none serves the branch and letter (the user is told
 // once), or when a failure ended the procedure (reported through the data
 // layer's error handler, "AsignarNumeroComprobante").

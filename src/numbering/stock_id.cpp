@@ -60,8 +60,6 @@ QString AsignarNumeroComprobante(const QString &TC, QString &Sucursal, QString &
                                        false, [&](QString &s, QString &n, QString &l) {
                                            libreEnStock(r, TC, s, n, l);
                                        });
-    if (t == Toma::SinTalonario)
-        libreEnStock(r, TC, Sucursal, numero, Letra);
     // No free book (the user has been told) or a failure: no id, so that the
     // caller writes no movement.
     if (t == Toma::SinLibroLibre || t == Toma::NoTomada || r.abandonada())

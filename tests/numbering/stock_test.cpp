@@ -4,8 +4,11 @@
 #include "numbering/stock.h"
 #include "numbering_fixture.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -147,52 +150,137 @@ TEST_F(StockTest, StockVoucherIdFromTheBookItsProposalChose)
 
 TEST_F(StockTest, StockVoucherIdWithoutABook)
 {
-    // Nothing stored: the proposal of a type without books.
+    // Stored ids of another letter or branch do not count as taken.
+    movimientoStock(QStringLiteral("PI"), QStringLiteral("000100000001A"));
+    movimientoStock(QStringLiteral("PI"), QStringLiteral("000200000001X"));
     QString sucursal = QStringLiteral("0003"), letra = QStringLiteral("B");
     EXPECT_EQ(numbering::AsignarNumeroComprobante(QStringLiteral("PI"), sucursal, letra),
               QStringLiteral("000100000001X"));
     EXPECT_EQ(sucursal, QStringLiteral("0001"));
     EXPECT_EQ(letra, QStringLiteral("X"));
-    // Stored ids of another letter or branch do not count as taken.
-    movimientoStock(QStringLiteral("PI"), QStringLiteral("000100000001A"));
-    movimientoStock(QStringLiteral("PI"), QStringLiteral("000200000001X"));
-    EXPECT_EQ(asignar(), QStringLiteral("000100000001X"));
-    movimientoStock(QStringLiteral("PI"), QStringLiteral("000100000001X"));
-    movimientoStock(QStringLiteral("PI"), QStringLiteral("000100000005X"));
-    EXPECT_EQ(asignar(), QStringLiteral("000100000006X"));
+    // Handed out, even before its movement is written: never again.
+    EXPECT_EQ(asignar(), QStringLiteral("000100000002X"));
+    // Past the numbers handed out, then past the stored ids when that one is used.
+    movimientoStock(QStringLiteral("PI"), QStringLiteral("000100000003X"));
+    movimientoStock(QStringLiteral("PI"), QStringLiteral("000100000009X"));
+    EXPECT_EQ(asignar(), QStringLiteral("000100000010X"));
+    EXPECT_EQ(asignar(), QStringLiteral("000100000011X"));
+    // Each type, branch and letter is a series of its own.
+    EXPECT_EQ(asignar(QStringLiteral("0001"), QStringLiteral("A"), QStringLiteral("AJ")),
+              QStringLiteral("000100000001X"));
+    EXPECT_EQ(testsupport::rowsOf(db, QStringLiteral("SELECT * FROM TA_NUMERACION_SIN_TALONARIO ORDER BY CODIGO")),
+              (QStringList{"AJ|0001|X|1", "PI|0001|X|11"}));
+    EXPECT_TRUE(boxes().isEmpty());
 }
+
+namespace {
+
+// A program taking stock voucher ids of one type, as another workstation.
+class Tomador {
+public:
+    Tomador(const QString &db, const QString &carpeta, int cantidad)
+    {
+        p_.setProcessChannelMode(QProcess::SeparateChannels);
+        p_.start(QStringLiteral(NUMBERING_TOMA_HIJO), {db, carpeta, QStringLiteral("PI"), QStringLiteral("0001"),
+                                                        QStringLiteral("A"), QString::number(cantidad),
+                                                        QStringLiteral("stock")});
+    }
+    // Killed without warning once it has printed `cuantos` ids.
+    void matarTras(int cuantos)
+    {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (tomados().size() < cuantos && p_.state() != QProcess::NotRunning && reloj.elapsed() < 240000) {
+            p_.waitForReadyRead(1000);
+            salida_ += p_.readAllStandardOutput();
+        }
+        p_.kill();
+        p_.waitForFinished(30000);
+        salida_ += p_.readAllStandardOutput();
+    }
+    bool terminar()
+    {
+        const bool fin = p_.waitForFinished(240000);
+        salida_ += p_.readAllStandardOutput();
+        return fin;
+    }
+    // The ids it printed, whole lines only (a killed program may leave half a line).
+    QStringList tomados() const
+    {
+        QStringList ids;
+        const QString texto = QString::fromLocal8Bit(salida_);
+        const QStringList lineas = texto.left(texto.lastIndexOf(QLatin1Char('\n')) + 1).split(QLatin1Char('\n'));
+        for (const QString &l : lineas)
+            if (l.startsWith(QLatin1String("TOMADO ")))
+                ids << l.mid(7);
+        return ids;
+    }
+    // Boxes but the one of a take that lost every round to the other program's
+    // saves, which the user answers with "Reintentar".
+    QStringList cajas() const
+    {
+        QStringList c = QString::fromLocal8Bit(salida_).split(QLatin1Char('\n')).filter(QStringLiteral("CAJA"));
+        c.removeIf([](const QString &t) { return t.contains(QStringLiteral("No se pudo reservar un número libre")); });
+        return c;
+    }
+    QString salida() const { return QString::fromLocal8Bit(salida_); }
+
+private:
+    QProcess p_;
+    QByteArray salida_;
+};
+
+} // namespace
 
 TEST_F(StockTest, TwoProgramsNeverShareAStockId)
 {
-    libro(libroSimple("PI", "A", 1, 1, 1, 100000));
+    struct Caso {
+        const char *nombre;
+        bool conLibro;
+        bool matarUno;   // one program is killed at a random moment and another takes its place
+    };
+    const Caso casos[] = {
+        {"a type with a book", true, false},
+        {"a type without a book", false, false},
+        {"a type with a book, one program killed", true, true},
+        {"a type without a book, one program killed", false, true},
+    };
     const int cada = 100;
-    QList<QProcess *> hijos;
-    for (int i = 0; i < 2; ++i) {
-        auto *p = new QProcess;
-        p->start(QStringLiteral(NUMBERING_TOMA_HIJO),
-                 {db, folder.path(), QStringLiteral("PI"), QStringLiteral("0001"), QStringLiteral("A"),
-                  QString::number(cada), QStringLiteral("stock")});
-        hijos << p;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        exec(QStringLiteral("DELETE FROM V_TA_CPTE"));
+        exec(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        exec(QStringLiteral("DELETE FROM TA_NUMERACION_SIN_TALONARIO"));
+        if (c.conLibro)
+            libro(libroSimple("PI", "A", 1, 1, 1, 100000));
+        std::vector<std::unique_ptr<Tomador>> tomadores;
+        tomadores.push_back(std::make_unique<Tomador>(db, folder.path(), cada));
+        tomadores.push_back(std::make_unique<Tomador>(db, folder.path(), cada));
+        if (c.matarUno) {
+            tomadores[0]->matarTras(int(QRandomGenerator::global()->bounded(5, 60)));
+            const int faltan = cada - int(tomadores[0]->tomados().size());
+            tomadores.push_back(std::make_unique<Tomador>(db, folder.path(), faltan));
+        }
+        QStringList todos;
+        for (size_t i = 0; i < tomadores.size(); ++i) {
+            Tomador &t = *tomadores[i];
+            if (!(c.matarUno && i == 0)) {
+                ASSERT_TRUE(t.terminar());
+                EXPECT_TRUE(t.cajas().isEmpty()) << t.salida().toStdString();
+                EXPECT_TRUE(t.salida().contains(QStringLiteral("FIN"))) << t.salida().toStdString();
+            }
+            todos += t.tomados();
+        }
+        EXPECT_EQ(todos.size(), 2 * cada);
+        EXPECT_EQ(QSet<QString>(todos.cbegin(), todos.cend()).size(), 2 * cada);
+        for (const QString &id : todos)
+            EXPECT_EQ(id.size(), 13) << id.toStdString();
+        // Every movement written carries an id of its own (a killed program may
+        // have written one whose line it did not print).
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(DISTINCT IDCOMPROBANTE) FROM V_MV_STOCK WHERE TC = 'PI'")),
+                  value(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'PI'")));
+        EXPECT_GE(value(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'PI'")).toInt(), 2 * cada);
     }
-    QSet<QString> todos;
-    for (QProcess *p : hijos) {
-        ASSERT_TRUE(p->waitForFinished(240000)) << p->errorString().toStdString();
-        const QStringList lineas =
-            QString::fromLocal8Bit(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        const QStringList tomados = lineas.filter(QStringLiteral("TOMADO "));
-        EXPECT_EQ(tomados.size(), cada) << lineas.join(QLatin1Char('\n')).toStdString();
-        // No box but the one of a take that lost every round to the other
-        // program's saves, which the user answers with "Reintentar".
-        QStringList cajas = lineas.filter(QStringLiteral("CAJA"));
-        cajas.removeIf([](const QString &c) { return c.contains(QStringLiteral("No se pudo reservar un número libre")); });
-        EXPECT_TRUE(cajas.isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
-        for (const QString &t : tomados)
-            todos.insert(t.mid(7));
-        delete p;
-    }
-    EXPECT_EQ(todos.size(), 2 * cada);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(DISTINCT IDCOMPROBANTE) FROM V_MV_STOCK WHERE TC = 'PI'")),
-              QString::number(2 * cada));
 }
 
 TEST_F(StockTest, LotsFirstInFirstOut)

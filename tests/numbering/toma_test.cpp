@@ -105,11 +105,16 @@ TEST_F(TomaTest, TheBookOfTheProposalMoves)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
-TEST_F(TomaTest, NothingToTakeWithoutABook)
+TEST_F(TomaTest, WithoutABookOrWithNoneFree)
 {
+    // No book: the series' reservation row moves past each number handed out.
     QString id;
-    EXPECT_EQ(tomar(id), numbering::Toma::SinTalonario);
+    EXPECT_EQ(tomar(id), numbering::Toma::Tomada);
     EXPECT_EQ(id, QStringLiteral("000100000001X"));
+    EXPECT_EQ(tomar(id), numbering::Toma::Tomada);
+    EXPECT_EQ(id, QStringLiteral("000100000002X"));
+    EXPECT_EQ(testsupport::rowsOf(db, QStringLiteral("SELECT * FROM TA_NUMERACION_SIN_TALONARIO")),
+              QStringList{"FC|0001|X|2"});
     EXPECT_TRUE(boxes().isEmpty());
     // Used up: the user is told once, nothing is taken.
     libro(libroSimple("FC", "A", 1, 1000, 1, 1000));
