@@ -24,15 +24,24 @@ FuentesBuchon fuentesPropias()
             [] { return vb::Format(vb::Variant(vb::Now()), session::FormatoFechaHora()); }};
 }
 
+// The sources in use: each one given, else the workstation's own.
+FuentesBuchon fuentesEnUso()
+{
+    FuentesBuchon f = fuentesPropias();
+    const FuentesBuchon &dadas = fuentesBuchon();
+    for (auto miembro : {&FuentesBuchon::nombrePC, &FuentesBuchon::programa, &FuentesBuchon::ahora})
+        if (dadas.*miembro)
+            f.*miembro = dadas.*miembro;
+    return f;
+}
+
 } // namespace
 
 FuentesBuchon &fuentesBuchon()
 {
-    static FuentesBuchon f = fuentesPropias();
+    static FuentesBuchon f;
     return f;
 }
-
-void resetFuentesBuchonForTests() { fuentesBuchon() = fuentesPropias(); }
 
 QString SentenciaBuchon(const FilaBuchon &f)
 {
@@ -63,7 +72,7 @@ void ClsCmnCptes::ActualizaBuchon(const QString &TC, const QString &SucNroLetra,
     // The shared list is the builders' work area: whatever a caller had in it is dropped.
     session::gListaCampos().clear();
     const dorvzel2::ClsUtil u;
-    const FuentesBuchon &fuentes = fuentesBuchon();
+    const FuentesBuchon fuentes = fuentesEnUso();
     const session::SessionState &s = session::session();
     // A value that cannot be had stays empty: the statement is always one whole INSERT.
     FilaBuchon f;

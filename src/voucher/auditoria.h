@@ -25,14 +25,13 @@ struct FilaBuchon {
 // every text a literal (apostrophes doubled), the complement a whole number.
 QString SentenciaBuchon(const FilaBuchon &fila);
 
-// Where the workstation's values come from; tests replace them.
+// Where the workstation's values come from; a source left empty is the
+// workstation's own.
 struct FuentesBuchon {
     std::function<QString()> nombrePC;
     std::function<QString()> programa;   // the running program's file name, without extension
     std::function<QString()> ahora;      // the workstation's clock as "dd/mm/yy hh:mm"
 };
 FuentesBuchon &fuentesBuchon();
-// Back to the workstation's own sources.
-void resetFuentesBuchonForTests();
 
 } // namespace voucher

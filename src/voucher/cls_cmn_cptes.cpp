@@ -43,7 +43,6 @@ VoucherSettings &ajustes()
 } // namespace
 
 VoucherSettings &voucherSettings() { return ajustes(); }
-void resetVoucherSettingsForTests() { ajustes() = VoucherSettings(); }
 
 namespace detail {
 

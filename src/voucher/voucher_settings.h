@@ -20,8 +20,6 @@ struct VoucherSettings {
     QString programaPedidosAFacturas;    // the orders-to-invoices program
 };
 VoucherSettings &voucherSettings();
-// Back to the empty defaults, without reading the settings file.
-void resetVoucherSettingsForTests();
 
 // True when `programa` is not empty and equals the running program's file name,
 // letter case ignored.

@@ -14,6 +14,8 @@
 #include "sheet/orbeliaoc.h"
 #include "sheet/sheet_settings.h"
 #include "state/session_state.h"
+#include "voucher/auditoria.h"
+#include "voucher/voucher_settings.h"
 
 namespace testsupport {
 
@@ -21,6 +23,8 @@ void resetSharedState()
 {
     // Top down: the window goes first, while what it uses still exists.
     sheet::releaseGlobals();
+    voucher::voucherSettings() = voucher::VoucherSettings();
+    voucher::fuentesBuchon() = voucher::FuentesBuchon();
     sheet::gPlanilla() = sheet::DefPlanilla();
     sheet::sheetSettings() = sheet::SheetSettings();
 

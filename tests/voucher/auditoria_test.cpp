@@ -5,6 +5,7 @@
 #include "session/sentencias.h"
 #include "voucher/auditoria.h"
 #include "voucher/cls_cmn_cptes.h"
+#include "voucher/voucher_settings.h"
 #include "support/side_connection.h"
 #include "voucher_fixture.h"
 
@@ -18,11 +19,6 @@ protected:
         voucher::fuentesBuchon().ahora = [] { return QStringLiteral("14/12/26 09:05"); };
         session::session().gParametroAdicional = QStringLiteral("P1");
         trace.clear();
-    }
-    void TearDown() override
-    {
-        voucher::resetFuentesBuchonForTests();
-        VoucherTest::TearDown();
     }
     // The statement ActualizaBuchon hands back.
     QString sentencia(bool alta, bool modificacion, const QString &cuenta = {}, const QString &lote = {},
@@ -115,4 +111,22 @@ TEST_F(AuditoriaTest, AValueThatCannotBeHadIsWrittenEmpty)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) || '|' || PC || '|' || Cuenta FROM V_MV_CPTEACCIONES")),
               QStringLiteral("1||100001"));
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The shared reset puts the workstation's own sources and the empty program
+// names back: no test leaves its stand-ins to the next one.
+TEST_F(AuditoriaTest, TheSharedResetGivesBackTheWorkstationsSourcesAndNoProgramNames)
+{
+    voucher::voucherSettings().programaEntregas = QStringLiteral("ENTREGAS");
+    voucher::voucherSettings().programaVentasSoloEntrega = QStringLiteral("SOLOENTREGA");
+    testsupport::resetSharedState();
+    EXPECT_EQ(voucher::voucherSettings().programaEntregas, QString());
+    EXPECT_EQ(voucher::voucherSettings().programaVentasSoloEntrega, QString());
+    EXPECT_FALSE(voucher::fuentesBuchon().nombrePC);
+    EXPECT_FALSE(voucher::fuentesBuchon().ahora);
+    // The workstation's own program name and clock are written.
+    dorvzel2::setProgramFileName(QStringLiteral("PROPIO"));
+    const QString s = sentencia(true, false);
+    EXPECT_TRUE(s.contains(QStringLiteral("'PROPIO'"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("14/12/26 09:05")));
 }

@@ -29,11 +29,9 @@ protected:
     void SetUp() override
     {
         VoucherTest::SetUp();
-        voucher::resetVoucherSettingsForTests();
     }
     void TearDown() override
     {
-        voucher::resetVoucherSettingsForTests();
         lookup::lookupSettings() = lookup::LookupSettings();
         VoucherTest::TearDown();
     }
