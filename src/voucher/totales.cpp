@@ -36,7 +36,9 @@ using detail::esLinea;
 using detail::lineas;
 using detail::objeto;
 
-QString numeroTexto(double n) { return vb::CStr(vb::Variant(n)); }
+// Quantities are summed and shown as amounts of four decimals: exact, with no
+// drift of binary fractions over many lines.
+QString numeroTexto(vb::Currency n) { return vb::CStr(vb::Variant(n)); }
 
 } // namespace
 
@@ -93,18 +95,18 @@ void ClsCmnCptes::TotalizadorControl(ui::GridControl *MSFlexGrid1, ui::GridContr
             session::ListaCampos &lista = session::gTotalizador();
             lista = {session::CampoValor{}};
             const ui::GridControl &g = objeto(MSFlexGrid2);
-            double total = 0;
+            vb::Currency total;
             for (int j = 1; j < g.Rows(); ++j) {
                 if (!esLinea(g, j))
                     continue;
                 const QString clave = vb::Trim(g.TextMatrix(j, desglose.columna));
-                const double q = u.ValorDoble(g.TextMatrix(j, 8));
+                const vb::Currency q = u.ValorMoneda(g.TextMatrix(j, 8));
                 const int i = session::BuscarEnLista(clave);
                 if (i < 0)
                     lista.append({clave, numeroTexto(q)});
                 else
-                    lista[i].Valor = numeroTexto(u.ValorDoble(lista[i].Valor) + q);
-                total += q;
+                    lista[i].Valor = numeroTexto(u.ValorMoneda(lista[i].Valor) + q);
+                total = total + q;
                 ++lineasArticulos;
             }
             escribir(SSTab1->TabCaption(kArticulos), QString::number(lineasArticulos), numeroTexto(total),

@@ -125,3 +125,23 @@ TEST_F(TotalesTest, NoTabControlIsReported)
     EXPECT_TRUE(boxes()[0].title.contains(QStringLiteral("TotalizadorControl")));
     EXPECT_EQ(totales.Rows(), 2);   // the rows written so far
 }
+
+// Quantities add up as amounts of four decimals: a thousand lines of 0,1 make
+// exactly 100, also in the breakdown, and a fraction beyond four decimals is
+// rounded as the amounts are.
+TEST_F(TotalesTest, QuantitiesAddUpExactlyToFourDecimals)
+{
+    QList<QPair<QString, QStringList>> muchas;
+    for (int i = 0; i < 1000; ++i)
+        muchas.append({QStringLiteral("A%1").arg(i), {"8=" + num(0.1), "28=01"}});
+    muchas.append({QStringLiteral("B"), {"8=" + num(0.33333), "28=02"}});
+    lineas(articulos, 120, muchas);
+    tabs.setTabVisible(0, false);
+    tabs.setTabVisible(2, false);
+    totalizar(true);
+    const QStringList f = filas(totales);
+    ASSERT_GE(f.size(), 4);
+    EXPECT_EQ(f[1], "Articulos|1001|" + num(100.3333) + "#12648447");
+    EXPECT_EQ(f[3], "01-Bebidas||" + num(100) + "#12640511");
+    EXPECT_EQ(f[4], "02-Limpieza||" + num(0.3333) + "#12640511");
+}
