@@ -171,13 +171,12 @@ double numero(const vb::Variant &v)
     return v.isEmpty() || (v.isString() && vb::Trim(v.rawString()).isEmpty()) ? 0.0 : vb::CDbl(v);
 }
 double numero(const ado::RecordsetPtr &rs, const char *campo) { return numero(valor(rs, campo)); }
-// A raw value in arithmetic: Null fails as the runtime's "invalid use of Null".
-double numeroCrudo(const ado::RecordsetPtr &rs, const char *campo)
+// A quantity of the line as the row shows it: a Null or empty one is 0, as in
+// every other step of the load.
+QString cantidadTexto(const ado::RecordsetPtr &rs, const char *campo)
 {
-    const vb::Variant v = crudo(rs, campo);
-    if (v.isNull())
-        vb::raise(vb::ErrInvalidUseOfNull);
-    return vb::CDbl(v);
+    const QString t = recortado(rs, campo);
+    return t.isEmpty() ? QStringLiteral("0") : t;
 }
 // A condition on a raw flag: Null counts as false.
 bool verdadero(const vb::Variant &v) { return !v.isNull() && !v.isEmpty() && vb::CBool(v); }
@@ -283,6 +282,7 @@ struct Carga {
     void leerLineasPorHoja();
     void abrirFuentes();
     void abrirCabecera();
+    void cabeceraExiste();
     void abrirInsumos(bool pedidoAFactura);
     void devolverReparto();
     void devolverYCerrar();
@@ -304,6 +304,7 @@ struct Carga {
     // ---- article lines
     void cargarArticulos();
     void avisoDeHojas();
+    void avisoDeLineasFuera();
     std::vector<vb::Step> pasosLinea();
     bool sigue() const { return !linea.saltada && !linea.descartada && !finDeLineas; }
     void filaParaLinea();
@@ -378,6 +379,18 @@ void Carga::abrirInsumos(bool pedidoAFactura)
         rsIns);
 }
 
+// Lines whose header was deleted belong to no voucher: the user is told, and
+// nothing is loaded.
+void Carga::cabeceraExiste()
+{
+    if (!rsCab->BOF() || !rsCab->EOF())
+        return;
+    ui::services().MsgBox(QStringLiteral("El comprobante ") + vb::Trim(TC) + QLatin1Char(' ') + vb::Trim(SucNroLetra)
+                              + QStringLiteral(" ya no existe."),
+                          ui::vbExclamation, QStringLiteral("Aviso al operador"));
+    salir = true;
+}
+
 void Carga::devolverReparto()
 {
     if (esCompras || !IdRepartoRM)
@@ -414,6 +427,7 @@ void Carga::ejecutar()
         },
         [&] { abrirFuentes(); },
         [&] { abrirCabecera(); },
+        [&] { cabeceraExiste(); },
     });
     corregirPedidoApp();
     correr({
@@ -738,7 +752,7 @@ void Carga::cantidades()
     double &apl = linea.cantAplicada;
     const QString tc = vb::Trim(TC);
     const double reparto = numero(rsCab, "IdReparto");
-    auto Q = [this] { return numeroCrudo(rsIns, "Cantidad"); };
+    auto Q = [this] { return numero(rsIns, "Cantidad"); };
     auto pendienteReparto = [this](double *entregado) {
         return cpte.CantRepartoPend(TC, SucNroLetra, texto(rsIns, "IdArticulo"), entregado);
     };
@@ -784,7 +798,7 @@ void Carga::cantidades()
             }
         } else if (reparto == 0) {
             if (!preparada.isNull() && moneda(texto(rsIns, "CANTIDADAFACTURAR")) > vb::Currency()) {
-                apl = Q() - numeroCrudo(rsIns, "CANTIDADAFACTURAR");
+                apl = Q() - numero(rsIns, "CANTIDADAFACTURAR");
                 pend = Q() - vb::CDbl(preparada);
             } else if (!preparada.isNull()) {
                 pend = Q() - vb::CDbl(preparada);
@@ -839,13 +853,13 @@ void Carga::cantidadFila()
     if (corriendoEntregas())
         poner(cCantidad, plano(linea.cantPendiente));
     else if (reglaKilos()) {
-        poner(cCantidad, recortado(rsIns, "CANT_KG"));
-        poner(cCantEquiv, recortado(rsIns, "CANT_KG"));
+        poner(cCantidad, cantidadTexto(rsIns, "CANT_KG"));
+        poner(cCantEquiv, cantidadTexto(rsIns, "CANT_KG"));
     } else if (util().EstaEnArreglo(TC, {QStringLiteral("FC"), QStringLiteral("FP"), QStringLiteral("TK"),
                                          QStringLiteral("TKFC")}))
-        poner(cCantidad, recortado(rsIns, "Cantidad"));
+        poner(cCantidad, cantidadTexto(rsIns, "Cantidad"));
     else if (vb::sameText(recortado(rsIns, "TC"), QStringLiteral("NP")) && facturaNPPreparadas && !esModificacion)
-        poner(cCantidad, recortado(rsIns, "CANTIDADAFACTURAR"));
+        poner(cCantidad, cantidadTexto(rsIns, "CANTIDADAFACTURAR"));
     else
         poner(cCantidad, plano(numero(rsIns, "Cantidad") - apl));
     // No negative quantity, but for the return line of a delivery note with nothing applied.
@@ -1328,6 +1342,22 @@ void Carga::cargarArticulos()
         correr(pasos);
     }
     correr({[&] { g2().setRows(g2().Rows() + 1); }});
+    if (finDeLineas && cpte.NPP_Cliente.isEmpty())
+        correr({[&] { avisoDeLineasFuera(); }});
+}
+
+// A voucher cut at the lines per sheet of its destination is not cut silently:
+// the user learns how many lines were left out (an order was warned already).
+void Carga::avisoDeLineasFuera()
+{
+    long fuera = 0;
+    for (; !rsIns->EOF(); rsIns->MoveNext())
+        ++fuera;
+    ui::services().MsgBox(QStringLiteral("Recuerde que el sistema tiene configurado ") + QString::number(cantLineas)
+                              + QStringLiteral(" lineas por hoja: ") + QString::number(fuera)
+                              + (fuera == 1 ? QStringLiteral(" linea del comprobante no se cargo")
+                                            : QStringLiteral(" lineas del comprobante no se cargaron")),
+                          ui::vbInformation, QStringLiteral("Aviso al operador"));
 }
 
 // ---------------------------------------------------------------- timber merge
@@ -1375,8 +1405,18 @@ void Carga::unirMadera()
     g.setTextMatrix(i, cItc, plano(itc));
     g.setTextMatrix(i, cTotalConImp, plano(totalConImp));
     g.setTextMatrix(i, cPrecioSinIva, plano(precio));
+    // The absorbing row's other quantities follow its column 8, as one stored
+    // line of the summed quantity would have them (stock posting reads them):
+    // the remainders add up, and the bulks, kilograms and cubic metres are worked
+    // out again; bulks kept as stored add up instead.
+    g.setTextMatrix(i, cRestoPorAplicar, plano(M(cRestoPorAplicar, r) + M(cRestoPorAplicar, i)));
+    const vb::Currency bultos = M(cBultos, i) + util().ValorMoneda(texto(rsIns, "Cant_BL"));
     g.setRows(g.Rows() - 1);
     linea.unida = true;
+    g.setRow(i);
+    numbering::CalculaCantidadesEquivalentesFila(grid2);
+    if (pideBultosAPP)
+        g.setTextMatrix(i, cBultos, plano(bultos));
 }
 
 } // namespace

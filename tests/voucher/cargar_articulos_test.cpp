@@ -632,10 +632,84 @@ TEST_F(LoadedLines, CompletionSkipsAMergedLine)
     c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
     c.lineas = {tabla(QStringLiteral("2"), QStringLiteral("3")), tabla(QStringLiteral("3"), QStringLiteral("7"))};
     escribir(c);
-    // The second line's stored bulks do not reach the row that absorbed it.
+    // The second line's own completion does not write the row that absorbed it;
+    // the stored bulks of both lines add up there, as their quantities do.
     ui::GridControl &g = cargar(c, QString());
     EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("T1"), QString()}));
     EXPECT_EQ(g.TextMatrix(1, 8), QStringLiteral("5"));
-    EXPECT_EQ(g.TextMatrix(1, 66), QStringLiteral("3"));
+    EXPECT_EQ(g.TextMatrix(1, 66), QStringLiteral("10"));
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// Two lines of one board merged into one row carry the kilograms, bulks and
+// remainder that one stored line of the summed quantity has.
+TEST_F(LoadedLines, AMergedTimberRowsQuantitiesAgreeWithItsQuantity)
+{
+    session::session().gMaderera = true;
+    session::session().gMadTiras = QStringLiteral("TI");
+    session::session().gUnidadMedidaBL = QStringLiteral("BL");
+    session::session().gUnidadMedidaKG = QStringLiteral("KG");
+    session::session().gUnidadMedidaM3 = QStringLiteral("M3");
+    articulo(QStringLiteral("T1"), {{QStringLiteral("IDUNIDAD"), QStringLiteral("'TI'")},
+                                    {QStringLiteral("PIDEMEDIDAS"), QStringLiteral("'SI'")}});
+    sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+                       "('T1', 'TI', 'KG', 10), ('T1', 'TI', 'BL', 0.5)"));
+    auto tabla = [](const QString &cantidad, const QString &largo) {
+        return Campos{{QStringLiteral("IDARTICULO"), QStringLiteral("'T1'")},
+                      {QStringLiteral("IdUnidad"), QStringLiteral("'TI'")},
+                      {QStringLiteral("IdUnidadBase"), QStringLiteral("'TI'")},
+                      {QStringLiteral("Cantidad"), cantidad},
+                      {QStringLiteral("Equiv_UDBase"), largo},
+                      {QStringLiteral("Espesor"), QStringLiteral("2")},
+                      {QStringLiteral("Ancho"), QStringLiteral("4")},
+                      {QStringLiteral("Importe_Ud"), QStringLiteral("10")},
+                      {QStringLiteral("Importe"), QStringLiteral("30")},
+                      {QStringLiteral("Cant_BL"), QStringLiteral("1")},
+                      {QStringLiteral("CANT_KG"), QStringLiteral("20")}};
+    };
+    const QList<int> cantidades = {8, 26, 65, 66, 67};
+    const auto fila = [&](ui::GridControl &g) {
+        QStringList out;
+        for (int col : cantidades)
+            out << g.TextMatrix(1, col);
+        return out;
+    };
+    CpteGuardado dos;
+    dos.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+    dos.lineas = {tabla(QStringLiteral("2"), QStringLiteral("3")), tabla(QStringLiteral("3"), QStringLiteral("2"))};
+    escribir(dos);
+    const QStringList unida = fila(cargar(dos, QString()));
+    ASSERT_EQ(columna(w->articulos(), 0), (QStringList{QStringLiteral("T1"), QString()}));
+    CpteGuardado una;
+    una.id = QStringLiteral("000100000002A");
+    una.cabecera = dos.cabecera;
+    una.lineas = {tabla(QStringLiteral("5"), QStringLiteral("2.4"))};
+    escribir(una);
+    const QStringList sola = fila(cargar(una, QString()));
+    EXPECT_EQ(sola, (QStringList{"5", "5", "0", "2,5", "50"}));
+    EXPECT_EQ(unida, sola);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A line whose quantity is Null loads as a quantity of 0, with no box, and the
+// lines after it load too.
+TEST_F(LoadedLines, ANullQuantityLoadsAsZero)
+{
+    articulo(QStringLiteral("A1"));
+    articulo(QStringLiteral("A2"));
+    for (const char *tc : {"FC", "NP", "RM"}) {
+        SCOPED_TRACE(tc);
+        CpteGuardado c;
+        c.tc = QString::fromLatin1(tc);
+        c.id = QStringLiteral("0001000000%1A").arg(c.tc.size() == 2 ? c.tc : c.tc.left(2));
+        c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+        c.lineas = {art(QStringLiteral("A1"), QStringLiteral("NULL")), art(QStringLiteral("A2"), QStringLiteral("4"))};
+        escribir(c);
+        scripted.clearRecords();
+        ui::GridControl &g = cargar(c);
+        EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QString()}));
+        EXPECT_EQ(columna(g, 8).mid(0, 2), (QStringList{QStringLiteral("0"), QStringLiteral("4")}));
+        for (const auto &b : boxes())
+            ADD_FAILURE() << b.text.toStdString();
+    }
 }

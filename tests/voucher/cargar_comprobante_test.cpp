@@ -694,3 +694,66 @@ TEST_F(MobileAppOrder, EachSourceIsOpenedOnce)
     }
 }
 
+
+// Lines whose header was deleted: the user is told the voucher no longer exists,
+// and nothing is loaded.
+TEST_F(LoaderTest, LinesWithoutTheirHeaderAreNotLoaded)
+{
+    voucherType(QStringLiteral("FC"), QStringLiteral("Ventas"));
+    CpteGuardado c;
+    c.lineas = {art(QStringLiteral("A1"), QStringLiteral("1")), art(QStringLiteral("A2"), QStringLiteral("2"))};
+    escribir(c);
+    sql(QStringLiteral("DELETE FROM V_MV_CPTE"));
+    scripted.clearRecords();
+    ui::GridControl &g = cargar(c);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_EQ(b[0].text, QStringLiteral("El comprobante FC 000100000001A ya no existe."));
+    EXPECT_EQ(b[0].title, QStringLiteral("Aviso al operador"));
+    EXPECT_EQ(g.Rows(), 2);
+    EXPECT_EQ(g.TextMatrix(1, 0), QString());
+}
+
+// A delivery note loaded into an invoice that takes fewer lines per sheet is cut
+// there, and the user is told how many lines were left out.
+TEST_F(LoaderTest, ADeliveryNoteCutAtTheSheetLimitSaysHowManyLinesWereLeftOut)
+{
+    voucherType(QStringLiteral("FC"), QStringLiteral("Ventas"));
+    voucherType(QStringLiteral("RM"), QStringLiteral("Ventas"));
+    setting(QStringLiteral("EntregaParcialRemito"), QStringLiteral("NO"));
+    printedForm(1, QStringLiteral("FC"), QString(), QStringLiteral("12"));
+    struct Case {
+        int lineas;
+        QString mensaje;   // empty: none
+    };
+    const Case cases[] = {
+        {15, QStringLiteral("Recuerde que el sistema tiene configurado 12 lineas por hoja: 3 lineas del comprobante no "
+                            "se cargaron")},
+        {13, QStringLiteral("Recuerde que el sistema tiene configurado 12 lineas por hoja: 1 linea del comprobante no "
+                            "se cargo")},
+        {12, QString()},
+    };
+    int n = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.lineas);
+        CpteGuardado c;
+        c.tc = QStringLiteral("RM");
+        c.id = QStringLiteral("00010000000%1R").arg(++n);
+        c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+        for (int i = 1; i <= k.lineas; ++i)
+            c.lineas << art(QStringLiteral("A%1").arg(i), QStringLiteral("1"));
+        escribir(c);
+        scripted.clearRecords();
+        ui::GridControl &g = cargar(c, QStringLiteral("FC"));
+        EXPECT_EQ(g.TextMatrix(12, 0), QStringLiteral("A12"));
+        const auto b = boxes();
+        if (k.mensaje.isEmpty()) {
+            EXPECT_TRUE(b.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(b.size(), 1);
+        EXPECT_EQ(b[0].text, k.mensaje);
+        EXPECT_EQ(b[0].title, QStringLiteral("Aviso al operador"));
+        EXPECT_EQ(b[0].style, int(ui::vbInformation));
+    }
+}
