@@ -206,6 +206,22 @@ long moverReserva(Rutina &r, const QString &code, const QString &Sucursal, const
     return r.abandonada() ? -2 : filas;
 }
 
+// Whether the type's books can be read now. A database another workstation
+// holds locked is told once, by the data layer's box, where "Reintentar" waits
+// again; any other answer ends the take here, before the settings and the books
+// are read, with nothing written.
+bool baseLegible(const QString &TC)
+{
+    data::DB_Dll &db = data::gDB();
+    Rutina r(QStringLiteral("TomarNroComprobante"));
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    r([&] { db.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM V_TA_CPTE WHERE CODIGO = ")
+                                  + data::LiteralSQL(codigo4(TC)), rs, db.cnn()); });
+    r([&] { (void)rs->EOF(); });
+    db.CierraRecordset(rs);
+    return !r.abandonada();
+}
+
 // Another workstation took the number: a short wait of random length before the
 // next proposal, growing with the tries, so that two workstations that keep
 // meeting soon part.
@@ -345,6 +361,9 @@ Toma TomarNroComprobante(const QString &TC, QString &Sucursal, QString &Numero, 
                          const std::function<void(QString &, QString &, QString &)> &Chequeo)
 {
     if (TC.isEmpty())
+        return Toma::NoTomada;
+    const TomaEnCurso enCurso;
+    if (!baseLegible(TC))
         return Toma::NoTomada;
     const QString sucursalPedida = Sucursal;
     const QString letraPedida = Letra;

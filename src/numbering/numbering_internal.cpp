@@ -18,6 +18,10 @@ bool Rutina::operator()(const std::function<void()> &sentencia)
     if (abandonada_)
         return false;
     const int salida = vb::runSteps({sentencia}, [this](const vb::VbError &e) -> int {
+        // In a number take, a recordset left closed by an open that failed: the
+        // data layer has shown that failure and the user chose to stop there.
+        if (TomaEnCurso::activa() && e.number() == ado::adErrObjectClosed)
+            return vb::AnswerAbort;
         const int respuesta = data::gDB().TratamientoErrores(e, {}, nombre_);
         return respuesta == vb::AnswerRetry || respuesta == vb::AnswerIgnore ? respuesta : vb::AnswerAbort;
     });
@@ -25,6 +29,8 @@ bool Rutina::operator()(const std::function<void()> &sentencia)
         abandonada_ = true;
     return !abandonada_;
 }
+
+int TomaEnCurso::abiertas_ = 0;
 
 QString codigo4(const QString &TC) { return dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(TC), 4); }
 

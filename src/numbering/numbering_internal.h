@@ -11,7 +11,10 @@ namespace numbering::detail {
 // The statements of one routine under the error contract of the data layer:
 // a failure goes to DB_Dll::TratamientoErrores with the routine's name; retry
 // runs the statement again, ignore goes on with the next one, any other answer
-// leaves the routine, and every later statement of it is then skipped.
+// leaves the routine, and every later statement of it is then skipped. In a
+// number take, a read of a recordset that an open left closed leaves the
+// routine without a word: the open's failure was shown (and answered) by the
+// data layer already, and the take ends with nothing written.
 class Rutina {
 public:
     explicit Rutina(QString nombre) : nombre_(std::move(nombre)) {}
@@ -22,6 +25,18 @@ public:
 private:
     QString nombre_;
     bool abandonada_ = false;
+};
+
+// While an object lives, the numbering runs a number take (TomarNroComprobante).
+class TomaEnCurso {
+public:
+    TomaEnCurso() { ++abiertas_; }
+    ~TomaEnCurso() { --abiertas_; }
+    TomaEnCurso(const TomaEnCurso &) = delete;
+    TomaEnCurso &operator=(const TomaEnCurso &) = delete;
+    static bool activa() { return abiertas_ > 0; }
+private:
+    static int abiertas_;
 };
 
 // The type code as code columns store it: trimmed, in width 4.

@@ -4,6 +4,8 @@
 #include "numbering/stock.h"
 #include "numbering_fixture.h"
 
+#include <sqlite3.h>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -146,6 +148,42 @@ TEST_F(StockTest, StockVoucherIdFromTheBookItsProposalChose)
             EXPECT_TRUE(b.text.contains(usado)) << b.text.toStdString();
         exec(QStringLiteral("DELETE FROM V_MV_STOCK"));
     }
+}
+
+TEST_F(StockTest, LockedDatabaseOneBoxNothingWritten)
+{
+    libro(libroSimple("PI", "A", 1, 7));
+    // Another workstation holds the whole database locked.
+    sqlite3 *otro = demodb::openDatabase(db);
+    ASSERT_NE(otro, nullptr);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    bool liberar = false;
+    scripted.busyAnswer = [&](qint64) {
+        if (liberar && otro) {   // the other workstation ends while the user waits
+            sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(otro);
+            otro = nullptr;
+        }
+        return false;   // the user stops waiting
+    };
+    // "Anular": no id, nothing written, the book unchanged.
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    EXPECT_EQ(asignar(), QString());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("bloqueada"))) << boxes()[0].text.toStdString();
+    EXPECT_EQ(boxes()[0].style & 0xF, ui::vbAbortRetryIgnore);
+    // "Reintentar" once the lock is gone takes the number.
+    scripted.clearRecords();
+    liberar = true;
+    scripted.pushMsgBoxAnswer(ui::vbRetry);
+    const QString id = asignar();
+    if (otro) {
+        sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(otro);
+    }
+    EXPECT_EQ(id, QStringLiteral("000100000007A"));
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(ultimo(QStringLiteral("PI"), QStringLiteral("A")), QStringLiteral("8"));
 }
 
 TEST_F(StockTest, StockVoucherIdWithoutABook)
