@@ -21,6 +21,22 @@ protected:
             voucherType(QString::fromLatin1(tc), QStringLiteral("Compras"));
     }
 
+    // A line of one board of timber (thickness 2, width 4, 10 per strip) in strips
+    // of length `largo`; `mas` adds columns.
+    static Campos tablon(const QString &codigo, const QString &cantidad, const QString &largo, const Campos &mas)
+    {
+        return Campos{{QStringLiteral("IDARTICULO"), lit(codigo)},
+                      {QStringLiteral("IdUnidad"), QStringLiteral("'TI'")},
+                      {QStringLiteral("IdUnidadBase"), QStringLiteral("'TI'")},
+                      {QStringLiteral("Cantidad"), cantidad},
+                      {QStringLiteral("Equiv_UDBase"), largo},
+                      {QStringLiteral("Espesor"), QStringLiteral("2")},
+                      {QStringLiteral("Ancho"), QStringLiteral("4")},
+                      {QStringLiteral("Importe_Ud"), QStringLiteral("10")},
+                      {QStringLiteral("Importe"), QStringLiteral("30")}}
+               + mas;
+    }
+
     void vista(const char *tabla, const QString &tc, const QString &articulo, const QString &cantidad)
     {
         sql(QStringLiteral("INSERT INTO %1 VALUES (").arg(QString::fromLatin1(tabla)) + lit(tc) + QStringLiteral(", ")
@@ -295,17 +311,8 @@ TEST_F(LoadedLines, TimberLinesOfOneBoardMerge)
     articulo(QStringLiteral("T2"), {{QStringLiteral("PIDEMEDIDAS"), QStringLiteral("'no'")}});
     articulo(QStringLiteral("*"), {{QStringLiteral("PIDEMEDIDAS"), QStringLiteral("'SI'")}});
     auto tabla = [](const QString &codigo, const QString &cantidad, const QString &largo, const QString &costo) {
-        return Campos{{QStringLiteral("IDARTICULO"), lit(codigo)},
-                      {QStringLiteral("IdUnidad"), QStringLiteral("'TI'")},
-                      {QStringLiteral("IdUnidadBase"), QStringLiteral("'TI'")},
-                      {QStringLiteral("Cantidad"), cantidad},
-                      {QStringLiteral("Equiv_UDBase"), largo},
-                      {QStringLiteral("Espesor"), QStringLiteral("2")},
-                      {QStringLiteral("Ancho"), QStringLiteral("4")},
-                      {QStringLiteral("Importe_Ud"), QStringLiteral("10")},
-                      {QStringLiteral("Importe"), QStringLiteral("30")},
-                      {QStringLiteral("Total"), QStringLiteral("60")},
-                      {QStringLiteral("Costo"), costo}};
+        return tablon(codigo, cantidad, largo,
+                      {{QStringLiteral("Total"), QStringLiteral("60")}, {QStringLiteral("Costo"), costo}});
     };
     CpteGuardado c;
     c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
@@ -655,17 +662,8 @@ TEST_F(LoadedLines, AMergedTimberRowsQuantitiesAgreeWithItsQuantity)
     sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
                        "('T1', 'TI', 'KG', 10), ('T1', 'TI', 'BL', 0.5)"));
     auto tabla = [](const QString &cantidad, const QString &largo) {
-        return Campos{{QStringLiteral("IDARTICULO"), QStringLiteral("'T1'")},
-                      {QStringLiteral("IdUnidad"), QStringLiteral("'TI'")},
-                      {QStringLiteral("IdUnidadBase"), QStringLiteral("'TI'")},
-                      {QStringLiteral("Cantidad"), cantidad},
-                      {QStringLiteral("Equiv_UDBase"), largo},
-                      {QStringLiteral("Espesor"), QStringLiteral("2")},
-                      {QStringLiteral("Ancho"), QStringLiteral("4")},
-                      {QStringLiteral("Importe_Ud"), QStringLiteral("10")},
-                      {QStringLiteral("Importe"), QStringLiteral("30")},
-                      {QStringLiteral("Cant_BL"), QStringLiteral("1")},
-                      {QStringLiteral("CANT_KG"), QStringLiteral("20")}};
+        return tablon(QStringLiteral("T1"), cantidad, largo,
+                      {{QStringLiteral("Cant_BL"), QStringLiteral("1")}, {QStringLiteral("CANT_KG"), QStringLiteral("20")}});
     };
     const QList<int> cantidades = {8, 26, 65, 66, 67};
     const auto fila = [&](ui::GridControl &g) {
