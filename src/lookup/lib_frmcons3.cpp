@@ -208,8 +208,6 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
     connect(nueva_, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
     connect(nuevo_, &QPushButton::clicked, this, [this] { CmdNuevo_Click(); });
     connect(todos_, &QPushButton::clicked, this, [this] { CmdTodos_Click(); });
-    // Every header click sorts: the header keeps room for the arrow from the start.
-    list_->header()->setSortIndicatorShown(true);
     list_->header()->setSortIndicator(0, orden_);
     ordenTabulacion();
     anchoMinimo();
@@ -366,8 +364,7 @@ void Lib_FrmCons3::Form_Load()
             const int columna = h->sortIndicatorSection() < 0 || h->sortIndicatorSection() >= list_->columnCount()
                 ? 0 : h->sortIndicatorSection();
             h->setSortIndicator(columna, orden_);
-            list_->setSortingEnabled(OrdenarPorLwv);
-            h->setSortIndicatorShown(true);
+            list_->setSortingEnabled(OrdenarPorLwv);   // the arrow shows while the list sorts itself
             h->setSectionsClickable(true);   // a header click sorts either way
             if (OrdenarPorLwv)
                 list_->sortItems(columna, orden_);
@@ -436,9 +433,12 @@ void Lib_FrmCons3::Encolumnar(const ado::Recordset &rs)
     list_->setColumnCount(int(captions.size()));
     list_->setHeaderLabels(captions);
     // Room for the caption and the sort arrow, which every header click shows.
-    list_->header()->setSortIndicatorShown(true);
+    QHeaderView *cabeceraLista = list_->header();
+    const bool conFlecha = cabeceraLista->isSortIndicatorShown();
+    cabeceraLista->setSortIndicatorShown(true);
     for (int i = 0; i < widths.size(); ++i)
-        list_->setColumnWidth(i, qMax(widths[i], list_->header()->sectionSizeHint(i)));
+        list_->setColumnWidth(i, qMax(widths[i], cabeceraLista->sectionSizeHint(i)));
+    cabeceraLista->setSortIndicatorShown(conFlecha);
 }
 
 void Lib_FrmCons3::Leer(ado::Recordset &rs)

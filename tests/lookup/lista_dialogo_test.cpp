@@ -551,10 +551,17 @@ TEST_F(ListaTest, AListWithoutOrderByOpensAscendingAndTheFirstClickTurnsIt)
         EXPECT_EQ(columna(dlg, 0), (QStringList{"4", "3", "2", "1"}));
         clickEncabezado(dlg, 0);
         EXPECT_EQ(columna(dlg, 0), (QStringList{"1", "2", "3", "4"}));
+        EXPECT_TRUE(dlg->ListView1()->header()->isSortIndicatorShown());
         dlg->CmbSearch(0)->setFocus();
         QTest::keyClick(foco(), Qt::Key_Return);
     }, QStringLiteral("IDVENDEDOR"));
     EXPECT_EQ(gConsulta().ValorDevuelto.toString(), QStringLiteral("1"));
+    // The statement's own order stands, with no arrow claiming another.
+    consultar(QStringLiteral("SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES ORDER BY NOMBRE"), [](Lib_FrmCons3 *dlg) {
+        EXPECT_EQ(columna(dlg, 0), (QStringList{"2", "3", "4", "1"}));
+        EXPECT_FALSE(dlg->ListView1()->header()->isSortIndicatorShown());
+        dlg->CmdCancelar()->click();
+    });
 }
 
 // Space ticks the selected row whatever cell the clerk clicked last.
