@@ -165,6 +165,10 @@ private:
 
     ado::RecordsetPtr RsPlanilla;        // result of the last query, the grid's data source
     QPointer<QWidget> CampoActivo;       // the field the lookup command serves
+    // The key press last analysed and the control it was analysed at: the same
+    // event travelling on to that control's parents is not a new key.
+    const QEvent *teclaAnalizada_ = nullptr;
+    QPointer<QWidget> receptorAnalizado_;
     bool CuentaInvalida = false;         // the last account check found no account
     bool AyudaVisible = false;
 

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -271,4 +272,47 @@ TEST_F(TeclasTest, ReportThatCannotBeWrittenNamesItsFile)
     EXPECT_TRUE(texto.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (70) No se pudo escribir el reporte \"%1\"")
                                      .arg(folder.file(QStringLiteral("pcc.xls")))))
         << texto.toStdString();
+}
+
+// A key press is handled once, whatever the dialog it opens does to the focus:
+// F5 in U.Neg. opens the real lookup, modal, closed with real keys; the key
+// does not come back to the window as a second F5 when the dialog has gone,
+// and the next F5 is a key of its own.
+TEST_F(TeclasTest, OneF5OpensOneRealDialog)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    int modales = 0;
+    // The real modal loop; keys typed into the control that has the focus inside
+    // it, then a close by the window's own means if the keys did not close it.
+    const auto realConTeclas = [&](const QString &texto, Qt::Key final) {
+        return [&modales, texto, final](QWidget *ventana) {
+            ++modales;
+            QTimer::singleShot(0, ventana, [ventana, texto, final] {
+                const auto destino = [ventana] { return ventana->focusWidget() ? ventana->focusWidget() : ventana; };
+                if (!texto.isEmpty())
+                    QTest::keyClicks(destino(), texto);
+                QTest::keyClick(destino(), final);
+            });
+            QTimer::singleShot(3000, ventana, [ventana] { ADD_FAILURE() << "the dialog did not close"; ventana->hide(); });
+            ui::QtUiServices().ShowModal(ventana);
+        };
+    };
+    scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), realConTeclas(QStringLiteral("su"), Qt::Key_Return));
+
+    sheet::CajaTexto *unidad = w.Campo(QStringLiteral("Unegocio"));
+    QTest::mouseClick(unidad, Qt::LeftButton);
+    ASSERT_EQ(foco(), unidad);
+    tecla(Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(modales, 1);
+    EXPECT_EQ(vb::Trim(unidad->text()), QStringLiteral("2"));
+
+    // The next F5 is a new key: it opens the lookup again, once.
+    scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), realConTeclas(QString(), Qt::Key_Escape));
+    w.activateWindow();   // as the desktop gives the window back its focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(unidad, Qt::LeftButton);
+    tecla(Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(modales, 2);
 }
