@@ -41,8 +41,15 @@ public:
             alCeder();
         ui::ScriptedUi::DoEvents();
     }
+    int MsgBox(const QString &prompt, int buttons = 0, const QString &title = {}) override
+    {
+        if (alPreguntar)
+            alPreguntar(prompt);
+        return ui::ScriptedUi::MsgBox(prompt, buttons, title);
+    }
     int cesiones = 0;                  // DoEvents calls
     std::function<void()> alCeder;     // runs at each DoEvents call
+    std::function<void(const QString &)> alPreguntar;   // runs as each box comes, before its answer
 };
 
 class SheetTest : public ::testing::Test {

@@ -316,3 +316,38 @@ TEST_F(TeclasTest, OneF5OpensOneRealDialog)
     QApplication::processEvents();
     EXPECT_EQ(modales, 2);
 }
+
+// The database file moved away and back: Alt+E shows the loss, Reintentar
+// while it is away fails again, Reintentar once it is back lists the orders;
+// and after another loss answered Anular, the next Alt+E lists them.
+TEST_F(TeclasTest, QueryWorksAgainWhenTheDatabaseIsBack)
+{
+    sheet::Frm_Orbeliaoc &w = start(20);
+    const QString away = db + QStringLiteral(".away");
+    QStringList cajas;
+    scripted.alPreguntar = [&](const QString &texto) {
+        cajas << texto;
+        if (cajas.size() == 2)
+            ASSERT_TRUE(QFile::rename(away, db));
+    };
+    ASSERT_TRUE(QFile::rename(db, away));
+    scripted.pushMsgBoxAnswer(ui::vbRetry);
+    scripted.pushMsgBoxAnswer(ui::vbRetry);
+    w.Campo(QStringLiteral("usuario"))->setFocus();
+    altE(w);
+    ASSERT_EQ(cajas.size(), 2);
+    EXPECT_TRUE(cajas[0].contains(QStringLiteral("Se perdió la conexión"))) << cajas[0].toStdString();
+
+    cajas.clear();
+    scripted.alPreguntar = [&](const QString &texto) { cajas << texto; };
+    ASSERT_TRUE(QFile::rename(db, away));
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    w.Campo(QStringLiteral("usuario"))->setFocus();
+    tecla(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cajas.size() == 1; }, 3000));
+    EXPECT_NE(w.grilla()->TextMatrix(0, 0), QStringLiteral("TC"));
+    ASSERT_TRUE(QFile::rename(away, db));
+    w.Campo(QStringLiteral("usuario"))->setFocus();
+    altE(w);
+    EXPECT_EQ(cajas.size(), 1);
+}

@@ -106,6 +106,7 @@ public:
 
 private:
     bool linkAlive(std::vector<Error> &errs);
+    bool reopenAfterLoss();
     bool fileGone() const;
     Error engineError(int rc, const QString &message);
     bool prepare(const char *&p, const char *end, Sentencia &st, std::vector<Error> &errs);
@@ -224,15 +225,16 @@ bool SqliteBackend::fileGone() const
 }
 
 // A broken link (the file deleted or replaced under the open
-// connection) fails every call until the connection is opened again. SQLite
-// itself would go on reading and writing a deleted file without a word.
+// connection) fails every call: SQLite itself would go on reading and writing
+// a deleted file without a word. The loss is reported once; once the file is
+// back, a later call made outside any transaction opens it again and goes on; a transaction the loss cut
+// short stays lost until the connection is opened again by its owner, so that
+// its later statements never run on their own.
 bool SqliteBackend::linkAlive(std::vector<Error> &errs)
 {
-    if (!db_) {
-        errs.push_back(lostConnectionError(QStringLiteral("La conexión con la base de datos no está abierta."), kSource));
-        return false;
-    }
-    if (!broken_ && fileGone())
+    if (broken_ && reopenAfterLoss())
+        return true;
+    if (db_ && !broken_ && fileGone())
         broken_ = true;
     if (broken_) {
         errs.push_back(lostConnectionError(
@@ -240,7 +242,26 @@ bool SqliteBackend::linkAlive(std::vector<Error> &errs)
             kSource));
         return false;
     }
+    if (!db_) {
+        errs.push_back(lostConnectionError(QStringLiteral("La conexión con la base de datos no está abierta."), kSource));
+        return false;
+    }
     return true;
+}
+
+bool SqliteBackend::reopenAfterLoss()
+{
+    if (level_ != 0 || !QFileInfo::exists(file_))
+        return false;
+    BackendTarget target;
+    target.kind = BackendTarget::Sqlite;
+    target.sqliteFile = file_;
+    std::vector<Error> ignored;
+    if (open(target, 0, ignored))
+        return true;
+    file_ = target.sqliteFile;
+    broken_ = true;
+    return false;
 }
 
 Error SqliteBackend::engineError(int rc, const QString &message)

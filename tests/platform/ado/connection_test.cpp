@@ -300,6 +300,30 @@ TEST_F(ConnectionTest, LostConnectionIsReportedUntilReopened)
     }
 }
 
+// The file moved away and back: the loss is reported while it is away, and
+// the first statement after it is back runs, as a clerk's Reintentar expects.
+// A transaction the loss cut short stays lost: its later statements never run
+// on their own, until the connection is opened again.
+TEST_F(ConnectionTest, FileBackOutsideATransactionWorksAgain)
+{
+    const QString away = file + QStringLiteral(".away");
+    ASSERT_TRUE(QFile::rename(file, away));
+    EXPECT_EQ(failure([&] { cn->Execute(QStringLiteral("SELECT * FROM MA_DEPOSITOS")); }).NativeError, 11);
+    ASSERT_TRUE(QFile::rename(away, file));
+    cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0009', 'x')"));
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 2);
+
+    cn->BeginTrans();
+    cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0010', 'y')"));
+    ASSERT_TRUE(QFile::rename(file, away));
+    EXPECT_EQ(failure([&] { cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0011', 'z')")); }).NativeError, 11);
+    ASSERT_TRUE(QFile::rename(away, file));
+    EXPECT_EQ(failure([&] { cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0012', 'w')")); }).NativeError, 11);
+    cn->Close();
+    cn->Open();
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 2);
+}
+
 TEST_F(ConnectionTest, DeletedFileIsALostConnectionAndReopeningFails)
 {
     ASSERT_TRUE(QFile::remove(file));
