@@ -502,6 +502,7 @@ void Frm_Orbeliaoc::EjecutarConsulta()
     QString where, sentencia;
     bool conWhere = false;
     const auto texto = [this](const char *campo) { return Campo(QLatin1String(campo))->text(); };
+    const ui::WaitCursor espera;
 
     vb::StepRunner([](const vb::VbError &e) { return manejarError(e, QStringLiteral("Aviso al operador")); })
         .step([&] { InicializaGrids(); })
@@ -570,6 +571,7 @@ void Frm_Orbeliaoc::ordenarPorEncabezado()
     if (g->Row() != 1 || g->RowSel() != g->Rows() - 1)
         return;
     bool esFecha = false;
+    const ui::WaitCursor espera;
     vb::resumeNext([&] {
         if (RsPlanilla)
             esFecha = data::DB_Dll::adodate(RsPlanilla->fields().Item(g->Col()).Type());

@@ -56,9 +56,14 @@ void Frm_Orbeliaoc::Reporte()
     QString titulo = QStringLiteral("Planilla Control de Comprobantes");
     if (!GeneraHTML(ruta, titulo))
         return;   // the previous report stays as it was, and nothing is opened
+    const QString archivo = ruta;
     if (!ruta.contains(QLatin1Char('"')) && ruta.contains(QLatin1Char(' ')))
         ruta = QLatin1Char('"') + ruta + QLatin1Char('"');
-    dorvzel2::gSistema().EjecutarArchivo(0, QString(), ruta, QString(), QString(), 6);
+    if (!dorvzel2::gSistema().EjecutarArchivo(0, QString(), ruta, QString(), QString(), 6))
+        ui::MsgBox(QString::fromUtf8("El reporte se escribió en \"%1\", pero ningún programa pudo abrirlo.\n"
+                                     "Ábralo con una planilla de cálculo o un navegador.")
+                       .arg(archivo),
+                   ui::vbExclamation, QStringLiteral("Aviso al Usuario"));
 }
 
 bool Frm_Orbeliaoc::GeneraHTML(QString &ruta, QString &titulo)
@@ -66,6 +71,7 @@ bool Frm_Orbeliaoc::GeneraHTML(QString &ruta, QString &titulo)
     titulo = QStringLiteral("Planilla Control de Comprobantes");
     const QString archivo = QString(ruta).remove(QLatin1Char('"'));
     const CeldasDeLaGrilla celdas(*MSflexGrid1);
+    const ui::WaitCursor espera;
     // The page goes to a work file that replaces the report only when whole: a
     // full disk or a kill part way leaves the previous report as it was.
     for (;;) {
@@ -117,7 +123,7 @@ void Frm_Orbeliaoc::cmdEdit_Click()
     do {
         codigo = servicios.ProcessExitCode(inicio.handle);
         servicios.DoEvents();
-        servicios.Sleep(1000);
+        servicios.PauseWithEvents(1000);
         servicios.DoEvents();
     } while (codigo == ui::kStillActive);
 }

@@ -153,5 +153,7 @@ TEST_F(SheetTest, ModificarNeedsAnOrderAndWaitsForTheProgram)
     const QString id = w.grilla()->TextMatrix(1, 1).trimmed();
     EXPECT_TRUE(starts[0].environment.value(0).contains(QStringLiteral("@ParametroAdicional=OC ") + id
                                                  + w.grilla()->TextMatrix(1, 3) + QLatin1Char(';')));
-    EXPECT_EQ(scripted.recordsOf(ui::ScriptedUi::Kind::Sleep).size(), 3);
+    // Each one-second poll waits with the window's events running, never asleep.
+    EXPECT_EQ(scripted.recordsOf(ui::ScriptedUi::Kind::Pause).size(), 3);
+    EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::Sleep).isEmpty());
 }

@@ -274,6 +274,43 @@ TEST_F(TeclasTest, ReportThatCannotBeWrittenNamesItsFile)
         << texto.toStdString();
 }
 
+// F4 when no program can open the report: the report is written, and the
+// clerk is told where and that nothing could open it.
+TEST_F(TeclasTest, ReportThatNoProgramOpensSaysWhereItIs)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    altE(w);
+    scripted.pushShellOpenResult(false);
+    tecla(Qt::Key_F4);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text, QString::fromUtf8("El reporte se escribió en \"%1\", pero ningún programa pudo abrirlo.\n"
+                                                 "Ábralo con una planilla de cálculo o un navegador.")
+                                   .arg(folder.file(QStringLiteral("pcc.xls"))));
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("pcc.xls"))));
+}
+
+// The query and the report run under the busy cursor, which is gone when
+// they end.
+TEST_F(TeclasTest, LongStepsShowTheBusyCursor)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    const auto ocupado = [] { return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor; };
+    QList<bool> consultas;
+    ado::setStatementTrace([&](const QString &) { consultas << ocupado(); });
+    altE(w);
+    ASSERT_FALSE(consultas.isEmpty());
+    EXPECT_FALSE(consultas.contains(false));
+    EXPECT_FALSE(ocupado());
+
+    QList<bool> cajas;
+    scripted.alPreguntar = [&](const QString &) { cajas << ocupado(); };
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("pcc.xls")));   // the report fails part way
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    tecla(Qt::Key_F4);
+    EXPECT_EQ(cajas, QList<bool>{true});
+    EXPECT_FALSE(ocupado());
+}
+
 // A key press is handled once, whatever the dialog it opens does to the focus:
 // F5 in U.Neg. opens the real lookup, modal, closed with real keys; the key
 // does not come back to the window as a second F5 when the dialog has gone,

@@ -130,6 +130,15 @@ void ScriptedUi::Sleep(int milliseconds)
     records_ << r;
 }
 
+void ScriptedUi::PauseWithEvents(int milliseconds)
+{
+    Record r;
+    r.kind = Kind::Pause;
+    r.style = milliseconds;
+    records_ << r;
+    DoEvents();
+}
+
 bool ScriptedUi::ShellOpen(const QString &target)
 {
     Record r;

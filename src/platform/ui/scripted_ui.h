@@ -21,7 +21,7 @@ namespace ui {
 
 class ScriptedUi : public UiServices {
 public:
-    enum class Kind { MsgBox, InputBox, FileDialog, DatePick, Modal, Sleep, ShellOpen, StartProcess, EndProcess,
+    enum class Kind { MsgBox, InputBox, FileDialog, DatePick, Modal, Sleep, Pause, ShellOpen, StartProcess, EndProcess,
                       BusyWait };
 
     // One recorded request.
@@ -74,6 +74,8 @@ public:
     void ShowModal(QWidget *window) override;
     void DoEvents() override;
     void Sleep(int milliseconds) override;
+    // Recorded as a Pause (style: the milliseconds); the events run once.
+    void PauseWithEvents(int milliseconds) override;
     bool ShellOpen(const QString &target) override;
     ProcessStart StartProcess(const QString &program, const QStringList &args,
                               const QString &workingFolder = {}, const QStringList &environment = {}) override;

@@ -202,6 +202,32 @@ void setServices(UiServices *s) { currentServices() = s; }
 ScopedServices::ScopedServices(UiServices &s) : previous_(currentServices()) { setServices(&s); }
 ScopedServices::~ScopedServices() { setServices(previous_); }
 
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
+namespace {
+
+// The arrow over a box shown while a busy cursor is up.
+class FlechaSobreCaja {
+public:
+    FlechaSobreCaja() : activa_(QApplication::overrideCursor() != nullptr)
+    {
+        if (activa_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~FlechaSobreCaja()
+    {
+        if (activa_)
+            QApplication::restoreOverrideCursor();
+    }
+    FlechaSobreCaja(const FlechaSobreCaja &) = delete;
+    FlechaSobreCaja &operator=(const FlechaSobreCaja &) = delete;
+private:
+    bool activa_;
+};
+
+} // namespace
+
 // --- Qt implementation ---------------------------------------------------
 
 int QtUiServices::MsgBox(const QString &prompt, int buttons, const QString &title)
@@ -215,6 +241,7 @@ int QtUiServices::MsgBox(const QString &prompt, int buttons, const QString &titl
         byButton[button] = answer;
     }
     box.setDefaultButton(qtButton(msgBoxDefaultAnswer(buttons)));
+    const FlechaSobreCaja flecha;
     box.exec();
     const auto it = byButton.find(box.clickedButton());
     if (it != byButton.end())
@@ -368,6 +395,13 @@ void QtUiServices::Sleep(int milliseconds)
 {
     if (milliseconds > 0)
         QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+void QtUiServices::PauseWithEvents(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::max(0, milliseconds), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool QtUiServices::ShellOpen(const QString &target)

@@ -120,6 +120,9 @@ public:
     // Lets pending window events run once.
     virtual void DoEvents() = 0;
     virtual void Sleep(int milliseconds) = 0;
+    // Waits `milliseconds` while the window's events run (a poll that must
+    // leave the windows usable).
+    virtual void PauseWithEvents(int milliseconds) = 0;
 
     // Opens a file or address with its associated program; true on success.
     virtual bool ShellOpen(const QString &target) = 0;
@@ -175,6 +178,7 @@ public:
     void ShowModal(QWidget *window) override;
     void DoEvents() override;
     void Sleep(int milliseconds) override;
+    void PauseWithEvents(int milliseconds) override;
     bool ShellOpen(const QString &target) override;
     ProcessStart StartProcess(const QString &program, const QStringList &args,
                               const QString &workingFolder = {}, const QStringList &environment = {}) override;
@@ -202,6 +206,17 @@ public:
 private:
     bool &flag_;
     bool reentered_;
+};
+
+// The busy cursor over the whole program while a long step runs on the window's
+// thread (a query, a sort, a report); a box shown meanwhile gets the arrow
+// back while it waits for its answer.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
 // Shorthands for the current services.
