@@ -2,6 +2,7 @@
 
 #include "platform/ui/twips.h"
 
+#include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -67,6 +68,8 @@ FrmReconectar::FrmReconectar(QWidget *parent)
     }
     Cancelar = false;
 }
+
+void FrmReconectar::closeEvent(QCloseEvent *event) { event->ignore(); }
 
 FrmReconectar &frmReconectar()
 {

@@ -22,6 +22,11 @@ public:
     QProgressBar *prgIntentos = nullptr;
     QPushButton *CmdReintentar = nullptr;
     QPushButton *cmdCancelar = nullptr;
+
+protected:
+    // The window has no control box: it goes only by its two buttons, so a
+    // close asked of it from the desktop (Alt+F4) is refused.
+    void closeEvent(QCloseEvent *event) override;
 };
 
 // The shared window: created on first use, destroyed by unloadFrmReconectar.

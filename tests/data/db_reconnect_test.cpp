@@ -169,6 +169,33 @@ TEST_F(ReconnectTest, ReconnectionWindowCyclesUntilTheUserClosesTheProgram)
     EXPECT_EQ(endings(), 1);
 }
 
+// The window has a title and no control box (no system menu, no minimize,
+// maximize or close button), and a close from the desktop leaves it showing.
+TEST_F(ReconnectTest, ReconnectionWindowHasNoControlBoxAndStaysOpen)
+{
+    takeDatabaseAway();
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    scripted.onSleep = [&] {
+        data::FrmReconectar *w = data::loadedFrmReconectar();
+        ASSERT_NE(w, nullptr);
+        if (scripted.sleeps == 1) {
+            const Qt::WindowFlags f = w->windowFlags();
+            EXPECT_TRUE(f.testFlag(Qt::CustomizeWindowHint));
+            EXPECT_TRUE(f.testFlag(Qt::WindowTitleHint));
+            for (const Qt::WindowType sin : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                             Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+                EXPECT_FALSE(f.testFlag(sin)) << sin;
+            EXPECT_FALSE(w->close());
+            EXPECT_TRUE(w->isVisible());
+        }
+        if (scripted.sleeps == 2)
+            bringDatabaseBack();
+    };
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    gDB().AbrirRecordset(QStringLiteral("SELECT 1 AS N"), rs);
+    EXPECT_EQ(rs->State(), ado::adStateOpen);
+}
+
 TEST_F(ReconnectTest, RetryButtonBeginsANewCycle)
 {
     takeDatabaseAway();
