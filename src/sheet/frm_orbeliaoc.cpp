@@ -106,6 +106,7 @@ Frm_Orbeliaoc::Frm_Orbeliaoc(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Planilla Control de Ordenes de Compra"));
     ui::placeTwips(this, 0, 0, 9660, 6300);
     crearControles();
+    fijarTamanoMinimo();
     conectarEventos();
     qApp->installEventFilter(this);
     Form_Load();
@@ -180,7 +181,7 @@ void Frm_Orbeliaoc::crearControles()
 
     cmdEdit = new QPushButton(QStringLiteral("Modificar"), Frame1);
     cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
-    ubicar(cmdEdit, tw(8040, 480, 1320, 1275));
+    ubicar(cmdEdit, tw(8040, 525, 1320, 1230));   // below the action bar, whose foot is at 855
 
     ImgHelp = new QToolButton(Frame1);
     ImgHelp->setObjectName(QStringLiteral("ImgHelp"));
@@ -383,6 +384,22 @@ void Frm_Orbeliaoc::Form_Load()
     });
     vb::resumeNext([&] { Campo(QStringLiteral("sucursal"))->setText(QStringLiteral("0001")); });
     vb::Err().Clear();
+}
+
+// The smallest size at which every control shows whole: the filter frame's
+// controls, the buttons under it and the help panel, and the grid's header
+// with three rows. Below it the window would hide "Modificar" and "?".
+void Frm_Orbeliaoc::fijarTamanoMinimo()
+{
+    QRect todo;
+    for (const QWidget *c : Frame1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        todo |= c->geometry().translated(Frame1->pos());
+    todo |= CmdEjecutar->geometry();
+    todo |= CmdCompletar->geometry();
+    todo |= FrmHelp->geometry();
+    const int margen = ui::twipsToPixels(60);
+    const int grilla = MSflexGrid1->y() + ui::twipsToPixels(4 * 255 + 60);
+    setMinimumSize(todo.right() + 1 + margen, std::max(todo.bottom() + 1, grilla) + margen);
 }
 
 void Frm_Orbeliaoc::Form_Resize()

@@ -173,6 +173,7 @@ private:
     bool AyudaVisible = false;
 
     void crearControles();
+    void fijarTamanoMinimo();
     void crearFiltro(int index, int label, const QString &texto, const QString &dataField, int maxLength,
                      const QString &tag, const QRect &etiqueta, const QRect &caja);
     void conectarEventos();

@@ -388,3 +388,32 @@ TEST_F(TeclasTest, QueryWorksAgainWhenTheDatabaseIsBack)
     altE(w);
     EXPECT_EQ(cajas.size(), 1);
 }
+
+// Made as small as the desktop lets it (560 x 360 asked), the window keeps a
+// size at which every control shows whole, and no control of the filters sits
+// under the action bar.
+TEST_F(TeclasTest, SmallestWindowShowsEveryControlWhole)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    w.resize(560, 360);
+    QApplication::processEvents();
+    EXPECT_GT(w.width(), 560);
+    const QRect ventana = w.rect();
+    const QWidget *barra = w.findChild<QWidget *>(QStringLiteral("UtilZel1"));
+    ASSERT_NE(barra, nullptr);
+    const QWidget *marco = w.findChild<QWidget *>(QStringLiteral("Frame1"));
+    ASSERT_NE(marco, nullptr);
+    for (const QWidget *c : marco->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!c->isVisibleTo(&w))
+            continue;
+        const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(ventana.contains(r)) << c->objectName().toStdString();
+        EXPECT_GE(r.top(), barra->geometry().bottom() + 1) << c->objectName().toStdString();
+    }
+    for (const char *nombre : {"CmdEjecutar", "CmdCompletar"}) {
+        const QWidget *b = w.findChild<QWidget *>(QLatin1String(nombre));
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(ventana.contains(b->geometry())) << nombre;
+    }
+    EXPECT_GE(w.grilla()->height(), ui::twipsToPixels(4 * w.grilla()->RowHeight(0)));
+}
