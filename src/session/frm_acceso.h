@@ -100,7 +100,8 @@ public:
     void AsignarDatosBase();
     // A test open with the given data on a connection of its own.
     static bool ExisteBaseDeDatos(const QString &Servidor, const QString &Dbname, const QString &Usuario,
-                                  const QString &PassWord, const QString &Proveedor);
+                                  const QString &PassWord, const QString &Proveedor,
+                                  QString *motivo = nullptr);
     // Starts the command line and waits, yielding, until it has ended; false
     // (and ErrDevuelto) when it could not be started.
     bool EjecutarCmdRegDB(const QString &Archivo, QString &ErrDevuelto);

@@ -115,7 +115,7 @@ void FrmAcceso::AsignarDatosBase()
 }
 
 bool FrmAcceso::ExisteBaseDeDatos(const QString &Servidor, const QString &Dbname, const QString &Usuario,
-                                  const QString &PassWord, const QString &Proveedor)
+                                  const QString &PassWord, const QString &Proveedor, QString *motivo)
 {
     data::DB_Dll prueba;
     prueba.gProveedor = Proveedor;
@@ -124,10 +124,16 @@ bool FrmAcceso::ExisteBaseDeDatos(const QString &Servidor, const QString &Dbname
     prueba.gUsuario = Usuario;
     prueba.gUserPassWord = PassWord;
     bool abierta = false;
-    attempt([&] {
+    const auto fallo = attempt([&] {
         prueba.OpenServerADODB(false, 3, QString(), false, false);
         abierta = prueba.gOpenFlag && prueba.gCnn && prueba.gCnn->State() == ado::adStateOpen;
     });
+    if (motivo && !abierta) {
+        if (prueba.gCnn && !prueba.gCnn->errors().isEmpty())
+            *motivo = prueba.gCnn->errors()[0].Description;
+        else if (fallo)
+            *motivo = fallo->description();
+    }
     attempt([&] {
         if (prueba.gCnn && prueba.gCnn->State() == ado::adStateOpen)
             prueba.gCnn->Close();
@@ -186,8 +192,18 @@ void FrmAcceso::Registrar()
         if (ExisteBaseDeDatos(servidor, nombreBase, login ? login->usuario : QString(),
                               login ? login->password : QString(), QStringLiteral("SQLOLEDB")))
             return;
-        if (ExisteBaseDeDatos(servidor, base, valor(TxtUserId), valor(TxtUserPassword), QStringLiteral("SQLOLEDB")))
+        QString motivo;
+        if (ExisteBaseDeDatos(servidor, base, valor(TxtUserId), valor(TxtUserPassword), QStringLiteral("SQLOLEDB"),
+                              &motivo))
             return;
+        // A database file takes no user nor password: the clerk is told what is
+        // wrong with the file (missing, not a database) as the engine names it.
+        if (local && !motivo.isEmpty()) {
+            ui::services().MsgBox(QStringLiteral("NO SE PUDO ABRIR LA BASE DE DATOS: ") + motivo, ui::vbInformation,
+                                  QStringLiteral("AVISO AL OPERADOR"));
+            detener = true;
+            return;
+        }
         ui::services().MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + servidor
                                   + QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
                               ui::vbInformation, QStringLiteral("AVISO AL OPERADOR"));

@@ -191,8 +191,9 @@ TEST_F(FrmAccesoRegistroTest, RegistrarTestsOnItsOwnConnection)
     w.TxtDbName->setText(QStringLiteral("no_existe.db"));
     w.CmdRegistrar->click();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes()[0].text, QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR sqlite VERIFIQUE EL NOMBRE DE "
-                                              "USUARIO Y PASSWORD INGRESADO"));
+    // A database file has no user nor password to check: the box names the file.
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("NO SE PUDO ABRIR LA BASE DE DATOS: No existe la base de datos \"%1\".")
+                                   .arg(folder.file(QStringLiteral("no_existe.db"))));
     EXPECT_EQ(boxes()[0].title, QStringLiteral("AVISO AL OPERADOR"));
     EXPECT_EQ(contenido(), antes);
 
