@@ -15,7 +15,8 @@ void ClsEspera::ensureWindow()
 {
     if (window_)
         return;
-    auto *w = new QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    // Above the program's own windows only, never above other programs.
+    auto *w = new QWidget(nullptr, Qt::Dialog);
     w->setObjectName(QStringLiteral("frmEspera"));
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setMinimumWidth(360);
@@ -72,6 +73,18 @@ void ClsEspera::Cerrar()
     window_ = nullptr;
     w->hide();
     delete w;
+}
+
+ClsEspera::Aparte::Aparte(ClsEspera &espera) : espera_(espera), estaba_(espera.Visible())
+{
+    if (estaba_)
+        espera_.window_->hide();
+}
+
+ClsEspera::Aparte::~Aparte()
+{
+    if (estaba_ && espera_.window_)
+        espera_.showCentred();
 }
 
 bool ClsEspera::Visible() const { return window_ && window_->isVisible(); }

@@ -30,6 +30,19 @@ public:
     QString Progreso() const;
     QWidget *window() const { return window_; }
 
+    // Steps the window aside while a window the user must answer is open (the
+    // login window), and brings it back afterwards when it was showing.
+    class Aparte {
+    public:
+        explicit Aparte(ClsEspera &espera);
+        ~Aparte();
+        Aparte(const Aparte &) = delete;
+        Aparte &operator=(const Aparte &) = delete;
+    private:
+        ClsEspera &espera_;
+        bool estaba_;
+    };
+
 private:
     void ensureWindow();
     void showCentred();

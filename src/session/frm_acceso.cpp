@@ -340,6 +340,7 @@ data::LoginWindowAnswer mostrarVentanaAcceso(const data::LoginWindowRequest &req
 {
     FrmAcceso w;
     w.cargar(request.dbName, request.servidor, request.usuarioLogeado, request.password);
+    const dorvzel2::ClsEspera::Aparte aparte(dorvzel2::gSplash());   // the clerk types here, unhidden
     ui::services().ShowModal(&w);
     data::LoginWindowAnswer answer;
     answer.aceptar = w.Aceptar;

@@ -155,7 +155,10 @@ TEST_F(IniciarSistemaTest, MissingServerAsksAndCancelEndsTheProcess)
 TEST_F(IniciarSistemaTest, LoginWindowSuppliesTheConnection)
 {
     const QString db = makeDemo();
+    bool esperaVisible = true;
     scriptLoginWindow([&](session::FrmAcceso *w) {
+        // The progress window steps aside while the clerk types here.
+        esperaVisible = dorvzel2::gSplash().Visible();
         w->TxtDbName->setText(db);
         w->CboPlataformaDB->setCurrentIndex(session::FrmAcceso::PlataformaLocal);
         w->TxtUserId->setText(QStringLiteral("COMPRAS1"));
@@ -168,6 +171,21 @@ TEST_F(IniciarSistemaTest, LoginWindowSuppliesTheConnection)
     EXPECT_FALSE(data::gDB().gEsAdmin);
     EXPECT_EQ(ss().gCaja, QStringLiteral("1"));
     EXPECT_EQ(ss().gTimeOut, 45);   // no statistics database
+    EXPECT_FALSE(esperaVisible);
+}
+
+// The progress window is the program's own: it never stays above other programs.
+TEST_F(IniciarSistemaTest, ProgressWindowIsNotAboveOtherPrograms)
+{
+    dorvzel2::ClsEspera espera;
+    espera.Mostrar(QStringLiteral("Conectando Base de Datos"));
+    ASSERT_NE(espera.window(), nullptr);
+    EXPECT_FALSE(espera.window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    {
+        const dorvzel2::ClsEspera::Aparte aparte(espera);
+        EXPECT_FALSE(espera.Visible());
+    }
+    EXPECT_TRUE(espera.Visible());
 }
 
 TEST_F(IniciarSistemaTest, KeyWithoutSemicolonIsPassedOver)
