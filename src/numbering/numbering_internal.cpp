@@ -63,16 +63,8 @@ long escribirFilas(const QString &sql)
     db.EjecutaConsultaSQL(sql, &afectadas);
     const ado::Errors &errs = db.cnn()->errors();
     for (int i = 0; i < errs.Count(); ++i) {
-        const ado::Error &e = errs.Item(i);
-        if (session::EsAviso(e))
-            continue;
-        vb::ErrObject o;
-        o.Number = e.Number;
-        o.Description = e.Description;
-        o.Source = e.Source;
-        o.NativeError = e.NativeError;
-        o.SQLState = e.SQLState;
-        throw vb::VbError(o);
+        if (!session::EsAviso(errs.Item(i)))
+            throw vb::VbError(ado::toErrObject(errs.Item(i)));
     }
     return afectadas < 0 ? 0 : afectadas;
 }

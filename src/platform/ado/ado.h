@@ -11,6 +11,7 @@
 // statements runs to its end as on SQL Server; every failed statement adds its
 // entries, and the call throws after the last statement when any failed.
 #include "platform/runtime/variant.h"
+#include "platform/runtime/vberror.h"
 
 #include <QList>
 #include <QString>
@@ -87,6 +88,9 @@ struct Error {
     QString Description;
     QString Source;
 };
+
+// The entry as the failure of a call, as an error handler receives it.
+vb::ErrObject toErrObject(const Error &e);
 
 class Errors {
 public:

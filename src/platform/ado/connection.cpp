@@ -270,17 +270,7 @@ private:
     throw vb::VbError(number, description, source);
 }
 
-[[noreturn]] void throwFirst(const std::vector<Error> &errs)
-{
-    vb::ErrObject e;
-    const Error &first = errs.front();
-    e.Number = first.Number;
-    e.Description = first.Description;
-    e.Source = first.Source;
-    e.NativeError = first.NativeError;
-    e.SQLState = first.SQLState;
-    throw vb::VbError(e);
-}
+[[noreturn]] void throwFirst(const std::vector<Error> &errs) { throw vb::VbError(toErrObject(errs.front())); }
 
 void traceStatement(const QString &text)
 {
@@ -305,6 +295,17 @@ BackendFactory backendFactory() { return factorySlot(); }
 void setBackendFactory(BackendFactory factory) { factorySlot() = std::move(factory); }
 
 } // namespace detail
+
+vb::ErrObject toErrObject(const Error &e)
+{
+    vb::ErrObject o;
+    o.Number = e.Number;
+    o.Description = e.Description;
+    o.Source = e.Source;
+    o.NativeError = e.NativeError;
+    o.SQLState = e.SQLState;
+    return o;
+}
 
 using namespace detail;
 
