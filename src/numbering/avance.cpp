@@ -296,15 +296,24 @@ bool ValidaNumeracionComprobante(const QString &TC, const QString &Sucursal, con
                           + QStringLiteral(" and ") + L + QStringLiteral("_SUC_DEFAULT = ")
                           + db.SQLValue(Sucursal, QStringLiteral("@")).toString(),
                       rs, db.cnn());
+    // The book chosen last (the one the number was proposed from) keeps the
+    // number when its range holds it: a book of other letters or of another
+    // unit whose range holds the number too is not the voucher's book.
+    const std::int16_t elegidoAntes = TalonarioActual();
+    bool elegidoLoTiene = false;
     while (!rs->EOF()) {
         QString flag = texto(rs, QStringLiteral("Externo"));
         externo = !esNulo(rs, QStringLiteral("Externo")) && session::TextoABoolean(flag, true);
         if (externo || libreNumeracion(rs))
             break;
-        if (numero(rs, L + QStringLiteral("_NRO_DESDE")) <= nro && nro <= numero(rs, L + QStringLiteral("_NRO_HASTA")))
+        if (numero(rs, L + QStringLiteral("_NRO_DESDE")) <= nro && nro <= numero(rs, L + QStringLiteral("_NRO_HASTA"))) {
             TalonarioActual() = vb::CInt(rs->fields().Item(QStringLiteral("Talonario")).Value());
+            elegidoLoTiene = elegidoLoTiene || TalonarioActual() == elegidoAntes;
+        }
         rs->MoveNext();
     }
+    if (elegidoLoTiene)
+        TalonarioActual() = elegidoAntes;
     db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + data::LiteralSQL(code)
                           + QStringLiteral(" and Talonario = ") + QString::number(TalonarioActual()),
                       rs, db.cnn());

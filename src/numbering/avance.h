@@ -18,7 +18,8 @@ QString MensajeLetraInvalida();
 // number (or the book of TalonarioActual) decides: a book with free numbering
 // (Modificanumeracion and an empty range) accepts any number; else the range
 // and, when Fecha is given, the expiry date. Sets TalonarioActual to the last
-// book of the branch whose range holds the number. Mensaje receives the reason
+// book of the branch whose range holds the number, unless the book it named
+// (the one the number was proposed from) holds it: that book stays. Mensaje receives the reason
 // of a refusal ("" when accepted). Failures reach the caller as vb::VbError.
 bool ValidaNumeracionComprobante(const QString &TC, const QString &Sucursal, const QString &Numero, QString &Letra,
                                  QString &Mensaje, const QString &Fecha);

@@ -31,6 +31,11 @@ TEST_F(NumeracionTest, NumberCheck)
     libro(libre);
     libro(libroSimple("ND", "A", 1, 5, 1, 100, 1));
     libro(libroSimple("ND", "A", 1, 105, 101, 200, 2));
+    // Book 2 of NC serves letter B; its A columns hold a range over book 1's.
+    libro(libroSimple("NC", "A", 1, 40, 1, 1000, 1));
+    Libro otrasLetras = libroSimple("NC", "A", 1, 0, 1, 2000, 2);
+    otrasLetras.letras = QStringLiteral("B");
+    libro(otrasLetras);
     struct Caso {
         const char *nombre;
         QString tc, sucursal, numero, letra, fecha;
@@ -67,6 +72,8 @@ TEST_F(NumeracionTest, NumberCheck)
         {"external type, letter A of FCC", "FCC", "0001", "6", "A", "", true, "", "A", 1},
         {"free numbering", "PR", "0001", "123456", "A", "", true, "", "A", 1},
         {"the book whose range holds the number", "ND", "0001", "150", "A", "", true, "", "A", 2},
+        {"the book chosen last holds the number, another book too", "NC", "0001", "50", "A", "", true, "", "A", 1},
+        {"only another book holds the number", "NC", "0001", "1500", "A", "", true, "", "A", 2},
         {"no book of that number", "XX", "0001", "150", "A", "", false, "Debe configurar la numeracioN de Comprobantes",
          "A", 1},
     };

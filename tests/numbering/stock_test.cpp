@@ -1,6 +1,7 @@
 // The stock questions of stock posting: the id of a stock voucher (also two
 // programs taking ids at once), the lots taken first in first out and the
 // components of an article, and the stock balance.
+#include "numbering/avance.h"
 #include "numbering/stock.h"
 #include "numbering_fixture.h"
 
@@ -138,6 +139,16 @@ TEST_F(StockTest, StockVoucherIdFromTheBookItsProposalChose)
                 movimientoStock(QStringLiteral("PI"), id);
         }
         EXPECT_EQ(ids, c.ids);
+        // Stock posting's advance after the last id: the book the id came from
+        // already stands past it, so no statement moves any book.
+        if (!ids.last().isEmpty()) {
+            QString sentencia, letra = ids.last().right(1);
+            numbering::ActualizaNumeracionComprobante(
+                QStringLiteral("PI"), QStringLiteral("STOCK"), ids.last().left(4),
+                QLatin1Char(' ') + QString::number(ids.last().mid(4, 8).toInt() + 1), letra, true, sentencia, false,
+                false);
+            EXPECT_EQ(sentencia, QString());
+        }
         QStringList libros;
         for (const QString &f : testsupport::rowsOf(db, QStringLiteral("SELECT Talonario, A_ULTIMO_NRO FROM V_TA_CPTE "
                                                                        "ORDER BY Talonario")))
