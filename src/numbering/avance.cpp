@@ -405,7 +405,10 @@ Toma TomarNroComprobante(const QString &TC, QString &Sucursal, QString &Numero, 
                     Numero = ochoDigitos(double(leida.ultimo + 1));
                 if (Chequeo)
                     Chequeo(Sucursal, Numero, Letra);
-                const long filas = moverReserva(r, code, Sucursal, Letra, leida, qint64(vb::Fix(vb::Val(Numero))));
+                // The row only moves forward: a check that moved the number back
+                // onto one handed out before makes a new proposal.
+                const qint64 n = qint64(vb::Fix(vb::Val(Numero)));
+                const long filas = leida.existe && n <= leida.ultimo ? 0 : moverReserva(r, code, Sucursal, Letra, leida, n);
                 if (filas == 1)
                     return Toma::Tomada;
                 if (filas == -2)

@@ -116,6 +116,15 @@ TEST_F(TomaTest, WithoutABookOrWithNoneFree)
     EXPECT_EQ(testsupport::rowsOf(db, QStringLiteral("SELECT * FROM TA_NUMERACION_SIN_TALONARIO")),
               QStringList{"FC|0001|X|2"});
     EXPECT_TRUE(boxes().isEmpty());
+    // A check that moves the number back onto one handed out gets no number.
+    numbering::numeracionSettings().intentosToma = 2;
+    EXPECT_EQ(tomar(id, QStringLiteral("FC"), [](QString &, QString &n, QString &) { n = QStringLiteral("00000002"); }),
+              numbering::Toma::NoTomada);
+    EXPECT_EQ(testsupport::rowsOf(db, QStringLiteral("SELECT * FROM TA_NUMERACION_SIN_TALONARIO")),
+              QStringList{"FC|0001|X|2"});
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("No se pudo reservar un número libre")));
+    scripted.clearRecords();
     // Used up: the user is told once, nothing is taken.
     libro(libroSimple("FC", "A", 1, 1000, 1, 1000));
     EXPECT_EQ(tomar(id), numbering::Toma::SinLibroLibre);
