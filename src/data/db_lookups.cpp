@@ -102,7 +102,7 @@ bool DB_Dll::existeEnTablaImpl(const QString &sql, const ado::RecordsetPtr &LRCS
                 ReintentaConectar();
             while (!gOpenFlag) {
                 if (lostConnectionBox() != ui::vbYes)
-                    ui::services().EndProcess(0);
+                    ui::services().EndProcess(ui::exitStatusOnClose());
                 ReintentaConectar();
             }
             if (++n < 3)
@@ -207,7 +207,7 @@ vb::Variant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado
                     if (ReintentaConectar())
                         return vb::AnswerRetry;
                     if (++n >= 3 && lostConnectionBox() != ui::vbYes)
-                        ui::services().EndProcess(0);
+                        ui::services().EndProcess(ui::exitStatusOnClose());
                 }
             }
         }

@@ -24,7 +24,7 @@ bool DB_Dll::AsegurarConexion()
             return vb::AnswerRetry;
         if (r == 2) {
             result = false;
-            ui::services().EndProcess(0);
+            ui::services().EndProcess(ui::exitStatusOnClose());
         }
         if (r == 0 && util_.ManejarError(err, 18, QStringLiteral("AsegurarConexion")) == vb::AnswerRetry)
             return vb::AnswerRetry;

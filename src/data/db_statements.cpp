@@ -128,7 +128,7 @@ bool DB_Dll::reconnectAfterLoss(int &n)
     }
     for (;;) {
         if (lostConnectionBox() != ui::vbYes)
-            ui::services().EndProcess(0);
+            ui::services().EndProcess(ui::exitStatusOnClose());
         if (ReintentaConectar())
             return true;
         ++n;
@@ -195,7 +195,7 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS, cons
         if (r == 1)
             return vb::AnswerRetry;
         if (r == 2)
-            ui::services().EndProcess(0);
+            ui::services().EndProcess(ui::exitStatusOnClose());
         if (r != 0)
             return vb::AnswerAbort;
         const int a = util_.ManejarError(err, 18, QStringLiteral("AbrirRecordset"));

@@ -11,7 +11,7 @@ namespace session::detail {
 
 void terminarProceso()
 {
-    ui::services().EndProcess(0);
+    ui::services().EndProcess(ui::exitStatusOnClose());
     std::terminate();   // not reached: EndProcess does not return
 }
 

@@ -1,6 +1,7 @@
 #include "sheet/orbeliaoc.h"
 
 #include "session/ajustes_programa.h"
+#include "platform/ui/ui_services.h"
 #include "sheet/sheet_settings.h"
 
 #include <QGuiApplication>
@@ -88,6 +89,7 @@ void Main()
     if (QScreen *pantalla = QGuiApplication::primaryScreen())
         ventana.setGeometry(pantalla->availableGeometry());
     ventana.showMaximized();
+    ui::setStartupComplete(true);
 }
 
 } // namespace sheet

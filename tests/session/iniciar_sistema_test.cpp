@@ -149,7 +149,7 @@ TEST_F(IniciarSistemaTest, MissingServerAsksAndCancelEndsTheProcess)
     EXPECT_FALSE(data::gDB().gOpenFlag);
     const auto ends = scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess);
     ASSERT_EQ(ends.size(), 1);
-    EXPECT_EQ(ends[0].style, 0);
+    EXPECT_EQ(ends[0].style, 1);   // a start-up that did not complete
 }
 
 TEST_F(IniciarSistemaTest, LoginWindowSuppliesTheConnection)
@@ -295,4 +295,45 @@ TEST_F(IniciarSistemaTest, SessionStringFromTheEnvironmentIsTakenAndCleared)
     EXPECT_EQ(ss().gUsuarioLogeado, QStringLiteral("DEMO"));
     // Programs this one starts do not inherit it.
     EXPECT_FALSE(qEnvironmentVariableIsSet(session::kVariableSesion));
+}
+
+// Every start-up that ends before the program's window opens ends with a failure
+// status, whatever the user answered on the way, so that a launcher or a script
+// never takes it for a success.
+TEST_F(IniciarSistemaTest, EveryFailedStartUpEndsWithStatusOne)
+{
+    const QString db = makeDemo();
+    struct Case {
+        const char *nombre;
+        std::function<QString()> preparar;   // the command line
+    };
+    const Case cases[] = {
+        {"missing database, then No", [&] {
+             scripted.pushMsgBoxAnswer(ui::vbNo);
+             return standard(folder.file(QStringLiteral("falta.db")));
+         }},
+        {"a file that is not a database", [&] {
+             testsupport::writeBytes(folder.file(QStringLiteral("texto.db")), QByteArray("esto no es una base de datos\n"));
+             scripted.pushMsgBoxAnswer(ui::vbNo);
+             return standard(folder.file(QStringLiteral("texto.db")));
+         }},
+        {"the login window cancelled", [&] {
+             scriptLoginWindow([](session::FrmAcceso *w) { w->findChild<QPushButton *>(QStringLiteral("bcCancelar"))->click(); });
+             return QStringLiteral(" ; @dbname=") + db + QStringLiteral("; @usuario=DEMO; @Password=demo;");
+         }},
+        {"an unknown program user", [&] {
+             scriptLoginWindow([](session::FrmAcceso *w) { w->reject(); });
+             return standard(db, QStringLiteral("NADIE"), QStringLiteral("nada"));
+         }},
+    };
+    for (const Case &c : cases) {
+        testsupport::resetSharedState();
+        scripted.clearRecords();
+        scripted.busyAnswer = {};
+        const QString linea = c.preparar();
+        EXPECT_FALSE(start(linea)) << c.nombre;
+        const auto ends = scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess);
+        ASSERT_EQ(ends.size(), 1) << c.nombre;
+        EXPECT_EQ(ends[0].style, 1) << c.nombre;
+    }
 }

@@ -95,7 +95,7 @@ TEST_F(ValidarUsuarioTest, ThreeFailedAttemptsEndTheProcess)
               QStringList(3, QStringLiteral("|0|A|DEMO|Intento de inicio de sesion fallido")));
     const auto ends = scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess);
     ASSERT_EQ(ends.size(), 1);
-    EXPECT_EQ(ends[0].style, 0);
+    EXPECT_EQ(ends[0].style, 1);   // a start-up that did not complete
 }
 
 TEST_F(ValidarUsuarioTest, RightPasswordOnTheSecondTryGoesOn)

@@ -5,6 +5,7 @@
 #include "lookup/lib_clscons3.h"
 #include "lookup/lookup_hooks.h"
 #include "numbering/talonarios.h"
+#include "platform/ui/ui_services.h"
 #include "session/apariencia.h"
 #include "session/iniciar_sistema.h"
 #include "session/menu_exes.h"
@@ -51,6 +52,7 @@ void resetSharedState()
 
     session::session() = session::SessionState();
     dorvzel2::releaseGlobals();
+    ui::setStartupComplete(false);
 }
 
 } // namespace testsupport

@@ -179,6 +179,17 @@ QString appTitle()
 
 void setAppTitle(const QString &title) { appTitleStore() = title; }
 
+namespace {
+bool &startupComplete()
+{
+    static bool complete = false;
+    return complete;
+}
+} // namespace
+
+int exitStatusOnClose() { return startupComplete() ? 0 : 1; }
+void setStartupComplete(bool complete) { startupComplete() = complete; }
+
 QString qtFileFilter(const QString &pipeFilter)
 {
     const QStringList parts = pipeFilter.split(QLatin1Char('|'));

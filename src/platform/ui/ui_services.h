@@ -93,6 +93,13 @@ private:
 // "Sí", "No" under the home settings.
 QString buttonCaption(int answer);
 
+// The status a process ends with when it ends at a prompt its user answered (a
+// lost database, a cancelled login): 1, a failure, until the program's main
+// window has opened, so that a launcher or script never takes a start-up that
+// did not complete for a success; 0 afterwards.
+int exitStatusOnClose();
+void setStartupComplete(bool complete);
+
 // Moves a window to the centre of its owner (its parent's window, else the
 // active window) when it has a visible one, else to the middle of its screen;
 // ShowModal does this for every window it shows.
