@@ -111,6 +111,10 @@ public:
     bool ExisteEnTabla(const QString &Tabla, const QString &ValorBuscado,
                        const QString &Campo = QStringLiteral("Codigo"), const ado::RecordsetPtr &LRCS = nullptr,
                        const vb::Variant &Tipodato = 8, const QString &Condicion = {}, bool SoloLectura = true);
+    // Whether the last ExisteEnTabla or ExisteEnTablaST could not be answered (its
+    // statement failed: a busy database whose wait was given up, a lost link): its
+    // false then means "not known", never "not found".
+    bool UltimaBusquedaFallida() const { return busquedaFallida_; }
     vb::Variant DatosTabla(const QString &Tabla, const QString &ValorBuscado, const QString &CampoDevuelto,
                            const QString &Campo = QStringLiteral("Codigo"), const vb::Variant &Tipodato = 8,
                            const QString &Condicion = {}, bool UsaTrim = true, bool IgnoraError = false);
@@ -229,6 +233,7 @@ private:
     std::int16_t retryAbrirRecordset_ = 0;
     std::int16_t retryAsegurarConexion_ = 0;
     bool questionOpen_ = false;
+    bool busquedaFallida_ = false;
 };
 
 // The global instances, each created on first use.

@@ -94,6 +94,8 @@ bool DB_Dll::existeEnTablaImpl(const QString &sql, const ado::RecordsetPtr &LRCS
     int n = 0;
     auto conn = [&]() -> ado::ConnectionPtr & { return useShared ? gDB().cnn() : cnn(); };
     auto query = [&] { return oracleStage ? ORACLE_Dicc(statement) : statement; };
+    busquedaFallida_ = false;
+    bool contestada = false;
     auto handler = [&](const vb::VbError &err) -> int {
         const ado::Errors &errs = gDB().cnn()->errors();
         if (!errs.isEmpty() && errs.Item(0).NativeError == ado::nativeLostConnection) {
@@ -124,14 +126,15 @@ bool DB_Dll::existeEnTablaImpl(const QString &sql, const ado::RecordsetPtr &LRCS
             const int lock = SoloLectura ? ado::adLockReadOnly : LRCS->LockType();
             LRCS->Open(query(), conn(), cursor, lock, -1);
         });
-        steps.push_back([&] { result = !LRCS->BOF(); });
+        steps.push_back([&] { result = !LRCS->BOF(); contestada = true; });
     } else {
         ado::RecordsetPtr rs = ado::Recordset::create();
         steps.push_back([&, rs] { rs->Open(query(), conn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1); });
-        steps.push_back([&, rs] { result = !rs->BOF(); });
+        steps.push_back([&, rs] { result = !rs->BOF(); contestada = true; });
         steps.push_back([rs] { rs->Close(); });
     }
     vb::runSteps(steps, handler);
+    busquedaFallida_ = !contestada;
     return result;
 }
 

@@ -107,12 +107,18 @@ void Frm_Orbeliaoc::UpdateaCampo(CajaTexto *editor)
     pasos.step([&] {
         if (terminar || campo.trimmed().compare(QStringLiteral("IdDepositoDestino"), Qt::CaseInsensitive) != 0)
             return;
-        if (!data::gDB().ExisteEnTabla(QStringLiteral("@ADMIN_V_TA_Deposito"), valor, QStringLiteral("IdDeposito"),
-                                       nullptr, 8, QString(), true)) {
+        if (data::gDB().ExisteEnTabla(QStringLiteral("@ADMIN_V_TA_Deposito"), valor, QStringLiteral("IdDeposito"),
+                                      nullptr, 8, QString(), true))
+            return;
+        terminar = true;
+        // A check that could not be answered says nothing of the code.
+        if (data::gDB().UltimaBusquedaFallida())
+            ui::MsgBox(QStringLiteral("NO SE PUDO VERIFICAR EL CODIGO DE DEPOSITO: LA BASE DE DATOS ESTA OCUPADA O NO "
+                                      "RESPONDE... NO SE ACTUALIZA EL CAMPO"),
+                       ui::vbExclamation, QStringLiteral("AVISO AL OPERADOR"));
+        else
             ui::MsgBox(QStringLiteral("CODIGO DE DEPOSITO INEXISTENTE... NO SE ACTUALIZA EL CAMPO"),
                        ui::vbInformation, QStringLiteral("AVISO AL OPERADOR"));
-            terminar = true;
-        }
     });
     pasos.step([&] {
         if (terminar)

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
+#include <sqlite3.h>
 
 namespace {
 
@@ -215,4 +216,34 @@ TEST_F(ConcurrenciaTest, AKillDuringRepetirKeepsEveryReportedRowAndASoundDatabas
     EXPECT_LE(cambiadasTodas.size(), escritas.size() + 1);
     for (const QString &k : cambiadasTodas)
         EXPECT_EQ(despues.value(k), conDeposito(antes.value(k), QStringLiteral("   3"))) << k.toStdString();
+}
+
+// Another process holds the whole database (it is committing): the deposit check
+// cannot be read. Giving up the wait is not "the code does not exist": the box
+// says the database did not answer and nothing was written.
+TEST_F(ConcurrenciaTest, AnUnansweredDepositCheckIsNotAMissingCode)
+{
+    sheet::Frm_Orbeliaoc &w = start(30);
+    ejecutar(w);
+    data::gDB().cnn()->setCommandTimeout(1);
+    ui::FlexGrid *g = w.grilla();
+    const QString guardado = g->TextMatrix(2, 6);
+    const QString nuevo = guardado == QLatin1String("   2") ? QStringLiteral("3") : QStringLiteral("2");
+    const auto antes = ordenes();
+    sqlite3 *otro = demodb::openDatabase(db);
+    ASSERT_NE(otro, nullptr);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    scripted.busyAnswer = [](qint64) { return false; };   // Cancelar in the wait window
+    scripted.pushMsgBoxAnswer(ui::vbAbort);                // Anular in the lock box
+    scripted.clearRecords();
+    escribir(w, 2, Qt::Key_0 + nuevo.toInt(), nuevo);
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_TRUE(b[0].text.contains(QLatin1String("bloqueada"))) << b[0].text.toStdString();
+    EXPECT_EQ(b[1].text, QStringLiteral("NO SE PUDO VERIFICAR EL CODIGO DE DEPOSITO: LA BASE DE DATOS ESTA OCUPADA O NO "
+                                        "RESPONDE... NO SE ACTUALIZA EL CAMPO"));
+    EXPECT_EQ(g->TextMatrix(2, 6), guardado);
+    EXPECT_EQ(ordenes(), antes);
 }
