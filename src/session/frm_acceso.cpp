@@ -7,6 +7,7 @@
 
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/vberror.h"
 #include "session/apariencia.h"
 #include "session/cadena_sesion.h"
 #include "session/menu_exes.h"
@@ -329,7 +330,7 @@ bool FrmAcceso::CrearAccesoDirecto()
     QSaveFile f(archivo);
     const QByteArray bytes = texto.toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return error(QStringLiteral("no se pudo escribir \"") + archivo + QStringLiteral("\": ") + f.errorString());
+        return error(QStringLiteral("no se pudo escribir \"") + archivo + QStringLiteral("\": ") + vb::textoDeFallo(f.errorString()));
     QFile::setPermissions(archivo, QFile::permissions(archivo) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     ui::services().MsgBox(QStringLiteral("Acceso directo creado correctamente en el escritorio."), ui::vbInformation,
                           QStringLiteral("Acceso Directo"));

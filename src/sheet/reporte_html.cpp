@@ -31,7 +31,7 @@ public:
     void vaciar()
     {
         if (!bloque_.isEmpty() && destino_.write(bloque_) != bloque_.size())
-            throw vb::VbError(61, QStringLiteral("No se pudo escribir el reporte: %1").arg(destino_.errorString()));
+            throw vb::VbError(61, QStringLiteral("No se pudo escribir el reporte: %1").arg(vb::textoDeFallo(destino_.errorString())));
         bloque_.resize(0);
     }
 

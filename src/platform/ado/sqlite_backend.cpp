@@ -5,6 +5,7 @@
 #include "platform/ado/sql_values.h"
 #include "platform/ado/tsql_adapter.h"
 #include "platform/runtime/datetime.h"
+#include "platform/runtime/vberror.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -299,21 +300,22 @@ Error SqliteBackend::engineError(int rc, const QString &message)
         }
         if (primary != SQLITE_READONLY) {
             Error e = makeError(rc, QStringLiteral("HY000"),
-                                QStringLiteral("Error de acceso a la base de datos \"%1\": %2").arg(file_, message), kSource);
+                                QStringLiteral("Error de acceso a la base de datos \"%1\": %2").arg(file_, vb::textoDeFallo(message)),
+                                kSource);
             e.Number = adErrUnspecified;
             return e;
         }
         break;
     case SQLITE_ERROR:
         if (message.startsWith(QLatin1String("no such table")))
-            return makeError(208, QStringLiteral("42S02"), message, kSource);
+            return makeError(208, QStringLiteral("42S02"), vb::textoDeFallo(message), kSource);
         if (message.startsWith(QLatin1String("no such column")))
-            return makeError(207, QStringLiteral("42S22"), message, kSource);
+            return makeError(207, QStringLiteral("42S22"), vb::textoDeFallo(message), kSource);
         return makeError(102, QStringLiteral("42000"), message, kSource);
     default:
         break;
     }
-    return makeError(rc, QStringLiteral("HY000"), message, kSource);
+    return makeError(rc, QStringLiteral("HY000"), vb::textoDeFallo(message), kSource);
 }
 
 bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std::vector<Error> &errs)

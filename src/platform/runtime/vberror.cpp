@@ -84,6 +84,37 @@ VbError fileError(long number, const QString &path, const QString &reason)
     return VbError(number, text, path);
 }
 
+QString textoDeFallo(const QString &sistema)
+{
+    struct Regla {
+        const char *ingles;     // part of the system's or the engine's text, any case
+        const char *espanol;
+    };
+    static const Regla kReglas[] = {
+        {"permission denied", "No tiene permiso para esta operación sobre el archivo"},
+        {"operation not permitted", "No tiene permiso para esta operación sobre el archivo"},
+        {"access denied", "No tiene permiso para esta operación sobre el archivo"},
+        {"no space left on device", "No queda espacio en el disco"},
+        {"disk quota exceeded", "No queda espacio en el disco (cuota agotada)"},
+        {"database or disk is full", "No queda espacio en el disco para la base de datos"},
+        {"database is locked", "La base de datos está bloqueada por otro usuario"},
+        {"database table is locked", "La base de datos está bloqueada por otro usuario"},
+        {"no such table", "No existe la tabla o vista"},
+        {"no such column", "No existe la columna"},
+        {"no such file or directory", "No existe el archivo o la carpeta"},
+        {"unable to open database file", "No se pudo abrir el archivo de la base de datos"},
+        {"read-only file system", "El disco es de solo lectura"},
+        {"attempt to write a readonly database", "La base de datos es de solo lectura para este usuario"},
+        {"disk i/o error", "Error de lectura o escritura en el disco"},
+        {"input/output error", "Error de lectura o escritura en el disco"},
+    };
+    for (const Regla &r : kReglas) {
+        if (sistema.contains(QLatin1String(r.ingles), Qt::CaseInsensitive))
+            return QString::fromUtf8(r.espanol) + QStringLiteral(" (") + sistema.trimmed() + QLatin1Char(')');
+    }
+    return sistema;
+}
+
 void raise(long number, const QString &source)
 {
     throw VbError(number, errorDescription(number), source);

@@ -86,6 +86,13 @@ QString errorDescription(long number);
 // (Permission denied)").
 VbError fileError(long number, const QString &path, const QString &reason = {});
 
+// The program's own Spanish text for a common file or database failure named by
+// the system's or the database engine's English text (rights, a full disk, a
+// locked database, a missing table, column or file, a read-only disk), followed by
+// that text in parentheses: "No existe la tabla o vista (no such table: X)". Any
+// other text is returned as it stands.
+QString textoDeFallo(const QString &sistema);
+
 // Raises the runtime error `number` with its standard description.
 [[noreturn]] void raise(long number, const QString &source = {});
 

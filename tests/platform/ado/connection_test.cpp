@@ -130,6 +130,13 @@ TEST_F(ConnectionTest, ErrorNumbersOfTheEngine)
         ASSERT_EQ(cn->errors().Count(), 1);
         EXPECT_FALSE(cn->errors()[0].Description.isEmpty());
     }
+    // A missing table or column is said in the program's language, the engine's text after it.
+    for (const auto &[sql, texto] : {std::pair{"SELECT * FROM NO_EXISTE", "No existe la tabla o vista (no such table"},
+                                     std::pair{"SELECT NoColumn FROM MA_DEPOSITOS", "No existe la columna (no such column"}}) {
+        failure([&] { cn->Execute(QString::fromUtf8(sql)); });
+        ASSERT_EQ(cn->errors().Count(), 1);
+        EXPECT_TRUE(cn->errors()[0].Description.startsWith(QLatin1String(texto))) << cn->errors()[0].Description.toStdString();
+    }
 }
 
 TEST_F(ConnectionTest, AffectedRowsAndReturnedRecordsets)

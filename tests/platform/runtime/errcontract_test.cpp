@@ -1,9 +1,12 @@
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/regional.h"
+#include "platform/runtime/vberror.h"
 
 #include <QList>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 using namespace vb;
@@ -154,4 +157,34 @@ TEST(VbStepRunner, EachRowUnderTheContract)
     EXPECT_EQ(done, (QList<int>{0, 1, 2, 4}));
     EXPECT_THROW(runEach(2, [](size_t) { throw EndSignal(); }, [](const VbError &) { return int(AnswerIgnore); }),
                  EndSignal);
+}
+
+// The common failures of files and of the database are said in the program's
+// language, the system's own text kept after them; any other text stays as it is.
+TEST(VbErrorDescription, CommonFileAndDatabaseFailuresInSpanish)
+{
+    struct Case {
+        QString sistema;
+        const char *espanol;   // the text begins with it; null: the text is kept as it is
+    };
+    const Case cases[] = {
+        {QString::fromLocal8Bit(std::strerror(EACCES)), "No tiene permiso"},
+        {QString::fromLocal8Bit(std::strerror(ENOSPC)), "No queda espacio en el disco"},
+        {QString::fromLocal8Bit(std::strerror(ENOENT)), "No existe el archivo o la carpeta"},
+        {QString::fromLocal8Bit(std::strerror(EROFS)), "El disco es de solo lectura"},
+        {QStringLiteral("database is locked"), "La base de datos está bloqueada"},
+        {QStringLiteral("no such table: MA_NADA"), "No existe la tabla o vista"},
+        {QStringLiteral("no such column: Nada"), "No existe la columna"},
+        {QStringLiteral("database or disk is full"), "No queda espacio en el disco"},
+        {QStringLiteral("near \"x\": syntax error"), nullptr},
+    };
+    for (const Case &c : cases) {
+        const QString texto = vb::textoDeFallo(c.sistema);
+        if (!c.espanol) {
+            EXPECT_EQ(texto, c.sistema);
+            continue;
+        }
+        EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.espanol))) << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith(QStringLiteral("(") + c.sistema + QStringLiteral(")"))) << texto.toStdString();
+    }
 }
