@@ -4,6 +4,7 @@
 
 #include "data/db_internal.h"
 #include "data/literal_sql.h"
+#include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/settings.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/datetime.h"
@@ -282,11 +283,16 @@ QString logStamp()
            + QLatin1Char(':') + two(p.minute) + QLatin1Char(':') + two(p.second);
 }
 
+// A log that cannot be written costs the line, quietly; a link planted in its
+// place is refused and named, as every file of the program folder.
 void appendLine(const QString &path, const QString &line)
 {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-        f.write(vb::toAnsi(line));
+    const QString rechazo = dorvzel2::rechazoDeEscritura(path);
+    if (!rechazo.isEmpty()) {
+        ui::MsgBox(rechazo, ui::vbExclamation);
+        return;
+    }
+    dorvzel2::agregarArchivoPrograma(path, vb::toAnsi(line));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "dorvzel2/clsini.h"
 
+#include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/settings.h"
 #include "platform/runtime/text.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -215,11 +215,12 @@ bool ClsIni::EscribirIni(const QString &file, const QString &section, const QStr
         bytes = text.toUtf8();
     if (ini.bom)
         bytes->prepend("\xEF\xBB\xBF");
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    try {
+        escribirArchivoPrograma(path, *bytes);
+        return true;
+    } catch (const vb::VbError &) {
         return false;
-    out.write(*bytes);
-    return out.commit();
+    }
 }
 
 } // namespace dorvzel2

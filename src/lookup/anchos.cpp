@@ -1,5 +1,7 @@
 #include "lookup/anchos.h"
 
+#include "dorvzel2/archivo_programa.h"
+
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
@@ -122,28 +124,15 @@ QString textoAnchos(const QList<int> &twips)
 void reescribirAnchos(const QString &carpeta, const QString &tabla, const QString &anchos)
 {
     const QString archivo = enCarpeta(carpeta, kArchivo);
-    const QString auxiliar = enCarpeta(carpeta, kAuxiliar);
     QByteArray contenido;
     for (const Linea &l : lineasDe(archivo))
         if (!mismaTabla(l.tabla, tabla))
             contenido += vb::toAnsi(quoted(l.tabla) + QLatin1Char(',') + quoted(l.anchos)) + "\r\n";
     contenido += vb::toAnsi(quoted(tabla) + QLatin1Char(',') + quoted(anchos)) + "\r\n";
-    QFile out(auxiliar);
-    if (QFileInfo(auxiliar).isDir() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fallo(auxiliar);
-    if (out.write(contenido) != contenido.size() || !out.flush()) {
-        out.close();
-        QFile::remove(auxiliar);
-        fallo(auxiliar);
-    }
-    out.close();
-    // Taking the old file's name in one step: the old file stays whole until
-    // the new one is complete.
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(auxiliar.toStdU16String()),
-                            std::filesystem::path(archivo.toStdU16String()), ec);
-    if (ec) {
-        QFile::remove(auxiliar);
+    // Through the work file, which takes the name once whole; never through a link.
+    try {
+        dorvzel2::escribirArchivoPrograma(archivo, contenido, {std::nullopt, kAuxiliar});
+    } catch (const vb::VbError &) {
         fallo(archivo);
     }
 }

@@ -1,5 +1,6 @@
 #include "lookup/mascaras.h"
 
+#include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/anchos.h"
 #include "lookup/lib_clscons3.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <array>
@@ -165,17 +165,13 @@ QByteArray registrosCompletos(QByteArray bytes)
 }
 
 // Writes the whole file through a work file renamed over it: a program killed
-// while writing leaves the previous file (or none), never a short one.
+// while writing leaves the previous file (or none), never a short one; a link in
+// its place is refused.
 void escribirEntero(const QString &ruta, const QByteArray &bytes)
 {
     if (ruta.isEmpty() || QFileInfo(ruta).isDir() || !QFileInfo(ruta).absoluteDir().exists())
         fileError(ruta);
-    QSaveFile out(ruta);
-    // Unbuffered: a refused write shows in write() (a commit does not report a
-    // failed flush of buffered bytes).
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size() || !out.commit())
-        throw vb::VbError(75, QStringLiteral("No se pudo escribir el archivo de consultas \"%1\": %2")
-                                  .arg(ruta, out.errorString()));
+    dorvzel2::escribirArchivoPrograma(ruta, bytes);
 }
 
 RegMascara limpio(const RegMascara &reg)
@@ -234,18 +230,28 @@ QString PrepararMascaraConsultas(const QString &ruta)
         escribirEntero(ruta, registrosPorOmision());
         return {};
     }
+    // A link in the file's place is neither read into a copy nor replaced.
+    const QString rechazo = dorvzel2::rechazoDeEscritura(ruta);
+    if (!rechazo.isEmpty())
+        throw vb::VbError(75, rechazo);
     const QByteArray bytes = contenidoDe(ruta);
     const qint64 largo = bytes.size() - largoMarca(bytes);
-    if (largo % RegMascara::kSize == 0)
+    // Whole records followed by a stray tail keep serving: they are read, and the
+    // next append writes over the tail. The user's own definitions are never lost
+    // for a few bytes.
+    if (largo % RegMascara::kSize == 0 || largo >= RegMascara::kSize)
         return {};
-    // A size that is no whole number of records: the file was cut or damaged.
-    // It is kept beside, under a name of its own, and the defaults take its place.
+    // Not one whole record: the file was cut or damaged. It is kept beside, under
+    // a name of its own, and the defaults take its place.
     QString aparte = ruta + QStringLiteral(".danado");
-    for (int n = 2; QFileInfo::exists(aparte); ++n)
+    for (int n = 2; QFileInfo::exists(aparte) || QFileInfo(aparte).isSymLink(); ++n)
         aparte = ruta + QStringLiteral(".danado%1").arg(n);
-    if (!QFile::copy(ruta, aparte))
+    try {
+        dorvzel2::escribirArchivoPrograma(aparte, bytes, {QFileDevice::ReadOwner | QFileDevice::WriteOwner, {}});
+    } catch (const vb::VbError &e) {
         throw vb::VbError(75, QStringLiteral("El archivo de consultas \"%1\" está dañado y no se pudo guardar aparte "
-                                             "como \"%2\".").arg(ruta, aparte));
+                                             "como \"%2\": %3").arg(ruta, aparte, e.description()));
+    }
     escribirEntero(ruta, registrosPorOmision());
     return QStringLiteral("El archivo de consultas \"%1\" estaba dañado (%2 bytes no forman registros enteros de %3): "
                           "se guardó como \"%4\" y se creó de nuevo con las consultas por omisión.")

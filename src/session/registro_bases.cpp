@@ -1,5 +1,6 @@
 #include "session/registro_bases.h"
 
+#include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/settings.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/text.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace session {
@@ -175,9 +175,12 @@ void GrabaBaseEnBasesTxt(const QString &Nombre, const QString &Base, const QStri
     const QString registro = valores.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     contenido += esUtf8(contenido) ? registro.toUtf8() : vb::toAnsi(registro);
 
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(contenido) != contenido.size() || !f.commit())
-        fallo(vb::ErrPermissionDenied, QStringLiteral("No se pudo escribir el archivo de conexiones"), ruta);
+    try {
+        dorvzel2::escribirArchivoPrograma(ruta, contenido);
+    } catch (const vb::VbError &e) {
+        throw vb::VbError(vb::ErrPermissionDenied, QStringLiteral("No se pudo escribir el archivo de conexiones \"%1\": %2")
+                                                       .arg(ruta, e.description()));
+    }
 }
 
 } // namespace session

@@ -2,6 +2,7 @@
 // purchase-voucher program on the current order).
 #include "sheet/frm_orbeliaoc.h"
 
+#include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/errcontract.h"
@@ -12,7 +13,7 @@
 #include "sheet/reporte_html.h"
 #include "sheet/sheet_settings.h"
 
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <algorithm>
 
@@ -75,18 +76,13 @@ bool Frm_Orbeliaoc::GeneraHTML(QString &ruta, QString &titulo)
     // The page goes to a work file that replaces the report only when whole: a
     // full disk or a kill part way leaves the previous report as it was.
     for (;;) {
-        QSaveFile salida(archivo);
         try {
-            // Unbuffered: every refused write is seen where it happens (a commit
-            // does not report a failed flush of buffered bytes).
-            if (!salida.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-                throw vb::VbError(vb::ErrPermissionDenied, salida.errorString());
-            EscribirReporteHtml(salida, celdas, titulo);
-            if (!salida.commit())
-                throw vb::VbError(61, salida.errorString());
+            QBuffer pagina;
+            pagina.open(QIODevice::WriteOnly);
+            EscribirReporteHtml(pagina, celdas, titulo);
+            dorvzel2::escribirArchivoPrograma(archivo, pagina.data());
             return true;
         } catch (const vb::VbError &e) {
-            salida.cancelWriting();
             const vb::VbError nombrado(e.number(), QStringLiteral("No se pudo escribir el reporte \"%1\": %2")
                                                        .arg(archivo, e.description()));
             if (dorvzel2::gUtil().ManejarError(nombrado, 18, QStringLiteral("GeneraHTML")) != vb::AnswerRetry)

@@ -274,7 +274,7 @@ TEST_F(IniciarSistemaTest, ShortQueryFileIsReportedKeptBesideAndRebuilt)
     lookup::gConsulta().gRutaMascaraConsultas = ruta;
     lookup::CrearMascaraConsultas();
     const QByteArray completo = testsupport::readBytes(ruta);
-    const QByteArray cortado = completo.left(3 * 1202 + 517);   // a write cut part way
+    const QByteArray cortado = completo.left(517);   // a first write cut part way: no whole record
     testsupport::writeBytes(ruta, cortado);
     ASSERT_TRUE(start(standard(db)));
     EXPECT_EQ(testsupport::readBytes(ruta), completo);
@@ -283,6 +283,40 @@ TEST_F(IniciarSistemaTest, ShortQueryFileIsReportedKeptBesideAndRebuilt)
     EXPECT_TRUE(boxes()[0].text.contains(ruta));
     EXPECT_TRUE(boxes()[0].text.contains(ruta + QStringLiteral(".danado")));
     EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).isEmpty());
+}
+
+// Whole records and a stray tail: the user's own records keep serving, nothing is
+// set aside, and the next append writes over the tail.
+TEST_F(IniciarSistemaTest, AStrayTailKeepsTheUsersOwnDefinitions)
+{
+    const QString db = makeDemo();
+    const QString ruta = folder.file(QStringLiteral("consultas.vml"));
+    lookup::gConsulta().gRutaMascaraConsultas = ruta;
+    lookup::CrearMascaraConsultas();
+    lookup::RegMascara mia;
+    mia.Tabla = QStringLiteral("V_TA_MIA");
+    mia.Titulo = QStringLiteral("MIA");
+    mia.Campos = QStringLiteral("|Descripcion|Codigo|");
+    lookup::agregarMascara(ruta, mia);
+    const QByteArray enteros = testsupport::readBytes(ruta);
+    for (const QByteArray &cola : {QByteArray("x"), QByteArray(1201, 'z')}) {
+        testsupport::writeBytes(ruta, enteros + cola);
+        testsupport::resetSharedState();
+        scripted.clearRecords();
+        ASSERT_TRUE(start(standard(db)));
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ruta + QStringLiteral(".danado")));
+        const auto reg = lookup::buscarMascara(ruta, QStringLiteral("V_TA_MIA"));
+        ASSERT_TRUE(reg.has_value());
+        EXPECT_EQ(lookup::limpiarCampoFijo(reg->Campos), QStringLiteral("|Descripcion|Codigo|"));
+    }
+    lookup::RegMascara otra = mia;
+    otra.Tabla = QStringLiteral("V_TA_OTRA");
+    lookup::agregarMascara(ruta, otra);
+    const QByteArray despues = testsupport::readBytes(ruta);
+    EXPECT_EQ(despues.size(), enteros.size() + 1202);
+    EXPECT_TRUE(despues.startsWith(enteros));
+    EXPECT_TRUE(lookup::buscarMascara(ruta, QStringLiteral("V_TA_OTRA")).has_value());
 }
 
 TEST_F(IniciarSistemaTest, SessionStringFromTheEnvironmentIsTakenAndCleared)

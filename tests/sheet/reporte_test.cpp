@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <csignal>
 #include <sys/resource.h>
@@ -246,4 +247,30 @@ TEST_F(SheetTest, ModificarHandsTheSessionThroughTheEnvironmentAndSaysWhyAProgra
     EXPECT_TRUE(inicios[0].environment[0].startsWith(QStringLiteral("ORB_CADENA_SESION=")));
     EXPECT_TRUE(inicios[0].environment[0].contains(QStringLiteral("@ParametroAdicional=OC ")));
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A link planted where the report goes is never written through: the file it
+// names keeps its bytes, a missing one is not created, and one box names the report.
+TEST_F(SheetTest, ReportIsNeverWrittenThroughALink)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    ejecutar(w);
+    const QString ruta = folder.file(QStringLiteral("pcc.xls"));
+    testsupport::TempFolder ajena;
+    const QString objetivo = ajena.file(QStringLiteral("ajeno.txt"));
+    const QString ausente = ajena.file(QStringLiteral("ausente.txt"));
+    for (const bool colgante : {false, true}) {
+        testsupport::writeBytes(objetivo, "datos ajenos");
+        QFile::remove(ruta);
+        ASSERT_TRUE(QFile::link(colgante ? ausente : objetivo, ruta));
+        scripted.clearRecords();
+        scripted.pushMsgBoxAnswer(ui::vbAbort);
+        pulsar(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_F4);
+        ASSERT_EQ(boxes().size(), 1) << colgante;
+        EXPECT_TRUE(boxes()[0].text.contains(ruta)) << boxes()[0].text.toStdString();
+        EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("enlace"))) << boxes()[0].text.toStdString();
+        EXPECT_EQ(testsupport::readBytes(objetivo), QByteArray("datos ajenos"));
+        EXPECT_FALSE(QFileInfo::exists(ausente));
+        EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::ShellOpen).isEmpty());
+    }
 }

@@ -1,0 +1,203 @@
+#include "dorvzel2/archivo_programa.h"
+
+#include "platform/runtime/vberror.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dorvzel2 {
+
+namespace {
+
+// The runtime's number for a failed write: 70 without the right to write there
+// (a folder in the file's place included), 61 for a full disk, else 75.
+long numeroDeErrno(int numero)
+{
+    switch (numero) {
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return 70;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return 61;
+    default:
+        return 75;
+    }
+}
+
+[[noreturn]] void noEscrito(const QString &ruta, const QString &motivo, long numero = 75)
+{
+    throw vb::VbError(numero, QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(ruta, motivo));
+}
+
+QString textoDeErrno(int numero) { return vb::textoDeFallo(QString::fromLocal8Bit(std::strerror(numero))); }
+
+[[noreturn]] void noEscritoPorErrno(const QString &ruta, int numero)
+{
+    noEscrito(ruta, textoDeErrno(numero), numeroDeErrno(numero));
+}
+
+bool escribirTodo(int fd, const QByteArray &bytes)
+{
+    qsizetype hecho = 0;
+    while (hecho < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + hecho, size_t(bytes.size() - hecho));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        hecho += n;
+    }
+    return true;
+}
+
+mode_t permisosPorOmision()
+{
+    const mode_t mascara = ::umask(0);
+    ::umask(mascara);
+    return 0666 & ~mascara;
+}
+
+mode_t modoDe(QFileDevice::Permissions p)
+{
+    mode_t m = 0;
+    if (p & QFileDevice::ReadOwner) m |= S_IRUSR;
+    if (p & QFileDevice::WriteOwner) m |= S_IWUSR;
+    if (p & QFileDevice::ReadGroup) m |= S_IRGRP;
+    if (p & QFileDevice::WriteGroup) m |= S_IWGRP;
+    if (p & QFileDevice::ReadOther) m |= S_IROTH;
+    if (p & QFileDevice::WriteOther) m |= S_IWOTH;
+    return m;
+}
+
+} // namespace
+
+QString rechazoDeEscritura(const QString &ruta)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        return QStringLiteral("No se escribe el archivo \"%1\": en su lugar hay un enlace simbólico, y el programa "
+                              "nunca escribe a través de un enlace en su carpeta.").arg(ruta);
+    return {};
+}
+
+namespace {
+
+// The work file: created new (never opened through a link), removed unless it
+// took the file's name.
+class ArchivoDeTrabajo {
+public:
+    ArchivoDeTrabajo(const QString &carpeta, const QString &nombreFijo, const QString &base)
+    {
+        if (nombreFijo.isEmpty()) {
+            temporal_.setFileTemplate(carpeta + QStringLiteral("/.") + base + QStringLiteral(".XXXXXX"));
+            if (!temporal_.open()) {
+                error_ = vb::textoDeFallo(temporal_.errorString());
+                return;
+            }
+            ruta_ = temporal_.fileName();
+            fd_ = temporal_.handle();
+            return;
+        }
+        ruta_ = carpeta + QLatin1Char('/') + nombreFijo;
+        const QByteArray nativo = QFile::encodeName(ruta_);
+        struct stat st;
+        if (::lstat(nativo.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+            ::unlink(nativo.constData());   // a stale work file, or a link: the link goes, never its target
+        fd_ = ::open(nativo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            error_ = textoDeErrno(errno);
+        propio_ = fd_ >= 0;
+    }
+    ~ArchivoDeTrabajo()
+    {
+        if (propio_) {
+            ::close(fd_);
+            if (!tomado_)
+                ::unlink(QFile::encodeName(ruta_).constData());
+        }
+    }
+    ArchivoDeTrabajo(const ArchivoDeTrabajo &) = delete;
+    ArchivoDeTrabajo &operator=(const ArchivoDeTrabajo &) = delete;
+
+    int fd() const { return fd_; }
+    QString error() const { return error_; }
+    // The work file takes `ruta`'s name: whatever stands there (a link planted since
+    // the check included) is replaced, never written into.
+    bool tomarNombre(const QString &ruta)
+    {
+        if (::rename(QFile::encodeName(ruta_).constData(), QFile::encodeName(ruta).constData()) != 0)
+            return false;
+        tomado_ = true;
+        temporal_.setAutoRemove(false);
+        return true;
+    }
+
+private:
+    QTemporaryFile temporal_;
+    QString ruta_;
+    QString error_;
+    int fd_ = -1;
+    bool propio_ = false;
+    bool tomado_ = false;
+};
+
+} // namespace
+
+void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const OpcionesEscritura &opciones)
+{
+    const QString rechazo = rechazoDeEscritura(ruta);
+    if (!rechazo.isEmpty())
+        throw vb::VbError(75, rechazo);
+    const QFileInfo info(ruta);
+    if (ruta.isEmpty() || info.isDir())
+        noEscrito(ruta, QStringLiteral("en su lugar hay una carpeta"), 70);
+    if (!info.absoluteDir().exists())
+        noEscrito(ruta, QStringLiteral("la carpeta no existe"));
+    ArchivoDeTrabajo trabajo(info.absolutePath(), opciones.trabajo, info.fileName());
+    if (trabajo.fd() < 0)
+        noEscrito(ruta, trabajo.error());
+    mode_t modo = opciones.permisos ? modoDe(*opciones.permisos) : permisosPorOmision();
+    struct stat actual;
+    if (!opciones.permisos && ::lstat(QFile::encodeName(ruta).constData(), &actual) == 0 && S_ISREG(actual.st_mode))
+        modo = actual.st_mode & 0777;
+    if (!escribirTodo(trabajo.fd(), bytes) || ::fsync(trabajo.fd()) != 0 || ::fchmod(trabajo.fd(), modo) != 0)
+        noEscritoPorErrno(ruta, errno);
+    if (!trabajo.tomarNombre(ruta))
+        noEscritoPorErrno(ruta, errno);
+}
+
+void agregarArchivoPrograma(const QString &ruta, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+    if (fd < 0) {
+        const int numero = errno;
+        const QString rechazo = rechazoDeEscritura(ruta);
+        if (!rechazo.isEmpty())
+            throw vb::VbError(75, rechazo);
+        noEscritoPorErrno(ruta, numero);
+    }
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool escrito = regular && escribirTodo(fd, bytes);
+    const int numero = errno;
+    ::close(fd);
+    if (!regular)
+        noEscrito(ruta, QStringLiteral("no es un archivo"), 70);
+    if (!escrito)
+        noEscritoPorErrno(ruta, numero);
+}
+
+} // namespace dorvzel2

@@ -1,0 +1,99 @@
+// The one way to write a file in the program folder: never through a link, always
+// whole, with the rights the file needs.
+#include "dorvzel2/archivo_programa.h"
+#include "platform/runtime/vberror.h"
+#include "support/test_support.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using dorvzel2::agregarArchivoPrograma;
+using dorvzel2::escribirArchivoPrograma;
+
+namespace {
+
+// The message a refused write throws ("" when it was not refused).
+QString rechazo(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const vb::VbError &e) {
+        EXPECT_EQ(e.number(), 75);
+        return e.description();
+    }
+    return {};
+}
+
+mode_t modo(const QString &ruta)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+} // namespace
+
+TEST(ArchivoPrograma, ALinkInTheFilesPlaceIsNeverWrittenThrough)
+{
+    testsupport::TempFolder carpeta, otra;
+    const QString objetivo = otra.file(QStringLiteral("ajeno.txt"));
+    testsupport::writeBytes(objetivo, "datos de otro usuario");
+    struct Case {
+        const char *nombre;
+        bool colgante;                          // the link names no file
+        std::function<void(const QString &)> escribir;
+    };
+    const Case cases[] = {
+        {"whole file, link to a file", false, [](const QString &r) { escribirArchivoPrograma(r, "nuevo"); }},
+        {"whole file, dangling link", true, [](const QString &r) { escribirArchivoPrograma(r, "nuevo"); }},
+        {"append, link to a file", false, [](const QString &r) { agregarArchivoPrograma(r, "linea\r\n"); }},
+        {"append, dangling link", true, [](const QString &r) { agregarArchivoPrograma(r, "linea\r\n"); }},
+    };
+    for (const Case &c : cases) {
+        const QString ruta = carpeta.file(QStringLiteral("consultas.vml"));
+        QFile::remove(ruta);
+        const QString destino = c.colgante ? otra.file(QStringLiteral("no_existe.txt")) : objetivo;
+        ASSERT_TRUE(QFile::link(destino, ruta)) << c.nombre;
+        const QString mensaje = rechazo([&] { c.escribir(ruta); });
+        EXPECT_TRUE(mensaje.contains(ruta)) << c.nombre << ": " << mensaje.toStdString();
+        EXPECT_TRUE(mensaje.contains(QStringLiteral("enlace"))) << c.nombre;
+        EXPECT_EQ(testsupport::readBytes(objetivo), QByteArray("datos de otro usuario")) << c.nombre;
+        EXPECT_FALSE(QFileInfo::exists(otra.file(QStringLiteral("no_existe.txt")))) << c.nombre;
+        EXPECT_TRUE(QFileInfo(ruta).isSymLink()) << c.nombre;
+    }
+}
+
+TEST(ArchivoPrograma, WritesWholeFilesWithTheRightsTheyNeed)
+{
+    testsupport::TempFolder carpeta, otra;
+    const QString ruta = carpeta.file(QStringLiteral("BASES.TXT"));
+    // A new file, then a replaced one keeping the rights the old one had.
+    escribirArchivoPrograma(ruta, "uno");
+    EXPECT_EQ(testsupport::readBytes(ruta), QByteArray("uno"));
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0664), 0);
+    escribirArchivoPrograma(ruta, "dos");
+    EXPECT_EQ(testsupport::readBytes(ruta), QByteArray("dos"));
+    EXPECT_EQ(modo(ruta), mode_t(0664));
+    // A copy of another user's data: owner-only.
+    const QString copia = carpeta.file(QStringLiteral("consultas.vml.danado"));
+    escribirArchivoPrograma(copia, "x", {QFileDevice::ReadOwner | QFileDevice::WriteOwner, {}});
+    EXPECT_EQ(modo(copia), mode_t(0600));
+    // A work file of its own name: a link planted there goes, its target stays.
+    const QString objetivo = otra.file(QStringLiteral("ajeno.txt"));
+    testsupport::writeBytes(objetivo, "ajeno");
+    ASSERT_TRUE(QFile::link(objetivo, carpeta.file(QStringLiteral("CONSULTASLEN.AUX"))));
+    escribirArchivoPrograma(carpeta.file(QStringLiteral("CONSULTASLEN.VML")), "\"A\",\"1|\"\r\n",
+                            {std::nullopt, QStringLiteral("CONSULTASLEN.AUX")});
+    EXPECT_EQ(testsupport::readBytes(carpeta.file(QStringLiteral("CONSULTASLEN.VML"))), QByteArray("\"A\",\"1|\"\r\n"));
+    EXPECT_EQ(testsupport::readBytes(objetivo), QByteArray("ajeno"));
+    EXPECT_FALSE(QFileInfo(carpeta.file(QStringLiteral("CONSULTASLEN.AUX"))).isSymLink());
+    // Appending adds to what is there; a missing folder names the file.
+    agregarArchivoPrograma(ruta, "tres");
+    EXPECT_EQ(testsupport::readBytes(ruta), QByteArray("dostres"));
+    const QString perdida = carpeta.file(QStringLiteral("no/hay/carpeta.txt"));
+    EXPECT_TRUE(rechazo([&] { escribirArchivoPrograma(perdida, "x"); }).contains(perdida));
+    // Nothing else is left in the folder: no work file remains.
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+}
