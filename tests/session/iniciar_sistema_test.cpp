@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <QFileInfo>
+#include <sqlite3.h>
 #include <QPushButton>
 
 namespace {
@@ -337,6 +338,9 @@ TEST_F(IniciarSistemaTest, SessionStringFromTheEnvironmentIsTakenAndCleared)
 TEST_F(IniciarSistemaTest, EveryFailedStartUpEndsWithStatusOne)
 {
     const QString db = makeDemo();
+    testsupport::SilentListener silencioso;
+    sqlite3 *bloqueo = nullptr;   // another process holding the whole database
+    const bool hayFreeTds = testsupport::odbcDriverInstalled(QStringLiteral("FreeTDS"));
     struct Case {
         const char *nombre;
         std::function<QString()> preparar;   // the command line
@@ -351,6 +355,19 @@ TEST_F(IniciarSistemaTest, EveryFailedStartUpEndsWithStatusOne)
              scripted.pushMsgBoxAnswer(ui::vbNo);
              return standard(folder.file(QStringLiteral("texto.db")));
          }},
+        {"a locked database, the wait cancelled", [&] {
+             bloqueo = demodb::openDatabase(db);
+             sqlite3_exec(bloqueo, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+             scripted.busyAnswer = [](qint64) { return false; };   // Cancelar in the wait window
+             scripted.pushMsgBoxAnswer(ui::vbNo);
+             return standard(db);
+         }},
+        {"a silent server, then No", [&] {
+             scripted.pushMsgBoxAnswer(ui::vbNo);
+             return session::CadenaSesionEstandar(QStringLiteral("127.0.0.1,%1").arg(silencioso.port()),
+                                                  QStringLiteral("EMPRESA"), QStringLiteral("sa"), QStringLiteral("clave"),
+                                                  QStringLiteral("OC1"), QStringLiteral("DEMO"), QStringLiteral("2"));
+         }},
         {"the login window cancelled", [&] {
              scriptLoginWindow([](session::FrmAcceso *w) { w->findChild<QPushButton *>(QStringLiteral("bcCancelar"))->click(); });
              return QStringLiteral(" ; @dbname=") + db + QStringLiteral("; @usuario=DEMO; @Password=demo;");
@@ -361,11 +378,19 @@ TEST_F(IniciarSistemaTest, EveryFailedStartUpEndsWithStatusOne)
          }},
     };
     for (const Case &c : cases) {
+        if (!hayFreeTds && QByteArray(c.nombre).startsWith("a silent server"))
+            continue;   // no SQL Server driver to meet the silent server
         testsupport::resetSharedState();
         scripted.clearRecords();
         scripted.busyAnswer = {};
         const QString linea = c.preparar();
-        EXPECT_FALSE(start(linea)) << c.nombre;
+        const bool inicio = start(linea);
+        if (bloqueo) {
+            sqlite3_exec(bloqueo, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(bloqueo);
+            bloqueo = nullptr;
+        }
+        EXPECT_FALSE(inicio) << c.nombre;
         const auto ends = scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess);
         ASSERT_EQ(ends.size(), 1) << c.nombre;
         EXPECT_EQ(ends[0].style, 1) << c.nombre;
