@@ -809,3 +809,22 @@ TEST_F(ListaTest, TypedSearchTextsStayLiteralsThroughF5)
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     EXPECT_EQ(filas(), antes);
 }
+
+// The widths are saved through the program folder's one writer: a link planted
+// as the width file is refused with the unload's box naming the file, and the
+// file it points to is left as it was.
+TEST_F(ListaTest, SavingWidthsRefusesALinkPlantedAsTheWidthFile)
+{
+    openDemo();
+    const QString ajeno = folder.file(QStringLiteral("ajeno.txt"));
+    testsupport::writeBytes(ajeno, "datos de otro usuario\r\n");
+    ASSERT_TRUE(QFile::link(ajeno, folder.file(QStringLiteral("CONSULTASLEN.VML"))));
+    consultar(QStringLiteral("SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES"), [](Lib_FrmCons3 *dlg) {
+        dlg->GrabarCfg = true;
+        dlg->CmdCancelar()->click();
+    });
+    EXPECT_EQ(testsupport::readBytes(ajeno), QByteArray("datos de otro usuario\r\n"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("CONSULTASLEN.VML"))) << boxes()[0].text.toStdString();
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Aviso al Operador"));
+}
