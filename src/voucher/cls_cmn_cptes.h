@@ -16,6 +16,7 @@
 #include "platform/runtime/variant.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -167,6 +168,19 @@ public:
     void ActualizaBuchon(const QString &TC, const QString &SucNroLetra, const QString &IdComplemento, bool lEsAlta,
                          bool lEsModificacion, bool GeneraSentencia = true, QString *SentenciaSQL = nullptr,
                          const QString &NroAsiento = {}, const QString &Cuenta = {}, const QString &ProcesoLote = {});
+
+    // ---- packed lists (listas.cpp; the rules live in voucher/listapipe) ---------
+    void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo);
+    void DescomponePosicionCantidadLote(const QString &Posicion_Lote, const QString &PIPELotes,
+                                        QStringList &ArrPosiciones, QStringList &ArrCantidades,
+                                        QStringList &ArrLote);
+    long Cuenta_Series_Lotes(const QString &PipeSeries, const QString &PIPELotes, bool SinConsolidar = false);
+    long Cantidad_Series_Lotes(const QString &Pipes);
+    QString ExtraeSerieLote(const QString &Serie_Lote, std::int16_t QuePosicion);
+    QString ExtraeSerieLoteConValor(QString &Serie, QString &Lote);
+    long Busca_Lotes_Series(const QString &PipeSeriesLotes, const QString &QueSerieLote);
+    QString StrSerieLote(const QString &Serie_Lote);
+    QString InsertaCHR255(const QString &iPipe);
 
 private:
     double piva_ = 0;

@@ -1,0 +1,239 @@
+#include "voucher/listapipe/lista_pipe.h"
+
+#include "data/db_dll.h"
+#include "dorvzel2/clsutil.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/vberror.h"
+
+namespace listapipe {
+
+namespace {
+
+const QChar kBarra = QLatin1Char('|');
+
+// The text trimmed, without one leading bar.
+QString sinBarraInicial(const QString &texto)
+{
+    QString s = vb::Trim(texto);
+    if (s.startsWith(kBarra))
+        s.remove(0, 1);
+    return s;
+}
+
+// A list text (already without its leading bar) cut at its bars: the items each
+// closed by a bar, as written, and the text after the last bar when it holds
+// more than blanks (the unterminated tail). Reading stops at a rest of blanks.
+struct Particion {
+    QStringList items;
+    QString cola;
+};
+
+Particion partir(const QString &s)
+{
+    Particion p;
+    QString resto = s;
+    qsizetype k = resto.indexOf(kBarra);
+    while (k >= 0) {
+        p.items << resto.left(k);
+        resto = resto.mid(k + 1);
+        if (vb::Trim(resto).isEmpty())
+            return p;
+        k = resto.indexOf(kBarra);
+    }
+    p.cola = resto;
+    return p;
+}
+
+vb::ErrorHandler manejador(const QString &rutina)
+{
+    return [rutina](const vb::VbError &e) {
+        return int(data::gDB().TratamientoErrores(e, vb::Variant(), rutina));
+    };
+}
+
+[[noreturn]] void listaMalFormada(const QString &lista, const QString &item, const char *falta)
+{
+    throw vb::VbError(vb::ErrInvalidArgument, QStringLiteral("La lista \"%1\" tiene un elemento %2: \"%3\"")
+                                                  .arg(lista, QString::fromUtf8(falta), item));
+}
+
+bool contieneTexto(const QStringList &lista, const QString &t)
+{
+    for (const QString &x : lista)
+        if (vb::sameText(x, t))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo)
+{
+    QString s = sinBarraInicial(Serie_Lote);
+    QStringList items;
+    if (s.contains(kBarra)) {
+        if (s.size() > 1 && !s.endsWith(kBarra))
+            s += kBarra;
+        items = partir(s).items;
+    } else if (!s.isEmpty()) {
+        items << s;
+    }
+    arreglo.clear();
+    for (const QString &item : items)
+        arreglo << vb::Trim(item);
+    arreglo << QString();
+}
+
+void DescomponePosicionCantidadLote(const QString &Posicion_Lote, const QString &PIPELotes,
+                                    QStringList &ArrPosiciones, QStringList &ArrCantidades, QStringList &ArrLote)
+{
+    ArrPosiciones = QStringList{QString()};
+    ArrCantidades = QStringList{QString()};
+    ArrLote = QStringList{QString()};
+    const vb::ErrorHandler h = manejador(QStringLiteral("Cuenta_Series_Y_Lotes%"));
+    const QString s = sinBarraInicial(Posicion_Lote);
+    if (s.contains(kBarra)) {
+        const Particion p = partir(s);
+        QStringList posiciones;
+        for (const QString &item : p.items)
+            posiciones << vb::Trim(item);
+        QStringList cantidades(posiciones.size());
+        const auto cerrar = [&] {
+            ArrPosiciones = posiciones;
+            ArrPosiciones << QString();
+            ArrCantidades = cantidades;
+            ArrCantidades << QString();
+        };
+        if (!p.cola.isEmpty()
+            && vb::runSteps({[&] { listaMalFormada(Posicion_Lote, p.cola, "sin su barra de cierre"); }}, h) != 0) {
+            cerrar();
+            return;
+        }
+        const int salida = vb::runEach(
+            size_t(posiciones.size()),
+            [&](size_t i) {
+                const qsizetype k = posiciones[qsizetype(i)].indexOf(QLatin1Char('*'));
+                if (k < 0)
+                    listaMalFormada(Posicion_Lote, posiciones[qsizetype(i)], "de posición sin \"*\"");
+                cantidades[qsizetype(i)] = posiciones[qsizetype(i)].mid(k + 1);
+                posiciones[qsizetype(i)] = posiciones[qsizetype(i)].left(k);
+            },
+            h);
+        cerrar();
+        if (salida != 0)
+            return;
+    }
+    DescomponeSerieLote(PIPELotes, ArrLote);
+}
+
+long Cuenta_Series_Lotes(const QString &PipeSeries, const QString &PIPELotes, bool SinConsolidar)
+{
+    QStringList S, L;
+    DescomponeSerieLote(PipeSeries, S);
+    DescomponeSerieLote(PIPELotes, L);
+    // One list counts: the series when there are any, else the lots.
+    if (!PipeSeries.isEmpty())
+        L = QStringList(S.size());
+    else if (!PIPELotes.isEmpty())
+        S = QStringList(L.size());
+    if (SinConsolidar)
+        return long(S.size() - 1);
+    QStringList claves;
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        const QString clave = vb::Trim(vb::Trim(S[i]) + kBarra + vb::Trim(L[i]));
+        if (vb::Trim(QString(clave).remove(kBarra)).isEmpty() || contieneTexto(claves, clave))
+            continue;
+        claves << clave;
+    }
+    return long(claves.size());
+}
+
+long Cantidad_Series_Lotes(const QString &Pipes)
+{
+    if (Pipes.isEmpty())
+        return 0;
+    QStringList arreglo;
+    DescomponeSerieLote(Pipes, arreglo);
+    return long(arreglo.size() - 1);
+}
+
+QString ExtraeSerieLote(const QString &Serie_Lote, std::int16_t QuePosicion)
+{
+    QString s = sinBarraInicial(Serie_Lote);
+    if (!s.isEmpty() && !s.contains(kBarra))
+        s += kBarra;
+    const QStringList items = partir(s).items;
+    if (QuePosicion < 1 || QuePosicion > items.size())
+        return QString();
+    return items[QuePosicion - 1];
+}
+
+QString ExtraeSerieLoteConValor(QString &Serie, QString &Lote)
+{
+    const dorvzel2::ClsUtil util;
+    const QString separador(kSeparadorLoteSerie);
+    Lote = util.QuitarCaracteres(Lote, separador);
+    Serie = util.QuitarCaracteres(Serie, separador);
+    QStringList L, S;
+    DescomponeSerieLote(Lote, L);
+    DescomponeSerieLote(Serie, S);
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        if (util.ValorMoneda(vb::Trim(S[i])) > vb::Currency()) {
+            if (i >= L.size())
+                vb::raise(vb::ErrSubscriptOutOfRange);
+            return L[i];
+        }
+    }
+    return QString();
+}
+
+long Busca_Lotes_Series(const QString &PipeSeriesLotes, const QString &QueSerieLote)
+{
+    const QString s = sinBarraInicial(PipeSeriesLotes);
+    if (!s.contains(kBarra))
+        return 0;
+    const Particion p = partir(s);
+    const QString buscado = vb::Trim(QueSerieLote);
+    long n = 0;
+    for (const QString &item : p.items) {
+        ++n;
+        if (vb::sameText(vb::Trim(item), buscado))
+            return n;
+    }
+    if (!p.cola.isEmpty()
+        && vb::runSteps({[&] { listaMalFormada(PipeSeriesLotes, p.cola, "sin su barra de cierre"); }},
+                        manejador(QStringLiteral("Cuenta_Series_Lotes")))
+               != 0)
+        return 0;
+    return n + 1;
+}
+
+QString StrSerieLote(const QString &Serie_Lote)
+{
+    const QString s = sinBarraInicial(Serie_Lote);
+    if (!s.contains(kBarra))
+        return QString();
+    QStringList tomados;
+    QString resultado;
+    for (const QString &item : partir(s).items) {
+        const QString t = vb::Trim(item);
+        if (t.isEmpty() || contieneTexto(tomados, t))
+            continue;
+        tomados << t;
+        resultado += QLatin1Char(' ') + t;
+    }
+    return resultado;
+}
+
+QString InsertaCHR255(const QString &iPipe)
+{
+    QStringList items;
+    DescomponeSerieLote(iPipe, items);
+    QString resultado(kBarra);
+    for (qsizetype i = 0; i + 1 < items.size(); ++i)
+        resultado += items[i] + kSeparadorLoteSerie + kBarra;
+    return resultado;
+}
+
+} // namespace listapipe

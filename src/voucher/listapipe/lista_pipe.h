@@ -1,0 +1,74 @@
+#pragma once
+// The packed list text (ListaPipe) that carries lots, serial numbers, per-lot
+// quantities and warehouse positions between the article grid, the voucher
+// object, the lot dialogs and stock posting.
+//
+// A list of n items is written "|" item1 "|" ... itemn "|"; the empty text and
+// "|" are the empty list, "||" one empty item. Readers accept a missing leading
+// bar, and a text without any bar (a bare lot code, as the voucher loader puts
+// it into the grid) is one item for the readers that split (DescomponeSerieLote
+// and everything built on it) and no item for the others. An item never holds
+// "|"; writers trim every item; "-" is an ordinary item. Items are compared as
+// text without regard to letter case.
+//
+// A lot chosen from stock is a ParLoteSerie: the lot, Chr(255) (U+00FF, "ÿ"),
+// then the serial. A position item is the position, "*", then the quantity.
+//
+// The array form of a list of n items holds the items, trimmed, at 0 to n - 1
+// and an empty element at n: its last index is the item count.
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace listapipe {
+
+// Chr(255): between the lot and the serial of a ParLoteSerie.
+inline constexpr QChar kSeparadorLoteSerie = QChar(0xFF);
+
+// The items of the list in the array form; an unterminated tail is the last item.
+void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo);
+
+// The position items of Posicion_Lote cut at their first "*" into positions and
+// quantities (neither part trimmed after the cut), each array closed by an empty
+// element, and the lots of PIPELotes as DescomponeSerieLote gives them. A text
+// without a bar has no position. An unterminated tail or an item without "*" is
+// a malformed list: it is reported through the error contract
+// ("Cuenta_Series_Y_Lotes%"); retry reads it again, ignore goes on without it,
+// any other answer leaves with the arrays as filled so far.
+void DescomponePosicionCantidadLote(const QString &Posicion_Lote, const QString &PIPELotes,
+                                    QStringList &ArrPosiciones, QStringList &ArrCantidades, QStringList &ArrLote);
+
+// The number of distinct non-blank items of PipeSeries, or of PIPELotes when
+// PipeSeries is the empty text; SinConsolidar counts every item instead.
+long Cuenta_Series_Lotes(const QString &PipeSeries, const QString &PIPELotes, bool SinConsolidar = false);
+
+// The item count; 0 for the empty text.
+long Cantidad_Series_Lotes(const QString &Pipes);
+
+// Item QuePosicion (from 1) exactly as written between its bars; "" when there
+// is none. A bare text is one item; an unterminated tail is not read.
+QString ExtraeSerieLote(const QString &Serie_Lote, std::int16_t QuePosicion);
+
+// The lot of the first quantity above 0 of Serie, read in the parallel list
+// Lote. Both texts lose every Chr(255) first, in the caller's variables too.
+// "" when no quantity is above 0; a positive quantity at an index Lote lacks
+// raises error 9 into the caller.
+QString ExtraeSerieLoteConValor(QString &Serie, QString &Lote);
+
+// The number (from 1) of the first item equal to QueSerieLote (both trimmed);
+// the item count + 1 when none is; 0 for a text without a bar. An unterminated
+// tail is reported as a malformed list ("Cuenta_Series_Lotes"): ignore goes on
+// without it, any other answer but retry gives 0.
+long Busca_Lotes_Series(const QString &PipeSeriesLotes, const QString &QueSerieLote);
+
+// The distinct non-blank items, each after one blank: |A|B|A|| gives " A B".
+// An unterminated tail is not read; a text without a bar gives "".
+QString StrSerieLote(const QString &Serie_Lote);
+
+// Every item of the list (read as DescomponeSerieLote reads it, so a bare code
+// is one item) as a ParLoteSerie without serial: |A|B| and A|B give |Aÿ|Bÿ|;
+// the empty list gives "|".
+QString InsertaCHR255(const QString &iPipe);
+
+} // namespace listapipe

@@ -1,0 +1,254 @@
+// The packed lot, serial, quantity and position lists: how every reader splits
+// a list (with and without its bars, a bare lot code from the loader, hostile
+// text), the writer of lot-and-serial pairs, malformed lists through the error
+// contract, and a list stored and read back over both ways to the database.
+#include "voucher_fixture.h"
+
+#include "data/literal_sql.h"
+#include "support/side_connection.h"
+#include "voucher/cls_cmn_cptes.h"
+#include "voucher/listapipe/lista_pipe.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString y(QChar(0xFF));   // Chr(255) between a lot and its serial
+
+// ÿ in a written case stands for Chr(255).
+QString L(const char *t) { return QString::fromUtf8(t).replace(QStringLiteral("ÿ"), y); }
+
+TEST(ListaPipe, SplitIntoTheArrayForm)
+{
+    struct Case {
+        const char *lista;
+        QStringList arreglo;
+    };
+    const Case cases[] = {
+        {"", {""}},
+        {"|", {""}},
+        {"  |  ", {""}},
+        {"||", {"", ""}},
+        {"abc", {"abc", ""}},
+        {"a|b", {"a", "b", ""}},
+        {"|a|b|", {"a", "b", ""}},
+        {"|a|b", {"a", "b", ""}},
+        {"| a |b|", {"a", "b", ""}},
+        {"|-|L2|", {"-", "L2", ""}},
+        {"|O'Brien;--|/*x*/| order by 1]|", {"O'Brien;--", "/*x*/", "order by 1]", ""}},
+        {"|0001234|7790001234567|", {"0001234", "7790001234567", ""}},
+    };
+    for (const Case &c : cases) {
+        QStringList arreglo{QStringLiteral("resto")};
+        listapipe::DescomponeSerieLote(QString::fromUtf8(c.lista), arreglo);
+        EXPECT_EQ(arreglo, c.arreglo) << c.lista;
+    }
+}
+
+TEST(ListaPipe, CountsAndSearches)
+{
+    struct Cantidad {
+        const char *lista;
+        long n;
+    };
+    for (const Cantidad &c : {Cantidad{"", 0}, Cantidad{"|", 0}, Cantidad{"||", 1}, Cantidad{"L1", 1},
+                              Cantidad{"|A|B|", 2}, Cantidad{"|a|b", 2}})
+        EXPECT_EQ(listapipe::Cantidad_Series_Lotes(QString::fromUtf8(c.lista)), c.n) << c.lista;
+
+    struct Cuenta {
+        const char *series, *lotes;
+        bool sinConsolidar;
+        long n;
+    };
+    for (const Cuenta &c : {Cuenta{"|5|5|", "|L1|L2|", false, 1}, Cuenta{"|5|5|", "|L1|L2|", true, 2},
+                            Cuenta{"", "|L1|L1|l1|-|", false, 2}, Cuenta{"", "|L1|L1|l1|-|", true, 4},
+                            Cuenta{"", "", false, 0}, Cuenta{"||", "", false, 0}, Cuenta{"", "L1", false, 1}})
+        EXPECT_EQ(listapipe::Cuenta_Series_Lotes(QString::fromUtf8(c.series), QString::fromUtf8(c.lotes),
+                                                 c.sinConsolidar),
+                  c.n)
+            << c.series << " / " << c.lotes;
+
+    struct Busca {
+        const char *lista, *buscado;
+        long n;
+    };
+    for (const Busca &c : {Busca{"|A|B|", "b", 2}, Busca{"|A|B|", "X", 3}, Busca{"|A|B|", " a ", 1},
+                           Busca{"L1", "L1", 0}, Busca{"", "x", 0}, Busca{"|", "x", 0},
+                           Busca{"|A';--|B|", "a';--", 1}})
+        EXPECT_EQ(listapipe::Busca_Lotes_Series(QString::fromUtf8(c.lista), QString::fromUtf8(c.buscado)), c.n)
+            << c.lista << " / " << c.buscado;
+}
+
+TEST(ListaPipe, ItemsAndDistinctItems)
+{
+    struct Extrae {
+        const char *lista;
+        std::int16_t posicion;
+        const char *item;
+    };
+    for (const Extrae &c : {Extrae{"L1", 1, "L1"}, Extrae{"|a|b", 2, ""}, Extrae{"| a |b|", 1, " a "},
+                            Extrae{"|A|B|", 0, ""}, Extrae{"|A|B|", -1, ""}, Extrae{"|A|B|", 3, ""},
+                            Extrae{"A|B|", 2, "B"}})
+        EXPECT_EQ(listapipe::ExtraeSerieLote(QString::fromUtf8(c.lista), c.posicion), QString::fromUtf8(c.item))
+            << c.lista << " @" << c.posicion;
+
+    struct Distintos {
+        const char *lista, *texto;
+    };
+    for (const Distintos &c : {Distintos{"|A|B|A||", " A B"}, Distintos{"|a|A|b|", " a b"}, Distintos{"||", ""},
+                               Distintos{"|a|b", " a"}, Distintos{"", ""}, Distintos{"L1", ""}})
+        EXPECT_EQ(listapipe::StrSerieLote(QString::fromUtf8(c.lista)), QString::fromUtf8(c.texto)) << c.lista;
+}
+
+TEST(ListaPipe, LotOfTheFirstPositiveQuantity)
+{
+    QString serie = QStringLiteral("|0|2|"), lote = L("|L1ÿ|L2ÿ|");
+    EXPECT_EQ(listapipe::ExtraeSerieLoteConValor(serie, lote), QStringLiteral("L2"));
+    EXPECT_EQ(lote, QStringLiteral("|L1|L2|"));
+    EXPECT_EQ(serie, QStringLiteral("|0|2|"));
+
+    serie = QStringLiteral("|0|-1|");
+    lote = QStringLiteral("|L1|L2|");
+    EXPECT_EQ(listapipe::ExtraeSerieLoteConValor(serie, lote), QString());
+    // A positive quantity where the lots list has no item fails into the caller.
+    serie = QStringLiteral("|0|0|3|");
+    lote = QStringLiteral("|L1|");
+    EXPECT_EQ(testsupport::errorOf([&] { listapipe::ExtraeSerieLoteConValor(serie, lote); }), 9);
+}
+
+TEST(ListaPipe, PositionsQuantitiesAndLots)
+{
+    QStringList posiciones, cantidades, lotes;
+    listapipe::DescomponePosicionCantidadLote(QStringLiteral("|A1*3|*2|"), QStringLiteral("|L7||"), posiciones,
+                                              cantidades, lotes);
+    EXPECT_EQ(posiciones, (QStringList{"A1", "", ""}));
+    EXPECT_EQ(cantidades, (QStringList{"3", "2", ""}));
+    EXPECT_EQ(lotes, (QStringList{"L7", "", ""}));
+
+    // Neither part is trimmed after the cut; a quantity may hold a further "*".
+    listapipe::DescomponePosicionCantidadLote(QStringLiteral("|A1 * 3,5|B*2*x|"), QStringLiteral("L9"), posiciones,
+                                              cantidades, lotes);
+    EXPECT_EQ(posiciones, (QStringList{"A1 ", "B", ""}));
+    EXPECT_EQ(cantidades, (QStringList{" 3,5", "2*x", ""}));
+    EXPECT_EQ(lotes, (QStringList{"L9", ""}));
+
+    // Without a bar there is no position; the lots are still split.
+    listapipe::DescomponePosicionCantidadLote(QStringLiteral("A1*3"), QStringLiteral("|L1|L2|"), posiciones,
+                                              cantidades, lotes);
+    EXPECT_EQ(posiciones, QStringList{""});
+    EXPECT_EQ(cantidades, QStringList{""});
+    EXPECT_EQ(lotes, (QStringList{"L1", "L2", ""}));
+}
+
+// Every item becomes a lot without serial, read as the splitting readers read
+// it: a bare code from the loader, or a list without its leading bar, keeps its
+// first character.
+TEST(ListaPipe, LotsAsLotAndSerialPairs)
+{
+    struct Case {
+        const char *lista, *pares;
+    };
+    const Case cases[] = {
+        {"|L1|L2|", "|L1ÿ|L2ÿ|"}, {"L1|", "|L1ÿ|"}, {"L1", "|L1ÿ|"},  {"L1|L2", "|L1ÿ|L2ÿ|"},
+        {"", "|"},                {"|", "|"},       {"||", "|ÿ|"},     {"|-|", "|-ÿ|"},
+        {"|O'Brien--|", "|O'Brien--ÿ|"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(listapipe::InsertaCHR255(QString::fromUtf8(c.lista)), L(c.pares)) << c.lista;
+}
+
+class ListaPipeDb : public VoucherTest {};
+
+// A list whose last item lost its closing bar is reported through the error
+// contract: Ignorar goes on without that item, any other answer gives nothing.
+TEST_F(ListaPipeDb, MalformedListsGoThroughTheErrorContract)
+{
+    voucher::ClsCmnCptes c;
+    scripted.pushMsgBoxAnswer(ui::vbIgnore);
+    EXPECT_EQ(c.Busca_Lotes_Series(QStringLiteral("|A|B"), QStringLiteral("X")), 2);
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    EXPECT_EQ(c.Busca_Lotes_Series(QStringLiteral("|A|B"), QStringLiteral("X")), 0);
+    // A match before the tail is found without a box.
+    EXPECT_EQ(c.Busca_Lotes_Series(QStringLiteral("|A|B"), QStringLiteral("a")), 1);
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (5) "))) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("\"B\""))) << boxes()[0].text.toStdString();
+
+    QStringList posiciones, cantidades, lotes;
+    scripted.pushMsgBoxAnswer(ui::vbIgnore);
+    c.DescomponePosicionCantidadLote(QStringLiteral("|A1*3|B2|C*1|"), QStringLiteral("|L1|L2|L3|"), posiciones,
+                                     cantidades, lotes);
+    EXPECT_EQ(posiciones, (QStringList{"A1", "B2", "C", ""}));
+    EXPECT_EQ(cantidades, (QStringList{"3", "", "1", ""}));
+    EXPECT_EQ(lotes, (QStringList{"L1", "L2", "L3", ""}));
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    c.DescomponePosicionCantidadLote(QStringLiteral("|A1*3|B*2"), QStringLiteral("|L1|L2|"), posiciones, cantidades,
+                                     lotes);
+    EXPECT_EQ(posiciones, (QStringList{"A1*3", ""}));   // left before the cut
+    EXPECT_EQ(lotes, QStringList{""});
+    EXPECT_EQ(boxes().size(), 4);
+}
+
+// The voucher object's members are the list rules themselves.
+TEST_F(ListaPipeDb, TheVoucherObjectForwardsToTheLists)
+{
+    voucher::ClsCmnCptes c;
+    QStringList arreglo;
+    c.DescomponeSerieLote(QStringLiteral("|a|b|"), arreglo);
+    EXPECT_EQ(arreglo, (QStringList{"a", "b", ""}));
+    EXPECT_EQ(c.Cantidad_Series_Lotes(QStringLiteral("||")), 1);
+    EXPECT_EQ(c.Cuenta_Series_Lotes(QStringLiteral("|5|5|"), QStringLiteral("|L1|L2|"), true), 2);
+    EXPECT_EQ(c.ExtraeSerieLote(QStringLiteral("|a|b|"), 2), QStringLiteral("b"));
+    QString serie = QStringLiteral("|1|"), lote = L("|L1ÿ|");
+    EXPECT_EQ(c.ExtraeSerieLoteConValor(serie, lote), QStringLiteral("L1"));
+    EXPECT_EQ(c.StrSerieLote(QStringLiteral("|x|X|")), QStringLiteral(" x"));
+    EXPECT_EQ(c.InsertaCHR255(QStringLiteral("L1")), L("|L1ÿ|"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+class ListaPipeGuardada : public VoucherTest, public ::testing::WithParamInterface<bool> {};
+
+// Stored voucher lines keep their lists; the loader puts them back as they were
+// stored, so a list with Chr(255) written on either way to the database reads
+// back the same on both.
+TEST_P(ListaPipeGuardada, AStoredListReadsBackEqual)
+{
+    data::DB_Dll &g = data::gDB();
+    const QString path = g.gDBName;
+    if (GetParam()) {
+        g.gCnn->Close();
+        g.gServidor = QStringLiteral("odbc");
+        g.OpenServerADODB(false, 3, QStringLiteral("Driver=SQLite3;Database=") + path + QLatin1Char(';'), false,
+                          false);
+        ASSERT_TRUE(g.gOpenFlag);
+        ASSERT_TRUE(ado::translateConnectionString(g.gCnn->ConnectionString()).kind == ado::BackendTarget::Odbc);
+    }
+    const QString lotes = listapipe::InsertaCHR255(QStringLiteral("|L1|Lote ñ'2|"));
+    const QString series = L("|ÿS1|L3ÿS2|");
+    g.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, ID, Nro_Lote, Nro_Serie) "
+                                        "VALUES ('FC', '000100000077A', 1, ")
+                         + data::LiteralSQL(lotes) + QStringLiteral(", ") + data::LiteralSQL(series)
+                         + QStringLiteral(")"));
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    g.AbrirRecordset(QStringLiteral("SELECT Nro_Lote, Nro_Serie FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                    "'000100000077A'"),
+                     rs);
+    ASSERT_FALSE(rs->EOF());
+    EXPECT_EQ(rs->fields().Item(QStringLiteral("Nro_Lote")).Value().toString(), lotes);
+    EXPECT_EQ(rs->fields().Item(QStringLiteral("Nro_Serie")).Value().toString(), series);
+    // The same row read on the other way to the database.
+    const QString otra = GetParam() ? testsupport::valueOf(path, QStringLiteral("SELECT Nro_Lote FROM "
+                                                                               "V_MV_CPTEINSUMOS WHERE ID = 1 AND "
+                                                                               "IDCOMPROBANTE = '000100000077A'"))
+                                    : lotes;
+    EXPECT_EQ(otra, lotes);
+    QStringList arreglo;
+    listapipe::DescomponeSerieLote(lotes, arreglo);
+    EXPECT_EQ(arreglo, (QStringList{L("L1ÿ"), L("Lote ñ'2ÿ"), ""}));
+    g.CierraRecordset(rs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ListaPipeGuardada, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? std::string("Odbc") : std::string("Embebido"); });
+
+} // namespace
