@@ -670,6 +670,10 @@ CREATE TABLE V_TA_CPTE (
     M_NRO_HASTA            int,
     VenceM                 datetime,
     fechahora_modificacion varchar(20) COLLATE SQLSRV,
+    -- Stock direction ("E" in, "S" out), VAT-book sign and the entry side of the type.
+    ES                     varchar(1)  COLLATE SQLSRV,
+    Signo                  smallint,
+    DebeHaber              varchar(1)  COLLATE SQLSRV,
     PRIMARY KEY (CODIGO, Talonario)
 );
 
@@ -777,14 +781,59 @@ CREATE TABLE MV_VIAJES (
     PRIMARY KEY (TC, IDCOMPROBANTE, IDCOMPLEMENTO)
 );
 
--- Stock movements: one row per voucher line, lot and serial.
+-- Stock movements: one row per voucher line, lot and serial, its columns in the
+-- order stock posting writes them (Id is the row's own number). The sign of a
+-- movement is in its quantities: outgoing rows are negative. Codes are stored
+-- in their code form (deposits, units, motives, business units, currencies,
+-- cash boxes and technicians in 4 characters; articles, lots and serials in 25).
 CREATE TABLE V_MV_STOCK (
-    Id            INTEGER PRIMARY KEY AUTOINCREMENT,
-    TC            varchar(4)  COLLATE SQLSRV NOT NULL,
-    IDCOMPROBANTE varchar(13) COLLATE SQLSRV NOT NULL,
-    IDCOMPLEMENTO int NOT NULL DEFAULT 0,
-    idarticulo    varchar(25) COLLATE SQLSRV,
-    NROLOTE       varchar(25) COLLATE SQLSRV
+    Id                   INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC                   varchar(4)   COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE        varchar(13)  COLLATE SQLSRV NOT NULL,
+    IDCOMPLEMENTO        int NOT NULL DEFAULT 0,
+    Secuencia            float,
+    Fecha                datetime,
+    IdCaja               varchar(4)   COLLATE SQLSRV,
+    IdDeposito           varchar(4)   COLLATE SQLSRV,
+    IDDEPOSITO_DESTINO   varchar(4)   COLLATE SQLSRV,
+    IdPosicion           varchar(15)  COLLATE SQLSRV,
+    idarticulo           varchar(25)  COLLATE SQLSRV,
+    Descripcion          varchar(100) COLLATE SQLSRV,
+    NROLOTE              varchar(25)  COLLATE SQLSRV,
+    ControladoPor        varchar(50)  COLLATE SQLSRV,
+    IdOrigen             varchar(4)   COLLATE SQLSRV,
+    NroSerie             varchar(25)  COLLATE SQLSRV,
+    IdUnidad             varchar(4)   COLLATE SQLSRV,
+    Cantidad             float,
+    CantidadUD           float,
+    IdUnidadBase         varchar(4)   COLLATE SQLSRV,
+    CuentaProveedor      varchar(15)  COLLATE SQLSRV,
+    IdMotivoStock        varchar(4)   COLLATE SQLSRV,
+    PrecioVenta          money,
+    Importe_S_Iva        money,
+    Costo                money,
+    Impuestos            money,
+    DtoItem              money,
+    Tc_Origen            varchar(4)   COLLATE SQLSRV,
+    IdComprobante_Origen varchar(13)  COLLATE SQLSRV,
+    Id_Origen            int,
+    IVARI                money,
+    IVARNI               money,
+    IdTecnico            varchar(4)   COLLATE SQLSRV,
+    EQUIV_UDBASE         float,
+    IDINSERT             int,
+    IDCOMPULSA           int,
+    Oferta               money,
+    IdVendedor           varchar(4)   COLLATE SQLSRV,
+    Importe_Ud           money,
+    Ud_Pr                varchar(4)   COLLATE SQLSRV,
+    UNEGOCIO             varchar(4)   COLLATE SQLSRV,
+    ARTMONEDA            varchar(4)   COLLATE SQLSRV,
+    ARTCOTIZACION        money,
+    EnComodato           int,
+    CANT_BL              int,
+    CANT_KG              int,
+    CANT_M3              int
 );
 CREATE INDEX IX_V_MV_STOCK_Cpte ON V_MV_STOCK (TC, IDCOMPROBANTE);
 

@@ -169,6 +169,25 @@ public:
                          bool lEsModificacion, bool GeneraSentencia = true, QString *SentenciaSQL = nullptr,
                          const QString &NroAsiento = {}, const QString &Cuenta = {}, const QString &ProcesoLote = {});
 
+    // ---- voucher sign, SPNL test and automatic lot (signo.cpp) ------------------
+    // The sign of a voucher type (V_TA_CPTE by its stored 4-character code). For
+    // stock (LibroIVA false): +1 when the type brings goods in, -1 when it takes
+    // them out, by ES and else by the type lists; a type in no list counts +1.
+    // For the VAT book: "NC" and "ENC" -1 without reading; "ND" -1 only with
+    // DebitoProveedor; else by the lists, Sistema, DebeHaber and the stored
+    // Signo. A type not in the table shows "El Tipo de Comprobante informado no
+    // existe en la tabla de comprobantes" and gives 0. Failures go to the data
+    // layer's handler ("ObtieneSignoComprobante%"); leaving gives the result as
+    // it stands.
+    std::int16_t ObtieneSignoComprobante(const QString &TC, bool LibroIVA = false);
+    // True when the origin voucher (Tcp, IdCptep) already has a stock movement of
+    // type 'spnl'. No handler: failures reach the caller.
+    bool TieneSPNL(const QString &Tcp, const QString &IdCptep);
+    // The next automatic lot (automatic lots are stored beginning with a blank):
+    // the highest one + 1 as a whole numeral, "1" when there is none. Two calls
+    // before the first lot is written give the same number. No handler.
+    QString ObtieneLoteAutomatico();
+
     // ---- packed lists (listas.cpp; the rules live in voucher/listapipe) ---------
     void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo);
     void DescomponePosicionCantidadLote(const QString &Posicion_Lote, const QString &PIPELotes,

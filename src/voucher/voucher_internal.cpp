@@ -9,6 +9,15 @@ namespace voucher::detail {
 
 bool cfgSi(const char *clave) { return flagActivo(session::Cfg(QString::fromLatin1(clave))); }
 
+bool esTipo(const QString &TC, std::initializer_list<const char *> tipos)
+{
+    const QString t = vb::Trim(TC);
+    for (const char *tipo : tipos)
+        if (vb::sameText(t, QString::fromLatin1(tipo)))
+            return true;
+    return false;
+}
+
 bool esLinea(const ui::GridControl &g, int fila) { return !vb::Trim(g.TextMatrix(fila, 0)).isEmpty(); }
 
 long lineas(const ui::GridControl &g)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 namespace ui {
 class GridControl;
@@ -18,6 +19,9 @@ namespace voucher::detail {
 
 // A configuration flag of the company settings is on ("SI" in any letter case).
 bool cfgSi(const char *clave);
+
+// The voucher type, trimmed, is one of the types (letter case ignored).
+bool esTipo(const QString &TC, std::initializer_list<const char *> tipos);
 
 // The object an argument refers to; a missing one fails as the runtime's
 // "object variable not set".
