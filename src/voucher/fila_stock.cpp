@@ -1,0 +1,341 @@
+#include "voucher/fila_stock.h"
+
+#include "data/db_dll.h"
+#include "data/literal_sql.h"
+#include "dorvzel2/dorvzel2.h"
+#include "lookup/buscar_registro.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/vberror.h"
+#include "platform/ui/grid_control.h"
+#include "session/cargar_configuracion.h"
+#include "session/sentencias.h"
+#include "state/session_state.h"
+#include "voucher/cls_cmn_cptes.h"
+
+#include <cmath>
+
+namespace voucher {
+
+namespace {
+
+// Grid columns of the article grid that the row reads or writes.
+enum Col : int {
+    cArticulo = 0, cDescripcion = 1, cPosicion = 4, cUnidad = 5, cDeposito = 6, cCantidad = 8,
+    cCoeficiente = 10, cUDEquiv = 11, cCantEquiv = 12, cDescuento = 14, cUnidadPrecio = 15, cImporteUd = 16,
+    cPrecio = 17, cExento = 19, cPrecioSinIva = 20, cPideSerie = 22, cIva = 36, cCpteOrigen = 37,
+    cIdCpteOrigen = 38, cLoteOrigen = 39, cLoteAduana = 40, cCosto = 41, cImpuestos = 43, cUnidadBase = 44,
+    cIva2 = 48, cPideTalle = 64, cVolumen = 65, cBultos = 66, cPeso = 67, cCantidadBase = 77, cUsaCantidadBase = 79,
+    cIdInsert = 83, cIdCompulsa = 84, cOferta = 88, cMotivo = 89, cControladoPor = 90, cComodato = 91, cItc = 96,
+};
+
+const dorvzel2::ClsUtil &util() { return dorvzel2::gUtil(); }
+QString codigo(const QString &t, int ancho) { return util().FormatoCodigo(t, ancho); }
+QString texto(const QString &t) { return data::LiteralSQL(t); }
+QString numero(const vb::Variant &v) { return data::gDB().SQLValue(v, QStringLiteral("@")).toString(); }
+QString sinApostrofes(const QString &t) { return util().QuitarCaracteres(t, QStringLiteral("'")); }
+bool esMarcaNull(const QString &t) { return vb::sameText(vb::Trim(t), QStringLiteral("NULL")); }
+const QString kNull = QStringLiteral("NULL");
+
+// A flag cell read leniently: blank, "0", "NO", "N", "FALSE" and "FALSO" are false.
+bool bandera(QString celda) { return session::TextoABoolean(celda, true); }
+
+// The number of a cell as an amount; a blank cell reads 0.
+vb::Currency importe(const QString &celda) { return util().ValorMoneda(celda); }
+double cantidadDe(const QString &celda) { return importe(celda).toDouble(); }
+
+[[noreturn]] void numeroDemasiadoLargo(int fila, const char *que, const QString &numero)
+{
+    throw vb::VbError(vb::ErrInvalidArgument,
+                      QStringLiteral("El %1 \"%2\" de la línea %3 tiene %4 caracteres: se guardan %5 como máximo y "
+                                     "no se grabará confundido con otro")
+                          .arg(QString::fromUtf8(que), vb::Trim(numero), QString::number(fila),
+                               QString::number(vb::Trim(numero).size()), QString::number(kLargoLoteSerie)));
+}
+
+class Fila {
+public:
+    Fila(const ClsCmnCptes &c, ui::GridControl &grid, const ItemStock &item, ParametrosStock &p, EstadoPosteo &e)
+        : c_(c), g_(grid), it_(item), p_(p), e_(e)
+    {
+    }
+
+    QString armar()
+    {
+        if (vb::Trim(it_.lote).size() > kLargoLoteSerie)
+            numeroDemasiadoLargo(it_.fila, "lote", it_.lote);
+        if (vb::Trim(it_.serie).size() > kLargoLoteSerie)
+            numeroDemasiadoLargo(it_.fila, "número de serie", it_.serie);
+        session::ListaCampos &lista = session::gListaCampos();
+        lista.clear();
+        identidad();
+        depositos();
+        campo("IdPosicion", texto(sinApostrofes(vb::Trim(celda(cPosicion)))));
+        campo("IdArticulo", texto(articulo()));
+        campo("Descripcion", texto(descripcion()));
+        campo("NroLote", loteOSerie(it_.lote));
+        despacho();
+        const bool sinSerie = p_.EsTransferencia && !bandera(celda(cPideSerie)) && it_.signo == 1;
+        campo("NroSerie", sinSerie ? kNull : loteOSerie(it_.serie));
+        campo("IdUnidad", vb::Trim(celda(cUnidad)).isEmpty() ? kNull : texto(codigo(vb::Trim(celda(cUnidad)), 4)));
+        cantidades();
+        cuenta();
+        motivo();
+        campo("PrecioVenta", numero(importe(celda(cPrecio))));
+        campo("Importe_S_Iva", numero(importe(celda(cPrecioSinIva))));
+        campo("Costo", numero(costo()));
+        campo("Impuestos", numero(importe(celda(cImpuestos)) + importe(celda(cItc))));
+        campo("DtoItem", numero(importe(celda(cDescuento))));
+        origen();
+        campo("IVARI", numero(ivaRI()));
+        campo("IVARNI", numero(importe(celda(cIva2))));
+        if (!esMarcaNull(p_.IdTecnico))
+            campo("IdTecnico", texto(codigo(vb::Trim(p_.IdTecnico), 4)));
+        if (celda(cCoeficiente).isEmpty())
+            g_.setTextMatrix(it_.fila, cCoeficiente, QStringLiteral("1"));
+        campo("EQUIV_UDBASE", numero(importe(celda(cCoeficiente))));
+        campo("IDINSERT", numero(importe(celda(cIdInsert))));
+        campo("IDCOMPULSA", numero(importe(celda(cIdCompulsa))));
+        campo("Oferta", numero(importe(celda(cOferta))));
+        campo("IdVendedor", texto(p_.IdVendedor));
+        campo("Importe_Ud", numero(importe(celda(cImporteUd))));
+        campo("Ud_Pr", texto(codigo(vb::Trim(celda(cUnidadPrecio)), 4)));
+        campo("UNEGOCIO", texto(codigo(vb::Trim(session::session().gUNegocio), 4)));
+        campo("ARTMONEDA", texto(codigo(p_.ArtMoneda, 4)));
+        campo("ARTCOTIZACION", numero(p_.ArtCotizacion));
+        bultosPesoVolumen();
+        QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
+        session::ArmarValores(sql, lista, true);
+        return sql;
+    }
+
+private:
+    QString celda(int col) const { return g_.TextMatrix(it_.fila, col); }
+    void campo(const char *nombre, const QString &literal)
+    {
+        session::gListaCampos().append({QString::fromLatin1(nombre), literal});
+    }
+    QString articulo() const { return codigo(vb::Trim(celda(cArticulo)), 25); }
+    bool conLoteOSerie() const { return !vb::Trim(it_.lote).isEmpty() || !vb::Trim(it_.serie).isEmpty(); }
+    QString loteOSerie(const QString &n) const { return vb::Trim(n).isEmpty() ? kNull : texto(n); }
+
+    void identidad()
+    {
+        campo("TC", texto(codigo(vb::Trim(p_.TC), 4)));
+        campo("IdComprobante", texto(p_.SucNroLetra));
+        // The complement is a number: only its whole-number value reaches the row.
+        if (!p_.esCompras)
+            campo("IdComplemento", QString::number(vb::CLng(vb::Variant(vb::Val(p_.IdComplemento)))));
+        campo("Secuencia", QString::number(double(it_.secuencia)));
+        campo("Fecha", texto(p_.fecha));
+        QString &caja = session::session().gCaja;
+        caja = sinApostrofes(caja);
+        if (!vb::Trim(caja).isEmpty())
+            campo("IdCaja", texto(codigo(vb::Trim(caja), 4)));
+    }
+
+    // A deposit parameter is a literal already; the marker NULL stays no deposit.
+    static QString depositoDado(const QString &preparado)
+    {
+        const QString d = codigo(preparado, 4);
+        if (esMarcaNull(d))
+            return kNull;
+        return d.endsWith(QLatin1Char('\'')) ? d : texto(d);
+    }
+
+    void depositos()
+    {
+        if (it_.pasada == 2) {
+            campo("IdDeposito", p_.IdDepositoDestino);
+        } else if (p_.SignoRemota == 1) {
+            campo("IdDeposito", p_.IdDeposito);
+        } else {
+            const QString propio = vb::Trim(celda(cDeposito));
+            const QString linea = propio.isEmpty() ? depositoDado(p_.IdDeposito) : texto(codigo(propio, 4));
+            e_.depositoLinea.insert(it_.fila, linea);
+            campo("IdDeposito", linea);
+        }
+        if (!p_.EsTransferencia)
+            return;
+        const QString nulo = QStringLiteral("null");
+        if (it_.pasada == 2) {
+            const QString linea = e_.depositoLinea.value(it_.fila);
+            campo("IDDEPOSITO_DESTINO", vb::Trim(linea).isEmpty() ? nulo : codigo(linea, 4));
+        } else {
+            campo("IDDEPOSITO_DESTINO",
+                  vb::Trim(p_.IdDepositoDestino).isEmpty() ? nulo : codigo(p_.IdDepositoDestino, 4));
+        }
+    }
+
+    QString descripcion() const
+    {
+        QString d = vb::Trim(celda(cDescripcion));
+        if (d.size() > c_.gLenDesc)
+            d = d.left(c_.gLenDesc);
+        return sinApostrofes(d);
+    }
+
+    void despacho()
+    {
+        QString controlador, procedencia;
+        if (!vb::Trim(it_.lote).isEmpty())
+            lookup::BuscarDespacho(it_.lote, controlador, procedencia);
+        QString ctrl = vb::Trim(celda(cControladoPor));
+        if (ctrl.isEmpty())
+            ctrl = vb::Trim(sinApostrofes(vb::Trim(celda(cLoteAduana))));
+        if (ctrl.isEmpty())
+            ctrl = vb::Trim(sinApostrofes(vb::Trim(p_.Aduana)));
+        if (ctrl.isEmpty())
+            ctrl = vb::Trim(controlador);
+        campo("ControladoPor", texto(ctrl));
+        QString origen;
+        for (const QString &candidato : {celda(cLoteOrigen), p_.LoteOrigen, procedencia}) {
+            if (!vb::Trim(candidato).isEmpty()) {
+                origen = texto(codigo(vb::Trim(candidato), 4));
+                break;
+            }
+        }
+        campo("IdOrigen", origen.isEmpty() ? kNull : origen);
+    }
+
+    void cantidades()
+    {
+        const double lineaQ = cantidadDe(celda(cCantidad));
+        double tomada = it_.cantidad;
+        if (it_.signo == 1) {
+            // Sizes and a serial without lot take the item's quantity; one unit per
+            // serial of an article that asks for them, the line when it has one item.
+            const bool serieSinLote = !vb::Trim(it_.serie).isEmpty() && vb::Trim(it_.lote).isEmpty();
+            if (!bandera(celda(cPideTalle)) && !serieSinLote && bandera(celda(cPideSerie)) && conLoteOSerie())
+                tomada = it_.cantidadItems > 1 ? 1 : lineaQ;
+        } else if (conLoteOSerie() || it_.cantidad > 0) {
+            if (vb::sameText(vb::Trim(celda(cUnidad)), vb::Trim(celda(cUnidadBase)))
+                || importe(celda(cCoeficiente)) == vb::Currency::fromScaled(10000)) {
+                g_.setTextMatrix(it_.fila, cCantidadBase, vb::Variant(it_.cantidad).toString());
+            } else {
+                tomada = lineaQ;
+            }
+        } else {
+            tomada = lineaQ;
+        }
+        const double cantidad = tomada * it_.signo;
+        campo("Cantidad", numero(cantidad));
+
+        g_.setTextMatrix(it_.fila, cUDEquiv, codigo(vb::Trim(celda(cUDEquiv)), 4));
+        if (celda(cUsaCantidadBase).isEmpty())
+            g_.setTextMatrix(it_.fila, cUsaCantidadBase, QStringLiteral("0"));
+        const QString base = vb::Trim(celda(cUnidadBase));
+        const double enBase = cantidadDe(celda(cCantidadBase));
+        const int s = it_.signo;
+        if (bandera(celda(cUsaCantidadBase))) {
+            if (base.isEmpty())
+                return;
+            campo("CantidadUD", numero(s * enBase));
+            campo("IdUnidadBase", texto(codigo(base, 4)));
+        } else if (p_.confirmaUDEquiv) {
+            campo("CantidadUD", numero(s * cantidadDe(celda(cCantEquiv))));
+            campo("IdUnidadBase", texto(codigo(vb::Trim(celda(cUDEquiv)), 4)));
+        } else if (!base.isEmpty()) {
+            const bool tomaCantidad = conLoteOSerie() || (s == 1 && enBase == 0 && cantidad != 0);
+            campo("CantidadUD", numero(tomaCantidad ? cantidad : s * enBase));
+            campo("IdUnidadBase", texto(codigo(base, 4)));
+        } else {
+            campo("CantidadUD", numero(conLoteOSerie() ? cantidad : s * lineaQ));
+            campo("IdUnidadBase", texto(codigo(vb::Trim(celda(cUnidad)), 4)));
+        }
+    }
+
+    void cuenta()
+    {
+        QString a = vb::Trim(p_.Cuenta);
+        if (vb::sameText(a, QStringLiteral("PorDefault"))) {
+            a = vb::Trim(data::gDB()
+                             .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(), QStringLiteral("CUENTAPROVEEDOR"),
+                                         QStringLiteral("IDARTICULO"))
+                             .toString());
+            if (a.isEmpty())
+                a = kNull;
+        }
+        if (!esMarcaNull(a))
+            campo("CuentaProveedor", texto(a));
+        e_.cuentaItem = a;
+    }
+
+    void motivo()
+    {
+        if (p_.motivoDelGrid)
+            p_.IdMotivoStock = texto(codigo(celda(cMotivo), 4));
+        p_.IdMotivoStock = sinApostrofes(p_.IdMotivoStock);
+        campo("IdMotivoStock",
+              esMarcaNull(p_.IdMotivoStock) ? kNull : texto(codigo(vb::Trim(p_.IdMotivoStock), 4)));
+    }
+
+    vb::Currency costo() const
+    {
+        const vb::Currency propio = importe(celda(cCosto));
+        if (propio != vb::Currency())
+            return propio;
+        const vb::Variant maestro = data::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(),
+                                                           QStringLiteral("Costo"), QStringLiteral("idarticulo"), 8,
+                                                           QString(), false);
+        return importe(maestro.isNull() || maestro.isEmpty() ? QString() : maestro.toString());
+    }
+
+    void origen()
+    {
+        if (p_.tcOrigenDelGrid)
+            p_.TcOrigen = vb::Trim(vb::Left(celda(cCpteOrigen), 4));
+        p_.TcOrigen = sinApostrofes(p_.TcOrigen);
+        campo("Tc_Origen", esMarcaNull(p_.TcOrigen) ? kNull : texto(p_.TcOrigen));
+        if (p_.comprobanteOrigenDelGrid)
+            p_.ComprobanteOrigen = texto(vb::Trim(vb::Mid(celda(cCpteOrigen), 5, 13)));
+        campo("IdComprobante_Origen", p_.ComprobanteOrigen);
+        campo("Id_Origen", numero(importe(celda(cIdCpteOrigen))));
+    }
+
+    // A line with a VAT rate of 0 takes the default rate unless it is exempt:
+    // the loader marks exempt lines with any whole number other than 0 ("1" or "-1").
+    vb::Currency ivaRI() const
+    {
+        const vb::Currency iva = importe(celda(cIva));
+        const bool exento = vb::CLng(vb::Variant(importe(celda(cExento)))) != 0;
+        if (iva == vb::Currency() && !exento)
+            return vb::Currency::fromDouble(c_.piva());
+        return iva;
+    }
+
+    void bultosPesoVolumen()
+    {
+        const QString comodato = celda(cComodato);
+        campo("EnComodato", numero(importe(comodato)));
+        const auto entero = [&](int col) {
+            return QString::number(qint64(std::nearbyint(util().ValorDoble(celda(col)))) * it_.signo);
+        };
+        campo("CANT_BL", entero(cBultos));
+        campo("CANT_KG", entero(cPeso));
+        campo("CANT_M3", entero(cVolumen));
+        if (!e_.enComodato && vb::Val(comodato) == 1)
+            e_.enComodato = true;
+    }
+
+    const ClsCmnCptes &c_;
+    ui::GridControl &g_;
+    const ItemStock &it_;
+    ParametrosStock &p_;
+    EstadoPosteo &e_;
+};
+
+} // namespace
+
+QString ArmarFilaStock(const ClsCmnCptes &c, ui::GridControl &grid, const ItemStock &item, ParametrosStock &p,
+                       EstadoPosteo &e)
+{
+    try {
+        return Fila(c, grid, item, p, e).armar();
+    } catch (...) {
+        // The shared list is the builders' work area: a failed row leaves nothing in it.
+        session::gListaCampos().clear();
+        throw;
+    }
+}
+
+} // namespace voucher
