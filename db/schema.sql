@@ -219,7 +219,10 @@ CREATE TABLE MV_ASIENTOS (
     CABCuenta           varchar(15)  COLLATE SQLSRV,
     CABNombre           varchar(60)  COLLATE SQLSRV,
     Unegocio            varchar(4)   COLLATE SQLSRV,
-    IdCajas             varchar(4)   COLLATE SQLSRV
+    IdCajas             varchar(4)   COLLATE SQLSRV,
+    -- A cost-of-goods-sold entry (type CMV): the sale's type and 13-character id.
+    TC_ORIGEN           varchar(4)   COLLATE SQLSRV,
+    CPTE_ORIGEN         varchar(13)  COLLATE SQLSRV
 );
 
 -- Entry lines per cost centre, numbered as the entries of MV_ASIENTOS.
@@ -295,7 +298,9 @@ CREATE TABLE V_MA_ARTICULOS (
     TasaIVA        money,
     Descripabrev   varchar(30)  COLLATE SQLSRV,
     procedencia    varchar(20)  COLLATE SQLSRV,
-    Costo          money
+    Costo          money,
+    -- The article's stock account, the other side of a stock entry.
+    cuentacontableC varchar(15) COLLATE SQLSRV
 );
 
 -- Article types. The loader looks a type up by IdTipo, the totals grid by Tipo:
@@ -836,6 +841,54 @@ CREATE TABLE V_MV_STOCK (
     CANT_M3              int
 );
 CREATE INDEX IX_V_MV_STOCK_Cpte ON V_MV_STOCK (TC, IDCOMPROBANTE);
+
+-- Stock motives with the contra account of their stock entry.
+CREATE TABLE V_TA_MOTIVOSTOCK (
+    IDMOTIVOSTOCK  varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION    varchar(50) COLLATE SQLSRV,
+    CUENTACONTABLE varchar(15) COLLATE SQLSRV
+);
+
+-- Sale motives, and their default accounts per VAT condition (CondIva "   1" to
+-- "   8"); COSTO_MERCADERIA is the cost-of-goods-sold account.
+CREATE TABLE V_TA_MotivoVta (
+    IdMotivoVta varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+CREATE TABLE V_TA_Input_Ventas (
+    IdMotivoVta      varchar(4)  COLLATE SQLSRV NOT NULL,
+    CondIva          varchar(4)  COLLATE SQLSRV NOT NULL,
+    Repuestos        varchar(15) COLLATE SQLSRV,
+    Servicios        varchar(15) COLLATE SQLSRV,
+    Otros            varchar(15) COLLATE SQLSRV,
+    V_DFI_CTAVTA     varchar(15) COLLATE SQLSRV,
+    V_DFI_IMPINT     varchar(15) COLLATE SQLSRV,
+    V_DFI_PERCIB     varchar(15) COLLATE SQLSRV,
+    V_DFI_PERCIVA    varchar(15) COLLATE SQLSRV,
+    V_DFI_PERCGAN    varchar(15) COLLATE SQLSRV,
+    V_DFI_DESCUENTO  varchar(15) COLLATE SQLSRV,
+    C_CFI_CTACPRA    varchar(15) COLLATE SQLSRV,
+    C_CFI_IMPINT     varchar(15) COLLATE SQLSRV,
+    C_CFI_PERCIB     varchar(15) COLLATE SQLSRV,
+    C_CFI_PERCIVA    varchar(15) COLLATE SQLSRV,
+    C_CFI_PERCGAN    varchar(15) COLLATE SQLSRV,
+    C_CFI_DESCUENTO  varchar(15) COLLATE SQLSRV,
+    PG_DESCUENTO     varchar(15) COLLATE SQLSRV,
+    PG_RETGAN        varchar(15) COLLATE SQLSRV,
+    PG_RETIB         varchar(15) COLLATE SQLSRV,
+    PG_RETIVA        varchar(15) COLLATE SQLSRV,
+    PG_ANTICIPOS     varchar(15) COLLATE SQLSRV,
+    CB_DESCUENTO     varchar(15) COLLATE SQLSRV,
+    CB_RETGAN        varchar(15) COLLATE SQLSRV,
+    CB_RETIB         varchar(15) COLLATE SQLSRV,
+    CB_RETIVA        varchar(15) COLLATE SQLSRV,
+    CB_ANTICIPOS     varchar(15) COLLATE SQLSRV,
+    DFI_IVARI        varchar(15) COLLATE SQLSRV,
+    DFI_IVARNI       varchar(15) COLLATE SQLSRV,
+    COSTO_MERCADERIA varchar(15) COLLATE SQLSRV,
+    V_DFI_IMPITC     varchar(15) COLLATE SQLSRV,
+    PRIMARY KEY (IdMotivoVta, CondIva)
+);
 
 -- Stock per article, deposit and lot (the columns read so far). Stock without
 -- a lot holds a Null (or blank) NroLote, so the lot is no part of a key; the

@@ -169,6 +169,25 @@ public:
                          bool lEsModificacion, bool GeneraSentencia = true, QString *SentenciaSQL = nullptr,
                          const QString &NroAsiento = {}, const QString &Cuenta = {}, const QString &ProcesoLote = {});
 
+    // ---- stock accounting entry (asiento_stock.cpp) ---------------------------
+    // The entry of a voucher's stock movement (or, TipoMov 99, the cost of goods
+    // sold of a sale, type "CMV") as MV_ASIENTOS statements, each after CR LF;
+    // nothing runs here but the take of a "CMV" number. Empty with the setting
+    // AsientosXStock off, for the types without a stock entry, a motive without
+    // an account, an entry already stored (whole grid), no registration type or
+    // no article line. Grid: the article grid or the differences grid
+    // ("MSFlexGridDif"). SoloRegistro 0: the whole grid; another value: that row,
+    // whose lines fold into the lines the voucher already has (UPDATE of
+    // IMPORTE). Secuencia (in/out, 1 when not given): the first line's sequence
+    // number; after the lines, the next free one. EsDebito: the total line's side.
+    // The entry number: whole grid, the database's next free one and never one
+    // this object gave before; single row, the one taken by the voucher's row 1
+    // (or its own when this object holds none of the voucher's). Failures go to
+    // the data layer's handler ("GenerarAsientoStock") and give "".
+    QString GeneraAsientoStock(ui::GridControl *Grid, QString &eMotivoStock, QString &TC, QString &Suc, QString &Nro,
+                               QString &letra, const QString &fecha, bool &EsDebito, std::int16_t TipoMov,
+                               long SoloRegistro = 0, std::int16_t *Secuencia = nullptr);
+
     // ---- voucher sign, SPNL test and automatic lot (signo.cpp) ------------------
     // The sign of a voucher type (V_TA_CPTE by its stored 4-character code). For
     // stock (LibroIVA false): +1 when the type brings goods in, -1 when it takes
@@ -206,6 +225,9 @@ private:
     double pivaRec_ = 0;
     bool asientosXStock_ = false;
     bool entregadoMostrador_ = false;
+    // The last entry number this object gave, and the voucher it belongs to.
+    double ultimoNroAsiento_ = 0;
+    QString asientoDeComprobante_;
 };
 
 } // namespace voucher

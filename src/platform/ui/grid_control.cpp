@@ -207,6 +207,7 @@ void MemoryGrid::Clear()
 
 // ---- FlexGridControl
 
+QString FlexGridControl::Name() const { return g_.objectName(); }
 int FlexGridControl::Rows() const { return g_.Rows(); }
 void FlexGridControl::setRows(int rows) { g_.setRows(rows); }
 int FlexGridControl::Cols() const { return g_.Cols(); }

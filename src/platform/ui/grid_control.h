@@ -58,6 +58,10 @@ public:
     virtual void Refresh() = 0;
     // Texts and cell formats; the shape, widths and alignments of the columns stay.
     virtual void Clear() = 0;
+
+    // The control's name in its window ("MSFlexGrid2", "MSFlexGridDif"): some
+    // members behave differently on a given grid of a voucher window.
+    virtual QString Name() const = 0;
 };
 
 // A grid in memory. A new grid has 2 rows and 2 columns, the current cell (1, 1),
@@ -107,6 +111,8 @@ public:
     void setRedraw(bool on) override { redraw_ = on; }
     void Refresh() override { ++refreshes_; }
     void Clear() override;
+    QString Name() const override { return name_; }
+    void setName(const QString &name) { name_ = name; }
 
     // For checks: how often Refresh ran; the colours and alignment of any cell.
     int refreshCount() const { return refreshes_; }
@@ -125,6 +131,7 @@ private:
     int fillStyle_ = flexFillSingle;
     double fontSize_ = 8.25;
     int width_;
+    QString name_;
     bool redraw_ = true;
     int refreshes_ = 0;
     std::vector<std::vector<QString>> cells_;
@@ -170,6 +177,7 @@ public:
     void setRedraw(bool on) override;
     void Refresh() override;
     void Clear() override;
+    QString Name() const override;   // the grid widget's object name
 
 private:
     FlexGrid &g_;
