@@ -91,6 +91,7 @@ public:
                                .step(paso(&Asiento::tiposSinAsiento))
                                .step(paso(&Asiento::claseDeMovimiento))
                                .step(paso(&Asiento::cuentaDelMotivo))
+                               .step(paso(&Asiento::numeroCostoMercaderia))
                                .step(paso(&Asiento::yaCargado))
                                .step(paso(&Asiento::tipoRegistro))
                                .step(paso(&Asiento::numeroAsiento))
@@ -150,8 +151,8 @@ private:
             motivo_ = session::Cfg(QString::fromLatin1(k.clave));
     }
 
-    // Cost of goods sold: the sale's side, and a number of its own type "CMV"
-    // taken for this entry, so that no other workstation writes the same one.
+    // Cost of goods sold: the sale's side and its identity; the entry is of type
+    // "CMV", under a number of its own taken for this workstation alone.
     bool costoMercaderia()
     {
         if (esTipo(tc_, {"FC", "TK", "TKFC", "FP", "ND"}))
@@ -163,6 +164,15 @@ private:
         tcOrigen_ = codigo(tc_, 4);
         cpteOrigen_ = suc_ + nro_ + letra_;
         tc_ = QStringLiteral("CMV");
+        return true;
+    }
+
+    // The "CMV" number is taken once the sale motive is known to have its
+    // account, so that an entry that cannot be written uses up no number.
+    bool numeroCostoMercaderia()
+    {
+        if (tipoMov_ != 99)
+            return true;
         bool modifica = false;
         return numbering::TomarNroComprobante(tc_, suc_, nro_, letra_, modifica, true, QString(), false)
                == numbering::Toma::Tomada;

@@ -285,6 +285,44 @@ TEST_F(AsientoStockTest, CostOfGoodsSoldTakesACmvNumber)
     EXPECT_EQ(boxes()[0].text, QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. no esta "
                                               "configurada la cuenta"));
     EXPECT_EQ(boxes()[0].title, QStringLiteral("Aviso al Operador"));
+    // An entry that cannot be written uses up no number.
+    EXPECT_EQ(valor(QStringLiteral("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CMV'")), QStringLiteral("7"));
 }
+
+// Numeric article codes in their stored form, apostrophes in the motive's
+// description and accounts, over both ways to the database.
+class AsientoStockMotores : public AsientoStockTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AsientoStockMotores, DemoDataAndApostrophesOverBothWays)
+{
+    data::DB_Dll &g = data::gDB();
+    const QString path = g.gDBName;
+    if (GetParam()) {
+        g.gCnn->Close();
+        g.gServidor = QStringLiteral("odbc");
+        g.OpenServerADODB(false, 3, QStringLiteral("Driver=SQLite3;Database=") + path + QLatin1Char(';'), false,
+                          false);
+        ASSERT_TRUE(g.gOpenFlag);
+        ASSERT_TRUE(ado::translateConnectionString(g.gCnn->ConnectionString()).kind == ado::BackendTarget::Odbc);
+    }
+    testsupport::execOn(path, QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, cuentacontableC) "
+                                             "VALUES ('                     1234', 'Clavo', '1.3''09')"));
+    testsupport::execOn(path, QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, "
+                                             "CUENTACONTABLE) VALUES ('   7', 'Rotura d''envase; --', '5.1''07')"));
+    renglones({{"1234", "4", "2,5"}, {"A1", "1", "10"}});
+    motivo = QStringLiteral("7");
+    const QString texto = asiento(QStringLiteral("AJN"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("'Rotura d''envase; --'"))) << texto.toStdString();
+    g.EjecutaConsultaSQL(texto);
+    EXPECT_EQ(g.gCnn->errors().Count(), 0);
+    EXPECT_EQ(testsupport::valueOf(path, QStringLiteral("SELECT group_concat(Cuenta || ' ' || [DEBE-HABER] || ' ' || "
+                                                        "Importe || ' ' || Detalle, ';') FROM (SELECT * FROM "
+                                                        "MV_ASIENTOS ORDER BY Secuencia)")),
+              QStringLiteral("5.1'07 D 20 Rotura d'envase; --;1.3'09 H 10 Rotura d'envase; --;1.3.01 H 10 Rotura "
+                             "d'envase; --"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, AsientoStockMotores, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? std::string("Odbc") : std::string("Embebido"); });
 
 } // namespace

@@ -292,6 +292,20 @@ TEST_F(FilaStockTest, HostileTextStaysInsideItsLiterals)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// A numeric article code (as the demo's) is written and looked up in its stored form.
+TEST_F(FilaStockTest, NumericArticleCodeInItsStoredForm)
+{
+    sql(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CUENTAPROVEEDOR, Costo) VALUES "
+                       "('                     1234', 'Clavo', 'UN', '2120', 0.75)"));
+    linea(1, {{0, "1234"}, {1, "Clavo"}, {5, "UN"}, {8, "10"}, {44, "UN"}});
+    const QString lote = QStringLiteral("7790001234567").rightJustified(25, QLatin1Char(' '));
+    const auto m = campos(fila(item(1, 1, 10, lote)));
+    EXPECT_EQ(m.value(QStringLiteral("IdArticulo")), QStringLiteral("'                     1234'"));
+    EXPECT_EQ(m.value(QStringLiteral("NroLote")), QLatin1Char('\'') + lote + QLatin1Char('\''));
+    EXPECT_EQ(m.value(QStringLiteral("CuentaProveedor")), QStringLiteral("'2120'"));
+    EXPECT_EQ(m.value(QStringLiteral("Costo")), QStringLiteral("0.75"));
+}
+
 // The row's INSERT runs unchanged over ODBC too.
 TEST_F(FilaStockTest, RowStoredOverOdbc)
 {
