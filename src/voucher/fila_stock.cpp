@@ -7,6 +7,7 @@
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
 #include "platform/ui/grid_control.h"
+#include "platform/ui/ui_services.h"
 #include "session/cargar_configuracion.h"
 #include "session/sentencias.h"
 #include "state/session_state.h"
@@ -72,6 +73,7 @@ public:
         campo("IdPosicion", texto(sinApostrofes(vb::Trim(celda(cPosicion)))));
         campo("IdArticulo", texto(articulo()));
         campo("Descripcion", texto(descripcion()));
+        ceder();
         campo("NroLote", loteOSerie(it_.lote));
         despacho();
         const bool sinSerie = p_.EsTransferencia && !bandera(celda(cPideSerie)) && it_.signo == 1;
@@ -105,10 +107,13 @@ public:
         bultosPesoVolumen();
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         session::ArmarValores(sql, lista, true);
+        ceder();
         return sql;
     }
 
 private:
+    // The posting keeps the window answering while it builds its rows.
+    static void ceder() { ui::services().DoEvents(); }
     QString celda(int col) const { return g_.TextMatrix(it_.fila, col); }
     void campo(const char *nombre, const QString &literal)
     {
@@ -217,7 +222,9 @@ private:
         } else {
             tomada = lineaQ;
         }
+        ceder();
         const double cantidad = tomada * it_.signo;
+        ceder();
         campo("Cantidad", numero(cantidad));
 
         g_.setTextMatrix(it_.fila, cUDEquiv, codigo(vb::Trim(celda(cUDEquiv)), 4));

@@ -2,6 +2,7 @@
 #include "voucher/voucher_internal.h"
 
 #include "data/db_dll.h"
+#include "dorvzel2/dorvzel2.h"
 #include "platform/ui/grid_control.h"
 #include "session/configuracion.h"
 
@@ -11,11 +12,10 @@ bool cfgSi(const char *clave) { return flagActivo(session::Cfg(QString::fromLati
 
 bool esTipo(const QString &TC, std::initializer_list<const char *> tipos)
 {
-    const QString t = vb::Trim(TC);
+    QStringList lista;
     for (const char *tipo : tipos)
-        if (vb::sameText(t, QString::fromLatin1(tipo)))
-            return true;
-    return false;
+        lista << QString::fromLatin1(tipo);
+    return dorvzel2::gUtil().EstaEnArreglo(TC, lista);
 }
 
 bool esLinea(const ui::GridControl &g, int fila) { return !vb::Trim(g.TextMatrix(fila, 0)).isEmpty(); }
