@@ -297,14 +297,8 @@ TEST_P(AsientoStockMotores, DemoDataAndApostrophesOverBothWays)
 {
     data::DB_Dll &g = data::gDB();
     const QString path = g.gDBName;
-    if (GetParam()) {
-        g.gCnn->Close();
-        g.gServidor = QStringLiteral("odbc");
-        g.OpenServerADODB(false, 3, QStringLiteral("Driver=SQLite3;Database=") + path + QLatin1Char(';'), false,
-                          false);
-        ASSERT_TRUE(g.gOpenFlag);
-        ASSERT_TRUE(ado::translateConnectionString(g.gCnn->ConnectionString()).kind == ado::BackendTarget::Odbc);
-    }
+    if (GetParam())
+        ASSERT_NO_FATAL_FAILURE(reabrirPorOdbc());
     testsupport::execOn(path, QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, cuentacontableC) "
                                              "VALUES ('                     1234', 'Clavo', '1.3''09')"));
     testsupport::execOn(path, QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, "

@@ -311,11 +311,7 @@ TEST_F(FilaStockTest, RowStoredOverOdbc)
 {
     data::DB_Dll &g = data::gDB();
     const QString path = g.gDBName;
-    g.gCnn->Close();
-    g.gServidor = QStringLiteral("odbc");
-    g.OpenServerADODB(false, 3, QStringLiteral("Driver=SQLite3;Database=") + path + QLatin1Char(';'), false, false);
-    ASSERT_TRUE(g.gOpenFlag);
-    ASSERT_TRUE(ado::translateConnectionString(g.gCnn->ConnectionString()).kind == ado::BackendTarget::Odbc);
+    ASSERT_NO_FATAL_FAILURE(reabrirPorOdbc());
     tornillo();
     g.EjecutaConsultaSQL(fila(item(1, 1, 3, QStringLiteral("L'9"))));
     EXPECT_EQ(g.gCnn->errors().Count(), 0);

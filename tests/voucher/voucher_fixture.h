@@ -56,6 +56,21 @@ protected:
 
     static void resetGlobals() { testsupport::resetSharedState(); }
 
+    // Reopens the shared connection on the same database through unixODBC (its
+    // SQLite driver). Call it under ASSERT_NO_FATAL_FAILURE.
+    void reabrirPorOdbc()
+    {
+        data::DB_Dll &g = data::gDB();
+        const QString path = g.gDBName;
+        g.gCnn->Close();
+        g.gServidor = QStringLiteral("odbc");
+        g.OpenServerADODB(false, 3, QStringLiteral("Driver=SQLite3;Database=") + path + QLatin1Char(';'), false,
+                          false);
+        ASSERT_TRUE(g.gOpenFlag);
+        ASSERT_TRUE(ado::translateConnectionString(g.gCnn->ConnectionString()).kind == ado::BackendTarget::Odbc)
+            << g.gCnn->ConnectionString().toStdString();
+    }
+
     void sql(const QString &statement) { data::gDB().cnn()->Execute(statement); }
 
     static QString lit(const QString &t) { return QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
