@@ -22,10 +22,10 @@ LoteTransaccion::~LoteTransaccion()
     }
 }
 
-void LoteTransaccion::enviar(const QString &lote)
+void LoteTransaccion::enviar(const QString &lote, long *afectadas)
 {
     abierta_ = true;
-    db_.EjecutaConsultaSQL(lote);
+    db_.EjecutaConsultaSQL(lote, afectadas);
 }
 
 void LoteTransaccion::confirmar()

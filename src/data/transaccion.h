@@ -22,9 +22,10 @@ public:
     LoteTransaccion(const LoteTransaccion &) = delete;
     LoteTransaccion &operator=(const LoteTransaccion &) = delete;
 
-    // Sends the batch; the transaction counts as open from here on, even when
-    // the batch fails part way.
-    void enviar(const QString &lote);
+    // Sends the batch (or the next part of it); the transaction counts as open
+    // from here on, even when the batch fails part way. `afectadas`, when given,
+    // receives the rows its statements changed (-1 when none did).
+    void enviar(const QString &lote, long *afectadas = nullptr);
     // COMMIT TRANSACTION; when it fails the transaction stays open (and is
     // rolled back at the end of the scope) and the failure goes on.
     void confirmar();

@@ -1,0 +1,184 @@
+#include "voucherpicker/eliminacion.h"
+
+#include "data/db_dll.h"
+#include "data/literal_sql.h"
+#include "dorvzel2/dorvzel2.h"
+#include "platform/ado/tsql_lexer.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/variant.h"
+#include "session/configuracion.h"
+#include "state/session_state.h"
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+
+namespace voucherpicker {
+
+namespace {
+
+// A number typed in a field takes its stored width; any other text stays as typed.
+QString conCeros(const QString &texto, const QString &patron)
+{
+    const QString t = vb::Trim(texto);
+    bool numero = false;
+    const double n = t.toDouble(&numero);
+    return numero ? vb::Format(vb::Variant(n), patron) : t;
+}
+
+QString l(const QString &t) { return data::LiteralSQL(t); }
+
+constexpr int kRondas = 20000;
+
+QByteArray derivar(const QString &clave, const QByteArray &sal, int rondas)
+{
+    QByteArray h = sal + clave.toUpper().toUtf8();
+    for (int i = 0; i < rondas; ++i)
+        h = QCryptographicHash::hash(sal + h, QCryptographicHash::Sha256);
+    return h;
+}
+
+} // namespace
+
+ComprobanteAEliminar LeerComprobante(const QString &tc, const QString &suc, const QString &nro,
+                                     const QString &letra, const QString &complemento)
+{
+    ComprobanteAEliminar c;
+    c.tipo = dorvzel2::gUtil().FormatoCodigo(vb::Trim(tc), 4);
+    c.sucursal = conCeros(suc, QStringLiteral("0000"));
+    c.numero = conCeros(nro, QStringLiteral("00000000"));
+    c.letra = vb::Trim(letra);
+    const QString comp = vb::Trim(complemento);
+    c.complemento = comp.isEmpty() || !comp.front().isDigit() ? 0 : qint64(vb::Fix(vb::Val(comp)));
+    return c;
+}
+
+Familia FamiliaDe(const QString &tipo)
+{
+    static const QStringList ventas{"FP", "NCFP", "FC", "NC", "ND", "NP", "RM", "OT", "PR", "CB", "CBFP", "CBCT", "PG", "OPG"};
+    static const QStringList compras{"FPC", "NCCP", "FCC", "NCC", "NDC", "OC", "RMC"};
+    const QString t = vb::Trim(tipo);
+    if (ventas.contains(t, Qt::CaseInsensitive))
+        return Familia::Ventas;
+    if (compras.contains(t, Qt::CaseInsensitive))
+        return Familia::Compras;
+    return Familia::Otra;
+}
+
+QStringList SentenciasEliminacion(const ComprobanteAEliminar &c)
+{
+    const QString porId = QStringLiteral(" WHERE TC = ") + l(c.tipo) + QStringLiteral(" AND IDCOMPROBANTE = ") + l(c.id())
+        + QStringLiteral(" AND IdComplemento = ") + QString::number(c.complemento);
+    const QString porNumero = QStringLiteral(" WHERE TC = ") + l(c.tipo) + QStringLiteral(" AND SUCURSAL = ") + l(c.sucursal)
+        + QStringLiteral(" AND NUMERO = ") + l(c.numero) + QStringLiteral(" AND LETRA = ") + l(c.letra);
+    QStringList s{
+        QStringLiteral("DELETE V_MV_STOCK") + porId,
+        QStringLiteral("DELETE V_MV_CPTEINSUMOS") + porId,
+        QStringLiteral("DELETE V_MV_CPTETAREAS") + porId,
+        QStringLiteral("DELETE V_MV_CPTE_OBSERV") + porId + QStringLiteral(" AND TIPO_OBS = 'OC'"),
+        QStringLiteral("DELETE V_MV_CPTE") + porId,
+        QStringLiteral("DELETE MV_APLICACION WHERE TCO_ORIGEN = ") + l(c.tipo) + QStringLiteral(" AND SUCURSAL_ORIGEN = ")
+            + l(c.sucursal) + QStringLiteral(" AND NUMERO_ORIGEN = ") + l(c.numero) + QStringLiteral(" AND LETRA_ORIGEN = ")
+            + l(c.letra),
+        QStringLiteral("DELETE MV_APLICACION") + porNumero,
+        QStringLiteral("DELETE MV_ASIENTOS") + porNumero,
+        QStringLiteral("DELETE V_MV_CTROL_CPTE") + porNumero,
+        QStringLiteral("DELETE V_MV_RESERVAS WHERE TC = ") + l(c.tipo) + QStringLiteral(" AND IDCOMPROBANTE=") + l(c.id()),
+    };
+    const QString t = vb::Trim(c.tipo);
+    if (vb::sameText(t, QStringLiteral("NC")))
+        s << QStringLiteral("UPDATE V_MV_BONOS_DETALLE SET IDNC=NULL WHERE IDNC = ") + l(c.id());
+    if (vb::sameText(t, QStringLiteral("FC")))
+        s << QStringLiteral("UPDATE V_MV_MUTUALES SET FACTURA=NULL WHERE FACTURA= ") + l(c.id());
+    return s;
+}
+
+QString AccionEliminada(const QString &insert)
+{
+    using ado::tsql::Token;
+    const auto toks = ado::tsql::lex(insert).tokens;
+    // The column's place in the name list, then the value at that place in VALUES.
+    int lista = 0, nivel = 0, columna = -1, indice = 0;
+    for (const Token &t : toks) {
+        if (t.is(Token::LParen)) {
+            if (++nivel == 1) {
+                ++lista;
+                indice = 0;
+            }
+        } else if (t.is(Token::RParen)) {
+            --nivel;
+        } else if (nivel == 1 && t.is(Token::Comma)) {
+            ++indice;
+        } else if (nivel == 1 && lista == 1 && t.isWord("TIPO_ACCION")) {
+            columna = indice;
+        } else if (nivel == 1 && lista == 2 && indice == columna && (t.is(Token::String) || t.is(Token::NString))) {
+            return insert.left(t.pos) + QStringLiteral("'E'") + insert.mid(t.pos + t.text.size());
+        }
+    }
+    return insert;
+}
+
+QString LineaLogInicio(const QString &pc, const QString &usuario, const QString &fecha, const ComprobanteAEliminar &c)
+{
+    return QStringLiteral("PC: ") + pc + QStringLiteral(" Usuario: ") + usuario + QStringLiteral("  Fecha : ") + fecha
+        + QStringLiteral(" TC: ") + c.tipo + QStringLiteral(" Sucursal:") + c.sucursal + QStringLiteral(" Numero: ")
+        + c.numero + QStringLiteral(" Letra: ") + c.letra + QStringLiteral(" Complemento: ") + QString::number(c.complemento);
+}
+
+QString LineaLogFin(long registros, const QString &usuarioSistema)
+{
+    return QStringLiteral("Registros Anulados ") + QString::number(registros) + QStringLiteral(" Usuario Sistema: ")
+        + usuarioSistema;
+}
+
+QString HashClaveEliminacion(const QString &clave, QByteArray sal)
+{
+    if (sal.isEmpty()) {
+        sal.resize(16);
+        for (char &b : sal)
+            b = char(QRandomGenerator::system()->generate() & 0xFF);
+    }
+    return QStringLiteral("sha256:%1:%2:%3")
+        .arg(kRondas)
+        .arg(QString::fromLatin1(sal.toHex()), QString::fromLatin1(derivar(clave, sal, kRondas).toHex()));
+}
+
+bool ClaveEliminacionCoincide(const QString &tecleada, const QString &guardada)
+{
+    const QStringList partes = vb::Trim(guardada).split(QLatin1Char(':'));
+    if (partes.size() != 4 || partes[0] != QLatin1String("sha256"))
+        return false;
+    bool ok = false;
+    const int rondas = partes[1].toInt(&ok);
+    const QByteArray sal = QByteArray::fromHex(partes[2].toLatin1());
+    const QByteArray esperado = QByteArray::fromHex(partes[3].toLatin1());
+    if (!ok || rondas < 1 || sal.isEmpty() || esperado.size() != 32)
+        return false;
+    const QByteArray h = derivar(tecleada, sal, rondas);
+    // Compared in full, whatever byte differs first.
+    int diferencia = 0;
+    for (int i = 0; i < 32; ++i)
+        diferencia |= h[i] ^ esperado[i];
+    return diferencia == 0;
+}
+
+bool PuedeEliminarComprobantes()
+{
+    data::DB_Dll &db = data::gDB();
+    const QString tarea = vb::Trim(session::Cfg(QString::fromLatin1(kTareaEliminacion)));
+    if (tarea.isEmpty())
+        return db.gEsAdmin;
+    QString sql = QStringLiteral("SELECT USUARIO FROM TA_TAREAS WHERE USUARIO = ")
+        + l(session::session().gUsuarioLogeado) + QStringLiteral(" AND TAREA = ") + l(tarea);
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    bool conFila = false;
+    vb::resumeNext([&] {
+        db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+        conFila = !rs->EOF();
+    });
+    vb::resumeNext([&] { db.CierraRecordset(rs); });
+    return conFila;
+}
+
+} // namespace voucherpicker

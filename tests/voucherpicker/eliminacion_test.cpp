@@ -1,0 +1,357 @@
+// The physical-deletion window driven with real keys on a generated database:
+// the password and the right, the whole batch and its audit rows and log, a batch
+// that fails part way, a voucher that does not exist, the family checks and
+// hostile text in every field.
+#include "dorvzel2/dorvzel2.h"
+#include "platform/runtime/datetime.h"
+#include "session/configuracion.h"
+#include "voucher/auditoria.h"
+#include "voucher/voucher_fixture.h"
+#include "voucherpicker/eliminacion.h"
+#include "voucherpicker/form1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QWidget *foco() { return QApplication::focusWidget(); }
+
+const QString kClave = QStringLiteral("dorv@");
+
+} // namespace
+
+class EliminacionTest : public VoucherTest {
+protected:
+    void SetUp() override
+    {
+        VoucherTest::SetUp();
+        for (const char *t : {
+                 "CREATE TABLE IF NOT EXISTS V_MV_CPTE_OBSERV (TC varchar(4), IDCOMPROBANTE varchar(13), IdComplemento int, TIPO_OBS varchar(2))",
+                 "CREATE TABLE IF NOT EXISTS MV_APLICACION (TCO_ORIGEN varchar(4), SUCURSAL_ORIGEN varchar(4), NUMERO_ORIGEN varchar(8), "
+                 "LETRA_ORIGEN varchar(1), TC varchar(4), SUCURSAL varchar(4), NUMERO varchar(8), LETRA varchar(1))",
+                 "CREATE TABLE IF NOT EXISTS V_MV_RESERVAS (TC varchar(4), IDCOMPROBANTE varchar(13))",
+                 "CREATE TABLE IF NOT EXISTS V_MV_BONOS_DETALLE (IDNC varchar(13))",
+                 "CREATE TABLE IF NOT EXISTS V_MV_MUTUALES (FACTURA varchar(13))",
+             })
+            sql(QString::fromLatin1(t));
+        sql(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        data::gDB().gEsAdmin = true;
+        setting(QString::fromLatin1(voucherpicker::kClaveEliminacion),
+                voucherpicker::HashClaveEliminacion(kClave, QByteArray("0123456789abcdef")));
+        voucher::fuentesBuchon().nombrePC = [] { return QStringLiteral("PC1"); };
+        voucher::fuentesBuchon().programa = [] { return QStringLiteral("ORBELIAELIM"); };
+        voucher::fuentesBuchon().ahora = [] { return QStringLiteral("14/12/26 20:00"); };
+        factura("000100000123A", true);
+    }
+    void TearDown() override
+    {
+        voucher::fuentesBuchon() = {};
+        VoucherTest::TearDown();
+    }
+
+    // An FC with header, two lines, two stock rows, an entry of three lines and
+    // its control row: nine rows.
+    void factura(const QString &id, bool anulada)
+    {
+        const QString suc = id.left(4), nro = id.mid(4, 8), letra = id.mid(12);
+        sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, ANULADA) VALUES ('FC', %1, 0, %2)")
+                .arg(lit(id))
+                .arg(anulada ? 1 : 0));
+        for (int i = 1; i <= 2; ++i) {
+            sql(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IdComplemento, ID) VALUES ('FC', %1, 0, %2)")
+                    .arg(lit(id))
+                    .arg(i));
+            sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', %1, 0)").arg(lit(id)));
+        }
+        for (int i = 1; i <= 3; ++i)
+            sql(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA) VALUES ('FC', %1, %2, %3)")
+                    .arg(lit(suc), lit(nro), lit(letra)));
+        sql(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('FC', %1, %2, %3)")
+                .arg(lit(suc), lit(nro), lit(letra)));
+    }
+
+    long cuenta(const QString &consulta)
+    {
+        ado::RecordsetPtr rs = data::gDB().cnn()->Execute(consulta);
+        return rs->fields().Item(0).Value().toLong();
+    }
+    long filasDe(const QString &id) const
+    {
+        auto *self = const_cast<EliminacionTest *>(this);
+        long n = 0;
+        for (const char *t : {"V_MV_CPTE", "V_MV_CPTEINSUMOS", "V_MV_STOCK"})
+            n += self->cuenta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDCOMPROBANTE = %2").arg(QLatin1String(t), lit(id)));
+        for (const char *t : {"MV_ASIENTOS", "V_MV_CTROL_CPTE"})
+            n += self->cuenta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SUCURSAL = %2 AND NUMERO = %3 AND LETRA = %4")
+                                  .arg(QLatin1String(t), lit(id.left(4)), lit(id.mid(4, 8)), lit(id.mid(12))));
+        return n;
+    }
+    QStringList acciones()
+    {
+        QStringList out;
+        ado::RecordsetPtr rs = data::gDB().cnn()->Execute(
+            QStringLiteral("SELECT Tipo_accion, IdComprobante, IdComplemento, Usuario, SYSTEMUSER FROM V_MV_CPTEACCIONES ORDER BY Id"));
+        for (; !rs->EOF(); rs->MoveNext()) {
+            QStringList f;
+            for (int i = 0; i < 5; ++i)
+                f << rs->fields().Item(i).Value().toString();
+            out << f.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QByteArray log() const { return testsupport::readBytes(folder.file(QStringLiteral("VMELI.LOG"))); }
+
+    // Opens the window and plays the user: the password, then each field ended
+    // with Enter, and Enter on "&Aceptar".
+    void abrir()
+    {
+        ventana = std::make_unique<voucherpicker::Form1>();
+        ventana->show();
+        ventana->Form_Load();
+        ventana->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+        ventana->txtPassWord()->setFocus();
+        QTest::qWait(1);
+    }
+    void teclear(const QString &texto) { QTest::keyClicks(foco(), texto); }
+    void clave(const QString &texto)
+    {
+        ASSERT_EQ(foco(), ventana->txtPassWord());
+        teclear(texto);
+    }
+    void eliminar(const QStringList &campos)
+    {
+        QTest::keyClick(foco(), Qt::Key_Return);
+        ASSERT_EQ(foco(), ventana->txtTC());
+        for (const QString &c : campos) {
+            auto *caja = qobject_cast<QLineEdit *>(foco());
+            ASSERT_NE(caja, nullptr);
+            caja->selectAll();
+            if (c.isEmpty())
+                QTest::keyClick(caja, Qt::Key_Delete);
+            else
+                teclear(c);
+            QTest::keyClick(foco(), Qt::Key_Return);
+        }
+        ASSERT_EQ(foco(), ventana->CmdAceptar());
+        QTest::keyClick(foco(), Qt::Key_Return);
+        for (int i = 0; i < 20; ++i)
+            QTest::qWait(5);
+    }
+    QStringList textos() const
+    {
+        QStringList out;
+        for (const auto &b : boxes())
+            out << b.text;
+        return out;
+    }
+    QStringList lote() const
+    {
+        QStringList out;
+        bool dentro = false;
+        for (const QString &s : trace) {
+            if (s.startsWith(QLatin1String("BEGIN TRANSACTION")))
+                dentro = true;
+            if (dentro)
+                out << s;
+        }
+        return out;
+    }
+
+    std::unique_ptr<voucherpicker::Form1> ventana;
+};
+
+TEST_F(EliminacionTest, AnAnnulledInvoiceGoesWithAllItsRowsItsAuditRowsAndItsLog)
+{
+    abrir();
+    clave(QStringLiteral("DORV@"));
+    ASSERT_TRUE(ventana->FrmDetalle()->isEnabled());
+    trace.clear();
+    eliminar({QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("A"), QString()});
+
+    const QString w = QStringLiteral(" WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000123A' AND IdComplemento = 0");
+    const QString n = QStringLiteral(" WHERE TC = 'FC' AND SUCURSAL = '0001' AND NUMERO = '00000123' AND LETRA = 'A'");
+    const QStringList partes = lote().mid(0, 3);
+    ASSERT_EQ(partes.size(), 3) << partes.join(QStringLiteral("\n")).toStdString();
+    const QString esperado = QStringLiteral("BEGIN TRANSACTION\r") + QStringLiteral("DELETE V_MV_STOCK") + w + QLatin1Char('\r')
+        + QStringLiteral("DELETE V_MV_CPTEINSUMOS") + w + QLatin1Char('\r') + QStringLiteral("DELETE V_MV_CPTETAREAS") + w
+        + QLatin1Char('\r') + QStringLiteral("DELETE V_MV_CPTE_OBSERV") + w + QStringLiteral(" AND TIPO_OBS = 'OC'\r")
+        + QStringLiteral("DELETE V_MV_CPTE") + w + QLatin1Char('\r')
+        + QStringLiteral("DELETE MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND SUCURSAL_ORIGEN = '0001' AND NUMERO_ORIGEN = "
+                         "'00000123' AND LETRA_ORIGEN = 'A'\r")
+        + QStringLiteral("DELETE MV_APLICACION") + n + QLatin1Char('\r') + QStringLiteral("DELETE MV_ASIENTOS") + n
+        + QLatin1Char('\r') + QStringLiteral("DELETE V_MV_CTROL_CPTE") + n + QLatin1Char('\r')
+        + QStringLiteral("DELETE V_MV_RESERVAS WHERE TC = 'FC' AND IDCOMPROBANTE='000100000123A'\r")
+        + QStringLiteral("UPDATE V_MV_MUTUALES SET FACTURA=NULL WHERE FACTURA= '000100000123A'\r");
+    EXPECT_EQ(partes[0], esperado);
+    EXPECT_TRUE(partes[1].startsWith(QLatin1String(" INSERT INTO V_MV_CPTEACCIONES ")));
+    EXPECT_TRUE(partes[1].contains(QLatin1String("'E'"))) << partes[1].toStdString();
+    EXPECT_TRUE(partes[1].endsWith(QLatin1Char('\r')));
+    EXPECT_EQ(partes[2], QStringLiteral("COMMIT TRANSACTION"));
+
+    EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 0);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Anulado sin Errores, se actualizaron 9 registros ")});
+    const QStringList filas = acciones();
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_EQ(filas[0], QStringLiteral("E|000100000123A|0|DEMO|ORBELIAELIM"));
+    EXPECT_EQ(filas[1], QStringLiteral("B|000100000123A|0|DEMO|Eliminado"));
+
+    const QList<QByteArray> lineas = log().split('\n');
+    ASSERT_EQ(lineas.size(), 3);
+    EXPECT_TRUE(lineas[0].startsWith("PC: ")) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].contains(" Usuario: "));
+    EXPECT_TRUE(lineas[0].contains("  Fecha : "));
+    EXPECT_TRUE(lineas[0].endsWith(" TC: FC Sucursal:0001 Numero: 00000123 Letra: A Complemento: 0\r"))
+        << lineas[0].toStdString();
+    EXPECT_EQ(lineas[1], QByteArray("Registros Anulados 9 Usuario Sistema: DEMO\r"));
+    EXPECT_EQ(lineas[2], QByteArray());
+}
+
+TEST_F(EliminacionTest, AFailureInsideTheBatchUndoesAllOfIt)
+{
+    sql(QStringLiteral("DROP TABLE V_MV_RESERVAS"));   // the tenth statement fails
+    abrir();
+    clave(kClave);
+    eliminar({QStringLiteral("FC"), QStringLiteral("0001"), QStringLiteral("00000123"), QStringLiteral("A"), QString()});
+    const QString ultima = trace.last();
+
+    EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 9);
+    EXPECT_TRUE(acciones().isEmpty());
+    ASSERT_EQ(textos().size(), 1);
+    EXPECT_TRUE(textos()[0].startsWith(QStringLiteral("Se detectó un error "))) << textos()[0].toStdString();
+    EXPECT_TRUE(textos()[0].contains(QLatin1String("V_MV_RESERVAS")));
+    EXPECT_EQ(log().count('\n'), 1);   // the line before the batch only
+    EXPECT_EQ(ultima, QStringLiteral("ROLLBACK TRANSACTION"));
+    // No transaction is left open: a new one begins and ends.
+    sql(QStringLiteral("BEGIN TRANSACTION"));
+    sql(QStringLiteral("COMMIT TRANSACTION"));
+}
+
+TEST_F(EliminacionTest, AVoucherThatDoesNotExistIsSaidSoAndNothingIsAudited)
+{
+    abrir();
+    clave(kClave);
+    eliminar({QStringLiteral("fc"), QStringLiteral("1"), QStringLiteral("999"), QStringLiteral("A"), QString()});
+    const QString ultima = trace.last();
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("No existe el comprobante fc 000100000999A")});
+    EXPECT_TRUE(acciones().isEmpty());
+    EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 9);
+    EXPECT_EQ(ultima, QStringLiteral("ROLLBACK TRANSACTION"));
+}
+
+TEST_F(EliminacionTest, FamilyChecksStopBeforeAnythingIsLogged)
+{
+    factura(QStringLiteral("000100000124A"), false);
+    struct Caso {
+        const char *tipo, *numero, *mensaje;
+    };
+    const Caso casos[] = {
+        {"FC", "124", "Para eliminar fisicamente este comprobante, primero debe darlo de baja desde Ventas, Anulaciones"},
+        {"oc", "124", "Este comprobante y todos los de compras deben ser anulados desde el menu compras, anulaciones\r\n"
+                      "FPC,NCCP, FCC, NCC,NDC, OC,RMC"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tipo);
+        scripted.clearRecords();
+        abrir();
+        clave(kClave);
+        eliminar({QString::fromLatin1(c.tipo), QStringLiteral("1"), QString::fromLatin1(c.numero), QStringLiteral("A"),
+                  QString()});
+        EXPECT_EQ(textos(), QStringList{QString::fromUtf8(c.mensaje)});
+    }
+    EXPECT_EQ(filasDe(QStringLiteral("000100000124A")), 9);
+    EXPECT_TRUE(log().isEmpty());
+    EXPECT_TRUE(acciones().isEmpty());
+}
+
+TEST_F(EliminacionTest, HostileTextStaysInsideItsLiteralsAndOnlyTheActionBecomesE)
+{
+    session::session().gUsuarioLogeado = QStringLiteral("A");
+    voucher::fuentesBuchon().nombrePC = [] { return QStringLiteral("A"); };
+    factura(QStringLiteral("000100000123'"), true);
+    abrir();
+    clave(kClave);
+    eliminar({QStringLiteral("X';"), QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("'"), QString()});
+    const QStringList partes = lote();
+    ASSERT_FALSE(partes.isEmpty());
+    EXPECT_TRUE(partes[0].contains(QLatin1String("DELETE V_MV_STOCK WHERE TC = 'X'';' AND IDCOMPROBANTE = '000100000123'''")))
+        << partes[0].toStdString();
+    // Nothing of another voucher went.
+    EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 9);
+    EXPECT_EQ(filasDe(QStringLiteral("000100000123'")), 9);
+
+    const QString insert = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,Usuario,PC) "
+                                          "VALUES ('A','A',0,'A','A','a')");
+    EXPECT_EQ(voucherpicker::AccionEliminada(insert),
+              QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,Usuario,PC) "
+                             "VALUES ('A','A',0,'E','A','a')"));
+}
+
+TEST_F(EliminacionTest, PasswordAndRightOpenTheFrame)
+{
+    struct Caso {
+        const char *nombre;
+        QString tecleado;
+        bool configurada, admin;
+        const char *tarea;
+        bool conFila;
+        bool abre;
+        const char *mensaje;
+    };
+    const Caso casos[] = {
+        {"capitals", QStringLiteral("DORV@"), true, true, nullptr, false, true, nullptr},
+        {"blank before", QStringLiteral(" dorv@"), true, true, nullptr, false, false, nullptr},
+        {"blank after", QStringLiteral("dorv@ "), true, true, nullptr, false, false, nullptr},
+        {"session token", QStringLiteral("dorv"), true, true, nullptr, false, false, nullptr},
+        {"none configured", QStringLiteral("dorv@"), false, true, nullptr, false, false,
+         "No hay una clave de eliminación configurada: un administrador debe fijarla antes de eliminar comprobantes."},
+        {"not admin, no task", QStringLiteral("dorv@"), true, false, nullptr, false, false,
+         "El usuario no tiene permiso para eliminar comprobantes"},
+        {"task and row", QStringLiteral("dorv@"), true, false, "0999", true, true, nullptr},
+        {"admin, task without row", QStringLiteral("dorv@"), true, true, "0999", false, false,
+         "El usuario no tiene permiso para eliminar comprobantes"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        setting(QString::fromLatin1(voucherpicker::kClaveEliminacion),
+                c.configurada ? std::optional<QString>(voucherpicker::HashClaveEliminacion(kClave)) : std::nullopt);
+        setting(QString::fromLatin1(voucherpicker::kTareaEliminacion),
+                c.tarea ? std::optional<QString>(QString::fromLatin1(c.tarea)) : std::nullopt);
+        sql(QStringLiteral("DELETE FROM TA_TAREAS WHERE TAREA = '0999'"));
+        if (c.conFila)
+            sql(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('DEMO', '0999')"));
+        data::gDB().gEsAdmin = c.admin;
+        abrir();
+        clave(c.tecleado);
+        EXPECT_EQ(ventana->FrmDetalle()->isEnabled(), c.abre);
+        if (c.mensaje)
+            EXPECT_TRUE(textos().contains(QString::fromUtf8(c.mensaje))) << textos().join(QLatin1Char('|')).toStdString();
+        else
+            EXPECT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('|')).toStdString();
+    }
+    // The stored value is no clear text, and a malformed one opens nothing.
+    const QString guardada = voucherpicker::HashClaveEliminacion(kClave);
+    EXPECT_FALSE(guardada.contains(kClave, Qt::CaseInsensitive));
+    EXPECT_NE(guardada, voucherpicker::HashClaveEliminacion(kClave));
+    EXPECT_FALSE(voucherpicker::ClaveEliminacionCoincide(kClave, kClave));
+    EXPECT_FALSE(voucherpicker::ClaveEliminacionCoincide(QString(), QStringLiteral("sha256:1::")));
+}
+
+TEST_F(EliminacionTest, TheLogIsNeverWrittenThroughALink)
+{
+    const QString destino = folder.file(QStringLiteral("otro.txt"));
+    testsupport::writeBytes(destino, "ajeno\n");
+    ASSERT_TRUE(QFile::link(destino, folder.file(QStringLiteral("VMELI.LOG"))));
+    abrir();
+    clave(kClave);
+    eliminar({QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("A"), QString()});
+    EXPECT_EQ(testsupport::readBytes(destino), QByteArray("ajeno\n"));
+    EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 9);
+    EXPECT_TRUE(acciones().isEmpty());
+}
