@@ -741,6 +741,39 @@ CREATE TABLE V_MV_CTROL_CPTE (
 );
 CREATE INDEX IX_V_MV_CTROL_CPTE ON V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA);
 
+-- Applications between vouchers: the origin voucher and the voucher applied to.
+CREATE TABLE MV_APLICACION (
+    TCO_ORIGEN      varchar(4) COLLATE SQLSRV,
+    SUCURSAL_ORIGEN varchar(4) COLLATE SQLSRV,
+    NUMERO_ORIGEN   varchar(8) COLLATE SQLSRV,
+    LETRA_ORIGEN    varchar(1) COLLATE SQLSRV,
+    TC              varchar(4) COLLATE SQLSRV,
+    SUCURSAL        varchar(4) COLLATE SQLSRV,
+    NUMERO          varchar(8) COLLATE SQLSRV,
+    LETRA           varchar(1) COLLATE SQLSRV,
+    Importe         money
+);
+
+-- Stock reserved by a voucher.
+CREATE TABLE V_MV_RESERVAS (
+    TC            varchar(4)  COLLATE SQLSRV,
+    IDCOMPROBANTE varchar(13) COLLATE SQLSRV,
+    IDARTICULO    varchar(25) COLLATE SQLSRV,
+    CANTIDAD      float
+);
+
+-- Voucher rows that point to a credit note.
+CREATE TABLE V_MV_BONOS_DETALLE (
+    IDBONO varchar(13) COLLATE SQLSRV,
+    IDNC   varchar(13) COLLATE SQLSRV
+);
+
+-- Mutual-society rows that point to an invoice.
+CREATE TABLE V_MV_MUTUALES (
+    IDMUTUAL varchar(13) COLLATE SQLSRV,
+    FACTURA  varchar(13) COLLATE SQLSRV
+);
+
 -- The last number handed out for a save to a voucher type without a number
 -- book, per branch and letter: two workstations never take the same number.
 CREATE TABLE TA_NUMERACION_SIN_TALONARIO (

@@ -30,15 +30,6 @@ protected:
     void SetUp() override
     {
         VoucherTest::SetUp();
-        for (const char *t : {
-                 "CREATE TABLE IF NOT EXISTS V_MV_CPTE_OBSERV (TC varchar(4), IDCOMPROBANTE varchar(13), IdComplemento int, TIPO_OBS varchar(2))",
-                 "CREATE TABLE IF NOT EXISTS MV_APLICACION (TCO_ORIGEN varchar(4), SUCURSAL_ORIGEN varchar(4), NUMERO_ORIGEN varchar(8), "
-                 "LETRA_ORIGEN varchar(1), TC varchar(4), SUCURSAL varchar(4), NUMERO varchar(8), LETRA varchar(1))",
-                 "CREATE TABLE IF NOT EXISTS V_MV_RESERVAS (TC varchar(4), IDCOMPROBANTE varchar(13))",
-                 "CREATE TABLE IF NOT EXISTS V_MV_BONOS_DETALLE (IDNC varchar(13))",
-                 "CREATE TABLE IF NOT EXISTS V_MV_MUTUALES (FACTURA varchar(13))",
-             })
-            sql(QString::fromLatin1(t));
         sql(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
         data::gDB().gEsAdmin = true;
         setting(QString::fromLatin1(voucherpicker::kClaveEliminacion),
@@ -71,6 +62,8 @@ protected:
         for (int i = 1; i <= 3; ++i)
             sql(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA) VALUES ('FC', %1, %2, %3)")
                     .arg(lit(suc), lit(nro), lit(letra)));
+        sql(QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IDCOMPROBANTE, IdComplemento, ID, TIPO_OBS) VALUES ('FC', %1, 0, 1, 'XX')")
+                .arg(lit(id)));
         sql(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('FC', %1, %2, %3)")
                 .arg(lit(suc), lit(nro), lit(letra)));
     }
