@@ -282,6 +282,36 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
+enum ParameterDirectionEnum { adParamUnknown = 0, adParamInput = 1 };
+
+// One parameter of a command. A fixed-length text (adChar, adWChar) is bound filled
+// with blanks to Size, as the server's fixed-length type holds it.
+struct Parameter {
+    QString Name;
+    int Type = adVarChar;
+    int Direction = adParamInput;
+    long Size = 0;
+    vb::Variant Value;
+};
+
+// A command with parameters, as ADO's: the values are bound to the statement and
+// never enter its text. Only the stored-procedure kind takes parameters: over ODBC it
+// is the server's call, on an engine without procedures the connection's emulation
+// of the procedure (registerProcedure), with the same values bound.
+class Command {
+public:
+    ConnectionPtr ActiveConnection;
+    QString CommandText;
+    int CommandType = adCmdText;
+    std::vector<Parameter> Parameters;
+
+    static Parameter CreateParameter(const QString &name, int type, int direction, long size,
+                                     const vb::Variant &value = {});
+    // Like Connection::Execute: an open recordset when the command returns rows, else
+    // a closed one; failures fill the connection's Errors and throw.
+    RecordsetPtr Execute(long *recordsAffected = nullptr);
+};
+
 // Translation of the connection strings the program builds into what the back
 // ends take (see connection_string.h for the rules).
 struct BackendTarget {

@@ -178,7 +178,8 @@ bool batchCompiles(Backend &backend, const std::vector<tsql::Step> &steps, std::
 
 // The family database's stored procedures, for engines that have none. sp1_getCfg
 // answers a setting of the configuration table: its value and auxiliary value, the
-// "DATOS" row first where a key is in several groups.
+// "DATOS" row first where a key is in several groups (db/sp1_getCfg.sql is its SQL
+// Server text).
 const struct {
     const char *name;
     const char *parameters;
@@ -230,7 +231,8 @@ public:
 
     std::shared_ptr<const tsql::Script> translate(Backend &backend, const QString &text, tsql::Options options)
     {
-        const QString key = QString::number(int(options.dateOrder)) + QLatin1Char(options.collation ? 'C' : 'B') + text;
+        const QString key = QString::number(int(options.dateOrder)) + QLatin1Char(options.collation ? 'C' : 'B')
+            + options.boundParameters.join(QLatin1Char(',')) + QLatin1Char('|') + text;
         const auto hit = translations_.constFind(key);
         if (hit != translations_.constEnd())
             return hit.value();
@@ -249,6 +251,12 @@ public:
     {
         tables_.clear();
         translations_.clear();
+    }
+
+    const tsql::Procedure *procedure(const QString &name) const
+    {
+        const auto found = procedures_.constFind(name.toUpper());
+        return found == procedures_.constEnd() ? nullptr : &found.value();
     }
 
     void registerProcedure(const QString &name, const tsql::Procedure &p)
@@ -359,6 +367,66 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
     runner.steps(script->steps);
     if (script->changesSchema)
         adapter->forget();
+}
+
+void Connection::Impl::runProcedure(const QString &name, const std::vector<vb::Variant> &values, RunOutcome &out)
+{
+    const auto keep = [&out](StatementResult &r) {
+        if (r.affected >= 0)
+            out.affected = (out.affected < 0 ? 0 : out.affected) + r.affected;
+        if (r.hasRows && !out.hasResult) {
+            out.hasResult = true;
+            out.table = std::move(r.table);
+        }
+    };
+    if (!backend->needsTsqlAdapter()) {
+        QStringList marks;
+        for (size_t i = 0; i < values.size(); ++i)
+            marks << QStringLiteral("?");
+        QString procName = name;
+        procName.replace(QLatin1Char('"'), QString());
+        StatementResult r;
+        if (backend->runPrepared(QStringLiteral("{CALL %1(%2)}").arg(procName, marks.join(QLatin1Char(','))), values, r, out.errs))
+            keep(r);
+        return;
+    }
+    const tsql::Procedure *proc = adapter->procedure(name);
+    if (!proc) {
+        out.errs.push_back(makeError(2812, QStringLiteral("42000"),
+                                     QStringLiteral("Could not find stored procedure '%1'.").arg(name), backend->dbmsName()));
+        return;
+    }
+    if (values.size() < size_t(proc->parameters.size())) {
+        out.errs.push_back(makeError(201, QStringLiteral("42000"),
+                                     QStringLiteral("Procedure or function '%1' expects parameter '%2', which was not supplied.")
+                                         .arg(name, proc->parameters.value(qsizetype(values.size()))),
+                                     backend->dbmsName()));
+        return;
+    }
+    tsql::Options options;
+    options.collation = backend->hasSqlServerCollation();
+    options.dateOrder = dateOrder;
+    for (const QString &p : proc->parameters)
+        options.boundParameters << p.trimmed().toUpper();
+    const std::shared_ptr<const tsql::Script> script = adapter->translate(*backend, proc->body, options);
+    if (!script->ok()) {
+        out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
+        return;
+    }
+    for (const tsql::Step &step : script->steps) {
+        if (step.kind == tsql::Step::NoOp)
+            continue;
+        if (step.kind != tsql::Step::Sql) {
+            out.errs.push_back(makeError(102, QStringLiteral("42000"),
+                                         QStringLiteral("the emulation of %1 runs only plain statements").arg(name),
+                                         backend->dbmsName()));
+            return;
+        }
+        StatementResult r;
+        if (!backend->runPrepared(step.sql, values, r, out.errs))
+            return;
+        keep(r);
+    }
 }
 
 Connection::Impl::Impl() : adapter(std::make_unique<detail::TsqlSession>()) {}

@@ -1611,6 +1611,18 @@ bool rewriteDelete(Seq &s, QString &error)
     return true;
 }
 
+// A bound parameter of a command becomes the engine's numbered placeholder.
+void bindParameters(Seq &s, const QStringList &names)
+{
+    for (Node &n : s) {
+        if (n.group || n.tok.kind != Token::Variable)
+            continue;
+        const qsizetype i = names.indexOf(n.tok.upper());
+        if (i >= 0)
+            n = raw(QStringLiteral("?%1").arg(i + 1));
+    }
+}
+
 bool checkVariables(const Seq &s, QString &error)
 {
     for (const Node &n : s) {
@@ -1677,6 +1689,8 @@ bool translateStatement(const Toks &toks, std::vector<Step> &steps, const Option
     const QString kind = s[first].tok.upper();
 
     forEachSeq(s, [](Seq &q) { removeTableHints(q); rewriteNames(q); });
+    if (!options.boundParameters.isEmpty())
+        forEachSeq(s, [&](Seq &q) { bindParameters(q, options.boundParameters); });
     if (!checkVariables(s, error) || !checkStatementForm(s, kind, error))
         return false;
     forEachSeq(s, [&](Seq &q) { rewriteFunctions(q); rewriteCollations(q, options); });

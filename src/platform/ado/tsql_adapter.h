@@ -103,6 +103,10 @@ struct Options {
     // Procedures EXEC can call. Null: EXEC is refused as unsupported; otherwise an
     // unknown name fails as SQL Server's error 2812 when the statement is reached.
     const Procedures *procedures = nullptr;
+    // Parameters a command binds (upper-cased, "@CAMPO"): each stays a parameter of
+    // the statement, written "?k" with k its place in this list from 1, and its value
+    // never enters the text.
+    QStringList boundParameters;
 };
 
 // Translates a T-SQL statement or script.

@@ -1,0 +1,307 @@
+#include "codesearch/busqueda_codigo.h"
+
+#include "platform/runtime/errcontract.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/ui_services.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace codesearch {
+
+namespace {
+
+// Design places and sizes, in twips.
+constexpr int kAncho = 3930, kAlto = 3780;
+constexpr int kTxtAlto = 285;
+constexpr int kOkAncho = 200, kMasAncho = 195, kXAncho = 195, kImgAlto = 195;
+
+// The settings whose text lives in ValorAux when Valor is empty.
+const QStringList &clavesDeMensaje()
+{
+    static const QStringList claves{QStringLiteral("Mensaje_Respuesta"), QStringLiteral("Mensaje_Recibido"),
+                                    QStringLiteral("Mensaje_Bienvenida"), QStringLiteral("Mensaje_FueraHorario"),
+                                    QStringLiteral("Mensaje_ContactosIgnorados")};
+    return claves;
+}
+
+QLabel *imagen(QWidget *parent, const QString &nombre, const QString &glifo, const QString &ayuda)
+{
+    auto *l = new QLabel(glifo, parent);
+    l->setObjectName(nombre);
+    l->setAlignment(Qt::AlignCenter);
+    l->setToolTip(ayuda);
+    l->setCursor(Qt::PointingHandCursor);
+    return l;
+}
+
+} // namespace
+
+QString NombreBaseDatos(const QString &connString)
+{
+    const qsizetype desde = connString.indexOf(QLatin1String("database"), 0, Qt::CaseInsensitive);
+    if (desde < 0)
+        vb::Err().Raise(5, QStringLiteral("BusquedaCodigo"));
+    QString item = connString.mid(desde);
+    const qsizetype fin = item.indexOf(QLatin1Char(';'));
+    if (fin >= 0)
+        item = item.left(fin);
+    const qsizetype igual = item.indexOf(QLatin1Char('='));
+    return igual < 0 ? QString() : item.mid(igual + 1);
+}
+
+QString FmtLeerCodigo(const QString &codigo, int Largo)
+{
+    const int ancho = Largo > 0 ? Largo : int(codigo.size());
+    const QString limpio = codigo.trimmed();
+    if (!vb::IsNumeric(vb::Variant(codigo)))
+        return limpio;
+    return limpio.rightJustified(ancho, QLatin1Char(' '), true);
+}
+
+QString FieldVal(const vb::Variant &recFieldVal)
+{
+    return recFieldVal.isNull() || recFieldVal.isEmpty() ? QString() : recFieldVal.toString();
+}
+
+BusquedaCodigo::BusquedaCodigo(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BusquedaCodigo"));
+    txt_ = new QLineEdit(this);
+    txt_->setObjectName(QStringLiteral("TxtBusqueda"));
+    QFont letra(QStringLiteral("Arial Rounded MT Bold"));
+    letra.setPointSizeF(8.25);
+    txt_->setFont(letra);
+    lst_ = new QListWidget(this);
+    lst_->setObjectName(QStringLiteral("LstBusqueda"));
+    imgOk_ = imagen(this, QStringLiteral("IMGOK"), QStringLiteral("\u2714"), QStringLiteral("Aceptar"));
+    imgMas_ = imagen(this, QStringLiteral("imgMas"), QStringLiteral("+"), QStringLiteral("Agregar"));
+    imgX_ = imagen(this, QStringLiteral("ImgX"), QStringLiteral("\u2716"), QStringLiteral("Borrar"));
+    calendar_ = new QFrame(this);
+    calendar_->setObjectName(QStringLiteral("Calendar"));
+    calendar_->setFrameShape(QFrame::NoFrame);
+    calendar_->setAutoFillBackground(true);
+    calendar_->hide();
+
+    ui::placeTwips(txt_, 0, 0, 3045, kTxtAlto);
+    ui::placeTwips(lst_, 30, 280, 3885, 1590);
+    ui::placeTwips(imgOk_, 3160, 10, kOkAncho, 200);
+    ui::placeTwips(imgMas_, 3435, 0, kMasAncho, kImgAlto);
+    ui::placeTwips(imgX_, 3660, 10, kXAncho, kImgAlto);
+    ui::placeTwips(calendar_, 0, 240, 2775, 3255);
+    resize(ui::twipsToPixels(kAncho), ui::twipsToPixels(kAlto));
+
+    // The control sees every key before its children.
+    for (QWidget *w : {static_cast<QWidget *>(txt_), static_cast<QWidget *>(lst_)})
+        w->installEventFilter(this);
+    setFocusProxy(txt_);
+    aplicarApariencia();
+}
+
+BusquedaCodigo::~BusquedaCodigo() = default;
+
+void BusquedaCodigo::aplicarApariencia()
+{
+    vb::resumeNext([&] {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+        calendar_->setPalette(p);
+        txt_->setFrame(false);
+        QPalette t = txt_->palette();
+        t.setColor(QPalette::Base, Qt::white);
+        t.setColor(QPalette::Text, Qt::black);
+        txt_->setPalette(t);
+    });
+}
+
+void BusquedaCodigo::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    acomodar();
+}
+
+// The date mode is as large as the calendar with the text box above it; otherwise
+// the list fills the control under the text box.
+void BusquedaCodigo::acomodar()
+{
+    static thread_local bool dentro = false;
+    if (dentro)
+        return;
+    dentro = true;
+    aplicarApariencia();
+    const int txtAlto = ui::twipsToPixels(kTxtAlto);
+    if (txt_->property("Tag").toString().compare(QLatin1String("Fecha"), Qt::CaseInsensitive) == 0) {
+        vb::resumeNext([&] { resize(calendar_->width(), calendar_->height() + txtAlto); });
+        vb::resumeNext([&] { lst_->hide(); });
+    } else {
+        vb::resumeNext([&] { calendar_->hide(); });
+        vb::resumeNext([&] { lst_->show(); });
+    }
+    const int sep = ui::twipsToPixels(10);
+    vb::resumeNext([&] {
+        const int txtAncho = width() - ui::twipsToPixels(kXAncho + kMasAncho + kOkAncho + 100);
+        txt_->setGeometry(0, 0, std::max(0, txtAncho), txtAlto);
+        imgOk_->move(txt_->x() + txt_->width() + sep, imgOk_->y());
+        imgMas_->move(imgOk_->x() + imgOk_->width() + sep, imgMas_->y());
+        imgX_->move(imgMas_->x() + imgMas_->width() + sep, imgX_->y());
+    });
+    vb::resumeNext([&] {
+        const int top = txt_->y() + txt_->height() + ui::twipsToPixels(20);
+        const int left = ui::twipsToPixels(20);
+        // Within the control, so that the last lines and the scroll bar's end stay in sight.
+        lst_->setGeometry(left, top, std::max(0, width() - 2 * left), std::max(0, height() - top));
+    });
+    dentro = false;
+}
+
+void BusquedaCodigo::ponerTexto(const QString &texto)
+{
+    if (txt_->text() != texto)
+        txt_->setText(texto);
+}
+
+int BusquedaCodigo::TratamientoErrores(const vb::ErrObject &error, int Botones, const QString &Rutina)
+{
+    if (error.Number == 0)
+        return 0;
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number)
+        + QStringLiteral(") ") + error.Description.trimmed();
+    QString titulo = error.Source;
+    if (!Rutina.isEmpty())
+        titulo += QStringLiteral(" - ") + Rutina;
+    titulo += QStringLiteral(" Aviso al operador!!! ");
+    return ui::MsgBox(mensaje, Botones, titulo);
+}
+
+int BusquedaCodigo::errorDeConexion(const vb::VbError &e)
+{
+    return TratamientoErrores(e.err());
+}
+
+void BusquedaCodigo::AbrirConexion()
+{
+    if (connString_.trimmed().isEmpty()) {
+        conectado_ = false;
+        return;
+    }
+    // The embedded engine's string names a file, not a database of a server.
+    const bool embebido = ado::translateConnectionString(connString_).kind == ado::BackendTarget::Sqlite;
+    QString base;
+    vb::StepRunner([this](const vb::VbError &e) { return errorDeConexion(e); })
+        .step([&] {
+            if (!embebido)
+                base = NombreBaseDatos(connString_);
+        })
+        .step([&] {
+            if (!conexion_)
+                conexion_ = ado::Connection::create();
+            if (conexion_->State() == ado::adStateOpen && conexion_->ConnectionString() != connString_)
+                conexion_->Close();
+            if (conexion_->State() != ado::adStateOpen)
+                conexion_->Open(connString_, QString(), QString());
+            conectado_ = true;
+        })
+        .step([&] {
+            if (embebido)
+                return;
+            conexion_->setDefaultDatabase(base);
+            conexion_->setCommandTimeout(60);
+        })
+        .step([&] {
+            DeshabilitarBCArticulos = sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigoArt")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+            DeshabilitarBCTodos = sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigo")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+        })
+        .run();
+}
+
+QString BusquedaCodigo::sp_Cfg(const QString &clave)
+{
+    QString aux;
+    return sp_Cfg(clave, aux);
+}
+
+QString BusquedaCodigo::sp_Cfg(const QString &clave, QString &valorAux)
+{
+    QString resultado;
+    ado::Command cmd;
+    ado::RecordsetPtr rs;
+    const std::vector<vb::Step> pasos{
+        [&] {
+            if (!conexion_)
+                conexion_ = ado::Connection::create();
+            cmd.ActiveConnection = conexion_;
+            cmd.CommandText = QStringLiteral("sp1_getCfg");
+            cmd.CommandType = ado::adCmdStoredProc;
+            cmd.Parameters.push_back(ado::Command::CreateParameter(QStringLiteral("@Campo"), ado::adChar, ado::adParamInput, 50, clave));
+        },
+        [&] {
+            ui::services().DoEvents();
+            rs = cmd.Execute();
+        },
+        [&] {
+            if (!rs)
+                throw vb::VbError(91, QStringLiteral("Variable de objeto no establecida"), QStringLiteral("BusquedaCodigo"));
+            if (rs->State() != ado::adStateOpen || rs->EOF()) {
+                resultado = QStringLiteral(" ");
+                valorAux.clear();
+            } else {
+                resultado = FieldVal(rs->fields().Item(QStringLiteral("Valor")).Value());
+                valorAux = FieldVal(rs->fields().Item(QStringLiteral("ValorAux")).Value());
+            }
+        },
+        [&] {
+            const bool deMensaje = std::any_of(clavesDeMensaje().begin(), clavesDeMensaje().end(),
+                                               [&](const QString &k) { return k.compare(clave, Qt::CaseInsensitive) == 0; });
+            if (deMensaje && resultado.isEmpty() && !valorAux.isEmpty())
+                resultado = valorAux;
+        },
+    };
+    for (const vb::Step &paso : pasos) {
+        const std::optional<vb::VbError> fallo = vb::attempt(paso);
+        if (!fallo)
+            continue;
+        if (TratamientoErrores(fallo->err(), kBotonesError, QStringLiteral("sp_Cfg")) != vb::AnswerIgnore)
+            return QString();
+    }
+    return resultado;
+}
+
+void BusquedaCodigo::ObtieneCodigo(bool DesdeTxt)
+{
+    vb::resumeNext([&] {
+        if (DesdeTxt) {
+            Codigo = txt_->text().trimmed();
+        } else if (calendar_->isVisible()) {
+            Codigo = txt_->text().trimmed();
+            calendar_->hide();
+        } else {
+            const QListWidgetItem *linea = lst_->currentItem();
+            Codigo = linea ? linea->data(Qt::UserRole).toString().trimmed() : QString();
+        }
+    });
+    emit CodigoObtenido();
+}
+
+bool BusquedaCodigo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // The control's own handling comes first, then the text box's.
+        vb::resumeNext([&] { ponerTexto(QString()); });
+        Buscar.clear();
+        ObtieneCodigo(true);
+        if (watched == txt_) {
+            vb::resumeNext([&] { ponerTexto(QString()); });
+            ObtieneCodigo(true);
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace codesearch

@@ -1,0 +1,133 @@
+#pragma once
+// BusquedaCodigo: the search box with which a host window lets its user pick a code
+// from one code table of the family's database. It works on a connection of its own,
+// opened from the string the host hands it (never the program's shared connection),
+// and reports its own failures through TratamientoErrores.
+//
+// Host protocol: set gConnString (and Usuario, idLista, Cuenta, Buscar as needed),
+// then call BusquedaDisponible with the table name; the control raises
+// CodigoObtenido when the user picks, and the host reads Codigo.
+#include "platform/ado/ado.h"
+#include "platform/runtime/variant.h"
+#include "platform/runtime/vberror.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QFrame;
+
+namespace dorvzel2 {
+class ClsUtil;
+}
+
+namespace codesearch {
+
+// Message-box styles of the control's own error box: abort, retry and ignore with
+// the critical icon.
+inline constexpr int kBotonesError = 18;
+
+class BusquedaCodigo : public QWidget {
+    Q_OBJECT
+public:
+    explicit BusquedaCodigo(QWidget *parent = nullptr);
+    ~BusquedaCodigo() override;
+
+    // The connection string of the control's own connection; ConnString is a second
+    // name for the same value.
+    QString gConnString() const { return connString_; }
+    void setGConnString(const QString &s) { connString_ = s; }
+    QString ConnString() const { return connString_; }
+    void setConnString(const QString &s) { connString_ = s; }
+    // The table searched; setting it changes the table without touching the fields.
+    QString Tabla() const { return tabla_; }
+    void setTabla(const QString &t) { tabla_ = t; }
+    // Caret position of the text box in date mode.
+    int SelStartInicial() const { return selStartInicial_; }
+    void setSelStartInicial(int p) { selStartInicial_ = p; }
+
+    // Fields the host sets and reads.
+    QString Buscar;
+    QString TextoIngresado;
+    QString Codigo;
+    QString CodigoNoConfirmado;
+    QString CodigoAnt;
+    QString idLista;
+    QString Cuenta;
+    QString Usuario;
+    QString TablaEspecial, CampoEspecial, CodigoEspecial;
+    bool DeshabilitarBCArticulos = false;
+    bool DeshabilitarBCTodos = false;
+    QString FechaCalendario;
+
+    // Opens the control's connection from gConnString and reads the two disable
+    // switches. A blank string leaves the control unconnected; a failure goes
+    // through TratamientoErrores (retry repeats the step, ignore goes on).
+    void AbrirConexion();
+    // The code in Codigo, from the text box (DesdeTxt) or from the list or the
+    // calendar, then CodigoObtenido; raised also when the code is empty.
+    void ObtieneCodigo(bool DesdeTxt);
+    // The control's error box: "Ha ocurrido el Siguiente Error (" number ") "
+    // description, titled by the error's source, " - " Rutina when given, and
+    // " Aviso al operador!!! ". Error 0 shows nothing and gives 0. Writes no log.
+    int TratamientoErrores(const vb::ErrObject &error, int Botones = kBotonesError, const QString &Rutina = {});
+    // A setting through the stored procedure sp1_getCfg: its Valor (one blank when
+    // the key is not there), its ValorAux in `valorAux`.
+    QString sp_Cfg(const QString &clave, QString &valorAux);
+    QString sp_Cfg(const QString &clave);
+
+    bool Conectado() const { return conectado_; }
+    ado::ConnectionPtr Conexion() const { return conexion_; }
+
+    QLineEdit *TxtBusqueda() const { return txt_; }
+    QListWidget *LstBusqueda() const { return lst_; }
+    QLabel *IMGOK() const { return imgOk_; }
+    QLabel *imgMas() const { return imgMas_; }
+    QLabel *ImgX() const { return imgX_; }
+    QFrame *Calendar() const { return calendar_; }
+
+signals:
+    void CodigoObtenido();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void aplicarApariencia();
+    void acomodar();
+    // The text box's text, set only when it differs: an equal text raises no change.
+    void ponerTexto(const QString &texto);
+    int errorDeConexion(const vb::VbError &e);
+
+    QString connString_;
+    QString tabla_;
+    int selStartInicial_ = 0;
+
+    ado::ConnectionPtr conexion_;
+    bool conectado_ = false;
+
+    QLineEdit *txt_ = nullptr;
+    QListWidget *lst_ = nullptr;
+    QLabel *imgOk_ = nullptr;
+    QLabel *imgMas_ = nullptr;
+    QLabel *imgX_ = nullptr;
+    QFrame *calendar_ = nullptr;
+};
+
+// The database name of a connection string: what follows "=" in its "database"
+// item (letter case ignored), up to the next ";" or the end. A string without the
+// item raises error 5.
+QString NombreBaseDatos(const QString &connString);
+
+// A code read as the table stores it: a numeric code trimmed and right-aligned in
+// `Largo` characters (its own length with blanks when Largo is not above 0), cut
+// to its leftmost characters when longer; any other code trimmed.
+QString FmtLeerCodigo(const QString &codigo, int Largo = 0);
+
+// A field's value as text; Null gives an empty text.
+QString FieldVal(const vb::Variant &recFieldVal);
+
+} // namespace codesearch
