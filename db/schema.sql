@@ -998,6 +998,12 @@ CREATE TABLE V_ta_Rubros (
     Descripcion varchar(50) COLLATE SQLSRV
 );
 
+-- ---------------------------------------------------------------- code search
+
+-- The seller a user is tied to: the code search shows that user only the seller's
+-- customers and suppliers.
+ALTER TABLE TA_USUARIOS ADD COLUMN IdVendedor varchar(4) COLLATE SQLSRV;
+
 -- ---------------------------------------------------------------- confidentiality views
 
 CREATE VIEW SS_MA_CUENTAS AS

@@ -1,5 +1,7 @@
 #include "codesearch/busqueda_codigo.h"
 
+#include "codesearch/alta.h"
+#include "data/literal_sql.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
@@ -270,6 +272,68 @@ QString BusquedaCodigo::sp_Cfg(const QString &clave, QString &valorAux)
             return QString();
     }
     return resultado;
+}
+
+bool BusquedaCodigo::BusquedaDisponible(QString &nombre)
+{
+    vb::resumeNext([&] { txt_->setProperty("Tag", nombre); });
+    if (DeshabilitarBCTodos)
+        return false;
+    vb::resumeNext([&] { calendar_->hide(); });
+    const ResultadoConfiguracion r = Configurar(nombre, config_, DeshabilitarBCArticulos);
+    if (r.cortada)
+        return false;
+    if (r.restringirVendedor)
+        restringirVendedor();
+    if (!conectado_)
+        AbrirConexion();
+    vb::resumeNext([&] { imgMas_->setVisible(AltaDisponible()); });
+    vb::resumeNext([&] { txt_->setMaxLength(50); });
+    if (!config_.tabla.isEmpty() && !Buscar.isEmpty())
+        vb::resumeNext([&] { ponerTexto(Buscar.trimmed()); });
+    return r.disponible;
+}
+
+// A user tied to a seller searches only that seller's customers and suppliers; when
+// the user's row cannot be read, no restriction is added.
+void BusquedaCodigo::restringirVendedor()
+{
+    const QString usuario = Usuario.trimmed();
+    if (usuario.isEmpty())
+        return;
+    if (!conectado_)
+        AbrirConexion();
+    vb::resumeNext([&] {
+        ado::RecordsetPtr rs = conexion_->Execute(
+            QStringLiteral("SELECT * FROM ta_USUARIOS WHERE LTRIM(RTRIM(NOMBRE)) = ") + data::LiteralSQL(Usuario));
+        if (rs->State() != ado::adStateOpen || rs->EOF())
+            return;
+        const QString vendedor = FieldVal(rs->fields().Item(QStringLiteral("IdVendedor")).Value());
+        if (!vendedor.isEmpty())
+            config_.filtroTabla += FiltroVendedor(vendedor);
+    });
+}
+
+bool BusquedaCodigo::AltaDisponible()
+{
+    largoCodigo_ = 4;
+    const TablaAlta *t = TablaDeAlta(config_.tabla);
+    if (!t)
+        return false;
+    largoCodigo_ = t->largo;
+    const QString usuario = Usuario.trimmed();
+    if (usuario.isEmpty())
+        return true;
+    bool concedida = false;
+    vb::resumeNext([&] {
+        if (!conexion_)
+            conexion_ = ado::Connection::create();
+        ado::RecordsetPtr rs = conexion_->Execute(
+            QStringLiteral("SELECT TAREA FROM TA_TAREAS WHERE TAREA = ") + data::LiteralSQL(QString::fromLatin1(t->tarea))
+            + QStringLiteral(" AND USUARIO = ") + data::LiteralSQL(Usuario));
+        concedida = rs->State() == ado::adStateOpen && !rs->EOF();
+    });
+    return concedida;
 }
 
 void BusquedaCodigo::ObtieneCodigo(bool DesdeTxt)

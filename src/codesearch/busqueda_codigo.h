@@ -7,6 +7,7 @@
 // Host protocol: set gConnString (and Usuario, idLista, Cuenta, Buscar as needed),
 // then call BusquedaDisponible with the table name; the control raises
 // CodigoObtenido when the user picks, and the host reads Codigo.
+#include "codesearch/configuracion.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/variant.h"
 #include "platform/runtime/vberror.h"
@@ -42,8 +43,8 @@ public:
     QString ConnString() const { return connString_; }
     void setConnString(const QString &s) { connString_ = s; }
     // The table searched; setting it changes the table without touching the fields.
-    QString Tabla() const { return tabla_; }
-    void setTabla(const QString &t) { tabla_ = t; }
+    QString Tabla() const { return config_.tabla; }
+    void setTabla(const QString &t) { config_.tabla = t; }
     // Caret position of the text box in date mode.
     int SelStartInicial() const { return selStartInicial_; }
     void setSelStartInicial(int p) { selStartInicial_ = p; }
@@ -62,6 +63,18 @@ public:
     bool DeshabilitarBCTodos = false;
     QString FechaCalendario;
 
+    // Configures the control for a table name (which an alias may change for the
+    // caller): its display and code fields, the table searched, its extra condition,
+    // the quick-add image. True when the control now serves the name.
+    bool BusquedaDisponible(QString &nombre);
+    bool BusquedaDisponible(const QString &nombre)
+    {
+        QString n = nombre;
+        return BusquedaDisponible(n);
+    }
+    // Whether quick add is offered for the table and user; sets the width of new codes.
+    bool AltaDisponible();
+
     // Opens the control's connection from gConnString and reads the two disable
     // switches. A blank string leaves the control unconnected; a failure goes
     // through TratamientoErrores (retry repeats the step, ignore goes on).
@@ -79,6 +92,11 @@ public:
     QString sp_Cfg(const QString &clave);
 
     bool Conectado() const { return conectado_; }
+    QString CampoDescripcion() const { return config_.campoDescripcion; }
+    QString CampoCodigo() const { return config_.campoCodigo; }
+    QString CampoId() const { return config_.campoId; }
+    QString FiltroTabla() const { return config_.filtroTabla; }
+    int LargoCodigo() const { return largoCodigo_; }
     ado::ConnectionPtr Conexion() const { return conexion_; }
 
     QLineEdit *TxtBusqueda() const { return txt_; }
@@ -101,9 +119,11 @@ private:
     // The text box's text, set only when it differs: an equal text raises no change.
     void ponerTexto(const QString &texto);
     int errorDeConexion(const vb::VbError &e);
+    void restringirVendedor();
 
     QString connString_;
-    QString tabla_;
+    Configuracion config_;
+    int largoCodigo_ = 0;
     int selStartInicial_ = 0;
 
     ado::ConnectionPtr conexion_;
