@@ -1,6 +1,7 @@
 #include "codesearch/busqueda_codigo.h"
 
 #include "codesearch/alta.h"
+#include "codesearch/sentencias.h"
 #include "data/literal_sql.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/ui/twips.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
 
 namespace codesearch {
 
@@ -98,8 +101,12 @@ BusquedaCodigo::BusquedaCodigo(QWidget *parent) : QWidget(parent)
     resize(ui::twipsToPixels(kAncho), ui::twipsToPixels(kAlto));
 
     // The control sees every key before its children.
-    for (QWidget *w : {static_cast<QWidget *>(txt_), static_cast<QWidget *>(lst_)})
+    for (QWidget *w : {static_cast<QWidget *>(txt_), static_cast<QWidget *>(lst_), static_cast<QWidget *>(imgOk_),
+                       static_cast<QWidget *>(imgMas_), static_cast<QWidget *>(imgX_)})
         w->installEventFilter(this);
+    connect(txt_, &QLineEdit::textChanged, this, &BusquedaCodigo::textoCambiado);
+    connect(lst_, &QListWidget::itemClicked, this, &BusquedaCodigo::clickEnLinea);
+    connect(lst_, &QListWidget::itemDoubleClicked, this, [this] { ObtieneCodigo(false); });
     setFocusProxy(txt_);
     aplicarApariencia();
 }
@@ -336,6 +343,99 @@ bool BusquedaCodigo::AltaDisponible()
     return concedida;
 }
 
+void BusquedaCodigo::textoCambiado(const QString &texto)
+{
+    Buscar = texto;
+    CodigoNoConfirmado = Buscar;
+    const quint64 este = ++cambios_;
+    QPointer<BusquedaCodigo> yo(this);
+    QMetaObject::invokeMethod(this, [yo, este] {
+        if (yo && este == yo->cambios_)
+            yo->Busqueda();
+    }, Qt::QueuedConnection);
+}
+
+void BusquedaCodigo::Busqueda()
+{
+    if (omitirBusqueda_) {
+        omitirBusqueda_ = false;
+        return;
+    }
+    lst_->clear();
+    TextoIngresado = txt_->text();
+    if (config_.tabla.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0)
+        return;
+    if (!Buscar.isEmpty() && !config_.tabla.isEmpty()) {
+        const bool modelos = idLista.trimmed().isEmpty() && config_.tabla.compare(QLatin1String("MA_MODELOS"), Qt::CaseInsensitive) == 0;
+        ado::RecordsetPtr rs;
+        vb::resumeNext([&] {
+            if (!conexion_)
+                conexion_ = ado::Connection::create();
+            rs = conexion_->Execute(SentenciaBusqueda(config_, Buscar, idLista));
+        });
+        if (rs && rs->State() == ado::adStateOpen && !rs->EOF()) {
+            lst_->setVisible(true);
+            for (; !rs->EOF(); rs->MoveNext()) {
+                vb::resumeNext([&] {
+                    const QString descripcion = FieldVal(rs->fields().Item(modelos ? QStringLiteral("NOMBRE") : config_.campoDescripcion).Value());
+                    const QString codigo = FieldVal(rs->fields().Item(modelos ? QStringLiteral("NOMBRE") : config_.campoCodigo).Value());
+                    // The line keeps its code whole: a long code is never cut from the text.
+                    auto *linea = new QListWidgetItem(descripcion + QString(50, QLatin1Char(' ')) + codigo, lst_);
+                    linea->setData(Qt::UserRole, codigo);
+                    linea->setData(Qt::UserRole + 1, descripcion.trimmed());
+                });
+            }
+        }
+    }
+    Buscar.clear();
+}
+
+void BusquedaCodigo::enterEnTexto()
+{
+    if (imgMas_->isHidden() || lst_->count() > 0 || txt_->text().trimmed().size() <= 4) {
+        ObtieneCodigo(true);
+        return;
+    }
+    QString nombre = config_.tabla;
+    for (const char *prefijo : {"v_ta_", "v_ma_", "ta_", "ma_"})
+        nombre.remove(QLatin1String(prefijo), Qt::CaseInsensitive);
+    const int respuesta = ui::MsgBox(nombre + QStringLiteral("\nDesea dar de alta un registro nuevo?"), ui::vbYesNo,
+                                     QStringLiteral("Aviso al operador"));
+    if (respuesta == ui::vbYes)
+        altaRapida();
+    else
+        ObtieneCodigo(true);
+}
+
+void BusquedaCodigo::altaRapida() {}
+
+void BusquedaCodigo::clickEnLinea(QListWidgetItem *linea)
+{
+    if (!linea)
+        return;
+    const QString descripcion = linea->data(Qt::UserRole + 1).toString();
+    // Only a change of the text runs a search, so only a change has one to skip.
+    if (txt_->text() != descripcion) {
+        omitirBusqueda_ = true;
+        ponerTexto(descripcion);
+    }
+}
+
+void BusquedaCodigo::clickEnAceptar()
+{
+    const QListWidgetItem *linea = lst_->currentItem();
+    if (linea && !linea->text().trimmed().isEmpty())
+        ObtieneCodigo(false);
+    else
+        enterEnTexto();
+}
+
+void BusquedaCodigo::clickEnBorrar()
+{
+    ponerTexto(QString());
+    ObtieneCodigo(true);
+}
+
 void BusquedaCodigo::ObtieneCodigo(bool DesdeTxt)
 {
     vb::resumeNext([&] {
@@ -364,6 +464,38 @@ bool BusquedaCodigo::eventFilter(QObject *watched, QEvent *event)
             ObtieneCodigo(true);
         }
         return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == imgOk_)
+            clickEnAceptar();
+        else if (watched == imgX_)
+            clickEnBorrar();
+        else if (watched == imgMas_)
+            altaRapida();
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+        if (watched == txt_ && enter) {
+            enterEnTexto();
+            return true;
+        }
+        if (watched == txt_ && tecla == Qt::Key_Down && !calendar_->isVisible()) {
+            lst_->setFocus();
+            if (lst_->count() > 0)
+                lst_->setCurrentRow(0);
+            return true;
+        }
+        if (watched == lst_ && enter) {
+            ObtieneCodigo(false);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyRelease && watched == lst_
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace) {
+        const QString t = txt_->text().trimmed();
+        if (!t.isEmpty())
+            ponerTexto(txt_->text().left(t.size() - 1));
     }
     return QWidget::eventFilter(watched, event);
 }

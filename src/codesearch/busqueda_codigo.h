@@ -18,6 +18,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QFrame;
 
 namespace dorvzel2 {
@@ -79,6 +80,9 @@ public:
     // switches. A blank string leaves the control unconnected; a failure goes
     // through TratamientoErrores (retry repeats the step, ignore goes on).
     void AbrirConexion();
+    // Searches the configured table for Buscar and fills the list with up to 100
+    // lines; Buscar is emptied. Runs at once when the host calls it.
+    void Busqueda();
     // The code in Codigo, from the text box (DesdeTxt) or from the list or the
     // calendar, then CodigoObtenido; raised also when the code is empty.
     void ObtieneCodigo(bool DesdeTxt);
@@ -120,10 +124,21 @@ private:
     void ponerTexto(const QString &texto);
     int errorDeConexion(const vb::VbError &e);
     void restringirVendedor();
+    void textoCambiado(const QString &texto);
+    void enterEnTexto();
+    void clickEnLinea(QListWidgetItem *linea);
+    void clickEnAceptar();
+    void clickEnBorrar();
+    // Quick add of the typed text as a new record; nothing yet where it is not built.
+    void altaRapida();
 
     QString connString_;
     Configuracion config_;
     int largoCodigo_ = 0;
+    bool omitirBusqueda_ = false;
+    // Every change of the text counts; a change's search runs only when no later
+    // change came before it ran, so typed keys waiting in the queue run no search.
+    quint64 cambios_ = 0;
     int selStartInicial_ = 0;
 
     ado::ConnectionPtr conexion_;
