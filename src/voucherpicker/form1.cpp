@@ -146,6 +146,11 @@ void Form1::Form_Load()
 {
     session::AplicarEstilo(this, true);
     dorvzel2::gUtil().InicializarFormulario(this, 0);
+    // A caption wider than its place at the font the style chose grows to the
+    // right, where each label has room before its field.
+    for (QLabel *etiqueta : findChildren<QLabel *>())
+        if (etiqueta->sizeHint().width() > etiqueta->width())
+            etiqueta->resize(etiqueta->sizeHint().width(), etiqueta->height());
     if (vb::Trim(session::Cfg(QString::fromLatin1(kClaveEliminacion))).isEmpty())
         ui::services().MsgBox(QStringLiteral("No hay una clave de eliminación configurada: un administrador debe fijarla "
                                              "antes de eliminar comprobantes."),

@@ -9,6 +9,9 @@
 #include "voucher/voucher_fixture.h"
 #include "voucherpicker/eliminacion.h"
 #include "voucherpicker/form1.h"
+#include "voucherpicker/frm_mv_ventas.h"
+#include "support/text_fit.h"
+#include "platform/ui/flexgrid.h"
 
 #include <QApplication>
 #include <QFile>
@@ -347,4 +350,73 @@ TEST_F(EliminacionTest, TheLogIsNeverWrittenThroughALink)
     EXPECT_EQ(testsupport::readBytes(destino), QByteArray("ajeno\n"));
     EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 9);
     EXPECT_TRUE(acciones().isEmpty());
+}
+
+TEST_F(EliminacionTest, EveryTextFitsEnterWalksTheFieldsAndCancelEndsTheProgram)
+{
+    abrir();
+    EXPECT_EQ(testsupport::textosCortados(ventana.get()), QStringList());
+    EXPECT_EQ(ventana->windowTitle(), QStringLiteral("ANULACION FISICA DE COMPROBANTES"));
+    EXPECT_FALSE(ventana->FrmDetalle()->isEnabled());
+    clave(kClave);
+    QTest::keyClick(foco(), Qt::Key_Return);
+    ASSERT_EQ(foco(), ventana->txtTC());
+    // The focused field wears the focus colours; the one it left is white again.
+    EXPECT_EQ(ventana->txtTC()->palette().color(QPalette::Base).rgb() & 0xFFFFFF,
+              QColor(int(session::session().gColorFondo & 0xFF), int((session::session().gColorFondo >> 8) & 0xFF),
+                     int((session::session().gColorFondo >> 16) & 0xFF)).rgb() & 0xFFFFFF);
+    teclear(QStringLiteral("FCXYZ"));
+    EXPECT_EQ(ventana->txtTC()->text(), QStringLiteral("FCXY"));   // at most 4 characters
+    for (QLineEdit *siguiente : {ventana->txtSUC(), ventana->txtNRO(), ventana->txtLetra(), ventana->txtComplemento()}) {
+        QTest::keyClick(foco(), Qt::Key_Return);
+        EXPECT_EQ(foco(), siguiente);
+    }
+    EXPECT_EQ(ventana->txtTC()->palette().color(QPalette::Base), QColor(Qt::white));
+    ventana->Inicializa();
+    EXPECT_TRUE(ventana->txtComplemento()->text().isEmpty());
+    // Enter on "&Cancelar": the window closes and the process ends.
+    QTest::keyClick(foco(), Qt::Key_Tab);
+    QTest::keyClick(foco(), Qt::Key_Tab);
+    ASSERT_EQ(foco(), ventana->CmdCancelar());
+    EXPECT_THROW(QTest::keyClick(foco(), Qt::Key_Return), ui::ProcessEnded);
+    EXPECT_EQ(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).size(), 1);
+    EXPECT_FALSE(ventana->isVisible());
+
+    voucherpicker::FrmMvVentas cascara;   // the empty shell: members that do nothing
+    cascara.AgregoRegargo(QStringLiteral("1"));
+    cascara.AnulacionCompleta(QStringLiteral("FC"), QStringLiteral("0001"), QStringLiteral("00000123"), QStringLiteral("A"));
+    cascara.ObtieneBorrador();
+    EXPECT_EQ(cascara.findChildren<ui::FlexGrid *>().size(), 3);
+}
+
+TEST(EliminacionSentencias, OnlyAnNcEmptiesTheCreditNoteRowsAndOnlyAnFcTheMutualRows)
+{
+    struct Caso {
+        const char *tipo;
+        const char *ultima;   // the statement after the reservations, or none
+    };
+    const Caso casos[] = {
+        {"NC", "UPDATE V_MV_BONOS_DETALLE SET IDNC=NULL WHERE IDNC = '000100000123A'"},
+        {" fc", "UPDATE V_MV_MUTUALES SET FACTURA=NULL WHERE FACTURA= '000100000123A'"},
+        {"ND", nullptr},
+        {"AJS", nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tipo);
+        const auto v = voucherpicker::LeerComprobante(QString::fromLatin1(c.tipo), QStringLiteral(" 1 "),
+                                                      QStringLiteral("123"), QStringLiteral("A"), QStringLiteral("7x"));
+        EXPECT_EQ(v.id(), QStringLiteral("000100000123A"));
+        EXPECT_EQ(v.complemento, 7);
+        const QStringList s = voucherpicker::SentenciasEliminacion(v);
+        EXPECT_EQ(s.size(), c.ultima ? 11 : 10);
+        if (c.ultima)
+            EXPECT_EQ(s.last(), QString::fromLatin1(c.ultima));
+        EXPECT_TRUE(s.first().endsWith(QLatin1String(" AND IdComplemento = 7")));
+    }
+    EXPECT_EQ(voucherpicker::LeerComprobante(QStringLiteral("FC"), QStringLiteral("x1"), QStringLiteral("12a"),
+                                             QStringLiteral("A"), QStringLiteral("-1"))
+                  .id(),
+              QStringLiteral("x112aA"));   // not numbers: kept as typed
+    EXPECT_EQ(voucherpicker::FamiliaDe(QStringLiteral(" rmc ")), voucherpicker::Familia::Compras);
+    EXPECT_EQ(voucherpicker::FamiliaDe(QStringLiteral("opg")), voucherpicker::Familia::Ventas);
 }
