@@ -14,10 +14,13 @@
 #include "platform/ui/flexgrid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -419,4 +422,82 @@ TEST(EliminacionSentencias, OnlyAnNcEmptiesTheCreditNoteRowsAndOnlyAnFcTheMutual
               QStringLiteral("x112aA"));   // not numbers: kept as typed
     EXPECT_EQ(voucherpicker::FamiliaDe(QStringLiteral(" rmc ")), voucherpicker::Familia::Compras);
     EXPECT_EQ(voucherpicker::FamiliaDe(QStringLiteral("opg")), voucherpicker::Familia::Ventas);
+}
+
+// The program killed at random points while it deletes a voucher of 20,000 stock
+// rows: each time the voucher keeps all its rows or none, and its 'E' audit row
+// stands exactly when the rows went.
+TEST_F(EliminacionTest, AKillAtAnyPointLeavesAllTheRowsOrNone)
+{
+    const QString base = folder.file(QStringLiteral("demo.db"));
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 19998) "
+                       "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO) SELECT 'FC', '000100000123A', 0 FROM n"));
+    const long total = filasDe(QStringLiteral("000100000123A"));
+    ASSERT_EQ(total, 9 + 19998);
+    const QStringList tablas{QStringLiteral("V_MV_CPTE"), QStringLiteral("V_MV_CPTEINSUMOS"), QStringLiteral("V_MV_STOCK"),
+                             QStringLiteral("MV_ASIENTOS"), QStringLiteral("V_MV_CTROL_CPTE")};
+    for (const QString &t : tablas)
+        sql(QStringLiteral("CREATE TABLE %1_GUARDADO AS SELECT * FROM %1").arg(t));
+    data::gDB().cnn()->Close();
+
+    qint64 trasListo = 0;   // milliseconds from "LISTO" to the end of the last run
+    const auto correr = [&](int esperaMs, bool *terminado) {
+        QProcess hijo;
+        hijo.start(QStringLiteral(ELIMINAR_HIJO), {base, folder.path(), kClave});
+        EXPECT_TRUE(hijo.waitForStarted());
+        QByteArray salida;
+        while (!salida.contains("LISTO\n") && hijo.waitForReadyRead(60000))
+            salida += hijo.readAllStandardOutput();
+        QElapsedTimer reloj;
+        reloj.start();
+        if (esperaMs >= 0) {
+            QTest::qSleep(esperaMs);
+            hijo.kill();
+        }
+        EXPECT_TRUE(hijo.waitForFinished(60000));
+        trasListo = reloj.elapsed();
+        salida += hijo.readAllStandardOutput();
+        *terminado = salida.contains("FIN\n");
+        return QString::fromUtf8(salida + hijo.readAllStandardError());
+    };
+    const auto abrirBase = [&] {
+        data::DB_Dll &db = data::gDB();
+        db.OpenServerADODB(false, 3, QString(), false, false);
+        ASSERT_TRUE(db.gOpenFlag);
+    };
+
+    // A whole run, to know how long a deletion takes.
+    bool terminado = false;
+    const QString completa = correr(-1, &terminado);
+    const int duracion = int(trasListo);
+    ASSERT_TRUE(terminado) << completa.toStdString();
+    abrirBase();
+    ASSERT_EQ(filasDe(QStringLiteral("000100000123A")), 0) << completa.toStdString();
+
+    const quint32 semilla = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(semilla);
+    QRandomGenerator azar(semilla);
+    int enteras = 0, intactas = 0;
+    for (int vuelta = 0; vuelta < 20; ++vuelta) {
+        for (const QString &t : tablas) {
+            sql(QStringLiteral("DELETE FROM %1").arg(t));
+            sql(QStringLiteral("INSERT INTO %1 SELECT * FROM %1_GUARDADO").arg(t));
+        }
+        sql(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        ASSERT_EQ(filasDe(QStringLiteral("000100000123A")), total);
+        data::gDB().cnn()->Close();
+
+        const int espera = int(azar.bounded(duracion + 1));
+        const QString salida = correr(espera, &terminado);
+        abrirBase();
+        const long quedan = filasDe(QStringLiteral("000100000123A"));
+        const long eliminadas = cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE Tipo_accion = 'E'"));
+        EXPECT_TRUE(quedan == 0 || quedan == total) << espera << " ms: " << quedan << " rows";
+        EXPECT_EQ(eliminadas, quedan == 0 ? 1 : 0) << espera << " ms";
+        if (terminado)
+            EXPECT_EQ(quedan, 0) << salida.toStdString();
+        (quedan == 0 ? enteras : intactas)++;
+    }
+    RecordProperty("deleted", enteras);
+    RecordProperty("intact", intactas);
 }
