@@ -923,16 +923,20 @@ CREATE TABLE V_TA_Input_Ventas (
     PRIMARY KEY (IdMotivoVta, CondIva)
 );
 
--- Stock per article, deposit and lot (the columns read so far). Stock without
--- a lot holds a Null (or blank) NroLote, so the lot is no part of a key; the
--- stock posting's serial and position columns complete a row's identity.
+-- Stock per article, deposit, lot, serial number and warehouse position: one
+-- row per combination, its Cantidad the balance of that combination. Stock
+-- without a lot holds a Null (or blank) NroLote and stock without a serial a Null
+-- NroSerie, so neither is part of a key: a lot holds several serials and
+-- positions.
 CREATE TABLE STK_SERIES_Y_LOTES (
     IdArticulo varchar(25) COLLATE SQLSRV NOT NULL,
     IDDEPOSITO varchar(4)  COLLATE SQLSRV NOT NULL,
     NroLote    varchar(25) COLLATE SQLSRV,
-    Cantidad   float NOT NULL DEFAULT 0
+    Cantidad   float NOT NULL DEFAULT 0,
+    NroSerie   varchar(25) COLLATE SQLSRV,
+    IdPosicion varchar(15) COLLATE SQLSRV
 );
-CREATE INDEX IX_STK_SERIES_Y_LOTES ON STK_SERIES_Y_LOTES (IdArticulo, IDDEPOSITO, NroLote);
+CREATE INDEX IX_STK_SERIES_Y_LOTES ON STK_SERIES_Y_LOTES (IdArticulo, IDDEPOSITO, NroLote, NroSerie, IdPosicion);
 
 -- ---------------------------------------------------------------- printed forms
 

@@ -207,6 +207,37 @@ public:
     // before the first lot is written give the same number. No handler.
     QString ObtieneLoteAutomatico();
 
+    // ---- stock queries (existencias.cpp) ------------------------------------------
+    // "Ignorar" (any letter case, untrimmed) in a filter: the filter is not given.
+    static QString Ignorar() { return QStringLiteral("Ignorar"); }
+
+    // The stock of an article. Lot and serial both "Ignorar": the balance in a
+    // unit (ControlStock), in IdDeposito or, when it is blank, over all deposits;
+    // "Ignorar" as deposit is the setting DepositoDefault and as unit the
+    // article's base unit, handed back through DepositoTomado and UnidadTomada
+    // (4-character stored forms); the position plays no part. Otherwise the sum
+    // of STK_SERIES_Y_LOTES over the article and each filter given (deposit,
+    // lot, serial, position: neither "Ignorar" nor blank); an article that uses
+    // serials and not lots counts only the rows without lot, one that uses lots
+    // and not serials only the rows without serial; the unit plays no part.
+    // Codes enter as literals in their stored forms. 0 when no row matched.
+    // Failures: the data layer's handler ("ObtieneStock"), an article missing
+    // from V_MA_ARTICULOS included; leaving gives 0 unless the balance was read.
+    double ObtieneStock(const QString &IdArticulo, const QString &IdDeposito = Ignorar(),
+                        const QString &NroLote = Ignorar(), const QString &NroSerie = Ignorar(),
+                        const QString &IdPosicion = Ignorar(), const QString &IdUnidad = Ignorar(),
+                        QString *DepositoTomado = nullptr, QString *UnidadTomada = nullptr);
+    // The stock of one lot of an article in one deposit (always filtered, a blank
+    // deposit too); a blank lot is the stock without lot (empty or Null).
+    // Failures: "ObtieneStock", as above.
+    double ObtieneStockLOTE(const QString &IdArticulo, const QString &IdDeposito, const QString &NroLote);
+    // The article's balance in its base unit UdBase (ControlStock, 0 for a blank
+    // article) and that balance in udEquivBuscada (0 for a blank unit or without
+    // an equivalence; a coefficient of 0 is none). ControlStock and the unit
+    // conversion report their own failures.
+    void ObtieneStockxEquiv(const QString &IdDeposito, const QString &IdArticulo, const QString &UdBase,
+                            const QString &udEquivBuscada, double &StockUdBase, double &StockEquiv);
+
     // ---- packed lists (listas.cpp; the rules live in voucher/listapipe) ---------
     void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo);
     void DescomponePosicionCantidadLote(const QString &Posicion_Lote, const QString &PIPELotes,
