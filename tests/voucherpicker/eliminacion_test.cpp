@@ -7,9 +7,9 @@
 #include "session/configuracion.h"
 #include "voucher/auditoria.h"
 #include "voucher/voucher_fixture.h"
-#include "voucherpicker/eliminacion.h"
-#include "voucherpicker/form1.h"
-#include "voucherpicker/frm_mv_ventas.h"
+#include "voucherpicker/eliminacion/eliminacion.h"
+#include "voucherpicker/eliminacion/form1.h"
+#include "voucherpicker/eliminacion/frm_mv_ventas.h"
 #include "support/text_fit.h"
 #include "platform/ui/flexgrid.h"
 

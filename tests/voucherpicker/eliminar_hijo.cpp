@@ -8,7 +8,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "session/cadena_sesion.h"
 #include "session/iniciar_sistema.h"
-#include "voucherpicker/form1.h"
+#include "voucherpicker/eliminacion/form1.h"
 
 #include <QApplication>
 #include <QLineEdit>

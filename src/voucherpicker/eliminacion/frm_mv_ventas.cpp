@@ -1,4 +1,4 @@
-#include "voucherpicker/frm_mv_ventas.h"
+#include "voucherpicker/eliminacion/frm_mv_ventas.h"
 
 #include "platform/ui/flexgrid.h"
 
