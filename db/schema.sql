@@ -1008,6 +1008,136 @@ CREATE TABLE V_ta_Rubros (
 -- customers and suppliers.
 ALTER TABLE TA_USUARIOS ADD COLUMN IdVendedor varchar(4) COLLATE SQLSRV;
 
+-- Code tables the code search adds records to (code right-aligned in 4 characters).
+CREATE TABLE TA_ESTADOS (
+    CODIGO      varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE TA_CLASIFICACIONES (
+    CODIGO      varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE TA_TIPOVEHICULO (
+    CODIGO      varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE TA_MARCAVEHICULO (
+    CODIGO      varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE TA_PAISES (
+    CODIGO      varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE TA_TIPICOS (
+    CODIGO      varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE TA_TIPODOCUMENTO (
+    CODIGO      varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE V_TA_Bancos (
+    IDBanco     varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE V_TA_Categoria (
+    IDCATEGORIA varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE V_TA_DESTINO (
+    IDDESTINO   varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE V_TA_MotivoCpra (
+    IDMotivoCpra varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE V_TA_Origen (
+    IDORIGEN    varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE V_TA_Tecnicos (
+    IDTecnico   varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    NOMBRE      varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE V_TA_Unidad (
+    IDUnidad    varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV
+);
+
+CREATE TABLE V_TA_Cpra_Vta (
+    IDCOND_CPRA_VTA     varchar(4)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION         varchar(50) COLLATE SQLSRV,
+    CantidadDias        int NOT NULL DEFAULT 0,
+    HabilitadoPara      varchar(2)  COLLATE SQLSRV,
+    DtoMaximo           money,
+    FechaHora_Grabacion datetime
+);
+
+-- Maintenance records: codes of 25 characters, right-aligned.
+CREATE TABLE V_MA_MANTENIMIENTOS (
+    CODIGO      varchar(25) COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SQLSRV,
+    CUENTA      varchar(15) COLLATE SQLSRV
+);
+
+-- Vehicle models: the code search lists each name once.
+CREATE TABLE MA_MODELOS (
+    Id     INTEGER PRIMARY KEY AUTOINCREMENT,
+    NOMBRE varchar(50) COLLATE SQLSRV NOT NULL
+);
+
+-- Default accounts of each purchase motive per VAT condition ("   1" to "   8").
+CREATE TABLE V_TA_Input_Compras (
+    IdMotivoCpra     varchar(4)  COLLATE SQLSRV NOT NULL,
+    CondIva          varchar(4)  COLLATE SQLSRV NOT NULL,
+    Repuestos        varchar(15) COLLATE SQLSRV,
+    Servicios        varchar(15) COLLATE SQLSRV,
+    Otros            varchar(15) COLLATE SQLSRV,
+    V_DFI_CTAVTA     varchar(15) COLLATE SQLSRV,
+    V_DFI_IMPINT     varchar(15) COLLATE SQLSRV,
+    V_DFI_PERCIB     varchar(15) COLLATE SQLSRV,
+    V_DFI_PERCIVA    varchar(15) COLLATE SQLSRV,
+    V_DFI_PERCGAN    varchar(15) COLLATE SQLSRV,
+    V_DFI_DESCUENTO  varchar(15) COLLATE SQLSRV,
+    C_CFI_CTACPRA    varchar(15) COLLATE SQLSRV,
+    C_CFI_IMPINT     varchar(15) COLLATE SQLSRV,
+    C_CFI_PERCIB     varchar(15) COLLATE SQLSRV,
+    C_CFI_PERCIVA    varchar(15) COLLATE SQLSRV,
+    C_CFI_PERCGAN    varchar(15) COLLATE SQLSRV,
+    C_CFI_DESCUENTO  varchar(15) COLLATE SQLSRV,
+    PG_DESCUENTO     varchar(15) COLLATE SQLSRV,
+    PG_RETGAN        varchar(15) COLLATE SQLSRV,
+    PG_RETIB         varchar(15) COLLATE SQLSRV,
+    PG_RETIVA        varchar(15) COLLATE SQLSRV,
+    PG_ANTICIPOS     varchar(15) COLLATE SQLSRV,
+    CB_DESCUENTO     varchar(15) COLLATE SQLSRV,
+    CB_RETGAN        varchar(15) COLLATE SQLSRV,
+    CB_RETIB         varchar(15) COLLATE SQLSRV,
+    CB_RETIVA        varchar(15) COLLATE SQLSRV,
+    CB_ANTICIPOS     varchar(15) COLLATE SQLSRV,
+    CFI_IVARI        varchar(15) COLLATE SQLSRV,
+    CFI_IVARNI       varchar(15) COLLATE SQLSRV,
+    C_CFI_IMPITC     varchar(15) COLLATE SQLSRV,
+    CFI_IVARI1       varchar(15) COLLATE SQLSRV,
+    CFI_IVARI2       varchar(15) COLLATE SQLSRV,
+    PRIMARY KEY (IdMotivoCpra, CondIva)
+);
+
 -- ---------------------------------------------------------------- confidentiality views
 
 CREATE VIEW SS_MA_CUENTAS AS

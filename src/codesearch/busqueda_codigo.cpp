@@ -3,6 +3,8 @@
 #include "codesearch/alta.h"
 #include "codesearch/sentencias.h"
 #include "data/literal_sql.h"
+#include "dorvzel2/clsutil.h"
+#include "platform/runtime/datetime.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
@@ -407,7 +409,95 @@ void BusquedaCodigo::enterEnTexto()
         ObtieneCodigo(true);
 }
 
-void BusquedaCodigo::altaRapida() {}
+namespace {
+
+// A transaction of the control's own connection, rolled back unless confirmed. On the
+// embedded engine it begins with the write lock taken (BEGIN IMMEDIATE).
+class TransaccionAlta {
+public:
+    explicit TransaccionAlta(ado::ConnectionPtr cn) : cn_(std::move(cn))
+    {
+        cn_->BeginTrans();
+        abierta_ = true;
+    }
+    ~TransaccionAlta()
+    {
+        if (!abierta_)
+            return;
+        try {
+            cn_->RollbackTrans();
+        } catch (...) {   // a destructor never throws
+        }
+    }
+    void confirmar()
+    {
+        cn_->CommitTrans();
+        abierta_ = false;
+    }
+    TransaccionAlta(const TransaccionAlta &) = delete;
+    TransaccionAlta &operator=(const TransaccionAlta &) = delete;
+
+private:
+    ado::ConnectionPtr cn_;
+    bool abierta_ = false;
+};
+
+bool conFilas(const ado::RecordsetPtr &rs) { return rs && rs->State() == ado::adStateOpen && !rs->EOF(); }
+
+const QString kErrorAlta = QStringLiteral("ERROR EN EL ALTA DIRECTA, UTILICE LA OPCION DEL MEN\u00DA CORRESPONDIENTE.");
+
+} // namespace
+
+// The duplicate test, the next code, the record and a motive's input rows are one
+// transaction: two users never take one code, and a failure leaves nothing written.
+void BusquedaCodigo::altaRapida()
+{
+    const QString texto = txt_->text().trimmed();
+    if (texto.isEmpty() || config_.tabla.trimmed().isEmpty())
+        return;
+    const QString descripcion = DescripcionNueva(texto);
+    QString insercion;
+    QString codigo;
+    try {
+        if (!conexion_)
+            conexion_ = ado::Connection::create();
+        TransaccionAlta tx(conexion_);
+        if (conFilas(conexion_->Execute(SentenciaDuplicado(config_, descripcion)))) {
+            ui::MsgBox(QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"), ui::vbOKOnly);
+            return;
+        }
+        long numero = 1;
+        const ado::RecordsetPtr maximo = conexion_->Execute(SentenciaProximoCodigo(config_));
+        if (conFilas(maximo)) {
+            const vb::Variant v = maximo->fields().Item(0).Value();
+            if (!v.isNull())
+                numero = long(vb::Val(v.toString())) + 1;
+        }
+        codigo = CodigoNuevo(numero, largoCodigo_);
+        insercion = SentenciaAlta(config_, codigo, descripcion, Cuenta, dorvzel2::ClsUtil().FechaHoraSQL(vb::Date()));
+        long afectadas = 0;
+        conexion_->Execute(insercion, &afectadas);
+        if (afectadas < 1) {
+            ui::MsgBox(kErrorAlta + QStringLiteral("\r\n") + config_.tabla + QStringLiteral("\r\n") + insercion, ui::vbOKOnly);
+            return;
+        }
+        const QString fuente = SentenciaFilaInput(config_.tabla);
+        if (!fuente.isEmpty()) {
+            const ado::RecordsetPtr fila = conexion_->Execute(fuente);
+            if (conFilas(fila))
+                conexion_->Execute(SentenciasInput(config_.tabla, codigo, *fila));
+        }
+        tx.confirmar();
+    } catch (const vb::VbError &e) {
+        // What failed (a busy database among others) is named after the statement.
+        ui::MsgBox(kErrorAlta + QStringLiteral("\r\n") + config_.tabla + insercion + QStringLiteral("\r\n")
+                       + e.err().Description.trimmed(),
+                   ui::vbOKOnly);
+        return;
+    }
+    ponerTexto(codigo);
+    ObtieneCodigo(true);
+}
 
 void BusquedaCodigo::clickEnLinea(QListWidgetItem *linea)
 {

@@ -1,0 +1,189 @@
+// Quick add of a code record from the typed text.
+#include "codesearch/alta.h"
+#include "codesearch_fixture.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/regional.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using codesearchtest::CodeSearchTest;
+
+class AltaTest : public CodeSearchTest {
+protected:
+    void SetUp() override
+    {
+        CodeSearchTest::SetUp();
+        admin->Execute(QStringLiteral(
+            "CREATE TABLE V_TA_Rubros (IdRubro varchar(4) NOT NULL PRIMARY KEY, Descripcion varchar(50))\n"
+            "CREATE TABLE V_MA_MANTENIMIENTOS (CODIGO varchar(25) NOT NULL PRIMARY KEY, DESCRIPCION varchar(50), CUENTA varchar(15))\n"
+            "CREATE TABLE V_TA_MotivoVta (IdMotivoVta varchar(4) NOT NULL PRIMARY KEY, DESCRIPCION varchar(50))\n"
+            "CREATE TABLE V_TA_MotivoCpra (IdMotivoCpra varchar(4) NOT NULL PRIMARY KEY, DESCRIPCION varchar(50))\n"
+            "CREATE TABLE V_TA_Cpra_Vta (IDCOND_CPRA_VTA varchar(4) NOT NULL PRIMARY KEY, DESCRIPCION varchar(50),"
+            " CantidadDias int, HabilitadoPara varchar(2), DtoMaximo money, FechaHora_Grabacion datetime)\n"
+            "CREATE TABLE V_TA_Input_Ventas (IdMotivoVta varchar(4), CondIva varchar(4))\n"
+            "CREATE TABLE V_TA_Input_Compras (IdMotivoCpra varchar(4) NOT NULL, CondIva varchar(4) NOT NULL,"
+            " Repuestos varchar(15), Servicios varchar(15), Otros varchar(15), V_DFI_CTAVTA varchar(15), V_DFI_IMPINT varchar(15),"
+            " V_DFI_PERCIB varchar(15), V_DFI_PERCIVA varchar(15), V_DFI_PERCGAN varchar(15), V_DFI_DESCUENTO varchar(15),"
+            " C_CFI_CTACPRA varchar(15), C_CFI_IMPINT varchar(15), C_CFI_PERCIB varchar(15), C_CFI_PERCIVA varchar(15),"
+            " C_CFI_PERCGAN varchar(15), C_CFI_DESCUENTO varchar(15), PG_DESCUENTO varchar(15), PG_RETGAN varchar(15),"
+            " PG_RETIB varchar(15), PG_RETIVA varchar(15), PG_ANTICIPOS varchar(15), CB_DESCUENTO varchar(15),"
+            " CB_RETGAN varchar(15), CB_RETIB varchar(15), CB_RETIVA varchar(15), CB_ANTICIPOS varchar(15),"
+            " CFI_IVARI varchar(15), CFI_IVARNI varchar(15), C_CFI_IMPITC varchar(15), CFI_IVARI1 varchar(15),"
+            " CFI_IVARI2 varchar(15), PRIMARY KEY (IdMotivoCpra, CondIva))"));
+        QObject::connect(&c, &codesearch::BusquedaCodigo::CodigoObtenido, [this] { obtenidos << c.Codigo; });
+        c.setGConnString(connString);
+    }
+    void TearDown() override
+    {
+        ado::setBusyWaitHook({});
+        CodeSearchTest::TearDown();
+    }
+
+    // Configures the control for the table and adds the text as its quick add does.
+    void agregar(const QString &tabla, const QString &texto)
+    {
+        ASSERT_TRUE(c.BusquedaDisponible(tabla)) << tabla.toStdString();
+        c.TxtBusqueda()->setText(texto);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(c.imgMas(), Qt::LeftButton);
+    }
+
+    QString columna(const QString &sql)
+    {
+        QStringList out;
+        for (auto rs = admin->Execute(sql); !rs->EOF(); rs->MoveNext())
+            out << codesearch::FieldVal(rs->fields().Item(0).Value());
+        return out.join(QLatin1Char('|'));
+    }
+
+    codesearch::BusquedaCodigo c;
+    QStringList obtenidos;
+};
+
+TEST(AltaTextos, NewCodesAndDescriptions)
+{
+    EXPECT_EQ(codesearch::CodigoNuevo(7, 4), QStringLiteral("   7"));
+    EXPECT_EQ(codesearch::CodigoNuevo(10000, 4), QStringLiteral("10000"));
+    EXPECT_EQ(codesearch::CodigoNuevo(3, 0), QStringLiteral("3"));
+    EXPECT_EQ(codesearch::DescripcionNueva(QStringLiteral("  A,B'C  ")), QStringLiteral("ABC").leftJustified(48, QLatin1Char(' ')));
+    EXPECT_EQ(codesearch::DescripcionNueva(QString(60, QLatin1Char('x'))).size(), 50);
+}
+
+TEST_F(AltaTest, TheNextCodeCountsOnlyCodesStartingWithABlankOrANine)
+{
+    const struct { const char *tabla, *codigos, *nuevo, *codigo; } casos[] = {
+        {"V_TA_Rubros", "1-41", "  42", "42"},
+        {"V_TA_Rubros", "5,1200", "   6", "6"},
+        {"V_TA_Rubros", "9999", "10000", "10000"},
+        {"V_TA_Rubros", "", "   1", "1"},
+        {"V_MA_MANTENIMIENTOS", "", "                        1", "1"},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(std::string(k.tabla) + " " + k.codigos);
+        const QString tabla = QString::fromLatin1(k.tabla);
+        const QString columnaCodigo = tabla == QLatin1String("V_TA_Rubros") ? QStringLiteral("IdRubro") : QStringLiteral("CODIGO");
+        admin->Execute(QStringLiteral("DELETE FROM ") + tabla);
+        QStringList codigos;
+        const QString lista = QString::fromLatin1(k.codigos);
+        if (lista == QLatin1String("1-41"))
+            for (int i = 1; i <= 41; ++i)
+                codigos << QString::number(i);
+        else if (!lista.isEmpty())
+            codigos = lista.split(QLatin1Char(','));
+        for (const QString &n : codigos)
+            admin->Execute(QStringLiteral("INSERT INTO %1 (%2, DESCRIPCION) VALUES ('%3', 'r%4')")
+                               .arg(tabla, columnaCodigo, n.rightJustified(4, QLatin1Char(' ')), n));
+        obtenidos.clear();
+        agregar(tabla, QStringLiteral("Nuevo registro"));
+        EXPECT_EQ(c.TxtBusqueda()->text(), QString::fromLatin1(k.nuevo));
+        EXPECT_EQ(obtenidos, QStringList{QString::fromLatin1(k.codigo)});
+        EXPECT_EQ(columna(QStringLiteral("SELECT %1 FROM %2 WHERE DESCRIPCION = 'Nuevo registro'").arg(columnaCodigo, tabla)),
+                  QString::fromLatin1(k.nuevo));
+        EXPECT_TRUE(ui.records().isEmpty());
+    }
+}
+
+TEST_F(AltaTest, TheDuplicateTestComparesTheDescriptionThatWouldBeStored)
+{
+    agregar(QStringLiteral("V_TA_Rubros"), QStringLiteral("  A,B  "));
+    EXPECT_EQ(columna(QStringLiteral("SELECT RTRIM(Descripcion) FROM V_TA_Rubros")), QStringLiteral("AB"));
+    agregar(QStringLiteral("V_TA_Rubros"), QStringLiteral("A,B"));
+    ASSERT_EQ(ui.records().size(), 1);
+    EXPECT_EQ(ui.records()[0].text, QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"));
+    EXPECT_EQ(columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_Rubros")), QStringLiteral("1"));
+    // An apostrophe is stored without it, and hostile text stays a value.
+    agregar(QStringLiteral("V_TA_Rubros"), QStringLiteral("x'); DROP TABLE V_TA_Rubros; --"));
+    EXPECT_EQ(columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_Rubros")), QStringLiteral("2"));
+}
+
+TEST_F(AltaTest, APurchaseMotiveGetsEightInputRowsCopiedFromTheLowestMotive)
+{
+    admin->Execute(QStringLiteral("INSERT INTO V_TA_MotivoCpra VALUES ('   1', 'Uno'), ('   2', 'Dos')\n"
+                                  "INSERT INTO V_TA_Input_Compras (IdMotivoCpra, CondIva, Repuestos, CFI_IVARI2) VALUES"
+                                  " ('   2', '   1', '2.1.1', 'z'), ('   1', '   4', '1.1.1', 'IVA2')"));
+    trace.clear();
+    agregar(QStringLiteral("V_TA_MotivoCpra"), QStringLiteral("Importaciones"));
+    EXPECT_TRUE(ui.records().isEmpty());
+    EXPECT_EQ(obtenidos, QStringList{QStringLiteral("3")});
+    EXPECT_EQ(columna(QStringLiteral("SELECT CondIva || '=' || Repuestos || '/' || CFI_IVARI2 || '/' || Servicios FROM V_TA_Input_Compras"
+                                     " WHERE IdMotivoCpra = '   3' ORDER BY CondIva")),
+              QStringLiteral("   1=1.1.1/IVA2/|   2=1.1.1/IVA2/|   3=1.1.1/IVA2/|   4=1.1.1/IVA2/|"
+                             "   5=1.1.1/IVA2/|   6=1.1.1/IVA2/|   7=1.1.1/IVA2/|   8=1.1.1/IVA2/"));
+    EXPECT_TRUE(trace.contains(QStringLiteral("INSERT INTO V_TA_MotivoCpra (IDMotivoCpra, DESCRIPCION) VALUES ('   3', '")
+                               + QStringLiteral("Importaciones").leftJustified(50, QLatin1Char(' ')) + QStringLiteral("')")));
+    EXPECT_TRUE(trace.contains(QStringLiteral("SELECT top 1 * FROM V_TA_Input_compras order by idMotivoCpra asc")));
+}
+
+TEST_F(AltaTest, ASaleMotiveWithoutInputRowsWritesNoneAndSaysNothing)
+{
+    agregar(QStringLiteral("V_TA_MotivoVta"), QStringLiteral("Mayorista"));
+    EXPECT_TRUE(ui.records().isEmpty());
+    EXPECT_EQ(columna(QStringLiteral("SELECT IdMotivoVta FROM V_TA_MotivoVta")), QStringLiteral("   1"));
+    EXPECT_EQ(columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_Input_Ventas")), QStringLiteral("0"));
+}
+
+TEST_F(AltaTest, AFailingInputRowBatchLeavesNothingWritten)
+{
+    admin->Execute(QStringLiteral("INSERT INTO V_TA_Input_Compras (IdMotivoCpra, CondIva) VALUES ('   0', '   1'),"
+                                  " ('   1', '   5')"));   // the new motive's fifth row is there already
+    agregar(QStringLiteral("V_TA_MotivoCpra"), QStringLiteral("Servicios varios"));
+    ASSERT_EQ(ui.records().size(), 1);
+    EXPECT_TRUE(ui.records()[0].text.startsWith(
+        QStringLiteral("ERROR EN EL ALTA DIRECTA, UTILICE LA OPCION DEL MEN\u00DA CORRESPONDIENTE.\r\nV_TA_MotivoCpraINSERT INTO")));
+    EXPECT_EQ(columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_MotivoCpra")), QStringLiteral("0"));
+    EXPECT_EQ(columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_Input_Compras")), QStringLiteral("2"));
+    EXPECT_TRUE(obtenidos.isEmpty());
+}
+
+TEST_F(AltaTest, AnAddWhileAnotherConnectionWritesReportsTheBusyDatabaseOnceAndWritesNothing)
+{
+    ASSERT_TRUE(c.BusquedaDisponible(QStringLiteral("V_TA_Rubros")));
+    ado::setBusyWaitHook([](qint64) { return false; });   // the user gives the wait up
+    admin->Execute(QStringLiteral("BEGIN TRANSACTION"));
+    admin->Execute(QStringLiteral("INSERT INTO V_TA_Rubros VALUES ('  50', 'Ajeno')"));
+    agregar(QStringLiteral("V_TA_Rubros"), QStringLiteral("Propio"));
+    admin->Execute(QStringLiteral("COMMIT TRANSACTION"));
+    ASSERT_EQ(ui.records().size(), 1);
+    EXPECT_TRUE(ui.records()[0].text.contains(QStringLiteral("bloqueada"))) << ui.records()[0].text.toStdString();
+    EXPECT_EQ(columna(QStringLiteral("SELECT RTRIM(Descripcion) FROM V_TA_Rubros")), QStringLiteral("Ajeno"));
+    EXPECT_TRUE(obtenidos.isEmpty());
+}
+
+TEST_F(AltaTest, ThePaymentConditionsDateIsWrittenAsADateLiteral)
+{
+    vb::RegionalGuard mdy{vb::RegionalSettings::englishUS()};   // month first: a short-date text would be misread
+    agregar(QStringLiteral("V_TA_Cpra_Vta"), QStringLiteral("Contado"));
+    EXPECT_TRUE(ui.records().isEmpty());
+    const vb::Variant fecha = admin->Execute(QStringLiteral("SELECT FechaHora_Grabacion FROM V_TA_Cpra_Vta"))->fields().Item(0).Value();
+    ASSERT_EQ(fecha.type(), vb::VarType::Date);
+    const vb::DateParts p = vb::splitDate(fecha.rawDate());
+    EXPECT_EQ(QDate(p.year, p.month, p.day), QDate::currentDate());
+    EXPECT_EQ(columna(QStringLiteral("SELECT HabilitadoPara || '/' || CantidadDias FROM V_TA_Cpra_Vta")), QStringLiteral("VC/1"));
+}
+
+} // namespace
