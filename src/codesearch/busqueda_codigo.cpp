@@ -9,7 +9,10 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 
+#include <QComboBox>
+#include <QDate>
 #include <QEvent>
+#include <QPushButton>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -93,6 +96,7 @@ BusquedaCodigo::BusquedaCodigo(QWidget *parent) : QWidget(parent)
     calendar_->setFrameShape(QFrame::NoFrame);
     calendar_->setAutoFillBackground(true);
     calendar_->hide();
+    construirCalendario();
 
     ui::placeTwips(txt_, 0, 0, 3045, kTxtAlto);
     ui::placeTwips(lst_, 30, 280, 3885, 1590);
@@ -292,6 +296,8 @@ bool BusquedaCodigo::BusquedaDisponible(QString &nombre)
     const ResultadoConfiguracion r = Configurar(nombre, config_, DeshabilitarBCArticulos);
     if (r.cortada)
         return false;
+    if (r.fecha)
+        CargarCalendario();
     if (r.restringirVendedor)
         restringirVendedor();
     if (!conectado_)
@@ -359,6 +365,17 @@ void BusquedaCodigo::textoCambiado(const QString &texto)
 
 void BusquedaCodigo::Busqueda()
 {
+    if (calendar_->isVisible()) {
+        if (!txt_->text().trimmed().isEmpty()) {
+            TextoIngresado = txt_->text();
+            Buscar = TextoIngresado;
+        } else {
+            TextoIngresado = Buscar;
+        }
+        CargarCalendario();
+        txt_->setFocus();
+        return;
+    }
     if (omitirBusqueda_) {
         omitirBusqueda_ = false;
         return;
@@ -555,6 +572,11 @@ bool BusquedaCodigo::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     }
+    if (event->type() == QEvent::MouseButtonDblClick && watched->property("OptDia").isValid()) {
+        textoDelDia(watched->property("OptDia").toInt());
+        ObtieneCodigo(false);
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == imgOk_)
             clickEnAceptar();
@@ -580,6 +602,17 @@ bool BusquedaCodigo::eventFilter(QObject *watched, QEvent *event)
             ObtieneCodigo(false);
             return true;
         }
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if (watched == txt_ && (tecla == Qt::Key_Backspace || (!k->text().isEmpty() && k->text()[0].isPrint()))) {
+            int ascii = tecla == Qt::Key_Backspace ? 8 : int(k->text()[0].unicode());
+            ClsDatosOk(txt_, ascii);
+            if (ascii == 0)
+                return true;
+        }
+        if (enter && watched->property("OptDia").isValid()) {
+            ObtieneCodigo(false);
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyRelease && watched == lst_
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace) {
@@ -588,6 +621,237 @@ bool BusquedaCodigo::eventFilter(QObject *watched, QEvent *event)
             ponerTexto(txt_->text().left(t.size() - 1));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+const char *const kMeses[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
+                              "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+constexpr int kPrimerAnio = 1930, kUltimoAnio = 2049;
+
+void colorear(QPushButton *b, const QColor &color)
+{
+    QPalette p = b->palette();
+    p.setColor(QPalette::ButtonText, color);
+    b->setPalette(p);
+}
+
+QColor colorDe(const QPushButton *b) { return b->palette().color(QPalette::ButtonText); }
+
+// A date written day first ("d/m/yyyy"); invalid when it is none.
+QDate fechaDeTexto(const QString &texto)
+{
+    const QStringList partes = texto.trimmed().split(QLatin1Char('/'));
+    if (partes.size() != 3)
+        return {};
+    bool okD = false, okM = false, okA = false;
+    const int d = partes[0].trimmed().toInt(&okD), m = partes[1].trimmed().toInt(&okM), a = partes[2].trimmed().toInt(&okA);
+    return okD && okM && okA ? QDate(a, m, d) : QDate();
+}
+
+} // namespace
+
+void BusquedaCodigo::construirCalendario()
+{
+    cmbMes_ = new QComboBox(calendar_);
+    cmbMes_->setObjectName(QStringLiteral("CmbMes"));
+    ui::placeTwips(cmbMes_, 120, 240, 1335, 315);
+    cmbAnio_ = new QComboBox(calendar_);
+    cmbAnio_->setObjectName(QStringLiteral("CmbA\u00F1o"));
+    ui::placeTwips(cmbAnio_, 1680, 240, 975, 315);
+    const char *const nombres[] = {"D", "L", "Ma", "Mi", "J", "V", "S"};
+    for (int i = 0; i < 7; ++i) {
+        auto *l = new QLabel(QString::fromLatin1(nombres[i]), calendar_);
+        l->setObjectName(QStringLiteral("LblDesc%1").arg(i));
+        l->setAlignment(Qt::AlignCenter);
+        ui::placeTwips(l, 120 + 360 * i, 720, 360, 240);
+    }
+    QFont letra(QStringLiteral("Arial"));
+    letra.setPointSizeF(8.25);
+    letra.setBold(true);
+    for (int k = 0; k < 42; ++k) {
+        auto *b = new QPushButton(QStringLiteral("."), calendar_);
+        b->setObjectName(QStringLiteral("OptDia%1").arg(k));
+        b->setProperty("OptDia", k);
+        b->setCheckable(true);
+        b->setFont(letra);
+        ui::placeTwips(b, 120 + 360 * (k % 7), 960 + 360 * (k / 7), 360, 360);
+        b->installEventFilter(this);
+        connect(b, &QPushButton::clicked, this, [this, k] {
+            if (!aceptaClickDia_)
+                return;
+            textoDelDia(k);
+            Seleccionar(IndCaption(optDia_[size_t(k)]->text().trimmed()), false);
+        });
+        optDia_[size_t(k)] = b;
+    }
+    const auto armar = [this] { ArmarAlmanaque(Nromes(cmbMes_->currentText()), cmbAnio_->currentText().trimmed().toInt()); };
+    connect(cmbMes_, &QComboBox::activated, this, armar);
+    connect(cmbAnio_, &QComboBox::activated, this, armar);
+}
+
+void BusquedaCodigo::textoDelDia(int k)
+{
+    const QString dia = optDia_[size_t(k)]->text().trimmed().rightJustified(2, QLatin1Char('0'));
+    ponerTexto(dia + QLatin1Char('/') + QString::number(Nromes(cmbMes_->currentText().trimmed())) + QLatin1Char('/')
+               + cmbAnio_->currentText().trimmed());
+}
+
+QString BusquedaCodigo::NombreMes(int n) { return n >= 1 && n <= 12 ? QString::fromLatin1(kMeses[n - 1]) : QString(); }
+
+int BusquedaCodigo::Nromes(const QString &nombre)
+{
+    for (int i = 0; i < 12; ++i)
+        if (nombre.compare(QLatin1String(kMeses[i]), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+int BusquedaCodigo::CantidadDeDiasDelmes(int Mes, int año)
+{
+    if (Mes == 12)
+        return 31;
+    const QDate primero(año, Mes, 1);
+    return primero.isValid() ? primero.daysInMonth() : 0;
+}
+
+void BusquedaCodigo::CargarMesAño()
+{
+    const QDate hoy = QDate::currentDate();
+    for (int i = 1; i <= 12; ++i)
+        cmbMes_->addItem(NombreMes(i));
+    cmbMes_->setCurrentIndex(hoy.month() - 1);
+    for (int a = kPrimerAnio; a <= kUltimoAnio; ++a)
+        cmbAnio_->addItem(QString::number(a));
+    cmbAnio_->setCurrentText(QString::number(hoy.year()));
+}
+
+void BusquedaCodigo::ArmarAlmanaque(int Mes, int año)
+{
+    const QDate primero(año, Mes, 1);
+    const int desde = primero.isValid() ? primero.dayOfWeek() % 7 : 42;
+    const int dias = primero.isValid() ? CantidadDeDiasDelmes(Mes, año) : 0;
+    int dia = 1;
+    aceptaClickDia_ = false;
+    for (int k = 0; k < 42; ++k) {
+        QPushButton *b = optDia_[size_t(k)];
+        if (k < desde || k > desde + dias - 1) {
+            b->setText(QStringLiteral("."));
+            b->setEnabled(false);
+            colorear(b, Qt::black);
+        } else {
+            b->setText(QString::number(dia));
+            b->setEnabled(true);
+            const int semana = QDate(año, Mes, dia).dayOfWeek();
+            colorear(b, semana >= 6 ? Qt::red : Qt::blue);
+            ++dia;
+        }
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+    }
+    aceptaClickDia_ = true;
+}
+
+void BusquedaCodigo::Seleccionar(int DIA, bool Asignar)
+{
+    for (QPushButton *b : optDia_)
+        if (b->text() == QLatin1String("."))
+            colorear(b, Qt::black);
+    if (DIA < 0 || DIA >= 42)
+        return;
+    QPushButton *elegido = optDia_[size_t(DIA)];
+    if (Asignar)
+        colorear(elegido, colorDe(elegido) == QColor(Qt::red) ? QColor(Qt::blue) : QColor(Qt::red));
+    aceptaClickDia_ = false;
+    for (QPushButton *b : optDia_)
+        b->setChecked(b == elegido);
+    aceptaClickDia_ = true;
+}
+
+int BusquedaCodigo::IndCaption(const QString &Caption) const
+{
+    for (int k = 0; k < 42; ++k)
+        if (optDia_[size_t(k)]->text().compare(Caption, Qt::CaseInsensitive) == 0)
+            return k;
+    return 0;
+}
+
+void BusquedaCodigo::CargarCalendario()
+{
+    vb::resumeNext([&] {
+        calendar_->show();
+        lst_->hide();
+        txt_->setMaxLength(10);
+        ponerTexto(Buscar);
+    });
+    vb::resumeNext([&] { txt_->setCursorPosition(std::min<int>(selStartInicial_, int(txt_->text().size()))); });
+    const auto mostrar = [this](const QDate &d) {
+        ArmarAlmanaque(d.month(), d.year());
+        Seleccionar(IndCaption(QString::number(d.day())), false);
+        cmbMes_->setCurrentText(NombreMes(d.month()));
+        cmbAnio_->setCurrentText(QString::number(d.year()));
+    };
+    if (cmbMes_->count() < 2) {
+        CargarMesAño();
+        mostrar(QDate::currentDate());
+    }
+    const QDate buscada = fechaDeTexto(Buscar);
+    if (buscada.isValid() && Buscar.trimmed().size() == 10) {
+        mostrar(buscada);
+        ponerTexto(buscada.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    txt_->setFocus();
+}
+
+void BusquedaCodigo::ClsDatosOk(QLineEdit *Textos, int &KeyAscii)
+{
+    if (Textos->property("Tag").toString().compare(QLatin1String("FECHA"), Qt::CaseInsensitive) != 0)
+        return;
+    QString s = Textos->text().left(10).leftJustified(10, QLatin1Char(' '));
+    int p = Textos->cursorPosition();
+    if (p == 0)
+        p = 1;
+    s[2] = QLatin1Char('/');
+    s[5] = QLatin1Char('/');
+    if (KeyAscii >= '0' && KeyAscii <= '9') {
+        if (p == 3)
+            p = 4;
+        else if (p == 6)
+            p = 7;
+        if (p >= 1 && p <= 10)
+            s[p - 1] = QChar(KeyAscii);
+        Textos->setText(s);
+        if (p < Textos->maxLength())
+            ++p;
+        else
+            p = Textos->cursorPosition();
+    } else if (KeyAscii == 8) {
+        if (p == 3)
+            p = 2;
+        else if (p == 6)
+            p = 5;
+        if (p >= 1 && p <= 10)
+            s[p - 1] = QLatin1Char(' ');
+        Textos->setText(s);
+        if (p >= 2)
+            --p;
+        else
+            p = Textos->cursorPosition();
+    } else if (KeyAscii == 13) {
+        const QString texto = Textos->text();
+        const QString anio = texto.section(QLatin1Char('/'), 2).trimmed();
+        if (!fechaDeTexto(texto).isValid() || anio.size() < 2 || anio.size() == 3 || anio.size() > 4) {
+            Textos->clear();
+            s.clear();
+        }
+    }
+    for (int i = 0; i < s.size(); ++i)
+        if (i != 2 && i != 5 && !s[i].isDigit())
+            s[i] = QLatin1Char(' ');
+    if (Textos->text() != s)
+        Textos->setText(s);
+    Textos->setCursorPosition(std::clamp(p, 0, int(s.size())));
+    KeyAscii = 0;
 }
 
 } // namespace codesearch

@@ -14,12 +14,15 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QFrame;
+class QComboBox;
+class QPushButton;
 
 namespace dorvzel2 {
 class ClsUtil;
@@ -95,6 +98,26 @@ public:
     QString sp_Cfg(const QString &clave, QString &valorAux);
     QString sp_Cfg(const QString &clave);
 
+    // The date mode: a month calendar under the text box, opened on Buscar or today.
+    void CargarCalendario();
+    void CargarMesAño();
+    // Lays one month out on the 42 day buttons, Sunday first.
+    void ArmarAlmanaque(int Mes, int año);
+    void Seleccionar(int DIA, bool Asignar);
+    int IndCaption(const QString &Caption) const;
+    static QString NombreMes(int Nromes);
+    static int Nromes(const QString &NombreMes);
+    static int CantidadDeDiasDelmes(int Mes, int año);
+    // The date mask for one key on a text box tagged "FECHA": digits fill day, month
+    // and year around the slashes, Backspace blanks, Enter empties a text that is no
+    // date. KeyAscii becomes 0 when the mask took the key.
+    void ClsDatosOk(QLineEdit *Textos, int &KeyAscii);
+
+    QComboBox *CmbMes() const { return cmbMes_; }
+    QComboBox *CmbAnio() const { return cmbAnio_; }
+    QPushButton *OptDia(int k) const { return optDia_[size_t(k)]; }
+    bool AceptaClickDia() const { return aceptaClickDia_; }
+
     bool Conectado() const { return conectado_; }
     QString CampoDescripcion() const { return config_.campoDescripcion; }
     QString CampoCodigo() const { return config_.campoCodigo; }
@@ -150,6 +173,12 @@ private:
     QLabel *imgMas_ = nullptr;
     QLabel *imgX_ = nullptr;
     QFrame *calendar_ = nullptr;
+    QComboBox *cmbMes_ = nullptr;
+    QComboBox *cmbAnio_ = nullptr;
+    std::array<QPushButton *, 42> optDia_{};
+    bool aceptaClickDia_ = false;
+    void construirCalendario();
+    void textoDelDia(int k);
 };
 
 // The database name of a connection string: what follows "=" in its "database"

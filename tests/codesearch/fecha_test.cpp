@@ -1,0 +1,129 @@
+// The date mode: the month calendar and the date mask.
+#include "codesearch_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using codesearchtest::CodeSearchTest;
+
+class FechaTest : public CodeSearchTest {
+protected:
+    void SetUp() override
+    {
+        CodeSearchTest::SetUp();
+        c = control();
+        c->show();
+        c->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.get()));
+        QObject::connect(c.get(), &codesearch::BusquedaCodigo::CodigoObtenido, [this] { obtenidos << c->Codigo; });
+    }
+
+    QString dias() const
+    {
+        QStringList out;
+        for (int k = 0; k < 42; ++k)
+            out << c->OptDia(k)->text();
+        return out.join(QLatin1Char(' '));
+    }
+
+    std::unique_ptr<codesearch::BusquedaCodigo> c;
+    QStringList obtenidos;
+};
+
+TEST(Meses, NamesNumbersAndLengths)
+{
+    using B = codesearch::BusquedaCodigo;
+    EXPECT_EQ(B::NombreMes(3), QStringLiteral("Marzo"));
+    EXPECT_EQ(B::NombreMes(13), QString());
+    EXPECT_EQ(B::Nromes(QStringLiteral("septiembre")), 9);
+    EXPECT_EQ(B::Nromes(QStringLiteral("' or 1=1")), 0);
+    EXPECT_EQ(B::CantidadDeDiasDelmes(12, 2023), 31);
+    EXPECT_EQ(B::CantidadDeDiasDelmes(2, 2024), 29);
+    EXPECT_EQ(B::CantidadDeDiasDelmes(2, 2025), 28);
+}
+
+TEST_F(FechaTest, AMonthIsLaidOutSundayFirst)
+{
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("FECHA")));
+    EXPECT_TRUE(c->Calendar()->isVisible());
+    c->ArmarAlmanaque(6, 2025);        // June 2025 begins on a Sunday
+    EXPECT_EQ(c->OptDia(0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(c->OptDia(29)->text(), QStringLiteral("30"));
+    EXPECT_EQ(c->OptDia(30)->text(), QStringLiteral("."));
+    EXPECT_FALSE(c->OptDia(30)->isEnabled());
+    c->ArmarAlmanaque(3, 2025);        // March 2025 begins on a Saturday
+    EXPECT_EQ(c->OptDia(5)->text(), QStringLiteral("."));
+    EXPECT_EQ(c->OptDia(6)->text(), QStringLiteral("1"));
+    EXPECT_EQ(c->OptDia(36)->text(), QStringLiteral("31"));
+    EXPECT_EQ(c->OptDia(37)->text(), QStringLiteral("."));
+    EXPECT_EQ(c->OptDia(6)->palette().color(QPalette::ButtonText), QColor(Qt::red));
+    EXPECT_EQ(c->OptDia(9)->palette().color(QPalette::ButtonText), QColor(Qt::blue));
+    c->ArmarAlmanaque(13, 2025);       // no date: every button blank
+    EXPECT_EQ(dias(), QStringList(42, QStringLiteral(".")).join(QLatin1Char(' ')));
+}
+
+TEST_F(FechaTest, ADayClickWritesTheDateAndADoubleClickHandsItBack)
+{
+    c->Buscar = QStringLiteral("20/03/2024");
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("FECHA")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->TxtBusqueda()->text(), QStringLiteral("20/03/2024"));
+    EXPECT_EQ(c->CmbMes()->currentText(), QStringLiteral("Marzo"));
+    EXPECT_EQ(c->CmbAnio()->currentText(), QStringLiteral("2024"));
+    const int k = c->IndCaption(QStringLiteral("5"));
+    EXPECT_TRUE(c->OptDia(c->IndCaption(QStringLiteral("20")))->isChecked());
+    QTest::mouseClick(c->OptDia(k), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->TxtBusqueda()->text(), QStringLiteral("05/3/2024"));
+    EXPECT_TRUE(c->OptDia(k)->isChecked());
+    QTest::mouseDClick(c->OptDia(k), Qt::LeftButton);
+    EXPECT_EQ(obtenidos.last(), QStringLiteral("05/3/2024"));
+    EXPECT_FALSE(c->Calendar()->isVisible());
+}
+
+TEST_F(FechaTest, TheMaskFillsDayMonthAndYearAroundTheSlashes)
+{
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("FECHA")));
+    QCoreApplication::processEvents();
+    c->TxtBusqueda()->clear();
+    QCoreApplication::processEvents();
+    c->TxtBusqueda()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), c->TxtBusqueda());
+    for (QChar ch : QStringLiteral("15a03'2024"))
+        QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    EXPECT_EQ(c->TxtBusqueda()->text(), QStringLiteral("15/03/2024"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(obtenidos.last(), QStringLiteral("15/03/2024"));
+}
+
+TEST_F(FechaTest, EnterOnAHostsDateBoxEmptiesAnImpossibleDate)
+{
+    QLineEdit caja;
+    caja.setProperty("Tag", QStringLiteral("FECHA"));
+    caja.setMaxLength(10);
+    const struct { const char *texto, *queda; } casos[] = {
+        {"31/02/2024", ""}, {"12/03/202", ""}, {"12/03/24", "12/03/24  "}, {"29/02/2024", "29/02/2024"}, {"'; --", ""},
+    };
+    for (const auto &k : casos) {
+        caja.setText(QString::fromUtf8(k.texto));
+        int tecla = 13;
+        c->ClsDatosOk(&caja, tecla);
+        EXPECT_EQ(caja.text().trimmed(), QString::fromUtf8(k.queda).trimmed()) << k.texto;
+        EXPECT_EQ(tecla, 0);
+    }
+    // A box that is not a date box is left alone.
+    QLineEdit otra;
+    otra.setText(QStringLiteral("31/02/2024"));
+    int tecla = 13;
+    c->ClsDatosOk(&otra, tecla);
+    EXPECT_EQ(otra.text(), QStringLiteral("31/02/2024"));
+    EXPECT_EQ(tecla, 13);
+}
+
+} // namespace
