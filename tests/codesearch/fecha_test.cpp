@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -124,6 +125,25 @@ TEST_F(FechaTest, EnterOnAHostsDateBoxEmptiesAnImpossibleDate)
     c->ClsDatosOk(&otra, tecla);
     EXPECT_EQ(otra.text(), QStringLiteral("31/02/2024"));
     EXPECT_EQ(tecla, 13);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FechaTest, TheDateModeIsAsLargeAsTheCalendarWithTheTextBoxAbove)
+{
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("Fecha")));
+    c->resize(600, 600);
+    EXPECT_EQ(c->width(), c->Calendar()->width());
+    EXPECT_EQ(c->height(), c->Calendar()->height() + c->TxtBusqueda()->height());
+    EXPECT_FALSE(c->LstBusqueda()->isVisible());
+    // Outside the date mode the list fills the control under the text box.
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("MA_CUENTAS")));
+    c->resize(300, 200);
+    EXPECT_TRUE(c->LstBusqueda()->isVisible());
+    EXPECT_FALSE(c->Calendar()->isVisible());
+    EXPECT_LE(c->LstBusqueda()->geometry().bottom(), c->height());
 }
 
 } // namespace
