@@ -187,3 +187,26 @@ TEST_F(AltaTest, ThePaymentConditionsDateIsWrittenAsADateLiteral)
 }
 
 } // namespace
+
+#include <QProcess>
+#include <QSet>
+
+namespace {
+
+TEST_F(AltaTest, TwoProgramsAddingAtOnceNeverTakeOneCode)
+{
+    QProcess a, b;
+    for (auto [p, nombre] : {std::pair{&a, "uno"}, std::pair{&b, "dos"}})
+        p->start(QStringLiteral(ORB_ALTA_PROCESO), {file, QString::fromLatin1(nombre), QStringLiteral("50")});
+    for (QProcess *p : {&a, &b}) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    const QStringList codigos = columna(QStringLiteral("SELECT IdRubro FROM V_TA_Rubros")).split(QLatin1Char('|'));
+    EXPECT_EQ(codigos.size(), 100);
+    EXPECT_EQ(QSet<QString>(codigos.begin(), codigos.end()).size(), 100);
+    EXPECT_EQ(columna(QStringLiteral("SELECT MAX(IdRubro) FROM V_TA_Rubros")), QStringLiteral(" 100"));
+}
+
+} // namespace
