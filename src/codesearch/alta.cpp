@@ -2,6 +2,7 @@
 
 #include "codesearch/busqueda_codigo.h"
 #include "data/literal_sql.h"
+#include "dorvzel2/clsutil.h"
 
 #include <QStringList>
 
@@ -79,10 +80,8 @@ const Input *inputDe(const QString &tabla)
 
 QString DescripcionNueva(const QString &texto)
 {
-    QString d = texto.trimmed().left(50).leftJustified(50, QLatin1Char(' '));
-    d.remove(QLatin1Char(','));
-    d.remove(QLatin1Char('\''));
-    return d;
+    const dorvzel2::ClsUtil util;
+    return util.QuitarCaracteres(util.AjustarLargo(texto.trimmed(), 50), QStringLiteral(","), QStringLiteral("'"));
 }
 
 QString CodigoNuevo(long numero, int largo)

@@ -807,7 +807,7 @@ void BusquedaCodigo::ClsDatosOk(QLineEdit *Textos, int &KeyAscii)
 {
     if (Textos->property("Tag").toString().compare(QLatin1String("FECHA"), Qt::CaseInsensitive) != 0)
         return;
-    QString s = Textos->text().left(10).leftJustified(10, QLatin1Char(' '));
+    QString s = dorvzel2::ClsUtil().AjustarLargo(Textos->text(), 10);
     int p = Textos->cursorPosition();
     if (p == 0)
         p = 1;
