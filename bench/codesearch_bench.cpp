@@ -6,6 +6,7 @@
 #include "codesearch/sentencias.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/tsql_adapter.h"
+#include "pragma_schema.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,27 +27,6 @@ double segundos()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-class PragmaSchema : public ado::tsql::SchemaSource {
-public:
-    explicit PragmaSchema(sqlite3 *db) : db_(db) {}
-    std::shared_ptr<const ado::tsql::TableColumns> columns(const QString &table) override
-    {
-        auto cols = std::make_shared<ado::tsql::TableColumns>();
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr);
-        const QByteArray name = table.toUtf8();
-        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            cols->names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper();
-            cols->types.push_back(ado::tsql::columnTypeOf(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))));
-        }
-        sqlite3_finalize(st);
-        return cols->names.isEmpty() ? nullptr : cols;
-    }
-private:
-    sqlite3 *db_;
-};
 
 // Runs a SQLite statement to its end, reading every column as the list would.
 int pasos(sqlite3 *db, const QByteArray &sql)

@@ -4,6 +4,7 @@
 // translation alone costs when nothing is kept.
 #include "platform/ado/ado.h"
 #include "platform/ado/tsql_adapter.h"
+#include "pragma_schema.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,35 +18,6 @@ namespace {
 constexpr int kRuns = 10000;
 const char *kTsql = "SELECT TOP 1 NOMBRE, FECHA FROM C_MV_CPTE with(nolock)  WHERE TC = 'OC  ' AND IDCOMPROBANTE = "
                     "'000100000042X' AND FECHA >= '01/01/2024'";
-
-// The columns of a table read with the C API, so that the reference runs the very
-// statement the connection runs.
-class PragmaSchema : public ado::tsql::SchemaSource {
-public:
-    explicit PragmaSchema(sqlite3 *db) : db_(db) {}
-    std::shared_ptr<const ado::tsql::TableColumns> columns(const QString &table) override
-    {
-        if (known_.contains(table))
-            return known_.value(table);
-        auto cols = std::make_shared<ado::tsql::TableColumns>();
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr);
-        const QByteArray name = table.toUtf8();
-        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            cols->names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper();
-            cols->types.push_back(ado::tsql::columnTypeOf(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))));
-        }
-        sqlite3_finalize(st);
-        if (cols->names.isEmpty())
-            return nullptr;
-        known_.insert(table, cols);
-        return cols;
-    }
-private:
-    sqlite3 *db_;
-    QHash<QString, std::shared_ptr<const ado::tsql::TableColumns>> known_;
-};
 
 double seconds()
 {
