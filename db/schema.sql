@@ -346,7 +346,8 @@ CREATE TABLE stk_despachos (
 CREATE TABLE MA_POSICIONES (
     IDPOSICION  varchar(15) COLLATE SQLSRV NOT NULL PRIMARY KEY,
     Descripcion varchar(50) COLLATE SQLSRV,
-    IdDeposito  varchar(4)  COLLATE SQLSRV
+    IdDeposito  varchar(4)  COLLATE SQLSRV,
+    ordeningreso int            -- the order in which the position takes stock in
 );
 
 -- Cost centres, coded by their place in the hierarchy.
@@ -937,6 +938,19 @@ CREATE TABLE STK_SERIES_Y_LOTES (
     IdPosicion varchar(15) COLLATE SQLSRV
 );
 CREATE INDEX IX_STK_SERIES_Y_LOTES ON STK_SERIES_Y_LOTES (IdArticulo, IDDEPOSITO, NroLote, NroSerie, IdPosicion);
+
+-- Balances by deposit, article, warehouse position and lot, in the unit the
+-- balance is kept in; a Null idposicion is the deposit's stock without position.
+-- Kept by the database; the program only reads it.
+CREATE TABLE AC_SALDOSLAYOUT (
+    iddeposito   varchar(4)  COLLATE SQLSRV NOT NULL,
+    idarticulo   varchar(25) COLLATE SQLSRV NOT NULL,
+    idposicion   varchar(15) COLLATE SQLSRV,
+    nrolote      varchar(25) COLLATE SQLSRV,
+    idunidadbase varchar(4)  COLLATE SQLSRV,
+    saldo        float
+);
+CREATE INDEX IX_AC_SALDOSLAYOUT ON AC_SALDOSLAYOUT (iddeposito, idarticulo, idposicion);
 
 -- ---------------------------------------------------------------- printed forms
 

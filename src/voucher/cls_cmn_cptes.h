@@ -251,6 +251,39 @@ public:
     QString StrSerieLote(const QString &Serie_Lote);
     QString InsertaCHR255(const QString &iPipe);
 
+    // ---- lot, serial and position prompts (pide_serie_lote.cpp) -------------------
+    // Each opens a fresh dialog of lotdialogs/, shown modally, and gives back
+    // packed lists for the line's cells. Failures: the data layer's handler
+    // ("PideSerieLote").
+    //
+    // The serials, lots or size texts of each unit of an incoming line. A
+    // quantity of 0 opens nothing and gives two empty texts; so does a cancel.
+    void PideSerieLote(const QString &Articulo, double Cantidad, const QString &SerieAnt, const QString &LoteAnt,
+                       QString &SerieNvo, QString &LoteNvo, bool Serie = false, bool Lote = false,
+                       bool Talle = false);
+    // What an outgoing line takes from each stocked lot and serial of Deposito
+    // (blank: the setting DepositoDefault, handed back), told what the grid's
+    // lines of the article hold already. MostrarForm false accepts the window's
+    // proposal without showing it. A quantity of 0 opens nothing and changes
+    // nothing; a cancel gives back the earlier choice. Cantidad may come back as
+    // the sum the user agreed to.
+    void PideSerieLote_Salidas(ui::GridControl *Grilla, const QString &Articulo, const QString &Descripcion,
+                               double &Cantidad, const QString &SeriesLoteAnt, const QString &CantidadANT,
+                               QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie, bool Talle,
+                               QString &Deposito, bool MostrarForm = true);
+    // The lots (column 24) and parallel quantities (column 25) that the grid's
+    // lines of the article hold, joined line by line: a lot without its quantity
+    // counts "0". The article is compared untrimmed, letter case ignored. No
+    // handler: failures reach the caller.
+    void CuentaLotesEnGrilla(ui::GridControl *Grilla, const QString &Articulo, QString &LotesEnGrid,
+                             QString &CantidadesEnGrid);
+    // How Cantidad spreads over the positions (and lots) of Deposito; the earlier
+    // lists are put back when either is given. A quantity of 0 opens nothing and
+    // gives two empty texts; a cancel gives two empty texts and Cantidad as it was.
+    void PidePosicionLote(const QString &Articulo, const QString &IdUnidad, double &Cantidad, const QString &Deposito,
+                          const QString &PosicionAnt, const QString &LoteAnt, QString &PosicionNVO, QString &LoteNvo,
+                          bool Posicion = true, bool Lote = false);
+
 private:
     double piva_ = 0;
     double pivaRec_ = 0;

@@ -25,17 +25,7 @@ namespace detail {
 
 QString nombrePropio(const QString &texto)
 {
-    QString out = texto.toLower();
-    bool inicio = true;
-    for (QChar &ch : out) {
-        if (ch.isSpace() || ch == QChar(0)) {
-            inicio = true;
-        } else if (inicio) {
-            ch = ch.toUpper();
-            inicio = false;
-        }
-    }
-    return out;
+    return vb::ProperCase(texto);
 }
 
 QString sentenciaSistema(const QString &TC)

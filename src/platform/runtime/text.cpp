@@ -183,6 +183,21 @@ int StrComp(const QString &a, const QString &b, CompareMethod method) { return c
 
 bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+QString ProperCase(const QString &text)
+{
+    QString out = text.toLower();
+    bool inicio = true;
+    for (QChar &ch : out) {
+        if (ch.isSpace() || ch == QChar(0)) {
+            inicio = true;
+        } else if (inicio) {
+            ch = ch.toUpper();
+            inicio = false;
+        }
+    }
+    return out;
+}
+
 bool startsTrimmed(QStringView text, const QString &prefix)
 {
     while (!text.isEmpty() && text.front() == u' ')

@@ -51,6 +51,9 @@ QString Str(const Variant &value);
 int StrComp(const QString &a, const QString &b, CompareMethod method = CompareMethod::Binary);
 // Texts equal without regard to letter case: the program's one case-blind comparison.
 bool sameText(const QString &a, const QString &b);
+// Every word with its first letter capital and the rest small (the runtime's
+// proper case; words are cut at blanks and Chr(0)).
+QString ProperCase(const QString &text);
 // Whether `text`, without the blanks around it, begins with `prefix` (case-blind;
 // no copy of the text: type-ahead runs it over every row).
 bool startsTrimmed(QStringView text, const QString &prefix);

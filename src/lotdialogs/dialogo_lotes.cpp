@@ -1,0 +1,336 @@
+#include "lotdialogs/dialogo_lotes.h"
+
+#include "data/db_dll.h"
+#include "dorvzel2/dorvzel2.h"
+#include "lotdialogs/grilla_lotes.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/variant.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/ui_services.h"
+#include "platform/ui/vkeys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+
+namespace lotdialogs {
+
+namespace {
+
+const QString kCampoCantidad = QStringLiteral("Cantidad");
+const QString kTituloAviso = QStringLiteral("Aviso al Operador");
+const QString kTituloPregunta = QStringLiteral("Aviso al Operador!!!");
+constexpr int kLargoTexto = 25;
+
+// Sizes of the window, in twips.
+constexpr int kAnchoGrilla = 6615, kAltoGrilla = 2895, kTopeGrilla = 720;
+constexpr int kAnchoBoton = 1695, kAltoBoton = 255;
+
+// A failure that is passed over goes on with the next step; any other goes to the
+// error dialog under the routine's name.
+vb::ErrorHandler manejador(const QString &rutina, std::function<bool(long)> pasarPorAlto = {})
+{
+    return [rutina, pasarPorAlto](const vb::VbError &e) -> int {
+        if (pasarPorAlto && pasarPorAlto(e.number()))
+            return vb::AnswerIgnore;
+        return data::gDB().TratamientoErrores(e, vb::Variant(), rutina);
+    };
+}
+
+} // namespace
+
+DialogoLotes::DialogoLotes(const QString &captionAceptar, const QStringList &botones, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    const QStyle::StandardPixmap iconos[] = {QStyle::SP_ArrowDown, QStyle::SP_DialogResetButton,
+                                             QStyle::SP_BrowserReload};
+    for (int i = 0; i < botones.size(); ++i) {
+        QAction *a = Toolbar1->addAction(style()->standardIcon(iconos[i % 3]), botones[i]);
+        a->setToolTip(botones[i]);
+        connect(a, &QAction::triggered, this, [this, i] { BotonBarra_Click(i + 1); });
+        botones_ << a;
+    }
+
+    lblArticulo = new QLabel(QStringLiteral("Artículo-Descripción"), this);
+    lblArticulo->setObjectName(QStringLiteral("lblArticulo"));
+    lblArticulo->setAlignment(Qt::AlignCenter);
+    lblArticulo->setAutoFillBackground(true);
+    QFont letra(QStringLiteral("Times New Roman"), 9);
+    letra.setItalic(true);
+    lblArticulo->setFont(letra);
+
+    MSFlexGrid1 = new ui::FlexGrid(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+
+    TxtEdit = new QLineEdit(this);
+    TxtEdit->setObjectName(QStringLiteral("TxtEdit"));
+    TxtEdit->setFrame(false);
+    TxtEdit->hide();
+    TxtEdit->installEventFilter(this);
+
+    CmdAceptar = new QPushButton(captionAceptar, this);
+    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+    for (QPushButton *b : {CmdAceptar, CmdCancelar}) {
+        b->setAutoDefault(true);
+        b->setDefault(false);
+    }
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+
+    // The layout in twips; the label and the buttons grow to fit their texts.
+    const int alto = std::max(Toolbar1->sizeHint().height(), 1);
+    const int anchoGrilla = ui::twipsToPixels(kAnchoGrilla);
+    Toolbar1->setGeometry(0, 0, anchoGrilla, alto);
+    const int altoEtiqueta = std::max(lblArticulo->sizeHint().height(), ui::twipsToPixels(kTopeGrilla) - alto - 2);
+    lblArticulo->setGeometry(0, alto, anchoGrilla, altoEtiqueta);
+    const int topeGrilla = std::max(ui::twipsToPixels(kTopeGrilla), alto + altoEtiqueta + 1);
+    MSFlexGrid1->setGeometry(0, topeGrilla, anchoGrilla, ui::twipsToPixels(kAltoGrilla));
+    const int altoBoton = std::max(ui::twipsToPixels(kAltoBoton), CmdAceptar->sizeHint().height());
+    const int anchoBoton = std::max({ui::twipsToPixels(kAnchoBoton), CmdAceptar->sizeHint().width(),
+                                     CmdCancelar->sizeHint().width()});
+    const int topeBotones = topeGrilla + MSFlexGrid1->height() + 6;
+    const int medio = anchoGrilla / 2;
+    CmdAceptar->setGeometry(medio - anchoBoton - 4, topeBotones, anchoBoton, altoBoton);
+    CmdCancelar->setGeometry(medio + 4, topeBotones, anchoBoton, altoBoton);
+    setFixedSize(anchoGrilla, topeBotones + altoBoton + 6);
+
+    connect(MSFlexGrid1, &ui::FlexGrid::KeyPress, this,
+            [this](int &ascii) { MsflexGridEdt(MSFlexGrid1, TxtEdit, ascii); });
+    connect(MSFlexGrid1, &ui::FlexGrid::LeaveCell, this, [this] { EscribirEdicion(); });
+    connect(MSFlexGrid1, &ui::FlexGrid::GotFocus, this, [this] { EscribirEdicion(); });
+}
+
+DialogoLotes::~DialogoLotes() = default;
+
+QAction *DialogoLotes::BotonBarra(int indice) const
+{
+    return indice >= 1 && indice <= botones_.size() ? botones_[indice - 1] : nullptr;
+}
+
+void DialogoLotes::Text_Propiedades(QLineEdit *Texto, int Col)
+{
+    const bool cantidad = EsColumnaCantidad(Col);
+    Texto->setProperty("DataField", cantidad ? kCampoCantidad : QString());
+    Texto->setProperty("Tag", QString());
+    Texto->setMaxLength(cantidad ? 32767 : kLargoTexto);
+}
+
+void DialogoLotes::MsflexGridEdt(ui::FlexGrid *grilla, QLineEdit *Edt, int KeyAscii)
+{
+    if (!AbreEditor(grilla->Col()))
+        return;
+    Text_Propiedades(Edt, grilla->Col());
+    if (KeyAscii >= 0 && KeyAscii <= 32) {
+        Edt->setText(grilla->Text());
+        Edt->setCursorPosition(int(Edt->text().size()));
+    } else {
+        Edt->setText(QString(QChar(KeyAscii)));
+        Edt->setCursorPosition(1);
+    }
+    const QRect celda = grilla->cellRectPixels(grilla->Row(), grilla->Col());
+    Edt->setGeometry(QRect(grilla->mapTo(this, celda.topLeft()), celda.size()));
+    Edt->show();
+    Edt->raise();
+    if (grilla->height() * ui::kTwipsPerPixel < grilla->CellTop() + grilla->CellHeight())
+        grilla->setTopRow(grilla->TopRow() + 1);
+    Edt->setFocus();
+}
+
+void DialogoLotes::CeldaDeTexto(const QString &)
+{
+}
+
+QString DialogoLotes::rechazo(const QString &valor, bool avisar)
+{
+    const std::vector<PruebaCelda> pruebas = PruebasCantidad(valor);
+    for (const PruebaCelda &p : pruebas) {
+        for (;;) {
+            bool rechazado = false;
+            const auto fallo = vb::attempt([&] { rechazado = p.rechaza(); });
+            if (rechazado)
+                return p.mensaje;
+            if (!fallo)
+                break;
+            if (!avisar)
+                return p.mensaje;
+            const int respuesta = data::gDB().TratamientoErrores(*fallo, vb::Variant(), QStringLiteral("CampoValida"));
+            if (respuesta == vb::AnswerRetry)
+                continue;
+            return respuesta == vb::AnswerIgnore ? p.mensaje : QString();
+        }
+    }
+    return {};
+}
+
+void DialogoLotes::rechazar(const QString &mensaje)
+{
+    celdaInvalida_ = true;
+    ui::MsgBox(mensaje, ui::vbCritical | ui::vbOKOnly, kTituloAviso);
+}
+
+void DialogoLotes::CampoValida(QLineEdit *Texto)
+{
+    celdaInvalida_ = false;
+    const QString valor = vb::Trim(Texto->text());
+    if (vb::sameText(vb::Trim(Texto->property("DataField").toString()), kCampoCantidad)) {
+        const QString motivo = rechazo(valor, true);
+        if (!motivo.isEmpty())
+            rechazar(motivo);
+        return;
+    }
+    CeldaDeTexto(valor);
+}
+
+void DialogoLotes::EscribirEdicion()
+{
+    if (!TxtEdit->isVisible())
+        return;
+    const bool refusada = EsColumnaCantidad(MSFlexGrid1->Col()) && !rechazo(vb::Trim(TxtEdit->text()), false).isEmpty();
+    if (!refusada)
+        MSFlexGrid1->setText(TxtEdit->text());
+    TxtEdit->hide();
+}
+
+void DialogoLotes::DevolverFocoAGrilla(ui::FlexGrid *grilla)
+{
+    grilla->setFocus();
+    ui::DoEvents();
+    EscribirEdicion();
+}
+
+void DialogoLotes::EditKeyCode(ui::FlexGrid *grilla, QLineEdit *Edt, int KeyCode, int)
+{
+    std::vector<vb::Step> pasos;
+    switch (KeyCode) {
+    case ui::vbKeyReturn:
+        pasos = {[&] { DevolverFocoAGrilla(grilla); }, [&] { MoverConEnter(); }};
+        break;
+    case ui::vbKeyEscape:
+        pasos = {[&] { Edt->hide(); }, [&] { grilla->setFocus(); }};
+        break;
+    case ui::vbKeyUp:
+        pasos = {[&] { DevolverFocoAGrilla(grilla); },
+                 [&] {
+                     if (grilla->Row() > grilla->FixedRows())
+                         grilla->setRow(grilla->Row() - 1);
+                 }};
+        break;
+    case ui::vbKeyDown:
+        pasos = {[&] { DevolverFocoAGrilla(grilla); },
+                 [&] {
+                     if (grilla->Row() < grilla->Rows() - 1) {
+                         grilla->setRow(grilla->Row() + 1);
+                         grilla->setCol(0);
+                     }
+                 }};
+        break;
+    default:
+        break;
+    }
+    pasos.push_back([&] {
+        if (grilla->height() * ui::kTwipsPerPixel < grilla->CellTop() + grilla->CellHeight())
+            grilla->setTopRow(grilla->TopRow() + 1);
+    });
+    vb::runSteps(pasos, manejador(QStringLiteral("EditKeyCode"), [this](long n) { return FalloDeMovimiento(n); }));
+}
+
+double DialogoLotes::SumaFilas(int MenosCual) const
+{
+    return SumaColumna(*MSFlexGrid1, ColumnaSuma(), MenosCual);
+}
+
+bool DialogoLotes::ValidaCantidadCantidadPedida()
+{
+    bool igual = false;
+    vb::runSteps({[&] { igual = MismaCantidad(SumaFilas(-1), CantidadPedida()); }}, manejador(QString()));
+    return igual;
+}
+
+bool DialogoLotes::CantidadAceptada(double &cantidad, bool mostrarForm, const QString &menorSinMostrar)
+{
+    if (ValidaCantidadCantidadPedida())
+        return true;
+    const double suma = SumaFilas(-1);
+    const QString ajustar = QStringLiteral("\r\n¿Desea Ajustar la Cantidad Solicitada en el Formulario?");
+    QString pregunta;
+    if (suma > cantidad) {
+        pregunta = QStringLiteral(
+                       "La suma de las cantidades Informadas, supera a la solicitada en el Formulario de Carga de Datos")
+                   + ajustar;
+    } else if (!mostrarForm) {
+        ui::MsgBox(menorSinMostrar, ui::vbInformation | ui::vbOKOnly, kTituloPregunta);
+        return false;
+    } else {
+        pregunta = QStringLiteral(
+                       "La suma de las cantidades Informadas, Es Menor a la solicitada en el Formulario de Carga de Datos")
+                   + ajustar;
+    }
+    if (ui::MsgBox(pregunta, ui::vbYesNo | ui::vbQuestion, kTituloPregunta) == ui::vbYes) {
+        cantidad = suma;
+        return true;
+    }
+    ui::MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + EscribirCantidad(cantidad),
+               ui::vbCritical | ui::vbOKOnly, kTituloAviso);
+    return false;
+}
+
+void DialogoLotes::CmdCancelar_Click()
+{
+    hide();
+}
+
+void DialogoLotes::reject()
+{
+    CmdCancelar_Click();
+}
+
+bool DialogoLotes::teclaEnEditor(QKeyEvent *event)
+{
+    int codigo = ui::vbKeyCode(event);
+    if (codigo == ui::vbKeyEscape) {
+        // The edit is dropped; the window stays open.
+        EditKeyCode(MSFlexGrid1, TxtEdit, codigo, 0);
+        return true;
+    }
+    if (codigo != 0 && dorvzel2::gTeclado().EsTeclaAceptar(codigo)) {
+        CampoValida(TxtEdit);
+        if (!celdaInvalida_)
+            EditKeyCode(MSFlexGrid1, TxtEdit, codigo, 0);
+        return true;
+    }
+    const int original = ui::keyAscii(event);
+    int ascii = original;
+    if (ascii != 0)
+        dorvzel2::gTeclado().FiltrarTecla(TxtEdit, ascii);
+    if (original != 0 && ascii == 0)
+        return true;
+    if (ascii != original && ascii >= 32) {
+        TxtEdit->insert(QString(QChar(ascii)));
+        return true;
+    }
+    return false;
+}
+
+bool DialogoLotes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TxtEdit && event->type() == QEvent::KeyPress)
+        return teclaEnEditor(static_cast<QKeyEvent *>(event));
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace lotdialogs

@@ -1,0 +1,491 @@
+#include "lotdialogs/frm_carga_lotes_series.h"
+
+#include "data/db_dll.h"
+#include "data/literal_sql.h"
+#include "dorvzel2/dorvzel2.h"
+#include "lotdialogs/grilla_lotes.h"
+#include "platform/ado/ado.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/numtext.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/variant.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/ui_services.h"
+#include "session/apariencia.h"
+#include "session/configuracion.h"
+#include "voucher/listapipe/lista_pipe.h"
+
+#include <QAction>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QSet>
+#include <QTableView>
+#include <QToolBar>
+
+#include <cmath>
+
+namespace lotdialogs {
+
+namespace {
+
+const QChar kSep = listapipe::kSeparadorLoteSerie;
+constexpr int kColLote = 0, kColSerie = 1, kColStock = 2, kColCantidad = 3;
+constexpr int kLetrasEntrada = 25;
+
+QString itemLoteSerie(const QString &lote, const QString &serie)
+{
+    return vb::Trim(lote) + kSep + vb::Trim(serie);
+}
+
+// The items of a packed list (without the closing empty element).
+QStringList items(const QString &lista)
+{
+    QStringList arreglo;
+    listapipe::DescomponeSerieLote(lista, arreglo);
+    if (!arreglo.isEmpty())
+        arreglo.removeLast();
+    return arreglo;
+}
+
+// Each item's quantity summed by item, letter case ignored.
+QHash<QString, double> totalesPorItem(const QString &lotes, const QString &cantidades)
+{
+    QHash<QString, double> totales;
+    const QStringList l = items(lotes);
+    const QStringList c = items(cantidades);
+    for (qsizetype i = 0; i < l.size(); ++i)
+        totales[l[i].toLower()] += LeerCantidad(i < c.size() ? c[i] : QString());
+    return totales;
+}
+
+} // namespace
+
+FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget *parent)
+    : DialogoLotes(QStringLiteral("F2 &Aceptar"),
+                   {QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
+                    QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada")},
+                   parent)
+{
+    setObjectName(QStringLiteral("FrmCargaLotesySeries"));
+    setWindowTitle(QStringLiteral("Numeros de Serie"));
+    QPalette p = lblArticulo->palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Dark));
+    lblArticulo->setPalette(p);
+
+    // F2 accepts whichever control has the focus.
+    for (QObject *o : std::initializer_list<QObject *>{MSFlexGrid1->view(), CmdAceptar, CmdCancelar, Toolbar1})
+        o->installEventFilter(this);
+
+    dorvzel2::gUtil().InicializarFormulario(this, false);
+    session::AplicarIcono(this);
+    QString sinAuxiliar;
+    formatoSerieAsterisco_
+        = vb::sameText(session::Cfg(QStringLiteral("ART_FormatoSerieAsterisco"), &sinAuxiliar, session::kGrupoDatos),
+                       QStringLiteral("SI"));
+}
+
+FrmCargaLotesySeries::~FrmCargaLotesySeries() = default;
+
+bool FrmCargaLotesySeries::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2) {
+        CmdAceptar_Click();
+        return true;
+    }
+    return DialogoLotes::eventFilter(watched, event);
+}
+
+int FrmCargaLotesySeries::ColumnaLoteEntrada() const
+{
+    if (EsConsultaDeSerieLote)
+        return -1;
+    if (EsSerieYLote)
+        return 2;
+    return EsSerie ? -1 : 1;
+}
+
+int FrmCargaLotesySeries::ColumnaSerieEntrada() const
+{
+    if (EsConsultaDeSerieLote)
+        return -1;
+    if (EsSerieYLote)
+        return 3;
+    return EsSerie ? 1 : -1;
+}
+
+void FrmCargaLotesySeries::CargaDatos()
+{
+    vb::resumeNext([&] { EsSerieYLote = EsSerie && EsLote; });
+    vb::resumeNext([&] {
+        const QString deposito = QStringLiteral(" (Deposito: ") + Deposito + QLatin1Char(')');
+        if (EsTalle)
+            setWindowTitle(QStringLiteral("Talles, Colores, Sexo") + deposito);
+        else if (EsSerie && EsLote)
+            setWindowTitle(QStringLiteral("Números de Lote y Serie") + deposito);
+        else if (EsSerie)
+            setWindowTitle(QStringLiteral("Números de Serie") + deposito);
+        else if (EsLote)
+            setWindowTitle(QStringLiteral("Números de Lote") + deposito);
+        // A size article that also carries serials is a serial article from here on.
+        if (EsTalle && EsSerieYLote) {
+            EsSerieYLote = false;
+            EsLote = false;
+        }
+    });
+    vb::resumeNext([&] { lblArticulo->setText(vb::ProperCase(ArticuloDescripcion)); });
+    vb::resumeNext([&] { InicializaGrid(); });
+    vb::resumeNext([&] { VerificaAnteriores(); });
+    vb::resumeNext([&] { VerificaExistenciasEnGrilla(); });
+    vb::resumeNext([&] { AjustaAnchoColumnas(); });
+}
+
+void FrmCargaLotesySeries::InicializaGrid()
+{
+    ui::FlexGrid &g = *MSFlexGrid1;
+    if (EsConsultaDeSerieLote) {
+        g.Clear();
+        g.setCols(4);
+        g.setFixedCols(2);
+        g.setTextMatrix(0, kColLote, EsTalle ? QStringLiteral("TALLE-COLOR-SEXO") : QStringLiteral("LOTE"));
+        g.setTextMatrix(0, kColSerie, QStringLiteral("SERIE"));
+        g.setTextMatrix(0, kColStock, QStringLiteral("CANT. STOCK"));
+        g.setTextMatrix(0, kColCantidad, QStringLiteral("CANT. "));
+        g.setRows(1);
+        if (!EsSerie)
+            g.setColWidth(kColSerie, 0);
+        if (!EsLote)
+            g.setColWidth(kColLote, 0);
+        g.setColAlignment(kColSerie, ui::flexAlignCenterTop);
+        g.setColAlignment(kColLote, ui::flexAlignCenterTop);
+        return;
+    }
+    const int filas = int(vb::roundHalfEven(Cantidad + 1));
+    g.setRows(filas);
+    if (EsSerieYLote) {
+        // One row per unit: its number, its lot and its serial.
+        g.setCols(4);
+        g.setFixedCols(2);
+        g.setTextMatrix(0, 1, QStringLiteral("ITEM"));
+        g.setTextMatrix(0, 2, QStringLiteral("Número de Lote"));
+        g.setTextMatrix(0, 3, QStringLiteral("Número de Serie"));
+        for (int r = 1; r < filas; ++r)
+            g.setTextMatrix(r, 1, QString::number(r));
+        g.setColAlignment(1, ui::flexAlignCenterCenter);
+    } else {
+        g.setTextMatrix(0, 1,
+                        EsSerie  ? QStringLiteral("Número de Serie")
+                        : EsTalle ? QStringLiteral("TALLE-COLOR-SEXO")
+                                  : QStringLiteral("Número de Lote"));
+    }
+    g.setColWidth(0, 0);
+}
+
+void FrmCargaLotesySeries::VerificaAnteriores()
+{
+    ui::FlexGrid &g = *MSFlexGrid1;
+    if (!EsConsultaDeSerieLote) {
+        if (EsSerieYLote) {
+            ListaAColumna(g, 2, LotesAnteriores);
+            ListaAColumna(g, 3, SeriesAnteriores);
+        } else {
+            ListaAColumna(g, 1, SeriesAnteriores + LotesAnteriores);
+        }
+        return;
+    }
+
+    // The stock of each lot and serial, whatever the positions that hold it.
+    const QString sql
+        = QStringLiteral("SELECT COALESCE(NroLote, '') AS NroLote, COALESCE(NroSerie, '') AS NroSerie, "
+                         "SUM(CANTIDAD) AS Cantidad FROM STK_SERIES_Y_LOTES WHERE IdArticulo = ")
+          + data::LiteralSQL(dorvzel2::gUtil().FormatoCodigo(vb::Trim(Articulo), 25))
+          + QStringLiteral(" AND IDDEPOSITO = ") + data::LiteralSQL(Deposito)
+          + QStringLiteral(" GROUP BY COALESCE(NroLote, ''), COALESCE(NroSerie, '') HAVING SUM(CANTIDAD) > 0"
+                           " ORDER BY NroLote, NroSerie");
+    data::DB_Dll &db = data::gDB();
+    ado::RecordsetPtr rs;
+    db.AbrirRecordset(sql, rs);
+    bool hayStock = false;
+    const auto campo = [&rs](const char *nombre) {
+        return vb::CStr(dorvzel2::gUtil().ValorSinNulo(rs->fields().Item(QString::fromLatin1(nombre)).Value()));
+    };
+    while (rs && !rs->EOF()) {
+        hayStock = true;
+        const int r = g.Rows();
+        g.setRows(r + 1);
+        g.setTextMatrix(r, kColLote, vb::Trim(campo("NroLote")));
+        g.setTextMatrix(r, kColSerie, vb::Trim(campo("NroSerie")));
+        g.setTextMatrix(r, kColStock, EscribirCantidad(LeerCantidad(campo("Cantidad"))));
+        g.setTextMatrix(r, kColCantidad, QString());
+        rs->MoveNext();
+    }
+    db.CierraRecordset(rs);
+
+    // The earlier items no longer in stock get a row of their own.
+    QSet<QString> enStock;
+    for (int r = 1; r < g.Rows(); ++r)
+        enStock.insert(itemDeFila(r).toLower());
+    for (const QString &item : items(Lotes)) {
+        if (item.isEmpty() || item == QString(kSep) || enStock.contains(item.toLower()))
+            continue;
+        const qsizetype sep = item.indexOf(kSep);
+        const int r = g.Rows();
+        g.setRows(r + 1);
+        g.setTextMatrix(r, kColLote, sep < 0 ? item : item.left(sep));
+        g.setTextMatrix(r, kColSerie, sep < 0 ? QString() : item.mid(sep + 1));
+        g.setTextMatrix(r, kColStock, QStringLiteral("0"));
+        g.setTextMatrix(r, kColCantidad, QStringLiteral("0"));
+    }
+    if (!hayStock)
+        return;
+    g.setRows(g.Rows() + 1);
+
+    if (Lotes.isEmpty())
+        return;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const long k = listapipe::Busca_Lotes_Series(Lotes, itemDeFila(r));
+        if (k != 0)
+            g.setTextMatrix(r, kColCantidad,
+                            EscribirCantidad(LeerCantidad(listapipe::ExtraeSerieLote(Series, std::int16_t(k)))));
+    }
+}
+
+void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
+{
+    if (!EsConsultaDeSerieLote)
+        return;
+    ui::FlexGrid &g = *MSFlexGrid1;
+    if (!LotesExistentes.isEmpty()) {
+        // What the other lines take: the lines' total less this line's own earlier
+        // choice, which is among them.
+        const QHash<QString, double> propias = totalesPorItem(Lotes, Series);
+        const QHash<QString, double> tomadas = totalesPorItem(LotesExistentes, SeriesExistentes);
+        for (auto it = tomadas.cbegin(); it != tomadas.cend(); ++it) {
+            vb::resumeNext([&] {
+                const double otras = std::max(0.0, it.value() - propias.value(it.key()));
+                for (int r = 1; r < g.Rows(); ++r) {
+                    if (itemDeFila(r).toLower() == it.key()) {
+                        g.setTextMatrix(r, kColStock, EscribirCantidad(LeerCantidad(g.TextMatrix(r, kColStock)) - otras));
+                        break;
+                    }
+                }
+            });
+        }
+    }
+    if (Lotes.isEmpty()) {
+        vb::resumeNext([&] {
+            for (int r = 1; r < g.Rows(); ++r)
+                g.setTextMatrix(r, kColCantidad, QStringLiteral("0"));
+        });
+        vb::resumeNext([&] { ProponeCantidades(); });
+    }
+}
+
+void FrmCargaLotesySeries::ProponeCantidades()
+{
+    ui::FlexGrid &g = *MSFlexGrid1;
+    double resto = Cantidad;
+    if (g.Rows() == 2) {
+        g.setTextMatrix(1, kColCantidad, EscribirCantidad(resto));
+        return;
+    }
+    const int ultima = g.Rows() - 1;
+    for (int r = 1; r <= ultima; ++r) {
+        const double tomado = LeerCantidad(g.TextMatrix(r, kColCantidad));
+        const double stock = std::max(0.0, LeerCantidad(g.TextMatrix(r, kColStock)));
+        if (tomado + resto <= stock || MismaCantidad(tomado + resto, stock)) {
+            g.setTextMatrix(r, kColCantidad, EscribirCantidad(tomado + resto));
+            resto = 0;
+        } else {
+            g.setTextMatrix(r, kColCantidad, EscribirCantidad(stock));
+            resto = Cantidad - SumaFilas(-1);
+        }
+        if (MismaCantidad(resto, 0))
+            return;
+    }
+}
+
+void FrmCargaLotesySeries::AjustaAnchoColumnas()
+{
+    ui::FlexGrid &g = *MSFlexGrid1;
+    AjustarAnchos(g);
+    // The columns the user types serials and lots into take a whole code.
+    for (int c : {ColumnaLoteEntrada(), ColumnaSerieEntrada()})
+        if (c >= 0)
+            g.setColWidth(c, std::max(g.ColWidth(c), AnchoLetras(g, kLetrasEntrada)));
+}
+
+QString FrmCargaLotesySeries::itemDeFila(int fila) const
+{
+    return itemLoteSerie(MSFlexGrid1->TextMatrix(fila, kColLote), MSFlexGrid1->TextMatrix(fila, kColSerie));
+}
+
+void FrmCargaLotesySeries::CompletaTodoIgual()
+{
+    const int col = ColumnaLoteEntrada();
+    if (col >= 0)
+        vb::resumeNext([&] { CompletarColumna(*MSFlexGrid1, col); });
+}
+
+void FrmCargaLotesySeries::CmdAceptar_Click()
+{
+    if (EsConsultaDeSerieLote ? aceptarConsulta() : aceptarEntrada())
+        hide();
+}
+
+bool FrmCargaLotesySeries::aceptarConsulta()
+{
+    double cantidad = Cantidad;
+    if (!CantidadAceptada(cantidad, MostrarForm, QStringLiteral("El Stock es Menor a la cantidad solicitada ")))
+        return false;
+    Cantidad = cantidad;
+    QString lotes = QStringLiteral("|");
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        lotes += itemDeFila(r) + QLatin1Char('|');
+    Lotes = MSFlexGrid1->Rows() > 1 ? lotes : QString();
+    Series = ListaDeColumna(*MSFlexGrid1, kColCantidad);
+    return true;
+}
+
+bool FrmCargaLotesySeries::aceptarEntrada()
+{
+    ui::FlexGrid &g = *MSFlexGrid1;
+    CompletaTodoIgual();
+    const int colSerie = ColumnaSerieEntrada();
+    if (colSerie >= 0) {
+        const auto vacia = [](const QString &t) { return t.isEmpty() || t == QStringLiteral("-"); };
+        if (formatoSerieAsterisco_) {
+            for (int r = 1; r < g.Rows(); ++r) {
+                const QString t = vb::Trim(g.TextMatrix(r, colSerie));
+                if (!vacia(t) && !t.contains(QLatin1Char('*'))) {
+                    ui::MsgBox(QStringLiteral("Segun configuracion del sistema, debe informar NRODESERIE * CANTIDAD \r\n"
+                                              "Verifique la configuracion del sistema - Stock / Otros"),
+                               ui::vbOKOnly);
+                    return false;
+                }
+            }
+        }
+        // A serial names one unit: the same serial twice would post one unit twice.
+        QSet<QString> vistas;
+        for (int r = 1; r < g.Rows(); ++r) {
+            const QString t = vb::Trim(g.TextMatrix(r, colSerie));
+            if (vacia(t))
+                continue;
+            const QString serie = vb::Trim(t.section(QLatin1Char('*'), 0, 0)).toLower();
+            if (vistas.contains(serie)) {
+                ui::MsgBox(QStringLiteral("El Número de Serie ") + vb::Trim(t.section(QLatin1Char('*'), 0, 0))
+                               + QStringLiteral(" está repetido"),
+                           ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+                return false;
+            }
+            vistas.insert(serie);
+        }
+    }
+    if (EsSerieYLote) {
+        Lotes = ListaDeColumna(g, 2);
+        Series = ListaDeColumna(g, 3);
+    } else if (EsLote) {
+        Lotes = ListaDeColumna(g, 1);
+        Series.clear();
+    } else {
+        Series = ListaDeColumna(g, 1);
+        Lotes.clear();
+    }
+    return true;
+}
+
+bool FrmCargaLotesySeries::AbreEditor(int col) const
+{
+    if (EsConsultaDeSerieLote)
+        return col == kColCantidad;
+    return col >= MSFlexGrid1->FixedCols();
+}
+
+bool FrmCargaLotesySeries::EsColumnaCantidad(int col) const
+{
+    return EsConsultaDeSerieLote && (col == kColStock || col == kColCantidad);
+}
+
+std::vector<DialogoLotes::PruebaCelda> FrmCargaLotesySeries::PruebasCantidad(const QString &valor)
+{
+    if (!EsConsultaDeSerieLote)
+        return {};
+    if (!Deposito.isEmpty())
+        IdDeposito = Deposito;
+    else if (vb::Trim(IdDeposito).isEmpty())
+        IdDeposito = QStringLiteral("Ignorar");
+    const int fila = MSFlexGrid1->Row();
+    QString lote = MSFlexGrid1->TextMatrix(fila, kColLote);
+    QString serie = MSFlexGrid1->TextMatrix(fila, kColSerie);
+    if (!EsSerieYLote) {
+        if (EsLote)
+            serie = QStringLiteral("Ignorar");
+        if (EsSerie)
+            lote = QStringLiteral("Ignorar");
+    }
+    const double stock = dorvzel2::gUtil().ValorMoneda(MSFlexGrid1->TextMatrix(fila, kColStock)).toDouble();
+    const double v = LeerCantidad(valor);
+    return {
+        {[v] { return v < 0; }, QStringLiteral("La Cantidad no puede ser Menor a Cero")},
+        {[v] { return v != std::floor(v); }, QStringLiteral("No Puede Informase Cantidades que no Sean Enteras")},
+        {[=] { return v > stock && !lote.isEmpty() && vb::sameText(serie, QStringLiteral("ignorar")); },
+         QStringLiteral("La Cantidad supera a la cantidad disponible en Stock")},
+    };
+}
+
+void FrmCargaLotesySeries::CeldaDeTexto(const QString &valor)
+{
+    if (MSFlexGrid1->Row() != 1)
+        return;
+    MSFlexGrid1->setTextMatrix(1, MSFlexGrid1->Col(), valor);
+    if (MSFlexGrid1->Col() == ColumnaLoteEntrada())
+        CompletaTodoIgual();
+}
+
+void FrmCargaLotesySeries::MoverConEnter()
+{
+    ui::FlexGrid &g = *MSFlexGrid1;
+    const bool variante = EsSerieYLote && !EsConsultaDeSerieLote;
+    int ultima = 2;
+    if (EsSerieYLote || EsConsultaDeSerieLote)
+        ultima = 3;
+    if (EsSerie && !variante)
+        ultima = 2;
+    if (g.Cols() == 2)
+        ultima = 1;
+    if (g.Col() == ultima) {
+        if (g.Row() < g.Rows() - 1)
+            g.setRow(g.Row() + 1);
+        else
+            g.setCol(1);
+        if (EsSerieYLote)
+            g.setCol(2);
+        if (EsConsultaDeSerieLote)
+            g.setCol(kColCantidad);
+    } else {
+        if (EsSerieYLote && g.Col() < g.Cols() - 1)
+            g.setCol(g.Col() + 1);
+        if (EsConsultaDeSerieLote)
+            g.setCol(kColCantidad);
+    }
+}
+
+bool FrmCargaLotesySeries::FalloDeMovimiento(long numero) const
+{
+    return numero == 5 || numero == ui::flexErrInvalidCol;
+}
+
+void FrmCargaLotesySeries::BotonBarra_Click(int indice)
+{
+    ui::FlexGrid &g = *MSFlexGrid1;
+    const QString valor = indice == 1 ? vb::Trim(g.Text()) : QString();
+    if (indice != 1 && indice != 2)
+        return;
+    for (int r = g.Row() + 1; r < g.Rows(); ++r)
+        g.setTextMatrix(r, g.Col(), valor);
+}
+
+} // namespace lotdialogs

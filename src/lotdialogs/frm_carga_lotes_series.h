@@ -1,0 +1,92 @@
+#pragma once
+// FrmCargaLotesySeries: the window of the serial numbers, lots or size-colour-sex
+// texts of one voucher line.
+//
+// Entry mode (EsConsultaDeSerieLote False): one grid row per unit; the answer is
+// a packed list with one item per unit ("-" for a blank cell): Lotes for a lot or
+// size article, Series for a serial article. An article with both lots and
+// serials gets the grid ITEM, lot, serial and answers both lists. Serials are
+// never filled down, and a serial typed twice is refused at the accept.
+//
+// Consultation mode: one row per lot and serial the deposit holds in stock for
+// the article (what the other lines of the voucher take already taken off), a
+// row for each earlier item no longer in stock and a closing row; the user types
+// what the line takes from each. The answer is Lotes, one lot-Chr(255)-serial
+// item per row, and Series, the parallel quantities. Without an earlier choice
+// the window proposes first in, first out.
+//
+// The caller sets the variables, calls CargaDatos, shows the window modally (or,
+// in consultation mode, calls CmdAceptar_Click without showing it) and reads
+// Lotes, Series and Cantidad. Cancelar (Esc) hides it and changes nothing. F2
+// accepts from any control.
+#include "lotdialogs/dialogo_lotes.h"
+
+namespace lotdialogs {
+
+class FrmCargaLotesySeries : public DialogoLotes {
+    Q_OBJECT
+public:
+    explicit FrmCargaLotesySeries(QWidget *parent = nullptr);
+    ~FrmCargaLotesySeries() override;
+
+    // ---- public variables ---------------------------------------------------------
+    QString Deposito;               // stored 4-character form (consultation mode)
+    bool MostrarForm = false;
+    bool EsConsultaDeSerieLote = false;
+    bool EsSerie = false;
+    bool EsLote = false;
+    bool EsSerieYLote = false;      // set by CargaDatos
+    bool EsTalle = false;
+    double Cantidad = 0;
+    QString IdDeposito;
+    QString Articulo;
+    QString ArticuloDescripcion;
+    QString SeriesAnteriores;       // entry mode: the earlier entry
+    QString LotesAnteriores;
+    QString Series;                 // in (consultation): earlier quantities; out: the answer
+    QString Lotes;                  // in (consultation): earlier items; out: the answer
+    QString SeriesExistentes;       // consultation: what the voucher's lines take
+    QString LotesExistentes;
+
+    // ---- members ------------------------------------------------------------------
+    void CmdAceptar_Click() override;
+    void CargaDatos();
+    void InicializaGrid();
+    // Loads the stock rows and the earlier items (consultation mode), or writes
+    // the earlier entry into the grid (entry mode).
+    void VerificaAnteriores();
+    // Takes off each row's stock what the voucher's other lines take, then puts
+    // back the earlier quantities or proposes.
+    void VerificaExistenciasEnGrilla();
+    void CompletaTodoIgual() override;
+
+    // Whether ART_FormatoSerieAsterisco asks serials as serial "*" quantity.
+    bool FormatoSerieAsterisco() const { return formatoSerieAsterisco_; }
+    // The grid's column of lots and of serials in entry mode (-1: none).
+    int ColumnaLoteEntrada() const;
+    int ColumnaSerieEntrada() const;
+
+protected:
+    bool AbreEditor(int col) const override;
+    bool EsColumnaCantidad(int col) const override;
+    std::vector<PruebaCelda> PruebasCantidad(const QString &valor) override;
+    void CeldaDeTexto(const QString &valor) override;
+    void MoverConEnter() override;
+    bool FalloDeMovimiento(long numero) const override;
+    void BotonBarra_Click(int indice) override;
+    int ColumnaSuma() const override { return 3; }
+    double CantidadPedida() const override { return Cantidad; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ProponeCantidades();
+    void AjustaAnchoColumnas();
+    bool aceptarEntrada();
+    bool aceptarConsulta();
+    // The item of a data row: its lot, Chr(255), its serial, trimmed.
+    QString itemDeFila(int fila) const;
+
+    bool formatoSerieAsterisco_ = false;
+};
+
+} // namespace lotdialogs

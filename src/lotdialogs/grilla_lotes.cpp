@@ -1,0 +1,93 @@
+#include "lotdialogs/grilla_lotes.h"
+
+#include "dorvzel2/dorvzel2.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/variant.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/text_measure.h"
+
+#include <cmath>
+
+namespace lotdialogs {
+
+double LeerCantidad(const QString &texto)
+{
+    return dorvzel2::gUtil().ValorDoble(texto);
+}
+
+QString EscribirCantidad(double valor)
+{
+    return vb::CStr(vb::Variant(valor));
+}
+
+bool MismaCantidad(double a, double b)
+{
+    return std::llround(a * 10000.0) == std::llround(b * 10000.0);
+}
+
+double SumaColumna(const ui::FlexGrid &grilla, int col, int menosCual)
+{
+    double suma = 0;
+    for (int r = 1; r < grilla.Rows(); ++r)
+        if (r != menosCual)
+            suma += LeerCantidad(grilla.TextMatrix(r, col));
+    return suma;
+}
+
+void CompletarColumna(ui::FlexGrid &grilla, int col)
+{
+    if (grilla.Rows() < 2)
+        return;
+    const QString valor = vb::Trim(grilla.TextMatrix(1, col));
+    for (int r = 1; r < grilla.Rows(); ++r)
+        if (vb::Trim(grilla.TextMatrix(r, col)).isEmpty())
+            grilla.setTextMatrix(r, col, valor);
+}
+
+QString ListaDeColumna(const ui::FlexGrid &grilla, int col)
+{
+    QString lista = QStringLiteral("|");
+    for (int r = 1; r < grilla.Rows(); ++r) {
+        const QString item = vb::Trim(grilla.TextMatrix(r, col));
+        lista += (item.isEmpty() ? QStringLiteral("-") : item) + QLatin1Char('|');
+    }
+    return vb::Trim(dorvzel2::gUtil().QuitarCaracteres(lista, QStringLiteral("|"))).isEmpty() ? QString() : lista;
+}
+
+void ListaAColumna(ui::FlexGrid &grilla, int col, const QString &lista)
+{
+    if (vb::Trim(dorvzel2::gUtil().QuitarCaracteres(lista, QStringLiteral("|"))).isEmpty())
+        return;
+    QString resto = vb::Trim(lista);
+    for (int i = 0; i < 2 && resto.startsWith(QLatin1Char('|')); ++i)
+        resto.remove(0, 1);
+    for (int r = 1;; ++r) {
+        const qsizetype barra = resto.indexOf(QLatin1Char('|'));
+        if (barra < 0 || r >= grilla.Rows())
+            return;
+        grilla.setTextMatrix(r, col, resto.left(barra));
+        resto = resto.mid(barra + 1);
+        if (vb::Trim(resto).isEmpty())
+            return;
+    }
+}
+
+int AnchoLetras(const ui::FlexGrid &grilla, int letras)
+{
+    return ui::FontTextMeasure(grilla).TextWidth(QString(letras, QLatin1Char('X')));
+}
+
+void AjustarAnchos(ui::FlexGrid &grilla)
+{
+    for (int c = 0; c < grilla.Cols(); ++c) {
+        if (grilla.ColWidth(c) == 0)
+            continue;
+        qsizetype largo = 0;
+        for (int r = 0; r < grilla.Rows(); ++r)
+            largo = std::max(largo, grilla.TextMatrix(r, c).size());
+        if (largo > 0)
+            grilla.setColWidth(c, AnchoLetras(grilla, int(largo)));
+    }
+}
+
+} // namespace lotdialogs

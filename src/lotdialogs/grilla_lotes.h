@@ -1,0 +1,49 @@
+#pragma once
+// The rules the lot dialogs share over their grids: how a quantity cell is read
+// and written, the sum of the quantity column and its test against the quantity
+// asked for, the fill of a text column from its first row, and the packing of a
+// column into a packed list and back.
+//
+// Row 0 holds the heads; data rows run from 1 to Rows - 1.
+#include <QString>
+
+namespace ui {
+class FlexGrid;
+}
+
+namespace lotdialogs {
+
+// A quantity as the dialogs write it into a cell or a list: the system's number
+// format. A blank text, and a text that is no number, read as 0.
+double LeerCantidad(const QString &texto);
+QString EscribirCantidad(double valor);
+
+// Two quantities that agree to four decimals (a sum of 0.1 and 0.2 is 0.3).
+bool MismaCantidad(double a, double b);
+
+// The sum of column `col` over the data rows, leaving out row `menosCual`
+// (-1: none); blank cells count 0.
+double SumaColumna(const ui::FlexGrid &grilla, int col, int menosCual = -1);
+
+// Every data cell of column `col` that is blank gets the trimmed text of row 1
+// (nothing when that is blank too).
+void CompletarColumna(ui::FlexGrid &grilla, int col);
+
+// Column `col` as a packed list: "|", then for each data row its trimmed text
+// ("-" when blank) and "|"; "" when the list holds nothing but bars.
+QString ListaDeColumna(const ui::FlexGrid &grilla, int col);
+
+// The items of a packed list written into column `col` from row 1 down, as they
+// stand ("-" included). A list of bars only writes nothing; up to two leading
+// bars are dropped; an unterminated last item and items beyond the last row are
+// not written.
+void ListaAColumna(ui::FlexGrid &grilla, int col, const QString &lista);
+
+// Text of the grid's font, in twips, of `letras` letters "X".
+int AnchoLetras(const ui::FlexGrid &grilla, int letras);
+
+// Each visible column (width not 0) as wide as its longest cell, head included,
+// in letters "X"; a column whose cells are all blank keeps its width.
+void AjustarAnchos(ui::FlexGrid &grilla);
+
+} // namespace lotdialogs

@@ -1,0 +1,188 @@
+// The prompts of the voucher object that ask the lots, serials and positions of
+// one line through the dialogs of lotdialogs/, and CuentaLotesEnGrilla.
+#include "voucher/cls_cmn_cptes.h"
+
+#include "dorvzel2/dorvzel2.h"
+#include "lotdialogs/frm_carga_lotes_series.h"
+#include "lotdialogs/frm_lote_posicion.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/grid_control.h"
+#include "platform/ui/ui_services.h"
+#include "session/configuracion.h"
+#include "voucher/listapipe/lista_pipe.h"
+#include "voucher/voucher_internal.h"
+
+#include <QLabel>
+#include <memory>
+
+namespace voucher {
+
+namespace {
+
+const QString kRutina = QStringLiteral("PideSerieLote");
+constexpr int kColArticulo = 0, kColLotes = 24, kColCantidades = 25;
+
+// The items of a packed list, without the closing empty element.
+QStringList itemsDe(const QString &lista)
+{
+    QStringList arreglo;
+    listapipe::DescomponeSerieLote(lista, arreglo);
+    if (!arreglo.isEmpty())
+        arreglo.removeLast();
+    return arreglo;
+}
+
+QString armarLista(const QStringList &items)
+{
+    return items.isEmpty() ? QString() : QStringLiteral("|") + items.join(QLatin1Char('|')) + QLatin1Char('|');
+}
+
+} // namespace
+
+void ClsCmnCptes::PideSerieLote(const QString &Articulo, double Cantidad, const QString &SerieAnt,
+                                const QString &LoteAnt, QString &SerieNvo, QString &LoteNvo, bool Serie, bool Lote,
+                                bool Talle)
+{
+    if (Cantidad == 0) {
+        SerieNvo.clear();
+        LoteNvo.clear();
+        return;
+    }
+    std::unique_ptr<lotdialogs::FrmCargaLotesySeries> frm;
+    vb::StepRunner(detail::manejador(kRutina))
+        .step([&] {
+            frm = std::make_unique<lotdialogs::FrmCargaLotesySeries>();
+            frm->Cantidad = Cantidad;
+            frm->EsSerie = Serie;
+            frm->EsLote = Lote;
+            frm->EsTalle = Talle;
+            frm->Articulo = Articulo;
+            frm->SeriesAnteriores = SerieAnt;
+            frm->LotesAnteriores = LoteAnt;
+        })
+        .step([&] { frm->CargaDatos(); })
+        .step([&] { frm->lblArticulo->setText(Articulo); })
+        .step([&] { ui::services().ShowModal(frm.get()); })
+        .step([&] {
+            SerieNvo = vb::Trim(frm->Series);
+            LoteNvo = vb::Trim(frm->Lotes);
+        })
+        .run();
+}
+
+void ClsCmnCptes::PideSerieLote_Salidas(ui::GridControl *Grilla, const QString &Articulo, const QString &Descripcion,
+                                        double &Cantidad, const QString &SeriesLoteAnt, const QString &CantidadANT,
+                                        QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie,
+                                        bool Talle, QString &Deposito, bool MostrarForm)
+{
+    std::unique_ptr<lotdialogs::FrmCargaLotesySeries> frm;
+    bool abrir = true;
+    vb::StepRunner(detail::manejador(kRutina))
+        .step([&] {
+            if (Deposito.isEmpty())
+                Deposito = session::Cfg(QStringLiteral("DepositoDefault"));
+        })
+        .step([&] { abrir = Cantidad != 0; })
+        .step([&] {
+            if (!abrir)
+                return;
+            frm = std::make_unique<lotdialogs::FrmCargaLotesySeries>();
+            frm->Cantidad = Cantidad;
+            frm->Articulo = Articulo;
+            frm->EsConsultaDeSerieLote = true;
+            frm->EsLote = Lote;
+            frm->EsSerie = Serie;
+            frm->EsTalle = Talle;
+            frm->Deposito = dorvzel2::gUtil().FormatoCodigo(vb::Trim(Deposito), 4);
+            frm->Lotes = SeriesLoteAnt;
+            frm->Series = CantidadANT;
+        })
+        .step([&] {
+            if (abrir)
+                CuentaLotesEnGrilla(Grilla, Articulo, frm->LotesExistentes, frm->SeriesExistentes);
+        })
+        .step([&] {
+            if (abrir)
+                frm->CargaDatos();
+        })
+        .step([&] {
+            if (abrir)
+                frm->lblArticulo->setText(Articulo + QStringLiteral(" - ") + Descripcion);
+        })
+        .step([&] {
+            if (!abrir)
+                return;
+            frm->MostrarForm = MostrarForm;
+            if (MostrarForm)
+                ui::services().ShowModal(frm.get());
+            else
+                frm->CmdAceptar_Click();
+        })
+        .step([&] {
+            if (!abrir)
+                return;
+            SeriesLoteNvo = frm->Lotes;
+            CantidadesNvo = frm->Series;
+            Cantidad = frm->Cantidad;
+        })
+        .run();
+}
+
+void ClsCmnCptes::CuentaLotesEnGrilla(ui::GridControl *Grilla, const QString &Articulo, QString &LotesEnGrid,
+                                      QString &CantidadesEnGrid)
+{
+    LotesEnGrid.clear();
+    CantidadesEnGrid.clear();
+    // Each line's lots are paired with that line's own quantities, so a line with
+    // one of the two cells blank cannot shift the pairs of the lines after it.
+    QStringList lotes, cantidades;
+    for (int r = 1; r < Grilla->Rows(); ++r) {
+        if (!vb::sameText(Grilla->TextMatrix(r, kColArticulo), Articulo))
+            continue;
+        const QStringList l = itemsDe(Grilla->TextMatrix(r, kColLotes));
+        const QStringList c = itemsDe(Grilla->TextMatrix(r, kColCantidades));
+        for (qsizetype i = 0; i < l.size(); ++i) {
+            lotes << l[i];
+            cantidades << (i < c.size() && !c[i].isEmpty() ? c[i] : QStringLiteral("0"));
+        }
+    }
+    LotesEnGrid = armarLista(lotes);
+    CantidadesEnGrid = armarLista(cantidades);
+}
+
+void ClsCmnCptes::PidePosicionLote(const QString &Articulo, const QString &IdUnidad, double &Cantidad,
+                                   const QString &Deposito, const QString &PosicionAnt, const QString &LoteAnt,
+                                   QString &PosicionNVO, QString &LoteNvo, bool Posicion, bool Lote)
+{
+    if (Cantidad == 0) {
+        PosicionNVO.clear();
+        LoteNvo.clear();
+        return;
+    }
+    std::unique_ptr<lotdialogs::FrmLoteyPosicion> frm;
+    vb::StepRunner(detail::manejador(kRutina))
+        .step([&] {
+            frm = std::make_unique<lotdialogs::FrmLoteyPosicion>();
+            frm->Cantidad1 = Cantidad;
+            frm->EsConsultaDePosicionLote = !PosicionAnt.isEmpty() || !LoteAnt.isEmpty();
+            frm->EsPosicion = Posicion;
+            frm->EsLote = Lote;
+            frm->IUNIDAD = IdUnidad;
+            frm->Articulo = Articulo;
+            frm->Deposito = Deposito;
+            frm->PosicionesAnteriores = PosicionAnt;
+            frm->LotesAnteriores = LoteAnt;
+        })
+        .step([&] { frm->CargaDatos(); })
+        .step([&] { frm->lblArticulo->setText(Articulo); })
+        .step([&] { ui::services().ShowModal(frm.get()); })
+        .step([&] {
+            PosicionNVO = vb::Trim(frm->Posiciones);
+            LoteNvo = vb::Trim(frm->Lotes);
+            Cantidad = frm->Cantidad1;
+        })
+        .run();
+}
+
+} // namespace voucher
