@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
 #include <QToolBar>
 
 namespace lotdialogs {
@@ -109,6 +110,8 @@ DialogoLotes::DialogoLotes(const QString &captionAceptar, const QStringList &bot
     CmdCancelar->setGeometry(medio + 4, topeBotones, anchoBoton, altoBoton);
     setFixedSize(anchoGrilla, topeBotones + altoBoton + 6);
 
+    // Esc on the grid cancels the window: the grid itself takes every key.
+    MSFlexGrid1->view()->installEventFilter(this);
     connect(MSFlexGrid1, &ui::FlexGrid::KeyPress, this,
             [this](int &ascii) { MsflexGridEdt(MSFlexGrid1, TxtEdit, ascii); });
     connect(MSFlexGrid1, &ui::FlexGrid::LeaveCell, this, [this] { EscribirEdicion(); });
@@ -328,8 +331,15 @@ bool DialogoLotes::teclaEnEditor(QKeyEvent *event)
 
 bool DialogoLotes::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == TxtEdit && event->type() == QEvent::KeyPress)
-        return teclaEnEditor(static_cast<QKeyEvent *>(event));
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *tecla = static_cast<QKeyEvent *>(event);
+    if (watched == TxtEdit)
+        return teclaEnEditor(tecla);
+    if (watched == MSFlexGrid1->view() && tecla->key() == Qt::Key_Escape && tecla->modifiers() == Qt::NoModifier) {
+        CmdCancelar_Click();
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

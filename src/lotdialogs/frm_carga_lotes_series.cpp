@@ -76,8 +76,9 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget *parent)
     p.setColor(QPalette::Window, p.color(QPalette::Dark));
     lblArticulo->setPalette(p);
 
-    // F2 accepts whichever control has the focus.
-    for (QObject *o : std::initializer_list<QObject *>{MSFlexGrid1->view(), CmdAceptar, CmdCancelar, Toolbar1})
+    // F2 accepts whichever control has the focus (the grid and the editor pass
+    // their keys through this window's filter already).
+    for (QObject *o : std::initializer_list<QObject *>{CmdAceptar, CmdCancelar, Toolbar1})
         o->installEventFilter(this);
 
     dorvzel2::gUtil().InicializarFormulario(this, false);

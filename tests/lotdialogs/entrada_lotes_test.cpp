@@ -1,0 +1,187 @@
+// The lot window in entry mode: one row per unit, typed lots, serials or size
+// texts, the fill from row 1 (never for serials), the serial-form setting, the
+// refusal of a serial typed twice and the earlier entry written back.
+#include "lot_fixture.h"
+
+#include <QAction>
+#include <QPushButton>
+
+namespace {
+
+enum class Clase { Lote, Serie, Talle, LoteYSerie };
+
+class EntradaLotes : public LotTest {
+protected:
+    void abrir(lotdialogs::FrmCargaLotesySeries &w, Clase clase, double cantidad = 3, const QString &series = {},
+               const QString &lotes = {})
+    {
+        w.Cantidad = cantidad;
+        w.Articulo = QStringLiteral("ART1");
+        w.EsLote = clase == Clase::Lote || clase == Clase::LoteYSerie;
+        w.EsSerie = clase == Clase::Serie || clase == Clase::LoteYSerie;
+        w.EsTalle = clase == Clase::Talle;
+        w.SeriesAnteriores = series;
+        w.LotesAnteriores = lotes;
+        w.CargaDatos();
+    }
+};
+
+TEST_F(EntradaLotes, ALotArticleFillsItsBlankUnitsFromTheFirstRow)
+{
+    lotdialogs::FrmCargaLotesySeries w;
+    abrir(w, Clase::Lote);
+    EXPECT_EQ(w.MSFlexGrid1->Rows(), 4);
+    EXPECT_EQ(w.MSFlexGrid1->TextMatrix(0, 1), QStringLiteral("Número de Lote"));
+    EXPECT_EQ(w.MSFlexGrid1->ColWidth(0), 0);
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    w.MSFlexGrid1->setRow(2);
+    teclear(QStringLiteral("L2"));
+    pulsar(Qt::Key_Return);
+    w.MSFlexGrid1->setRow(1);
+    teclear(QStringLiteral("L1"));
+    pulsar(Qt::Key_Return);
+    // Row 1's text goes at once into the blank rows below; Enter moved down.
+    EXPECT_EQ(columna(w, 1), (QStringList{"L1", "L2", "L1"}));
+    EXPECT_EQ(w.MSFlexGrid1->Row(), 2);
+    pulsar(Qt::Key_F2);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Lotes, QStringLiteral("|L1|L2|L1|"));
+    EXPECT_EQ(w.Series, QString());
+}
+
+TEST_F(EntradaLotes, ASerialIsNeverCopiedToOtherUnits)
+{
+    lotdialogs::FrmCargaLotesySeries w;
+    abrir(w, Clase::Serie);
+    EXPECT_EQ(w.MSFlexGrid1->TextMatrix(0, 1), QStringLiteral("Número de Serie"));
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    escribir(w, 1, 1, QStringLiteral("S1"));
+    EXPECT_EQ(columna(w, 1), (QStringList{"S1", "", ""}));
+    pulsar(Qt::Key_F2);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Series, QStringLiteral("|S1|-|-|"));
+    EXPECT_EQ(w.Lotes, QString());
+}
+
+TEST_F(EntradaLotes, ASerialTypedTwiceIsRefusedByName)
+{
+    lotdialogs::FrmCargaLotesySeries w;
+    abrir(w, Clase::Serie);
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    escribir(w, 1, 1, QStringLiteral("S1"));
+    escribir(w, 2, 1, QStringLiteral("S2"));
+    escribir(w, 3, 1, QStringLiteral("s1"));
+    pulsar(Qt::Key_F2);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("El Número de Serie s1 está repetido"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Series, QString());
+}
+
+TEST_F(EntradaLotes, TheSerialFormSettingAsksForSerialTimesQuantity)
+{
+    for (const char *valor : {"si", "NO"}) {
+        scripted.clearRecords();
+        setting(QStringLiteral("ART_FormatoSerieAsterisco"), QString::fromLatin1(valor));
+        lotdialogs::FrmCargaLotesySeries w;
+        abrir(w, Clase::Serie, 2);
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        escribir(w, 1, 1, QStringLiteral("A1*2"));
+        escribir(w, 2, 1, QStringLiteral("B1"));
+        pulsar(Qt::Key_F2);
+        if (QString::fromLatin1(valor) == QStringLiteral("si")) {
+            EXPECT_TRUE(w.FormatoSerieAsterisco());
+            ASSERT_EQ(boxes().size(), 1);
+            EXPECT_EQ(boxes()[0].text, QStringLiteral("Segun configuracion del sistema, debe informar NRODESERIE * "
+                                                      "CANTIDAD \r\nVerifique la configuracion del sistema - Stock / "
+                                                      "Otros"));
+            EXPECT_EQ(boxes()[0].style, ui::vbOKOnly);
+            EXPECT_TRUE(w.isVisible());
+            w.MSFlexGrid1->setTextMatrix(2, 1, QStringLiteral("B1*1"));
+            pulsar(Qt::Key_F2);
+        }
+        EXPECT_FALSE(w.isVisible()) << valor;
+        EXPECT_TRUE(w.Series.startsWith(QStringLiteral("|A1*2|B1"))) << valor;
+    }
+}
+
+TEST_F(EntradaLotes, TheEarlierEntryIsWrittenBack)
+{
+    struct Caso {
+        const char *anteriores;
+        QStringList filas;
+    };
+    const Caso casos[] = {
+        {"|S1|S2|", {"S1", "S2", ""}},     {"|S1|S2|S3|S4|", {"S1", "S2", "S3"}}, {"|S1|S2", {"S1", "", ""}},
+        {"||S1|", {"S1", "", ""}},         {"|||", {"", "", ""}},
+    };
+    for (const Caso &c : casos) {
+        lotdialogs::FrmCargaLotesySeries w;
+        abrir(w, Clase::Serie, 3, QString::fromLatin1(c.anteriores));
+        EXPECT_EQ(columna(w, 1), c.filas) << c.anteriores;
+    }
+}
+
+TEST_F(EntradaLotes, ALotAndSerialArticleTakesBothPerUnit)
+{
+    lotdialogs::FrmCargaLotesySeries w;
+    abrir(w, Clase::LoteYSerie, 2, QStringLiteral("|S1|S2|"), QStringLiteral("|L1|-|"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Números de Lote y Serie (Deposito: )"));
+    EXPECT_EQ(w.MSFlexGrid1->TextMatrix(0, 1), QStringLiteral("ITEM"));
+    EXPECT_EQ(w.MSFlexGrid1->TextMatrix(0, 2), QStringLiteral("Número de Lote"));
+    EXPECT_EQ(w.MSFlexGrid1->TextMatrix(0, 3), QStringLiteral("Número de Serie"));
+    EXPECT_EQ(columna(w, 1), (QStringList{"1", "2"}));
+    EXPECT_EQ(columna(w, 2), (QStringList{"L1", "-"}));
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    // Enter on the lot goes to the serial, on the serial to the next unit's lot.
+    escribir(w, 2, 2, QStringLiteral("L2"));
+    EXPECT_EQ(w.MSFlexGrid1->Row(), 2);
+    EXPECT_EQ(w.MSFlexGrid1->Col(), 3);
+    teclear(QStringLiteral("S9"));
+    pulsar(Qt::Key_Return);
+    pulsar(Qt::Key_F2);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Lotes, QStringLiteral("|L1|L2|"));
+    EXPECT_EQ(w.Series, QStringLiteral("|S1|S9|"));
+}
+
+TEST_F(EntradaLotes, ASizeArticleIsHeadedByItsKind)
+{
+    lotdialogs::FrmCargaLotesySeries w;
+    abrir(w, Clase::Talle, 2);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Talles, Colores, Sexo (Deposito: )"));
+    EXPECT_EQ(w.MSFlexGrid1->TextMatrix(0, 1), QStringLiteral("TALLE-COLOR-SEXO"));
+    w.MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("40-AZUL-M"));
+    w.CmdAceptar_Click();
+    EXPECT_EQ(w.Series, QStringLiteral("|40-AZUL-M|40-AZUL-M|"));
+}
+
+TEST_F(EntradaLotes, TheToolbarFillsAndBlanksTheCellsBelow)
+{
+    lotdialogs::FrmCargaLotesySeries w;
+    abrir(w, Clase::Lote, 4);
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    escribir(w, 2, 1, QStringLiteral("L5"));
+    w.MSFlexGrid1->setRow(2);
+    w.BotonBarra(1)->trigger();
+    EXPECT_EQ(columna(w, 1), (QStringList{"", "L5", "L5", "L5"}));
+    w.MSFlexGrid1->setRow(3);
+    w.BotonBarra(2)->trigger();
+    EXPECT_EQ(columna(w, 1), (QStringList{"", "L5", "L5", ""}));
+    EXPECT_EQ(w.BotonBarra(1)->toolTip(), QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"));
+    EXPECT_EQ(w.BotonBarra(2)->toolTip(), QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"));
+    EXPECT_EQ(w.BotonBarra(3), nullptr);
+}
+
+TEST_F(EntradaLotes, EnterOnAFocusedButtonPressesIt)
+{
+    lotdialogs::FrmCargaLotesySeries w;
+    abrir(w, Clase::Lote, 1);
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    w.CmdCancelar->setFocus();
+    pulsar(Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Lotes, QString());
+}
+
+} // namespace

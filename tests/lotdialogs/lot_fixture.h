@@ -1,0 +1,105 @@
+#pragma once
+// The lot dialogs' tests: the voucher tests' demo database, scripted boxes and
+// regional settings (a decimal comma), empty stock tables that each test fills,
+// and real keys sent to the focused widget of a shown dialog.
+#include "lotdialogs/frm_carga_lotes_series.h"
+#include "lotdialogs/frm_lote_posicion.h"
+#include "platform/ui/flexgrid.h"
+#include "voucher/voucher_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+class LotTest : public VoucherTest {
+protected:
+    void SetUp() override
+    {
+        VoucherTest::SetUp();
+        sql(QStringLiteral("DELETE FROM STK_SERIES_Y_LOTES"));
+        sql(QStringLiteral("DELETE FROM AC_SALDOSLAYOUT"));
+        sql(QStringLiteral("DELETE FROM MA_POSICIONES"));
+    }
+
+    // A stock row of deposit "   1" (the stored form of deposit 1).
+    void stock(const QString &articulo, const QString &lote, const QString &serie, double cantidad,
+               const QString &deposito = QStringLiteral("   1"))
+    {
+        sql(QStringLiteral("INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IDDEPOSITO, NroLote, NroSerie, Cantidad) "
+                           "VALUES (")
+            + lit(articulo) + QStringLiteral(", ") + lit(deposito) + QStringLiteral(", ")
+            + (lote.isNull() ? QStringLiteral("NULL") : lit(lote)) + QStringLiteral(", ")
+            + (serie.isNull() ? QStringLiteral("NULL") : lit(serie)) + QStringLiteral(", ")
+            + QString::number(cantidad) + QStringLiteral(")"));
+    }
+
+    // A position of deposit "   1" and a balance there (a null position: the
+    // deposit's stock without position).
+    void posicion(const QString &id, int orden)
+    {
+        sql(QStringLiteral("INSERT INTO MA_POSICIONES (IDPOSICION, IdDeposito, ordeningreso) VALUES (") + lit(id)
+            + QStringLiteral(", '   1', ") + QString::number(orden) + QStringLiteral(")"));
+    }
+    void saldo(const QString &articulo, const QString &pos, const QString &lote, double cantidad,
+               const QString &unidad = QStringLiteral("  UN"))
+    {
+        sql(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (iddeposito, idarticulo, idposicion, nrolote, idunidadbase, "
+                           "saldo) VALUES ('   1', ")
+            + lit(articulo) + QStringLiteral(", ") + (pos.isNull() ? QStringLiteral("NULL") : lit(pos))
+            + QStringLiteral(", ") + (lote.isNull() ? QStringLiteral("NULL") : lit(lote)) + QStringLiteral(", ")
+            + lit(unidad) + QStringLiteral(", ") + QString::number(cantidad) + QStringLiteral(")"));
+    }
+
+    // Shows the window and gives it the keyboard, the grid focused.
+    static void mostrar(lotdialogs::DialogoLotes &w)
+    {
+        w.show();
+        w.activateWindow();
+        for (int i = 0; i < 100 && QApplication::activeWindow() != &w; ++i)
+            QTest::qWait(5);
+        ASSERT_EQ(QApplication::activeWindow(), &w);
+        w.MSFlexGrid1->setFocus();
+        QApplication::processEvents();
+    }
+
+    static QWidget *foco() { return QApplication::focusWidget(); }
+    // Each character a key of its own, sent to whichever widget has the focus.
+    static void teclear(const QString &texto)
+    {
+        for (QChar c : texto)
+            QTest::keyClick(foco(), c.toLatin1());
+    }
+    static void pulsar(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) { QTest::keyClick(foco(), tecla, mod); }
+
+    // Moves to a cell and types a value there, ended by Enter.
+    static void escribir(lotdialogs::DialogoLotes &w, int fila, int col, const QString &texto)
+    {
+        w.MSFlexGrid1->setFocus();
+        w.MSFlexGrid1->setRow(fila);
+        w.MSFlexGrid1->setCol(col);
+        teclear(texto);
+        pulsar(Qt::Key_Return);
+    }
+
+    static QStringList columna(const lotdialogs::DialogoLotes &w, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < w.MSFlexGrid1->Rows(); ++r)
+            out << w.MSFlexGrid1->TextMatrix(r, col);
+        return out;
+    }
+
+    QStringList textosDeCajas() const
+    {
+        QStringList out;
+        for (const auto &r : boxes())
+            out << r.text;
+        return out;
+    }
+};
+
+// Chr(255) between a lot and its serial.
+inline QString y(const QString &lista)
+{
+    return QString(lista).replace(QLatin1Char('~'), QChar(0xFF));
+}

@@ -1,0 +1,226 @@
+// The position window: the balances by position (and lot) and the depot row, the
+// first-in first-out proposal, the earlier choice put back, the cell check, the
+// keys and the toolbar.
+#include "lot_fixture.h"
+
+#include <QAction>
+#include <QPushButton>
+
+namespace {
+
+class Posiciones : public LotTest {
+protected:
+    void abrir(lotdialogs::FrmLoteyPosicion &w, double cantidad, bool lote, const QString &anteriores = {},
+               const QString &lotesAnteriores = {})
+    {
+        w.Cantidad1 = cantidad;
+        w.EsConsultaDePosicionLote = !anteriores.isEmpty() || !lotesAnteriores.isEmpty();
+        w.EsPosicion = true;
+        w.EsLote = lote;
+        w.IUNIDAD = QStringLiteral("UN");
+        w.Articulo = QStringLiteral("ART1");
+        w.Deposito = QStringLiteral("   1");
+        w.PosicionesAnteriores = anteriores;
+        w.LotesAnteriores = lotesAnteriores;
+        w.CargaDatos();
+    }
+};
+
+TEST_F(Posiciones, ProposesFirstInFirstOutInTheOrderOfEntry)
+{
+    posicion(QStringLiteral("B2"), 1);
+    posicion(QStringLiteral("A1"), 2);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 10);
+    saldo(QStringLiteral("ART1"), QStringLiteral("B2"), QString(), 5);
+    struct Caso {
+        double cantidad;
+        QStringList cantidades;
+    };
+    for (const Caso &c : {Caso{7, {"5", "2"}}, Caso{20, {"5", "10"}}}) {
+        lotdialogs::FrmLoteyPosicion w;
+        abrir(w, c.cantidad, false);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Posiciones (Deposito:    1)"));
+        EXPECT_EQ(columna(w, 0), (QStringList{"B2", "A1"}));
+        EXPECT_EQ(columna(w, 3), (QStringList{"5", "10"}));
+        EXPECT_EQ(columna(w, 4), c.cantidades);
+        EXPECT_FALSE(w.TieneFilaDeposito());
+        EXPECT_EQ(w.SumaFilas(-1), std::min(c.cantidad, 15.0));
+    }
+}
+
+TEST_F(Posiciones, PacksPositionsAndLotsAndPutsThemBack)
+{
+    posicion(QStringLiteral("A1"), 1);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QStringLiteral("L7"), 4);
+    saldo(QStringLiteral("ART1"), QString(), QString(), 6);
+    lotdialogs::FrmLoteyPosicion w;
+    abrir(w, 5, true);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Posiciones y Lotes (Deposito:    1)"));
+    EXPECT_EQ(columna(w, 0), (QStringList{"A1", "DEPOSITO    1"}));
+    EXPECT_EQ(columna(w, 1), (QStringList{"L7", ""}));
+    EXPECT_EQ(columna(w, 4), (QStringList{"4", "1"}));
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    escribir(w, 1, 4, QStringLiteral("3"));
+    escribir(w, 2, 4, QStringLiteral("2"));
+    EXPECT_EQ(foco(), w.CmdAceptar);   // Enter on the last row
+    EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+    pulsar(Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Posiciones, QStringLiteral("|A1*3|*2|"));
+    EXPECT_EQ(w.Lotes, QStringLiteral("|L7||"));
+
+    lotdialogs::FrmLoteyPosicion otra;
+    abrir(otra, 5, true, w.Posiciones, w.Lotes);
+    EXPECT_EQ(columna(otra, 4), (QStringList{"3", "2"}));
+    otra.CmdAceptar_Click();
+    EXPECT_EQ(otra.Posiciones, QStringLiteral("|A1*3|*2|"));
+    EXPECT_EQ(otra.Lotes, QStringLiteral("|L7||"));
+
+    // A1 no longer holds L7: its 3 is dropped.
+    sql(QStringLiteral("UPDATE AC_SALDOSLAYOUT SET nrolote = 'L8' WHERE idposicion = 'A1'"));
+    lotdialogs::FrmLoteyPosicion sinLote;
+    abrir(sinLote, 5, true, w.Posiciones, w.Lotes);
+    EXPECT_EQ(columna(sinLote, 4), (QStringList{"0", "2"}));
+}
+
+// A quantity typed against a DISPONIBLE of "3".
+struct CasoPosicion {
+    const char *nombre;
+    const char *tecleado;
+    const char *mensaje;   // "" when it passes
+    double suma;
+};
+
+class CeldaPosicion : public Posiciones, public ::testing::WithParamInterface<CasoPosicion> {};
+
+TEST_P(CeldaPosicion, ChecksTheTypedQuantity)
+{
+    const CasoPosicion c = GetParam();
+    posicion(QStringLiteral("A1"), 1);
+    posicion(QStringLiteral("A2"), 2);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 3);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A2"), QString(), 3);
+    lotdialogs::FrmLoteyPosicion w;
+    abrir(w, 1, false);
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    w.MSFlexGrid1->setRow(1);
+    w.MSFlexGrid1->setCol(4);
+    if (QString::fromUtf8(c.tecleado).isEmpty())
+        pulsar(Qt::Key_Backspace);   // opens the editor with the cell's text
+    teclear(QString::fromUtf8(c.tecleado));
+    if (QString::fromUtf8(c.tecleado).isEmpty())
+        pulsar(Qt::Key_Backspace);
+    pulsar(Qt::Key_Return);
+    if (QString::fromUtf8(c.mensaje).isEmpty()) {
+        EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(1, 4), QString::fromUtf8(c.tecleado));
+        EXPECT_DOUBLE_EQ(w.SumaFilas(-1), c.suma);
+    } else {
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes()[0].text, QString::fromUtf8(c.mensaje));
+        EXPECT_TRUE(w.TxtEdit->isVisible());
+        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(1, 4), QStringLiteral("1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CeldaPosicion,
+                         ::testing::Values(CasoPosicion{"All", "3", "", 3},
+                                           CasoPosicion{"Above", "4", "No hay disponible para esa posicion", 0},
+                                           CasoPosicion{"Negative", "-1", "La Cantidad no puede ser Menor a Cero", 0},
+                                           CasoPosicion{"DecimalComma", "2,5", "", 2.5},
+                                           CasoPosicion{"Blank", "", "", 0}),
+                         [](const auto &info) { return std::string(info.param.nombre); });
+
+TEST_F(Posiciones, AQuantityThatIsNoNumberGoesToTheErrorDialog)
+{
+    posicion(QStringLiteral("A1"), 1);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 3);
+    saldo(QStringLiteral("ART1"), QString(), QString(), 3);
+    lotdialogs::FrmLoteyPosicion w;
+    abrir(w, 1, false);
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    scripted.pushMsgBoxAnswer(ui::vbIgnore);
+    escribir(w, 1, 4, QStringLiteral("x';--"));
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (13)")));
+    EXPECT_EQ(boxes()[1].text, QStringLiteral("No hay disponible para esa posicion"));
+    EXPECT_EQ(w.MSFlexGrid1->TextMatrix(1, 4), QStringLiteral("1"));
+}
+
+TEST_F(Posiciones, ButtonThreeZeroesEveryQuantityAndProposesAgain)
+{
+    posicion(QStringLiteral("A1"), 1);
+    posicion(QStringLiteral("A2"), 2);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 2);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A2"), QString(), 5);
+    saldo(QStringLiteral("ART1"), QString(), QString(), 9);
+    lotdialogs::FrmLoteyPosicion w;
+    abrir(w, 4, false);
+    EXPECT_EQ(columna(w, 4), (QStringList{"2", "2", "0"}));
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    escribir(w, 3, 4, QStringLiteral("4"));
+    escribir(w, 1, 4, QStringLiteral("0"));
+    EXPECT_EQ(columna(w, 4), (QStringList{"0", "2", "4"}));
+    w.MSFlexGrid1->setRow(2);
+    w.BotonBarra(2)->trigger();
+    EXPECT_EQ(columna(w, 4), (QStringList{"0", "2", "0"}));
+    w.BotonBarra(3)->trigger();
+    EXPECT_EQ(columna(w, 4), (QStringList{"2", "2", "0"}));
+    EXPECT_EQ(w.MSFlexGrid1->Row(), 3);
+    EXPECT_EQ(w.MSFlexGrid1->Col(), 4);
+    // Buttons 1 and 2 act on the quantity column only.
+    w.MSFlexGrid1->setRow(1);
+    w.MSFlexGrid1->setCol(3);
+    w.BotonBarra(1)->trigger();
+    EXPECT_EQ(columna(w, 3), (QStringList{"2", "5", "9"}));
+    EXPECT_EQ(w.BotonBarra(3)->toolTip(), QStringLiteral("Proponer Automaticamente"));
+}
+
+TEST_F(Posiciones, ASumBelowTheRequestIsRefusedAndCancelGivesNothing)
+{
+    posicion(QStringLiteral("A1"), 1);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 2);
+    saldo(QStringLiteral("ART1"), QString(), QString(), 0);
+    lotdialogs::FrmLoteyPosicion w;
+    abrir(w, 5, false);
+    EXPECT_EQ(columna(w, 4), (QStringList{"2", "0"}));
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    QTest::keyClick(w.CmdAceptar, Qt::Key_Space);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada "));
+    EXPECT_TRUE(w.isVisible());
+    w.CmdCancelar->setFocus();
+    pulsar(Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Posiciones, QString());
+    EXPECT_EQ(w.Lotes, QString());
+    EXPECT_EQ(w.Cantidad1, 5);
+}
+
+TEST_F(Posiciones, TheBalanceIsShownInTheLinesUnitAndCodesAreLiterals)
+{
+    sql(QStringLiteral("DELETE FROM S_TA_EQUIV"));
+    posicion(QStringLiteral("A1"), 1);
+    const QString hostil = QStringLiteral("X' OR '1'='1");
+    saldo(hostil, QStringLiteral("A1"), QString(), 3);
+    saldo(QString(21, QLatin1Char(' ')) + QStringLiteral("1234"), QStringLiteral("A1"), QString(), 8);
+    lotdialogs::FrmLoteyPosicion w;
+    w.Cantidad1 = 1;
+    w.EsPosicion = true;
+    w.IUNIDAD = QStringLiteral("  UN");
+    w.Articulo = QStringLiteral("1234");
+    w.Deposito = QStringLiteral("1");
+    w.CargaDatos();
+    EXPECT_EQ(columna(w, 3), (QStringList{"8"}));
+    EXPECT_EQ(columna(w, 2), (QStringList{"  UN"}));
+    lotdialogs::FrmLoteyPosicion h;
+    h.Cantidad1 = 1;
+    h.EsPosicion = true;
+    h.Articulo = QStringLiteral("Z' OR 'a'='a");
+    h.Deposito = QStringLiteral("1' --");
+    h.CargaDatos();
+    EXPECT_EQ(h.MSFlexGrid1->Rows(), 1);
+    EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+}
+
+} // namespace

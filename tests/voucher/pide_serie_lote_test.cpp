@@ -1,0 +1,218 @@
+// The voucher object's prompts of lots, serials and positions: the window each
+// opens (shown modally and driven with keys), what it is told, and what comes
+// back; and the lots the article grid's lines already hold. "~" stands for
+// Chr(255) in the lists below.
+#include "lotdialogs/lot_fixture.h"
+#include "platform/ui/grid_control.h"
+#include "voucher/cls_cmn_cptes.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class Prompts : public LotTest {
+protected:
+    void SetUp() override
+    {
+        LotTest::SetUp();
+        grilla.setCols(26);
+        grilla.setRows(1);
+    }
+
+    // A line of the article grid: article, lots (column 24), quantities (25).
+    void linea(const QString &articulo, const QString &lotes, const QString &cantidades)
+    {
+        const int r = grilla.Rows();
+        grilla.setRows(r + 1);
+        grilla.setTextMatrix(r, 0, articulo);
+        grilla.setTextMatrix(r, 24, y(lotes));
+        grilla.setTextMatrix(r, 25, cantidades);
+    }
+
+    // The window's script: given the keyboard, then `acciones`.
+    template <class Ventana>
+    void guion(const QString &nombre, std::function<void(Ventana &)> acciones)
+    {
+        scripted.setModalScript(nombre, [acciones](QWidget *wd) {
+            auto *w = qobject_cast<Ventana *>(wd);
+            ASSERT_NE(w, nullptr);
+            ASSERT_NO_FATAL_FAILURE(mostrar(*w));
+            acciones(*w);
+        });
+    }
+
+    int ventanas() const { return int(scripted.recordsOf(ui::ScriptedUi::Kind::Modal).size()); }
+
+    voucher::ClsCmnCptes cptes;
+    ui::MemoryGrid grilla;
+};
+
+TEST_F(Prompts, AQuantityOfZeroOpensNoWindow)
+{
+    QString serie = QStringLiteral("x"), lote = QStringLiteral("x");
+    cptes.PideSerieLote(QStringLiteral("ART1"), 0, {}, {}, serie, lote, true);
+    EXPECT_EQ(serie, QString());
+    EXPECT_EQ(lote, QString());
+    double cantidad = 0;
+    QString lotes = y("|A~|"), cantidades = QStringLiteral("|1|"), deposito;
+    cptes.PideSerieLote_Salidas(&grilla, QStringLiteral("ART1"), {}, cantidad, {}, {}, lotes, cantidades, true, false,
+                                false, deposito);
+    EXPECT_EQ(lotes, y("|A~|"));
+    EXPECT_EQ(cantidades, QStringLiteral("|1|"));
+    EXPECT_EQ(deposito, QStringLiteral(" "));   // no DepositoDefault: the missing key's value
+    QString posiciones = QStringLiteral("x");
+    cptes.PidePosicionLote(QStringLiteral("ART1"), QStringLiteral("UN"), cantidad, QStringLiteral("   1"), {}, {},
+                           posiciones, lote);
+    EXPECT_EQ(posiciones, QString());
+    EXPECT_EQ(ventanas(), 0);
+}
+
+TEST_F(Prompts, IncomingSerialsAreTypedPerUnit)
+{
+    guion<lotdialogs::FrmCargaLotesySeries>(QStringLiteral("FrmCargaLotesySeries"), [](auto &w) {
+        EXPECT_EQ(w.lblArticulo->text(), QStringLiteral("ART1"));
+        EXPECT_EQ(columna(w, 1), (QStringList{"S1", ""}));
+        escribir(w, 2, 1, QStringLiteral("S7"));
+        pulsar(Qt::Key_F2);
+    });
+    QString serie, lote;
+    cptes.PideSerieLote(QStringLiteral("ART1"), 2, QStringLiteral("|S1|"), {}, serie, lote, true);
+    EXPECT_EQ(serie, QStringLiteral("|S1|S7|"));
+    EXPECT_EQ(lote, QString());
+    // Cancelled: two empty texts.
+    guion<lotdialogs::FrmCargaLotesySeries>(QStringLiteral("FrmCargaLotesySeries"),
+                                            [](auto &) { pulsar(Qt::Key_Escape); });
+    cptes.PideSerieLote(QStringLiteral("ART1"), 2, QStringLiteral("|S1|"), {}, serie, lote, true);
+    EXPECT_EQ(serie, QString());
+    EXPECT_EQ(ventanas(), 2);
+}
+
+TEST_F(Prompts, OutgoingLotsAreChosenFromStockLessWhatOtherLinesTake)
+{
+    setting(QStringLiteral("DepositoDefault"), QStringLiteral("1"));
+    stock(QStringLiteral("ART1"), QStringLiteral("L1"), QString(), 5);
+    stock(QStringLiteral("ART1"), QStringLiteral("L2"), QString(), 3);
+    linea(QStringLiteral("ART1"), "|L1~|", QStringLiteral("|4|"));
+    linea(QStringLiteral("OTRO"), "|L2~|", QStringLiteral("|3|"));
+    guion<lotdialogs::FrmCargaLotesySeries>(QStringLiteral("FrmCargaLotesySeries"), [](auto &w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Números de Lote (Deposito:    1)"));
+        EXPECT_EQ(w.lblArticulo->text(), QStringLiteral("ART1 - TORNILLO"));
+        EXPECT_EQ(columna(w, 2), (QStringList{"1", "3", ""}));
+        escribir(w, 2, 3, QStringLiteral("2"));
+        pulsar(Qt::Key_F2);
+    });
+    double cantidad = 3;
+    QString lotes, cantidades, deposito;
+    cptes.PideSerieLote_Salidas(&grilla, QStringLiteral("ART1"), QStringLiteral("TORNILLO"), cantidad, {}, {}, lotes,
+                                cantidades, true, false, false, deposito);
+    EXPECT_EQ(deposito, QStringLiteral("1"));
+    EXPECT_EQ(lotes, y("|L1~|L2~|~|"));
+    EXPECT_EQ(cantidades, QStringLiteral("|1|2|0|"));
+    EXPECT_EQ(cantidad, 3);
+}
+
+TEST_F(Prompts, CancelGivesBackTheEarlierChoice)
+{
+    stock(QStringLiteral("ART1"), QStringLiteral("L1"), QString(), 5);
+    guion<lotdialogs::FrmCargaLotesySeries>(QStringLiteral("FrmCargaLotesySeries"), [](auto &w) {
+        escribir(w, 1, 3, QStringLiteral("1"));
+        w.CmdCancelar->setFocus();
+        pulsar(Qt::Key_Return);
+    });
+    double cantidad = 2;
+    QString lotes, cantidades, deposito = QStringLiteral("1");
+    cptes.PideSerieLote_Salidas(&grilla, QStringLiteral("ART1"), {}, cantidad, y("|L1~|"), QStringLiteral("|2|"),
+                                lotes, cantidades, true, false, false, deposito);
+    EXPECT_EQ(lotes, y("|L1~|"));
+    EXPECT_EQ(cantidades, QStringLiteral("|2|"));
+    EXPECT_EQ(cantidad, 2);
+}
+
+TEST_F(Prompts, NotShownTheProposalComesBackOrTheShortStockIsTold)
+{
+    stock(QStringLiteral("ART1"), QStringLiteral("L1"), QString(), 5);
+    double cantidad = 4;
+    QString lotes, cantidades, deposito = QStringLiteral("1");
+    cptes.PideSerieLote_Salidas(&grilla, QStringLiteral("ART1"), {}, cantidad, {}, {}, lotes, cantidades, true, false,
+                                false, deposito, false);
+    EXPECT_EQ(lotes, y("|L1~|~|"));
+    EXPECT_EQ(cantidades, QStringLiteral("|4|0|"));
+    EXPECT_TRUE(boxes().isEmpty());
+    // 5 in stock for 9: told, and the lists passed in come back.
+    cantidad = 9;
+    cptes.PideSerieLote_Salidas(&grilla, QStringLiteral("ART1"), {}, cantidad, y("|L1~|"), QStringLiteral("|3|"),
+                                lotes, cantidades, true, false, false, deposito, false);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("El Stock es Menor a la cantidad solicitada "));
+    EXPECT_EQ(lotes, y("|L1~|"));
+    EXPECT_EQ(cantidades, QStringLiteral("|3|"));
+    EXPECT_EQ(cantidad, 9);
+    EXPECT_EQ(ventanas(), 0);
+}
+
+TEST_F(Prompts, PositionsFilledAboveTheQuantityAdjustItOnYes)
+{
+    posicion(QStringLiteral("A1"), 1);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 10);
+    guion<lotdialogs::FrmLoteyPosicion>(QStringLiteral("FrmLoteyPosicion"), [](auto &w) {
+        EXPECT_EQ(w.lblArticulo->text(), QStringLiteral("ART1"));
+        EXPECT_FALSE(w.EsConsultaDePosicionLote);
+        EXPECT_EQ(columna(w, 4), (QStringList{"5"}));
+        escribir(w, 1, 4, QStringLiteral("7"));
+        ASSERT_EQ(foco(), w.CmdAceptar);
+        pulsar(Qt::Key_Return);
+    });
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    double cantidad = 5;
+    QString posiciones, lotes;
+    cptes.PidePosicionLote(QStringLiteral("ART1"), QStringLiteral("UN"), cantidad, QStringLiteral("   1"), {}, {},
+                           posiciones, lotes);
+    EXPECT_EQ(cantidad, 7);
+    EXPECT_EQ(posiciones, QStringLiteral("|A1*7|"));
+    EXPECT_EQ(lotes, QString());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("La suma de las cantidades Informadas, supera")));
+    // Cancelled: empty lists and the quantity as it was.
+    guion<lotdialogs::FrmLoteyPosicion>(QStringLiteral("FrmLoteyPosicion"), [](auto &w) {
+        EXPECT_TRUE(w.EsConsultaDePosicionLote);
+        EXPECT_EQ(columna(w, 4), (QStringList{"7"}));
+        pulsar(Qt::Key_Escape);
+    });
+    cptes.PidePosicionLote(QStringLiteral("ART1"), QStringLiteral("UN"), cantidad, QStringLiteral("   1"), posiciones,
+                           {}, posiciones, lotes);
+    EXPECT_EQ(posiciones, QString());
+    EXPECT_EQ(cantidad, 7);
+}
+
+TEST_F(Prompts, TheGridsLotsAreJoinedLineByLine)
+{
+    struct Caso {
+        const char *nombre;
+        std::vector<std::array<const char *, 3>> lineas;
+        const char *lotes;
+        const char *cantidades;
+    };
+    const Caso casos[] = {
+        {"TwoLines", {{"ART1", "|L1~|", "|3|"}, {"ART1", "|L2~|", "|4|"}}, "|L1~|L2~|", "|3|4|"},
+        {"OtherArticlesSkipped", {{"ART1", "|L1~|", "|3|"}, {"ART2", "|L2~|", "|4|"}}, "|L1~|", "|3|"},
+        {"AMissingQuantityCountsZero",
+         {{"ART1", "|L1~|", ""}, {"ART1", "|L2~|L3~|", "|4|"}, {"ART1", "|L4~|", "|6|"}},
+         "|L1~|L2~|L3~|L4~|",
+         "|0|4|0|6|"},
+        {"UntrimmedCodeDiffers", {{"ART1 ", "|L1~|", "|3|"}}, "", ""},
+        {"CaseIgnored", {{"art1", "|L1~|", "|3|"}}, "|L1~|", "|3|"},
+        {"NoLines", {}, "", ""},
+    };
+    for (const Caso &c : casos) {
+        grilla.setRows(1);
+        for (const auto &l : c.lineas)
+            linea(QString::fromLatin1(l[0]), QString::fromLatin1(l[1]), QString::fromLatin1(l[2]));
+        QString lotes = QStringLiteral("x"), cantidades = QStringLiteral("x");
+        cptes.CuentaLotesEnGrilla(&grilla, QStringLiteral("ART1"), lotes, cantidades);
+        EXPECT_EQ(lotes, y(QString::fromLatin1(c.lotes))) << c.nombre;
+        EXPECT_EQ(cantidades, QString::fromLatin1(c.cantidades)) << c.nombre;
+    }
+}
+
+} // namespace
