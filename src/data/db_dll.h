@@ -194,6 +194,12 @@ public:
     bool AsegurarConexion();
     bool ReintentaConectar();
 
+    // A transaction of a LoteTransaccion is open on the connection. A statement
+    // that fails meanwhile is never run again after a reconnection (it would run
+    // outside the transaction, which the lost link ended) and a truncation is
+    // never cleared: both stay in the error list for the transaction's owner.
+    bool TransaccionAbierta() const { return transacciones_ > 0; }
+
     // ---- program-wide hooks -------------------------------------------------
     static void setLoginWindowHook(LoginWindowHook hook);
     static LoginWindowHook loginWindowHook();
@@ -206,6 +212,7 @@ public:
 
 private:
     friend class DbDllTestAccess;
+    friend class LoteTransaccion;
 
     // Private members of the class (reconnection, Oracle script).
     long TrataErrorConexion(long numero, std::int16_t &reintentos, const QString &rutina);
@@ -234,6 +241,7 @@ private:
     std::int16_t retryAsegurarConexion_ = 0;
     bool questionOpen_ = false;
     bool busquedaFallida_ = false;
+    int transacciones_ = 0;
 };
 
 // The global instances, each created on first use.

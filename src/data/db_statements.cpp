@@ -78,7 +78,7 @@ void DB_Dll::EjecutaConsultaSQL(const QString &SentenciaSQL, long *RecordsAffect
 void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, ado::RecordsetPtr *LRCS)
 {
     SentenciaSQL = markerStage(*this, SentenciaSQL);
-    const bool trans = has(SentenciaSQL, QStringLiteral("TRANS"));
+    const bool trans = has(SentenciaSQL, QStringLiteral("TRANS")) || TransaccionAbierta();
     int n = 0;
     for (;;) {
         const std::optional<vb::VbError> failure = attempt([&] {

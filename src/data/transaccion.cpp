@@ -22,22 +22,31 @@ LoteTransaccion::~LoteTransaccion()
     }
 }
 
+// The data layer learns that its connection holds the transaction.
+void LoteTransaccion::marcar(bool abierta)
+{
+    if (abierta == abierta_)
+        return;
+    abierta_ = abierta;
+    db_.transacciones_ += abierta ? 1 : -1;
+}
+
 void LoteTransaccion::enviar(const QString &lote, long *afectadas)
 {
-    abierta_ = true;
+    marcar(true);
     db_.EjecutaConsultaSQL(lote, afectadas);
 }
 
 void LoteTransaccion::confirmar()
 {
     db_.EjecutaConsultaSQL(kCommit);
-    abierta_ = false;
+    marcar(false);
 }
 
 void LoteTransaccion::deshacer()
 {
-    abierta_ = false;
     vb::resumeNext([&] { db_.EjecutaConsultaSQL(kRollback); });
+    marcar(false);
 }
 
 TransaccionConexion::~TransaccionConexion()

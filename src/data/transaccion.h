@@ -34,6 +34,7 @@ public:
     bool abierta() const { return abierta_; }
 
 private:
+    void marcar(bool abierta);
     DB_Dll &db_;
     bool abierta_ = false;
 };

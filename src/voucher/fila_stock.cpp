@@ -138,15 +138,6 @@ private:
             campo("IdCaja", texto(codigo(vb::Trim(caja), 4)));
     }
 
-    // A deposit parameter is a literal already; the marker NULL stays no deposit.
-    static QString depositoDado(const QString &preparado)
-    {
-        const QString d = codigo(preparado, 4);
-        if (esMarcaNull(d))
-            return kNull;
-        return d.endsWith(QLatin1Char('\'')) ? d : texto(d);
-    }
-
     void depositos()
     {
         if (it_.pasada == 2) {
@@ -155,7 +146,7 @@ private:
             campo("IdDeposito", p_.IdDeposito);
         } else {
             const QString propio = vb::Trim(celda(cDeposito));
-            const QString linea = propio.isEmpty() ? depositoDado(p_.IdDeposito) : texto(codigo(propio, 4));
+            const QString linea = propio.isEmpty() ? LiteralDeposito(p_.IdDeposito) : texto(codigo(propio, 4));
             e_.depositoLinea.insert(it_.fila, linea);
             campo("IdDeposito", linea);
         }
@@ -213,12 +204,12 @@ private:
             if (!bandera(celda(cPideTalle)) && !serieSinLote && bandera(celda(cPideSerie)) && conLoteOSerie())
                 tomada = it_.cantidadItems > 1 ? 1 : lineaQ;
         } else if (conLoteOSerie() || it_.cantidad > 0) {
+            // Every item takes its own quantity, in any unit: the whole line once
+            // per lot would take the line out as many times as it has lots. The
+            // base-unit column holds it only when the line is in the base unit.
             if (vb::sameText(vb::Trim(celda(cUnidad)), vb::Trim(celda(cUnidadBase)))
-                || importe(celda(cCoeficiente)) == vb::Currency::fromScaled(10000)) {
+                || importe(celda(cCoeficiente)) == vb::Currency::fromScaled(10000))
                 g_.setTextMatrix(it_.fila, cCantidadBase, vb::Variant(it_.cantidad).toString());
-            } else {
-                tomada = lineaQ;
-            }
         } else {
             tomada = lineaQ;
         }
@@ -332,6 +323,14 @@ private:
 };
 
 } // namespace
+
+QString LiteralDeposito(const QString &preparado)
+{
+    const QString d = codigo(preparado, 4);
+    if (esMarcaNull(d))
+        return kNull;
+    return d.endsWith(QLatin1Char('\'')) ? d : texto(d);
+}
 
 QString ArmarFilaStock(const ClsCmnCptes &c, ui::GridControl &grid, const ItemStock &item, ParametrosStock &p,
                        EstadoPosteo &e)

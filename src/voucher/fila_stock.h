@@ -78,6 +78,11 @@ inline constexpr int kLargoLoteSerie = 25;
 // merging it with another: the item fails with error 5 naming the line and the
 // number, before anything is built. Lookups (the dispatch, the article's account
 // and cost) and the grid fail into the caller as vb::VbError.
+// The deposit of a row from a prepared deposit parameter: a literal stays as it
+// is, a bare code becomes its literal in the 4-character form, the marker NULL
+// no deposit.
+QString LiteralDeposito(const QString &preparado);
+
 QString ArmarFilaStock(const ClsCmnCptes &c, ui::GridControl &grid, const ItemStock &item, ParametrosStock &p,
                        EstadoPosteo &e);
 

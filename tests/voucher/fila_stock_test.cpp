@@ -229,10 +229,11 @@ TEST_F(FilaStockTest, WeightsAndQuantitiesRoundAndCarryTheSign)
     EXPECT_EQ(m.value(QStringLiteral("Cantidad")), QStringLiteral("-3"));
     EXPECT_EQ(m.value(QStringLiteral("CantidadUD")), QStringLiteral("-3"));
 
-    // An outgoing lot in another unit with a coefficient takes the whole line.
+    // An outgoing lot in another unit with a coefficient takes its own quantity,
+    // not the whole line once per lot; the base-unit column is left alone.
     linea(2, {{0, "A1"}, {5, "CJ"}, {8, "2"}, {10, "12"}, {44, "UN"}, {77, "24"}});
     m = campos(fila(item(2, -1, 1, QStringLiteral("L1"))));
-    EXPECT_EQ(m.value(QStringLiteral("Cantidad")), QStringLiteral("-2"));
+    EXPECT_EQ(m.value(QStringLiteral("Cantidad")), QStringLiteral("-1"));
     EXPECT_EQ(grid.TextMatrix(2, 77), QStringLiteral("24"));
     // An incoming serial of an article that asks for them: one unit per item.
     linea(2, {{22, "SI"}});
