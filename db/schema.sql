@@ -410,6 +410,7 @@ CREATE TABLE C_MV_CPTE (
     Cotizacion             money,
     CondicionIva           varchar(4)    COLLATE SQLSRV,
     EnComodato             varchar(1)    COLLATE SQLSRV,
+    FechaRecepcion         datetime,
     PRIMARY KEY (TC, IDCOMPROBANTE, CUENTA)
 );
 CREATE INDEX IX_C_MV_CPTE_Fecha ON C_MV_CPTE (TC, FECHA);

@@ -33,6 +33,7 @@
 //   ProgramaEntregas=                ; the voucher-delivery program
 //   ProgramaVentasSoloEntrega=       ; the delivery-only sales program
 //   ProgramaPedidosAFacturas=        ; the orders-to-invoices program
+//   ProgramaOrdenesProduccion=       ; the production-order program (its inputs are not posted again)
 //   [Claves]
 //   ClaveCodificacion=               ; key of the stored-password form (empty: built in)
 //

@@ -31,6 +31,8 @@ VoucherSettings leerAjustes()
         vb::Trim(session::AjustePrograma(seccion, QStringLiteral("ProgramaVentasSoloEntrega"), {}));
     s.programaPedidosAFacturas =
         vb::Trim(session::AjustePrograma(seccion, QStringLiteral("ProgramaPedidosAFacturas"), {}));
+    s.programaOrdenesProduccion =
+        vb::Trim(session::AjustePrograma(seccion, QStringLiteral("ProgramaOrdenesProduccion"), {}));
     return s;
 }
 

@@ -32,6 +32,8 @@ class TextMeasure;
 
 namespace voucher {
 
+struct ArgumentosStock;
+
 class ClsCmnCptes {
 public:
     // Reads PIVA, PIVARec, AsientosXStock, entregado_mostrador and LenDescripcion
@@ -206,6 +208,18 @@ public:
     // the highest one + 1 as a whole numeral, "1" when there is none. Two calls
     // before the first lot is written give the same number. No handler.
     QString ObtieneLoteAutomatico();
+
+    // ---- stock posting (actualiza_stock.cpp, insumos_produccion.cpp) -------------
+    // Posts the article grid's stock movements: one V_MV_STOCK row per line, lot
+    // and serial (a transfer and a production order in two passes), the
+    // components of the posted articles as a "PE" voucher, and the stock entry.
+    // Execute mode runs it all as one transaction; SQL-text mode appends it to
+    // a.SqlTemp and runs nothing, reading its numbers inside the caller's
+    // transaction. Either way a posting is whole or nothing: a failure leaves
+    // a.HayError set, nothing stored and a as on entry. TC, SucNroLetra (branch,
+    // number, letter) and IdComplemento name the voucher.
+    void ActualizaStock(ui::GridControl *MSFlexGrid2, const QString &TC, const QString &SucNroLetra,
+                        const QString &IdComplemento, ArgumentosStock &a);
 
     // ---- stock queries (existencias.cpp) ------------------------------------------
     // "Ignorar" (any letter case, untrimmed) in a filter: the filter is not given.

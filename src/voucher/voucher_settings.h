@@ -10,14 +10,16 @@ namespace voucher {
 // V_TA_CPTE then belongs to the system STOCK.
 bool corriendoProgramaStock();
 
-// File names (without extension) of three programs of the family. Read once,
+// File names (without extension) of four programs of the family. Read once,
 // on first use, from the section [Comprobantes] of the program's settings file
-// (ProgramaEntregas, ProgramaVentasSoloEntrega, ProgramaPedidosAFacturas); empty
-// by default: no running program is taken for them.
+// (ProgramaEntregas, ProgramaVentasSoloEntrega, ProgramaPedidosAFacturas,
+// ProgramaOrdenesProduccion); empty by default: no running program is taken
+// for them.
 struct VoucherSettings {
     QString programaEntregas;            // the voucher-delivery program
     QString programaVentasSoloEntrega;   // the delivery-only sales program
     QString programaPedidosAFacturas;    // the orders-to-invoices program
+    QString programaOrdenesProduccion;   // the production-order program
 };
 VoucherSettings &voucherSettings();
 

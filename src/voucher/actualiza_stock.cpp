@@ -1,0 +1,586 @@
+// The stock posting of a voucher's article grid: which lines and items are
+// posted, with which sign, lot, serial, quantity and sequence number, in which
+// order, and what becomes of their statements. A posting is written whole or
+// not at all: execute mode runs inside one transaction, SQL-text mode hands
+// everything to the caller's batch.
+#include "voucher/actualiza_stock.h"
+
+#include "data/db_dll.h"
+#include "data/literal_sql.h"
+#include "data/transaccion.h"
+#include "dorvzel2/dorvzel2.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/vberror.h"
+#include "platform/ui/grid_control.h"
+#include "platform/ui/ui_services.h"
+#include "session/cargar_configuracion.h"
+#include "session/configuracion.h"
+#include "session/sentencias.h"
+#include "state/session_state.h"
+#include "voucher/cls_cmn_cptes.h"
+#include "voucher/listapipe/lista_pipe.h"
+#include "voucher/posteo_stock.h"
+#include "voucher/voucher_internal.h"
+
+namespace voucher {
+
+namespace detail {
+
+void SalidaPosteo::lote(const QString &texto)
+{
+    if (generaSentencia_) {
+        anexar(texto);
+        return;
+    }
+    data::DB_Dll &db = data::gDB();
+    db.cnn()->errors().Clear();
+    db.EjecutaConsultaSQL(texto);
+    const ado::Errors &errs = db.cnn()->errors();
+    if (errs.Count() > 0)
+        throw FalloPosteo{errs.Item(0).Description};
+}
+
+void SalidaPosteo::anexar(const QString &texto) { sqlTemp_ += QChar(13) + texto; }
+
+QString Posteo::depositoSinLinea() const { return depositoDelGrid ? depositoDefault : LiteralDeposito(p.IdDeposito); }
+
+} // namespace detail
+
+namespace {
+
+using detail::esTipo;
+using detail::FalloPosteo;
+
+enum Col : int {
+    cArticulo = 0, cDescripcion = 1, cDeposito = 6, cCantidad = 8, cPideSerie = 22, cPideLote = 23, cLotes = 24,
+    cSeries = 25, cCantidadInsumo = 31, cPerecedero = 49, cPideTalle = 64, cBultos = 66,
+};
+
+const dorvzel2::ClsUtil &util() { return dorvzel2::gUtil(); }
+QString codigo(const QString &t, int ancho) { return util().FormatoCodigo(t, ancho); }
+QString texto(const QString &t) { return data::LiteralSQL(t); }
+bool blanco(const QString &t) { return vb::Trim(t).isEmpty(); }
+bool esMarca(const QString &t) { return vb::sameText(vb::Trim(t), QStringLiteral("ELDELGRID")); }
+bool flagCfg(const char *clave) { return detail::cfgSi(clave); }
+QString cfg(const char *clave) { return session::Cfg(QString::fromLatin1(clave)); }
+void ceder() { ui::services().DoEvents(); }
+
+const QString kAvisoOperador = QStringLiteral("Aviso al operador");
+
+// The stored form of a lot or serial. "-" is what the lot window leaves in a
+// cell the user did not fill: no lot or serial at all.
+QString guardado(const QString &x)
+{
+    const QString t = vb::Trim(x);
+    if (t == QLatin1String("-"))
+        return QString();
+    return codigo(t, kLargoLoteSerie);
+}
+
+// A ParLoteSerie into its lot and serial; a text without the separator leaves both.
+void partir(const QString &x, QString &lote, QString &serie)
+{
+    const qsizetype p = x.indexOf(listapipe::kSeparadorLoteSerie);
+    if (p < 0)
+        return;
+    lote = x.left(p);
+    serie = x.mid(p + 1);
+}
+
+struct Item {
+    QString lote, serie;
+    double cantidad = 0;
+    bool saltar = false;
+};
+
+enum class Fin { Hecho, Fallido, Reintentar };
+
+class PosteoStock {
+public:
+    PosteoStock(ClsCmnCptes &c, ui::GridControl &g, const QString &TC, const QString &SucNroLetra,
+                const QString &IdComplemento, ArgumentosStock &a)
+        : c_(c), g_(g), a_(a), salida_(a.GeneraSentenciaSQL, a.SqlTemp), db_(data::gDB()),
+          transaccion_(db_), ps_{c, g, a, p_, salida_, false, false, 1, 0, false, QString()}
+    {
+        p_.TC = TC;
+        p_.SucNroLetra = SucNroLetra;
+        p_.IdComplemento = IdComplemento;
+    }
+
+    Fin correr()
+    {
+        try {
+            if (!preparar())
+                return Fin::Fallido;
+            if (!modoTexto()) {
+                transaccion_.enviar(QStringLiteral("BEGIN TRANSACTION"));
+                if (db_.cnn()->errors().Count() > 0)
+                    throw FalloPosteo{db_.cnn()->errors().Item(0).Description};
+            }
+            fechaRecepcion();
+            numerosYParametros();
+            pasadas();
+            insumos();
+            if (modoTexto())
+                asientoDelComprobante();
+            else
+                confirmar();
+            devolverParametros();
+            if (a_.MuestraCartel)
+                dorvzel2::gSplash().Cerrar();
+            return Fin::Hecho;
+        } catch (const FalloPosteo &f) {
+            deshacer();
+            if (!f.descripcion.isEmpty())
+                ui::services().MsgBox(f.descripcion, ui::vbCritical, kAvisoOperador);
+            return Fin::Fallido;
+        } catch (const vb::VbError &e) {
+            deshacer();
+            return db_.TratamientoErrores(e, vb::Variant(), QStringLiteral("ActualizaStock")) == 4 ? Fin::Reintentar
+                                                                                                   : Fin::Fallido;
+        }
+    }
+
+private:
+    bool modoTexto() const { return a_.GeneraSentenciaSQL; }
+    bool esOP() const { return esTipo(p_.TC, {"OP"}); }
+    QString celda(int r, int col) const { return g_.TextMatrix(r, col); }
+    bool bandera(int r, int col) const
+    {
+        QString t = vb::Trim(celda(r, col));
+        return session::TextoABoolean(t, true);
+    }
+
+    // Nothing of a posting that failed stays: the transaction goes back, and
+    // the progress window closes so that the message is seen.
+    void deshacer()
+    {
+        session::gListaCampos().clear();
+        if (transaccion_.abierta())
+            transaccion_.deshacer();
+        dorvzel2::gSplash().Cerrar();
+    }
+
+    void confirmar()
+    {
+        db_.cnn()->errors().Clear();
+        transaccion_.confirmar();
+        if (db_.cnn()->errors().Count() > 0) {
+            const QString d = db_.cnn()->errors().Item(0).Description;
+            transaccion_.deshacer();
+            throw FalloPosteo{d};
+        }
+    }
+
+    // The settings, the origin parameters and the sign: everything read before
+    // the first write. A sign that is neither in nor out posts nothing.
+    bool preparar()
+    {
+        ps_.cargaInsumosProduccion = flagCfg("CargaInsumosProduccion");
+        loteING_ = flagCfg("AsignacionAutomaticaDeLoteING");
+        loteINGOP_ = flagCfg("AsignacionAutomaticaDeLoteINGOP");
+        p_.confirmaUDEquiv = flagCfg("ConfirmaUDEquiv");
+        if (a_.MuestraCartel)
+            dorvzel2::gSplash().Mostrar(QStringLiteral("Grabando Stock...."), 0);
+        estado_.cuentaItem = a_.Cuenta;
+        p_.fecha = a_.fecha;
+        p_.EsTransferencia = a_.EsTransferencia;
+        p_.Cuenta = a_.Cuenta;
+        p_.IdTecnico = a_.IdTecnico;
+        p_.Aduana = a_.Aduana;
+        p_.LoteOrigen = a_.LoteOrigen;
+        p_.SignoRemota = a_.SignoRemota;
+        p_.IdVendedor = a_.IdVendedor;
+        p_.ArtMoneda = a_.ArtMoneda;
+        p_.ArtCotizacion = a_.ArtCotizacion;
+
+        const QString tcOrigen = codigo(vb::Trim(a_.TcOrigen), 4);
+        ps_.spnl = esOP() && c_.TieneSPNL(p_.TC, p_.SucNroLetra);
+        p_.tcOrigenDelGrid = esMarca(tcOrigen);
+        p_.TcOrigen = p_.tcOrigenDelGrid ? tcOrigen : blanco(tcOrigen) ? QStringLiteral("NULL") : texto(tcOrigen);
+        p_.comprobanteOrigenDelGrid = esMarca(a_.ComprobanteOrigen);
+        p_.ComprobanteOrigen = p_.comprobanteOrigenDelGrid ? vb::Trim(a_.ComprobanteOrigen)
+                               : blanco(a_.ComprobanteOrigen) ? QStringLiteral("NULL")
+                                                              : texto(a_.ComprobanteOrigen);
+
+        if (a_.SignoRemota != 0) {
+            if (a_.SignoRemota != 1 && a_.SignoRemota != -1) {
+                ui::services().MsgBox(QStringLiteral("El signo de stock %1 no es válido: solo 1 (entrada) o -1 "
+                                                     "(salida). No se grabó el stock del comprobante.")
+                                          .arg(a_.SignoRemota),
+                                      ui::vbCritical, kAvisoOperador);
+                dorvzel2::gSplash().Cerrar();
+                return false;
+            }
+            signo_ = a_.SignoRemota;
+        } else {
+            // 0: the type is not in the table (the user has been told) or its
+            // read was given up; neither says which way the stock goes.
+            signo_ = c_.ObtieneSignoComprobante(p_.TC, false);
+            if (signo_ == 0) {
+                dorvzel2::gSplash().Cerrar();
+                return false;
+            }
+        }
+        ps_.signo = signo_;
+        return true;
+    }
+
+    // The reception date of the purchase order a purchase comes from: part of
+    // the posting, so it is written with it or not at all.
+    void fechaRecepcion()
+    {
+        const QString irOblig = vb::Trim(cfg("IR_Oblig"));
+        const bool obligatorio = !irOblig.isEmpty() && !vb::sameText(irOblig, QStringLiteral("NO"));
+        if (!esTipo(p_.TC, {"FCC", "RMC"}) || !vb::sameText(p_.TcOrigen, QStringLiteral("'OC'")) || obligatorio)
+            return;
+        if (p_.comprobanteOrigenDelGrid || vb::sameText(p_.ComprobanteOrigen, QStringLiteral("NULL")))
+            return;
+        salida_.lote(QStringLiteral("UPDATE c_mv_cpte SET FechaRecepcion = ") + texto(a_.fecha)
+                     + QStringLiteral(" WHERE TC = ") + p_.TcOrigen + QStringLiteral(" AND IDCOMPROBANTE = ")
+                     + p_.ComprobanteOrigen + QStringLiteral(" AND FechaRecepcion IS NULL"));
+    }
+
+    void numerosYParametros()
+    {
+        if (((esOP() && loteINGOP_) || loteING_) && signo_ == 1)
+            a_.LoteFijo = c_.ObtieneLoteAutomatico();
+        ceder();
+        p_.esCompras = vb::sameText(
+            db_.DatosTabla(QStringLiteral("V_TA_CPTE"), p_.TC, QStringLiteral("SISTEMA")).toString(),
+            QStringLiteral("COMPRAS"));
+
+        if (esMarca(a_.IdDeposito)) {
+            ps_.depositoDelGrid = true;
+            ps_.depositoDefault = texto(codigo(vb::Trim(cfg("DepositoDefault")), 4));
+            p_.IdDeposito = ps_.depositoDefault;
+        } else if (!blanco(a_.IdDeposito)) {
+            p_.IdDeposito = texto(codigo(vb::Trim(a_.IdDeposito), 4));
+        } else {
+            p_.IdDeposito = texto(codigo(vb::Trim(cfg("DepositoDefault")), 4));
+        }
+        if (esMarca(a_.IdMotivoStock)) {
+            p_.motivoDelGrid = true;
+            p_.IdMotivoStock = vb::Trim(a_.IdMotivoStock);
+        } else {
+            const QString motivo = util().QuitarCaracteres(a_.IdMotivoStock, QStringLiteral("'"));
+            if (!blanco(motivo))
+                p_.IdMotivoStock = texto(codigo(vb::Trim(motivo), 4));
+            else if (motivo.isEmpty())
+                p_.IdMotivoStock = texto(codigo(vb::Trim(cfg("MotivoStockDefault")), 4));
+            else
+                p_.IdMotivoStock = QStringLiteral("NULL");
+        }
+        p_.IdDepositoDestino =
+            blanco(a_.IdDepositoDestino) ? QStringLiteral("NULL") : texto(codigo(vb::Trim(a_.IdDepositoDestino), 4));
+
+        ps_.secuencia = a_.SecuenciaFija > 0 ? a_.SecuenciaFija : 0;
+        if (!esOP())
+            return;
+        p_.IdDepositoDestino = p_.IdDeposito;
+        // Read inside the posting's transaction (or the caller's), under a lock
+        // on SQL Server: two postings of the order never take the same numbers.
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        db_.AbrirRecordset(QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WITH (UPDLOCK, "
+                                          "HOLDLOCK) WHERE TC = ")
+                               + texto(codigo(vb::Trim(p_.TC), 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
+                               + texto(p_.SucNroLetra),
+                           rs);
+        float maximo = 0;
+        if (rs->State() != 0 && !rs->EOF())
+            maximo = float(util().ValorDoble(util().ValorSinNulo(rs->fields().Item(0).Value()).toString()));
+        db_.CierraRecordset(rs);
+        ps_.secuencia = maximo != 0 ? maximo + 1 : 0;
+    }
+
+    void pasadas()
+    {
+        int total = 1;
+        if (a_.EsTransferencia)
+            total = 2;
+        if (esOP())
+            total = ps_.spnl ? 1 : 2;
+        for (pasada_ = 1; pasada_ <= total; ++pasada_) {
+            if (esOP())
+                ps_.signo = pasada_ == 1 ? 1 : -1;
+            else if (a_.EsTransferencia)
+                ps_.signo = pasada_ == 1 ? -1 : 1;
+            const int filas = g_.Rows();
+            for (int r = 1; r < filas; ++r)
+                linea(r, filas);
+        }
+    }
+
+    // The number of items of a line: every item of the list its items are read
+    // from, a repeated one too, so that none is hidden and none read past.
+    long cantidadItems(int r, bool talle, bool serie) const
+    {
+        const QString lotes = celda(r, cLotes), series = celda(r, cSeries);
+        (void)serie;   // a serial line reads its items where any other line does
+        if (ps_.signo == 1 && !talle && !a_.EsTransferencia)
+            return c_.Cuenta_Series_Lotes(series, lotes, true);
+        return c_.Cuenta_Series_Lotes(lotes, QString(), true);
+    }
+
+    void linea(int r, int filas)
+    {
+        if (celda(r, cArticulo).isEmpty())
+            return;
+        if (util().ValorMoneda(celda(r, cCantidad)) == vb::Currency()
+            && util().ValorMoneda(celda(r, cBultos)) == vb::Currency())
+            return;
+        if (esOP() && (pasada_ == 1) != (celda(r, cCantidadInsumo) == QLatin1String("-1")))
+            return;
+        const bool talle = bandera(r, cPideTalle);
+        const long n = cantidadItems(r, talle, bandera(r, cPideSerie));
+        QStringList filasLinea;
+        for (int j = 1;; ++j) {
+            ps_.secuencia += 1;
+            const Item it = item(r, j, n);
+            ceder();
+            if (it.saltar) {
+                ps_.secuencia -= 1;
+            } else {
+                if (it.cantidad < 0 && esOP() && ps_.spnl)
+                    break;
+                filasLinea << fila(r, j, n, it, filas);
+            }
+            if (j >= n)
+                break;
+        }
+        if (filasLinea.isEmpty())
+            return;
+        if (modoTexto()) {
+            for (const QString &f : filasLinea)
+                salida_.lote(f);
+            return;
+        }
+        // The line's entry goes with its last row, asked once however many
+        // items the line has.
+        for (qsizetype i = 0; i + 1 < filasLinea.size(); ++i)
+            salida_.lote(filasLinea[i]);
+        salida_.lote(filasLinea.last() + QStringLiteral("\r\n ") + asiento(0, r));
+        ceder();
+    }
+
+    Item item(int r, int j, long n)
+    {
+        Item it;
+        it.cantidad = util().ValorDoble(celda(r, cCantidad));
+        const auto de = [&](int col) { return c_.ExtraeSerieLote(celda(r, col), std::int16_t(j)); };
+        const auto cantidadDe = [&](int col) { return util().ValorDoble(de(col)); };
+        if (ps_.signo == 1) {
+            it.lote = guardado(de(cLotes));
+            it.serie = guardado(de(cSeries));
+            QString perecedero = vb::Trim(celda(r, cPerecedero));
+            if (perecedero.isEmpty())
+                perecedero = QStringLiteral("0");
+            if (session::TextoABoolean(perecedero, true)) {
+                it.lote = guardado(celda(r, cLotes));
+                if (blanco(it.lote) && !blanco(a_.LoteFijo))
+                    it.lote = guardado(a_.LoteFijo);
+            } else if (bandera(r, cPideTalle)) {
+                const QString t = de(cLotes);
+                if (!blanco(t)) {
+                    QString lote = t, serie;
+                    partir(t, lote, serie);
+                    it.lote = guardado(lote);
+                    it.serie.clear();
+                    it.cantidad = cantidadDe(cSeries);
+                    it.saltar = it.cantidad == 0;
+                }
+            } else {
+                if (it.lote.contains(listapipe::kSeparadorLoteSerie)) {
+                    QString lote = it.lote, serie;
+                    partir(it.lote, lote, serie);
+                    it.lote = guardado(lote);
+                }
+                if (blanco(it.lote) && !blanco(a_.LoteFijo))
+                    it.lote = guardado(a_.LoteFijo);
+                if (bandera(r, cPideSerie)) {
+                    const QString t = a_.EsTransferencia ? de(cLotes) : de(cSeries);
+                    if (!blanco(t)) {
+                        QString lote = it.lote, serie = it.serie;
+                        partir(t, lote, serie);
+                        it.lote = guardado(lote);
+                        it.serie = guardado(serie);
+                        it.cantidad = a_.EsTransferencia ? cantidadDe(cSeries) : 1;
+                        it.saltar = it.cantidad == 0;
+                    }
+                } else if (a_.LoteFijo.isEmpty()) {
+                    sinLoteFijo(r, j, n, it, de(cSeries));
+                }
+            }
+            return it;
+        }
+        if (blanco(celda(r, cPideTalle)))
+            g_.setTextMatrix(r, cPideTalle, QStringLiteral("0"));
+        const QString t = de(cLotes);
+        if (bandera(r, cPideTalle)) {
+            // Split first: the stored form of the lot alone is the one its
+            // incoming row has (a numeric lot is right-aligned).
+            QString lote = t, serie;
+            partir(t, lote, serie);
+            it.lote = guardado(lote);
+            it.serie.clear();
+            it.cantidad = cantidadDe(cSeries);
+            it.saltar = it.cantidad == 0;
+        } else if (!blanco(t)) {
+            QString lote = t, serie;
+            partir(t, lote, serie);
+            it.lote = guardado(lote);
+            it.serie = guardado(serie);
+            it.cantidad = cantidadDe(cSeries);
+            it.saltar = it.cantidad == 0;
+        } else if (j > 1) {
+            // A blank item past the first would take the whole line out again.
+            it.saltar = true;
+        }
+        return it;
+    }
+
+    // An incoming item without a serial and without a fixed lot: the first
+    // keeps the line's quantity, the others take theirs from column 25. A list
+    // without quantities whose items are as many as the units gives one unit
+    // each (|L1|L1|L2| on 3 units posts 1 of each).
+    void sinLoteFijo(int r, int j, long n, Item &it, const QString &cantidadItem)
+    {
+        const bool conLote = bandera(r, cPideLote);
+        if (blanco(cantidadItem) && n > 1 && double(n) == util().ValorDoble(celda(r, cCantidad)))
+            it.cantidad = 1;
+        else if (j > 1 || (a_.EsTransferencia && !bandera(r, cPideSerie) && conLote))
+            it.cantidad = util().ValorDoble(cantidadItem);
+        // Nothing to post: skipped, unless it is a first item without lots
+        // (a line of packages only).
+        if (it.cantidad == 0 && (conLote || j > 1))
+            it.saltar = true;
+    }
+
+    QString fila(int r, int j, long n, const Item &it, int filas)
+    {
+        (void)j;
+        ItemStock s;
+        s.fila = r;
+        s.pasada = pasada_;
+        s.signo = ps_.signo;
+        s.lote = it.lote;
+        s.serie = it.serie;
+        s.cantidad = it.cantidad;
+        s.cantidadItems = n;
+        s.secuencia = ps_.secuencia;
+        if (ps_.depositoDelGrid) {
+            const QString propio = vb::Trim(celda(r, cDeposito));
+            p_.IdDeposito = propio.isEmpty() ? ps_.depositoDefault : texto(codigo(propio, 4));
+        }
+        const QString sql = ArmarFilaStock(c_, g_, s, p_, estado_);
+        ceder();
+        if (a_.MuestraCartel)
+            dorvzel2::gSplash().Actualizar(0, QStringLiteral("Grabando Stock..."),
+                                           vb::Trim(celda(r, cArticulo)) + QStringLiteral("  ")
+                                               + celda(r, cDescripcion),
+                                           QString::number(r) + QStringLiteral(" de ") + QString::number(filas - 1));
+        return sql;
+    }
+
+    // The stock entry of one grid line (soloRegistro) or of the whole grid (0).
+    QString asiento(std::int16_t tipoMov, long soloRegistro)
+    {
+        QString motivo = p_.IdMotivoStock, tc = p_.TC, suc = p_.SucNroLetra.left(4), nro = p_.SucNroLetra.mid(4, 8),
+                letra = p_.SucNroLetra.mid(12, 1);
+        bool esDebito = true;
+        std::int16_t secuencia = 1;
+        return c_.GeneraAsientoStock(&g_, motivo, tc, suc, nro, letra, a_.fecha, esDebito, tipoMov, soloRegistro,
+                                     &secuencia);
+    }
+
+    void insumos()
+    {
+        ceder();
+        if (!a_.EsTransferencia) {
+            detail::GrabarInsumosProduccion(ps_, false, false);
+            return;
+        }
+        // A transfer's inputs go out of the source deposit, then into the
+        // destination, as its rows do; their numbers follow the rows'.
+        ps_.signo = -1;
+        detail::GrabarInsumosProduccion(ps_, false, true);
+        ps_.signo = 1;
+        detail::GrabarInsumosProduccion(ps_, true, true);
+    }
+
+    // SQL-text mode: the entry of the whole grid, last, with the movement kind
+    // the voucher type and its origin give.
+    void asientoDelComprobante()
+    {
+        const QString origen = util().ConvertirTipo(p_.TcOrigen);
+        std::int16_t tipo = 0;
+        if (esTipo(p_.TC, {"IR"}) && origen == QLatin1String("OC"))
+            tipo = 5;
+        else if (esTipo(p_.TC, {"RMC"}))
+            tipo = 5;
+        else if (esTipo(p_.TC, {"IR"}) && origen == QLatin1String("RM"))
+            tipo = 4;
+        else if (esTipo(p_.TC, {"RM"}) && estado_.enComodato)
+            tipo = 2;
+        else if (esTipo(p_.TC, {"RM"}) && vb::sameText(cfg("CuentaCtroDist"), estado_.cuentaItem))
+            tipo = 3;
+        else if (esTipo(p_.TC, {"RM"}))
+            tipo = 1;
+        salida_.anexar(asiento(tipo, 0));
+        ceder();
+    }
+
+    // What the caller reads back.
+    void devolverParametros()
+    {
+        a_.IdDeposito = ps_.depositoDelGrid ? QStringLiteral("ELDELGRID") : p_.IdDeposito;
+        a_.IdDepositoDestino = p_.IdDepositoDestino;
+        a_.IdMotivoStock = p_.IdMotivoStock;
+        a_.TcOrigen = p_.TcOrigen;
+        a_.ComprobanteOrigen = p_.ComprobanteOrigen;
+    }
+
+    ClsCmnCptes &c_;
+    ui::GridControl &g_;
+    ArgumentosStock &a_;
+    ParametrosStock p_;
+    EstadoPosteo estado_;
+    detail::SalidaPosteo salida_;
+    data::DB_Dll &db_;
+    data::LoteTransaccion transaccion_;
+    detail::Posteo ps_;
+    bool loteING_ = false, loteINGOP_ = false;
+    int signo_ = 1;
+    int pasada_ = 1;
+};
+
+} // namespace
+
+void ClsCmnCptes::ActualizaStock(ui::GridControl *MSFlexGrid2, const QString &TC, const QString &SucNroLetra,
+                                 const QString &IdComplemento, ArgumentosStock &a)
+{
+    a.HayError = false;
+    if (blanco(session::session().gUNegocio)) {
+        ui::services().MsgBox(QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO\r\nVerifique si el usuario "
+                                             "tiene asignado una unidad de negocio"),
+                              ui::vbCritical, QStringLiteral("Atencion!"));
+        a.HayError = true;
+        return;
+    }
+    ui::GridControl &grid = detail::objeto(MSFlexGrid2);
+    const ArgumentosStock entrada = a;
+    for (;;) {
+        const Fin fin = PosteoStock(*this, grid, TC, SucNroLetra, IdComplemento, a).correr();
+        if (fin == Fin::Hecho)
+            return;
+        // Nothing of the failed posting is kept: the caller's text and
+        // variables are as they came.
+        a = entrada;
+        if (fin == Fin::Reintentar)
+            continue;
+        a.HayError = true;
+        return;
+    }
+}
+
+} // namespace voucher

@@ -1,0 +1,68 @@
+#pragma once
+// The state that one stock posting shares with its production-inputs step, and
+// where the posting's statements go.
+#include "voucher/fila_stock.h"
+
+#include <QString>
+
+namespace ui {
+class GridControl;
+}
+
+namespace voucher {
+
+class ClsCmnCptes;
+struct ArgumentosStock;
+
+namespace detail {
+
+// A posting that cannot go on: a statement the database refused (its
+// provider's text), or a step that has already told the user (empty text).
+struct FalloPosteo {
+    QString descripcion;
+};
+
+// Execute mode runs every batch at once on the shared connection, inside the
+// posting's transaction; SQL-text mode appends it, after CR, to the caller's
+// text. A batch the database refuses raises FalloPosteo.
+class SalidaPosteo {
+public:
+    SalidaPosteo(bool generaSentencia, QString &sqlTemp) : generaSentencia_(generaSentencia), sqlTemp_(sqlTemp) {}
+    bool generaSentencia() const { return generaSentencia_; }
+    void lote(const QString &texto);
+    // Appended in both modes: left for the caller to run.
+    void anexar(const QString &texto);
+
+private:
+    bool generaSentencia_;
+    QString &sqlTemp_;
+};
+
+struct Posteo {
+    ClsCmnCptes &objeto;
+    ui::GridControl &grid;
+    ArgumentosStock &a;
+    ParametrosStock &p;     // the parameters as prepared for the rows
+    SalidaPosteo &salida;
+    bool cargaInsumosProduccion = false;
+    bool spnl = false;      // a production order that already has its 'spnl' movement
+    int signo = 1;
+    float secuencia = 0;
+    // The caller gave "ELDELGRID" as deposit: each line's column 6, and this
+    // literal of DepositoDefault where it is blank.
+    bool depositoDelGrid = false;
+    QString depositoDefault;
+
+    // The deposit literal of a line that has no deposit of its own in column 6.
+    QString depositoSinLinea() const;
+};
+
+// The components of the posted lines as rows of a "PE" voucher of their own
+// (branch "0001", letter "X"), with the sign ps.signo, out of or into each
+// line's deposit or, with enDestino, the prepared destination. continuaSecuencia
+// keeps the sequence numbers of the rows before; otherwise they start at 1.
+// Appends the statement that advances the "PE" number book.
+void GrabarInsumosProduccion(Posteo &ps, bool enDestino, bool continuaSecuencia);
+
+} // namespace detail
+} // namespace voucher

@@ -1,0 +1,557 @@
+// Stock posting of an article grid and its production inputs: the items each
+// line posts, their lots, quantities and sequence numbers, the "PE" voucher of
+// the components, both modes, and a posting that is stored whole or not at all.
+#include "voucher_fixture.h"
+
+#include "dorvzel2/dorvzel2.h"
+#include "support/lost_link_backend.h"
+
+#include <sqlite3.h>
+#include "platform/ui/grid_control.h"
+#include "voucher/actualiza_stock.h"
+#include "voucher/cls_cmn_cptes.h"
+
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+using Celdas = std::initializer_list<std::pair<int, const char *>>;
+const QChar kSep(0xFF);
+
+class ActualizaStockTest : public VoucherTest {
+protected:
+    void SetUp() override
+    {
+        VoucherTest::SetUp();
+        setting(QStringLiteral("PIVA"), QStringLiteral("21"));
+        setting(QStringLiteral("DepositoDefault"), QStringLiteral("1"));
+        setting(QStringLiteral("MotivoStockDefault"), QStringLiteral("3"));
+        for (const char *t : {"V_MV_STOCK", "V_TA_CPTE", "V_MA_INSUMOS", "S_TA_EQUIV", "STK_SERIES_Y_LOTES",
+                              "MV_ASIENTOS", "TA_NUMERACION_SIN_TALONARIO"})
+            sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+        sql(QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('P1', 'C1', 'C2', "
+                           "'                      101', '                      202')"));
+        sql(QStringLiteral(
+            "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, Costo, procedencia) VALUES "
+            "('P1', 'Mesa', 'UN', 50, NULL), ('C1', 'Tabla', 'UN', 4, NULL), ('C2', 'Cola', 'GR', 1, NULL), "
+            "('                      101', 'Silla', 'UN', 30, ' produccion '), "
+            "('                      202', 'Clavo', 'UN', 0.1, NULL)"));
+        for (const char *t : {"AJP,E,STOCK", "AJN,S,STOCK", "TR,S,STOCK", "OP,E,STOCK", "SPL,S,STOCK", "RM,S,Ventas",
+                              "IR,E,STOCK", "FCC,E,COMPRAS"}) {
+            const QStringList c = QString::fromLatin1(t).split(QLatin1Char(','));
+            sql(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, ES, Sistema) VALUES (%1, %1, %2, %3)")
+                    .arg(lit(c[0]), lit(c[1]), lit(c[2])));
+        }
+        session::session().gUNegocio = QStringLiteral("   1");
+        session::session().gCaja = QString();
+        grid.setCols(120);
+        grid.setRows(1);
+        objeto = std::make_unique<voucher::ClsCmnCptes>();
+    }
+
+    // A grid line from a compact table of (column, text); the grid grows to it.
+    void linea(int fila, Celdas celdas)
+    {
+        if (grid.Rows() <= fila)
+            grid.setRows(fila + 1);
+        for (const auto &[col, texto] : celdas)
+            grid.setTextMatrix(fila, col, QString::fromUtf8(texto));
+    }
+    void insumo(const char *articulo, const char *componente, const char *unidad, double cantidad)
+    {
+        sql(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) "
+                           "VALUES (%1, %2, %3, %4)")
+                .arg(lit(QString::fromUtf8(articulo)), lit(QString::fromUtf8(componente)),
+                     lit(QString::fromLatin1(unidad)), QString::number(cantidad)));
+    }
+
+    void postear(const QString &tc, const QString &id = QStringLiteral("000100000012X"))
+    {
+        objeto->ActualizaStock(&grid, tc, id, QStringLiteral("0"), a);
+    }
+
+    // The stored rows: TC|article|lot|serial|quantity|sequence|deposit ("~" for Null).
+    QStringList filas(const QString &donde = QStringLiteral("1 = 1")) const
+    {
+        QStringList out;
+        ado::RecordsetPtr rs = data::gDB().cnn()->Execute(
+            QStringLiteral("SELECT TC || '|' || trim(idarticulo) || '|' || coalesce(trim(NROLOTE), '~') || '|' || "
+                           "coalesce(trim(NroSerie), '~') || '|' || printf('%g', Cantidad) || '|' || "
+                           "printf('%g', Secuencia) || '|' || coalesce(IdDeposito, '~') FROM V_MV_STOCK WHERE ")
+            + donde + QStringLiteral(" ORDER BY Id"));
+        for (; !rs->EOF(); rs->MoveNext())
+            out << rs->fields().Item(0).Value().toString();
+        return out;
+    }
+    QString valor(const QString &consulta) const
+    {
+        ado::RecordsetPtr rs = data::gDB().cnn()->Execute(consulta);
+        return rs->EOF() ? QStringLiteral("<none>") : rs->fields().Item(0).Value().toString();
+    }
+    // A statement run on the file through the engine's own API (a trigger).
+    static void sqliteExec(const QString &sentencia)
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(data::gDB().gDBName.toUtf8().constData(), &db), SQLITE_OK);
+        char *error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sentencia.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+    // The boxes shown, for failure messages.
+    std::string cajas() const
+    {
+        QString t;
+        for (const auto &b : boxes())
+            t += b.title + QStringLiteral(": ") + b.text + QLatin1Char('\n');
+        return t.toStdString();
+    }
+    // The statements of a SqlTemp, each after its CR.
+    static QStringList sentencias(const QString &sqlTemp) { return sqlTemp.split(QChar(13), Qt::SkipEmptyParts); }
+
+    ui::MemoryGrid grid;
+    voucher::ArgumentosStock a;
+    std::unique_ptr<voucher::ClsCmnCptes> objeto;
+};
+
+TEST_F(ActualizaStockTest, BlankBusinessUnitWritesNothing)
+{
+    linea(1, {{0, "P1"}, {8, "1"}});
+    session::session().gUNegocio = QStringLiteral("  ");
+    a.SqlTemp = QStringLiteral("previo");
+    postear(QStringLiteral("AJP"));
+    EXPECT_TRUE(a.HayError);
+    EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Atencion!"));
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO\r\nVerifique si el usuario "
+                                              "tiene asignado una unidad de negocio"));
+    EXPECT_TRUE(filas().isEmpty());
+    EXPECT_FALSE(dorvzel2::gSplash().Visible());
+}
+
+// The items of a line, case by case: which lots, serials and quantities its
+// lists give, in one table.
+TEST_F(ActualizaStockTest, ItemsOfALine)
+{
+    struct Caso {
+        const char *nombre, *tc, *cantidad, *lotes, *series, *unidad, *coef;
+        bool serie, lote;
+        QStringList esperado;   // lot|serial|quantity
+    };
+    const QString s = QString(kSep);
+    const QList<Caso> casos = {
+        {"outgoing lot with a zero second", "AJN", "3", "|L1ÿ|L2ÿS2|", "|3|0|", "UN", "", false, true, {"L1|~|-3"}},
+        {"outgoing repeated lot", "AJN", "5", "|L1ÿ|L1ÿ|L2ÿ|", "|2|0|3|", "UN", "", false, true,
+         {"L1|~|-2", "L2|~|-3"}},
+        {"outgoing boxes in lots", "AJN", "10", "|L1|L2|", "|6|4|", "CJ", "12", false, true, {"L1|~|-6", "L2|~|-4"}},
+        {"outgoing lot and serial", "AJN", "1", "|L1ÿS1|", "|1|", "UN", "", true, true, {"L1|S1|-1"}},
+        {"outgoing empty cell of the lot window", "AJN", "2", "|-|L2|", "|1|1|", "UN", "", false, true,
+         {"~|~|-1", "L2|~|-1"}},
+        {"outgoing blank list", "AJN", "4", "", "", "UN", "", false, false, {"~|~|-4"}},
+        {"three serials", "AJP", "3", "", "|S1|S2|S3|", "UN", "", true, false, {"~|S1|1", "~|S2|1", "~|S3|1"}},
+        {"serials with an empty cell", "AJP", "2", "", "|S1|-|", "UN", "", true, false, {"~|S1|1", "~|~|1"}},
+        {"lots as many as the units", "AJP", "3", "|L1|L1|L2|", "", "UN", "", false, true,
+         {"L1|~|1", "L1|~|1", "L2|~|1"}},
+        {"numeric lot", "AJP", "2", "|7|", "", "UN", "", false, true, {"7|~|2"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        grid.setRows(1);
+        linea(1, {{0, "C1"}, {1, "Tabla"}, {5, c.unidad}, {8, c.cantidad}, {10, c.coef}, {44, "UN"}, {24, c.lotes},
+                  {25, c.series}, {22, c.serie ? "1" : "0"}, {23, c.lote ? "1" : "0"}});
+        a = {};
+        postear(QString::fromLatin1(c.tc));
+        ASSERT_FALSE(a.HayError) << cajas();
+        QStringList obtenido;
+        for (const QString &f : filas()) {
+            const QStringList p = f.split(QLatin1Char('|'));
+            obtenido << p[2] + QLatin1Char('|') + p[3] + QLatin1Char('|') + p[4];
+        }
+        EXPECT_EQ(obtenido, c.esperado);
+    }
+    (void)s;
+}
+
+TEST_F(ActualizaStockTest, TransferGoesOutThenInAndItsInputsTwice)
+{
+    insumo("P1", "C1", "UN", 2);
+    linea(1, {{0, "P1"}, {1, "Mesa"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {6, "2"}});
+    a.EsTransferencia = true;
+    a.IdDeposito = QStringLiteral("1");
+    a.IdDepositoDestino = QStringLiteral("9");
+    postear(QStringLiteral("TR"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    const QStringList f = filas();
+    ASSERT_EQ(f.size(), 4) << f.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f[0], QStringLiteral("TR|P1|~|~|-3|1|   2"));
+    EXPECT_EQ(f[1], QStringLiteral("TR|P1|~|~|3|2|   9"));
+    EXPECT_EQ(f[2], QStringLiteral("PE|C1|~|~|-6|3|   2"));
+    EXPECT_EQ(f[3], QStringLiteral("PE|C1|~|~|6|4|   9"));
+    // Two runs, each with a "PE" number of its own.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(DISTINCT IDCOMPROBANTE) FROM V_MV_STOCK WHERE TC = 'PE'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(a.IdDeposito, QStringLiteral("'   1'"));
+    EXPECT_EQ(a.IdDepositoDestino, QStringLiteral("'   9'"));
+}
+
+TEST_F(ActualizaStockTest, SequenceNumbersOfAProductionOrderAndAFixedBase)
+{
+    sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, Secuencia) VALUES ('OP', '000100000012X', 7)"));
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {31, "-1"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "2"}, {44, "UN"}});
+    postear(QStringLiteral("OP"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    // The product comes in, the component goes out; both into the order's deposit.
+    EXPECT_EQ(filas(QStringLiteral("Secuencia > 7")),
+              (QStringList{QStringLiteral("OP|P1|~|~|1|9|   1"), QStringLiteral("OP|C1|~|~|-2|10|   1")}));
+
+    sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+    a = {};
+    a.SecuenciaFija = 10;
+    linea(3, {{0, ""}, {8, "5"}});   // no article: no row, no number
+    postear(QStringLiteral("AJP"));
+    EXPECT_EQ(filas(), (QStringList{QStringLiteral("AJP|P1|~|~|1|11|   1"), QStringLiteral("AJP|C1|~|~|2|12|   1")}));
+}
+
+TEST_F(ActualizaStockTest, AutomaticLotComesBackAndTakesTheLinesWithoutLot)
+{
+    setting(QStringLiteral("AsignacionAutomaticaDeLoteING"), QStringLiteral("SI"));
+    sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, NroLote) VALUES "
+                       "('AJP', '000100000001X', '                        9')"));
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {24, "|L7|"}, {23, "1"}});
+    postear(QStringLiteral("AJP"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_EQ(a.LoteFijo, QStringLiteral("10"));
+    EXPECT_EQ(filas(QStringLiteral("IDCOMPROBANTE = '000100000012X'")),
+              (QStringList{QStringLiteral("AJP|P1|10|~|2|1|   1"), QStringLiteral("AJP|C1|L7|~|1|2|   1")}));
+}
+
+TEST_F(ActualizaStockTest, SignThatIsNeitherInNorOutIsRefused)
+{
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}});
+    a.SqlTemp = QStringLiteral("previo");
+    a.SignoRemota = 2;
+    postear(QStringLiteral("AJP"));
+    EXPECT_TRUE(a.HayError);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("signo de stock 2"))) << boxes()[0].text.toStdString();
+
+    a = {};
+    a.SqlTemp = QStringLiteral("previo");
+    a.GeneraSentenciaSQL = true;
+    postear(QStringLiteral("ZZ"));
+    EXPECT_TRUE(a.HayError);
+    EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
+    EXPECT_EQ(boxes().last().text,
+              QStringLiteral("El Tipo de Comprobante informado no existe en la tabla de comprobantes"));
+    EXPECT_TRUE(filas().isEmpty());
+}
+
+// Production inputs: the components of every posted article that is not made
+// here, as rows of their own "PE" voucher.
+TEST_F(ActualizaStockTest, InputsOfTheComponents)
+{
+    insumo("P1", "C1", "UN", 3);
+    insumo("P1", "*Tornillería", "UN", 1);
+    insumo("P1", "*", "UN", 1);
+    insumo("                      101", "C1", "UN", 1);   // made here: no inputs
+    linea(1, {{0, "P1"}, {1, "Mesa"}, {5, "UN"}, {8, "10"}, {44, "UN"}});
+    linea(2, {{0, "101"}, {1, "Silla"}, {5, "UN"}, {8, "4"}, {44, "UN"}});
+    postear(QStringLiteral("RM"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_EQ(filas(QStringLiteral("TC = 'PE'")),
+              (QStringList{QStringLiteral("PE|C1|~|~|-30|1|   1"), QStringLiteral("PE|*|~|~|-10|2|   1"),
+                           QStringLiteral("PE|*|~|~|-10|3|   1")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT group_concat(coalesce(Descripcion, '~'), '/') FROM V_MV_STOCK WHERE TC = "
+                                   "'PE'")),
+              QStringLiteral("Tabla/Tornillería/"));
+    const QString id = valor(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE FROM V_MV_STOCK WHERE TC = 'PE'"));
+    EXPECT_TRUE(id.startsWith(QStringLiteral("0001")) && id.endsWith(QLatin1Char('X')) && id.size() == 13) << id.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT Tc_Origen || '|' || IdComprobante_Origen || '|' || ControladoPor FROM "
+                                   "V_MV_STOCK WHERE TC = 'PE' LIMIT 1")),
+              QStringLiteral("RM|000100000012X|P1"));
+
+    // Incoming, the same component comes in.
+    sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+    a = {};
+    postear(QStringLiteral("IR"));
+    EXPECT_EQ(filas(QStringLiteral("TC = 'PE' AND idarticulo = 'C1'")), QStringList{QStringLiteral("PE|C1|~|~|30|1|   1")});
+}
+
+TEST_F(ActualizaStockTest, InputsAsPercentagesWithTheirOwnRow)
+{
+    insumo("P1", "C1", "UN", 25);
+    linea(1, {{0, "P1"}, {1, "Mesa"}, {5, "UN"}, {8, "10"}, {44, "UN"}, {71, "1"}});
+    postear(QStringLiteral("RM"));
+    EXPECT_EQ(filas(QStringLiteral("TC = 'PE'")),
+              (QStringList{QStringLiteral("PE|P1|~|~|-10|1|   1"), QStringLiteral("PE|C1|~|~|-2.5|2|   1")}));
+    // The base-unit quantity of the line counts instead (an incoming line keeps it).
+    sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+    a = {};
+    linea(1, {{77, "40"}});
+    postear(QStringLiteral("IR"));
+    EXPECT_EQ(filas(QStringLiteral("TC = 'PE'")),
+              (QStringList{QStringLiteral("PE|P1|~|~|40|1|   1"), QStringLiteral("PE|C1|~|~|10|2|   1")}));
+}
+
+TEST_F(ActualizaStockTest, InputsInAnotherUnitAndSplitOverTheirLots)
+{
+    // 1 KG of the article is 1000 GR: a component counted in GR on a line in KG.
+    insumo("P1", "C2", "GR", 500);
+    insumo("P1", "                      202", "UN", 6);
+    sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+                       "('C2', 'KG', 'GR', 1000)"));
+    sql(QStringLiteral("INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IDDEPOSITO, NroLote, Cantidad) VALUES "
+                       "('                      202', '   1', 'A', 5), ('                      202', '   1', 'B', 5)"));
+    linea(1, {{0, "P1"}, {5, "KG"}, {8, "2"}, {44, "KG"}});
+    postear(QStringLiteral("RM"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_EQ(valor(QStringLiteral("SELECT printf('%g|%g|%g|', Cantidad, CantidadUD, EQUIV_UDBASE) || IdUnidadBase "
+                                   "FROM V_MV_STOCK WHERE TC = 'PE' AND idarticulo = 'C2'")),
+              QStringLiteral("-1000|-1|1000|KG"));
+    // 12 of the nail: both lots whole, the shortfall with a blank lot; nothing of 0.
+    EXPECT_EQ(filas(QStringLiteral("TC = 'PE' AND trim(idarticulo) = '202'")),
+              (QStringList{QStringLiteral("PE|202|A|~|-5|2|   1"), QStringLiteral("PE|202|B|~|-5|3|   1"),
+                           QStringLiteral("PE|202||~|-2|4|   1")}));
+
+    // A coefficient of 0 is no equivalence: the quantity stays unconverted.
+    sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+    sql(QStringLiteral("UPDATE S_TA_EQUIV SET Coeficiente = 0"));
+    a = {};
+    postear(QStringLiteral("RM"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_EQ(valor(QStringLiteral("SELECT printf('%g|%g|%g', Cantidad, CantidadUD, EQUIV_UDBASE) FROM V_MV_STOCK "
+                                   "WHERE TC = 'PE' AND idarticulo = 'C2'")),
+              QStringLiteral("-1000|-1000|0"));
+}
+
+TEST_F(ActualizaStockTest, TypesAndSettingsThatPostNoInputs)
+{
+    insumo("P1", "C1", "UN", 3);
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "10"}, {44, "UN"}, {31, "-1"}});
+    for (const char *tc : {"OP", "SPL", "AJP", "AJN"}) {
+        SCOPED_TRACE(tc);
+        a = {};
+        postear(QString::fromLatin1(tc));
+        EXPECT_FALSE(a.HayError);
+        EXPECT_TRUE(filas(QStringLiteral("TC = 'PE'")).isEmpty());
+    }
+    setting(QStringLiteral("DescargaInsumosProduccion"), QStringLiteral("si"));
+    a = {};
+    postear(QStringLiteral("RM"));
+    EXPECT_FALSE(filas(QStringLiteral("TC = 'RM'")).isEmpty());
+    EXPECT_TRUE(filas(QStringLiteral("TC = 'PE'")).isEmpty());
+}
+
+TEST_F(ActualizaStockTest, SqlTextModeAppendsEverythingInItsOrder)
+{
+    setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
+    setting(QStringLiteral("MotivoStockComodato"), QStringLiteral("8"));
+    setting(QStringLiteral("CuentaCtroDist"), QStringLiteral("2110"));
+    objeto = std::make_unique<voucher::ClsCmnCptes>();
+    sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.3.01', CuentaProveedor = '2110' WHERE "
+                       "IDARTICULO IN ('P1', 'C1')"));
+    sql(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
+                       "('   8', 'Comodato', '5.1.08'), ('   3', 'Ajuste', '5.1.03')"));
+    insumo("P1", "C1", "UN", 3);
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {41, "5"}, {91, "1"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {41, "4"}});
+    a.GeneraSentenciaSQL = true;
+    a.SqlTemp = QStringLiteral("previo");
+    a.fecha = QStringLiteral("05/03/2024");
+    postear(QStringLiteral("RM"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_TRUE(filas().isEmpty());
+    // CR and each row, CR and each inputs row, CR and the "PE" numbering (empty:
+    // the type has no book, its number came from its reservation), CR and the
+    // entry of the whole grid, whose goods on loan make it the loan kind.
+    const QStringList s = a.SqlTemp.split(QChar(13));
+    ASSERT_EQ(s.size(), 8) << a.SqlTemp.toStdString();
+    EXPECT_EQ(s[0], QStringLiteral("previo"));
+    EXPECT_TRUE(s[1].startsWith(QStringLiteral("INSERT INTO V_MV_STOCK(TC,")) && s[1].contains(QStringLiteral("'P1'")));
+    EXPECT_TRUE(s[2].contains(QStringLiteral("'C1'")) && s[2].contains(QStringLiteral("'RM'")));
+    EXPECT_TRUE(s[3].contains(QStringLiteral("'PE'")) && s[3].contains(QStringLiteral(",-6,")));
+    EXPECT_EQ(s[4], QString());
+    // The entry's statements each follow CR LF.
+    EXPECT_EQ(s[5], QString());
+    EXPECT_TRUE(s[6].startsWith(QStringLiteral("\nINSERT INTO MV_ASIENTOS"))) << s[6].toStdString();
+    EXPECT_TRUE(s[6].contains(QStringLiteral("'5.1.08'"))) << s[6].toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << cajas();
+
+    // The caller's batch stores it all.
+    data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\r") + a.SqlTemp.mid(6) +
+                                   QStringLiteral("\rCOMMIT TRANSACTION"));
+    EXPECT_EQ(filas().size(), 3);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")), QStringLiteral("2"));
+}
+
+TEST_F(ActualizaStockTest, ReceptionDateOfThePurchaseOrderGoesWithThePosting)
+{
+    sql(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA) VALUES ('OC', '0001000000O''1', '1')"));
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}});
+    a.fecha = QStringLiteral("05/03/2024");
+    a.TcOrigen = QStringLiteral("OC");
+    a.ComprobanteOrigen = QStringLiteral("0001000000O'1");
+    a.GeneraSentenciaSQL = true;
+    postear(QStringLiteral("FCC"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    // SQL-text mode: first in the caller's text, nothing run.
+    const QStringList s = sentencias(a.SqlTemp);
+    ASSERT_FALSE(s.isEmpty());
+    EXPECT_EQ(s[0], QStringLiteral("UPDATE c_mv_cpte SET FechaRecepcion = '05/03/2024' WHERE TC = 'OC' AND "
+                                   "IDCOMPROBANTE = '0001000000O''1' AND FechaRecepcion IS NULL"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT coalesce(FechaRecepcion, '~') FROM C_MV_CPTE WHERE "
+                                   "IDCOMPROBANTE = '0001000000O''1'")), QStringLiteral("~"));
+
+    // Execute mode: written with the rows.
+    a = {};
+    a.fecha = QStringLiteral("05/03/2024");
+    a.TcOrigen = QStringLiteral("OC");
+    a.ComprobanteOrigen = QStringLiteral("0001000000O'1");
+    postear(QStringLiteral("FCC"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_EQ(valor(QStringLiteral("SELECT strftime('%Y-%m-%d', FechaRecepcion) FROM C_MV_CPTE "
+                                   "WHERE IDCOMPROBANTE = '0001000000O''1'")),
+              QStringLiteral("2024-03-05"));
+    EXPECT_EQ(filas().size(), 1);
+}
+
+// A row the database refuses at line 500: the provider's text under "Aviso al
+// operador", and nothing of the voucher stored: no row, no input, no entry.
+TEST_F(ActualizaStockTest, ARefusedRowLeavesNothingOfTheVoucher)
+{
+    setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
+    objeto = std::make_unique<voucher::ClsCmnCptes>();
+    sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.3.01' WHERE IDARTICULO IN ('P1', 'C1')"));
+    sql(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
+                       "('   3', 'Ajuste', '5.1.03')"));
+    insumo("P1", "C1", "UN", 1);
+    sqliteExec(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON V_MV_STOCK WHEN NEW.Secuencia = 500 "
+                                       "BEGIN SELECT RAISE(ABORT, 'Fila 500 rechazada por el control de stock'); END"));
+    for (int r = 1; r <= 600; ++r)
+        linea(r, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {41, "2"}});
+    for (bool texto : {false, true}) {
+        SCOPED_TRACE(texto ? "sql text" : "execute");
+        scripted.clearRecords();
+        a = {};
+        a.SqlTemp = QStringLiteral("previo");
+        a.fecha = QStringLiteral("05/03/2024");
+        a.MuestraCartel = true;
+        a.GeneraSentenciaSQL = texto;
+        if (texto) {
+            // The stand-in caller: its own transaction around the text.
+            data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+        }
+        postear(QStringLiteral("AJN"));
+        if (texto) {
+            ASSERT_FALSE(a.HayError) << cajas();
+            data::gDB().cnn()->errors().Clear();
+            data::gDB().EjecutaConsultaSQL(a.SqlTemp.mid(6));
+            const bool fallo = data::gDB().cnn()->errors().Count() > 0;
+            EXPECT_TRUE(fallo);
+            data::gDB().EjecutaConsultaSQL(fallo ? QStringLiteral("ROLLBACK TRANSACTION")
+                                                 : QStringLiteral("COMMIT TRANSACTION"));
+        } else {
+            EXPECT_TRUE(a.HayError);
+            EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
+            ASSERT_EQ(boxes().size(), 1);
+            EXPECT_EQ(boxes()[0].title, QStringLiteral("Aviso al operador"));
+            EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Fila 500 rechazada por el control de stock")))
+                << boxes()[0].text.toStdString();
+            EXPECT_FALSE(dorvzel2::gSplash().Visible());
+        }
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK")), QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")), QStringLiteral("0"));
+    }
+}
+
+// A run-time failure (a lot too long to store) goes to the error dialog; an
+// abort there leaves nothing stored and the caller's text as it came.
+TEST_F(ActualizaStockTest, AnAbortInTheErrorDialogLeavesNothing)
+{
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {23, "1"}, {24, "|L123456789012345678901234567890|"}});
+    a.SqlTemp = QStringLiteral("previo");
+    a.LoteFijo = QStringLiteral("F");
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    postear(QStringLiteral("AJP"));
+    EXPECT_TRUE(a.HayError);
+    EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
+    EXPECT_EQ(a.LoteFijo, QStringLiteral("F"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].title.contains(QStringLiteral("ActualizaStock"))) << boxes()[0].title.toStdString();
+    EXPECT_TRUE(filas().isEmpty());
+}
+
+// The link to the database lost in the middle of a posting: the data layer
+// does not run the failed row again on the new link, outside the transaction
+// the lost link ended, so nothing of the voucher is stored.
+TEST_F(ActualizaStockTest, ALostLinkMidwayStoresNothing)
+{
+    testsupport::LostLinkBackends enlaces;
+    data::DB_Dll &db = data::gDB();
+    db.gCnn->Close();
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(db.gOpenFlag);
+    data::dataSettings().reconnectSleepMs = 1;
+    for (int r = 1; r <= 5; ++r)
+        linea(r, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    int filasEnviadas = 0;
+    ado::setStatementTrace([&](const QString &st) {
+        if (st.startsWith(QStringLiteral("INSERT INTO V_MV_STOCK")) && ++filasEnviadas == 3)
+            testsupport::cutLink(*data::gDB().cnn());
+    });
+    postear(QStringLiteral("AJP"));
+    ado::setStatementTrace({});
+    EXPECT_TRUE(a.HayError);
+    db.gCnn->Close();
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(db.gOpenFlag);
+    EXPECT_TRUE(filas().isEmpty()) << filas().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ActualizaStockTest, HostileTextStaysInItsLiterals)
+{
+    linea(1, {{0, "C1"}, {1, "Tabla'; DROP TABLE V_MV_STOCK; --"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {23, "1"},
+              {24, "|L'1;--|/*x]|"}, {25, "|1|1|"}});
+    const QString id = QStringLiteral("0001'0000012");
+    a.IdMotivoStock = QStringLiteral("order by 1");
+    postear(QStringLiteral("AJN"), id);
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_EQ(filas(), (QStringList{QStringLiteral("AJN|C1|L'1;--|~|-1|1|   1"),
+                                    QStringLiteral("AJN|C1|/*x]|~|-1|2|   1")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE FROM V_MV_STOCK")), id);
+
+    // The production order reads its sequence with the id as one literal.
+    postear(QStringLiteral("OP"), id);
+    EXPECT_FALSE(a.HayError);
+}
+
+TEST_F(ActualizaStockTest, OnePostingOnTheFlexGrid)
+{
+    VoucherWindow w(GridKind::Flex);
+    ui::GridControl &g = *w.grids[1];
+    g.setCols(120);
+    g.setRows(3);
+    const auto poner = [&](int r, Celdas celdas) {
+        for (const auto &[col, texto] : celdas)
+            g.setTextMatrix(r, col, QString::fromUtf8(texto));
+    };
+    poner(1, {{0, "P1"}, {1, "Mesa"}, {5, "UN"}, {8, "2"}, {44, "UN"}});
+    poner(2, {{0, "C1"}, {1, "Tabla"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {24, "|L1|L2|"}, {25, "|1|2|"}, {23, "1"}});
+    a.MuestraCartel = true;
+    objeto->ActualizaStock(&g, QStringLiteral("AJN"), QStringLiteral("000100000012X"), QStringLiteral("0"), a);
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_EQ(filas(), (QStringList{QStringLiteral("AJN|P1|~|~|-2|1|   1"), QStringLiteral("AJN|C1|L1|~|-1|2|   1"),
+                                    QStringLiteral("AJN|C1|L2|~|-2|3|   1")}));
+    EXPECT_EQ(g.TextMatrix(1, 64), QStringLiteral("0"));
+    EXPECT_FALSE(dorvzel2::gSplash().Visible());
+}
+
+} // namespace
