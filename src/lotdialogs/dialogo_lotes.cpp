@@ -297,6 +297,12 @@ void DialogoLotes::CmdCancelar_Click()
     hide();
 }
 
+void DialogoLotes::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    MSFlexGrid1->setFocus();
+}
+
 void DialogoLotes::reject()
 {
     CmdCancelar_Click();

@@ -110,6 +110,8 @@ protected:
     void DevolverFocoAGrilla(ui::FlexGrid *grilla);
     void CmdCancelar_Click();
     void reject() override;
+    // The window opens with the keyboard in the grid.
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -142,6 +142,13 @@ void FrmCargaLotesySeries::CargaDatos()
     vb::resumeNext([&] { VerificaAnteriores(); });
     vb::resumeNext([&] { VerificaExistenciasEnGrilla(); });
     vb::resumeNext([&] { AjustaAnchoColumnas(); });
+    // The keyboard starts on the first unit, or on the first quantity.
+    vb::resumeNext([&] {
+        if (MSFlexGrid1->Rows() > 1) {
+            MSFlexGrid1->setRow(1);
+            MSFlexGrid1->setCol(EsConsultaDeSerieLote ? kColCantidad : MSFlexGrid1->FixedCols());
+        }
+    });
 }
 
 void FrmCargaLotesySeries::InicializaGrid()

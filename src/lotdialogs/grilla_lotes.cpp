@@ -5,6 +5,7 @@
 #include "platform/runtime/variant.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/text_measure.h"
+#include "platform/ui/twips.h"
 
 #include <cmath>
 
@@ -74,7 +75,10 @@ void ListaAColumna(ui::FlexGrid &grilla, int col, const QString &lista)
 
 int AnchoLetras(const ui::FlexGrid &grilla, int letras)
 {
-    return ui::FontTextMeasure(grilla).TextWidth(QString(letras, QLatin1Char('X')));
+    // The cell's own margins come on top of the text, so that a text of that many
+    // letters is never cut.
+    constexpr int kMargenCelda = 8 * ui::kTwipsPerPixel;
+    return ui::FontTextMeasure(grilla).TextWidth(QString(letras, QLatin1Char('X'))) + kMargenCelda;
 }
 
 void AjustarAnchos(ui::FlexGrid &grilla)

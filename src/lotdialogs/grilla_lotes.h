@@ -39,7 +39,8 @@ QString ListaDeColumna(const ui::FlexGrid &grilla, int col);
 // not written.
 void ListaAColumna(ui::FlexGrid &grilla, int col, const QString &lista);
 
-// Text of the grid's font, in twips, of `letras` letters "X".
+// The width, in twips, of a cell that shows `letras` letters "X" in the grid's
+// font.
 int AnchoLetras(const ui::FlexGrid &grilla, int letras);
 
 // Each visible column (width not 0) as wide as its longest cell, head included,

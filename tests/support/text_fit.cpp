@@ -91,7 +91,8 @@ QStringList textosCortados(const QWidget *window)
                 anotar(cortado(nombre(c), c->itemText(i), fm.horizontalAdvance(c->itemText(i)), c->width() - 24));
         } else if (const auto *h = qobject_cast<const QHeaderView *>(w)) {
             // A list's column headers: each caption within its section, less the
-            // style's margins on both sides.
+            // style's margins on both sides; a grid's row headers within the
+            // header's width.
             const QAbstractItemModel *m = h->model();
             const int margen = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
             const QFontMetrics fh(h->font());
@@ -99,8 +100,9 @@ QStringList textosCortados(const QWidget *window)
                 if (h->isSectionHidden(i) || h->sectionSize(i) == 0)
                     continue;
                 const QString texto = m->headerData(i, h->orientation()).toString();
+                const int lugar = h->orientation() == Qt::Horizontal ? h->sectionSize(i) : h->width();
                 anotar(cortado(nombre(h) + QStringLiteral(" [%1]").arg(i), texto, fh.horizontalAdvance(texto),
-                               h->sectionSize(i) - 2 * margen));
+                               lugar - 2 * margen));
             }
         }
     }

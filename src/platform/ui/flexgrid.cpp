@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
+#include <QAbstractButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -250,6 +251,10 @@ FlexGrid::FlexGrid(QWidget *parent) : QWidget(parent)
     view_->setAutoScroll(false);
     view_->setWordWrap(false);
     view_->setCornerButtonEnabled(false);
+    // The corner, where the fixed row and column meet, shows cell (0, 0).
+    corner_ = view_->findChild<QAbstractButton *>();
+    if (corner_)
+        corner_->installEventFilter(this);
     view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     view_->setFocusPolicy(Qt::StrongFocus);
@@ -291,6 +296,8 @@ FlexGrid::~FlexGrid()
     // The view goes first: while it is taken down it still asks the model, whose
     // storage is about to go.
     view_->removeEventFilter(this);
+    if (corner_)
+        corner_->removeEventFilter(this);
     view_->viewport()->removeEventFilter(this);
     view_->horizontalHeader()->viewport()->removeEventFilter(this);
     view_->verticalHeader()->viewport()->removeEventFilter(this);
@@ -984,6 +991,8 @@ void FlexGrid::repaintCells()
     view_->viewport()->update();
     view_->horizontalHeader()->viewport()->update();
     view_->verticalHeader()->viewport()->update();
+    if (corner_)
+        corner_->update();
 }
 
 // A change to a few cells repaints only their rectangle: a whole-view repaint
@@ -1000,6 +1009,8 @@ void FlexGrid::repaintRange(int row1, int col1, int row2, int col2)
         view_->horizontalHeader()->viewport()->update();
     if (left < hc)
         view_->verticalHeader()->viewport()->update();
+    if (top < hr && left < hc && corner_)
+        corner_->update();
     const int mr1 = std::max(top, hr) - hr, mr2 = std::min(bottom, rows_ - 1) - hr;
     const int mc1 = std::max(left, hc) - hc, mc2 = std::min(right, cols_ - 1) - hc;
     if (mr1 > mr2 || mc1 > mc2)
@@ -1216,7 +1227,25 @@ bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
         return headerMouse(view_->horizontalHeader(), event);
     if (watched == view_->verticalHeader()->viewport())
         return headerMouse(view_->verticalHeader(), event);
+    if (watched == corner_ && event->type() == QEvent::Paint) {
+        paintCorner();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void FlexGrid::paintCorner()
+{
+    QPainter p(corner_);
+    const QRect rect = corner_->rect();
+    p.fillRect(rect, toQColor(effectiveBackColor(0, 0)));
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawLine(rect.topRight(), rect.bottomRight());
+    p.drawLine(rect.bottomLeft(), rect.bottomRight());
+    if (rows_ > 0 && cols_ > 0) {
+        p.setPen(toQColor(effectiveForeColor(0, 0)));
+        p.drawText(rect.adjusted(2, 0, -3, 0), toQtAlignment(effectiveAlignment(0, 0)), cellText(0, 0));
+    }
 }
 
 namespace {

@@ -214,6 +214,7 @@ private:
     // Input.
     bool viewportMouse(QEvent *event);
     bool headerMouse(QHeaderView *header, QEvent *event);
+    void paintCorner();
     bool viewKey(QEvent *event);
     int mouseButton(Qt::MouseButtons b) const;
 
@@ -241,6 +242,7 @@ private:
 
     GridModel *model_ = nullptr;
     QTableView *view_ = nullptr;
+    QWidget *corner_ = nullptr;
 
     int rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;

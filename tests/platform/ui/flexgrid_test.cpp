@@ -5,6 +5,7 @@
 #include "platform/ui/vkeys.h"
 #include "support/test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -344,6 +345,15 @@ TEST(FlexGridLayout, FixedColumnIsShownBesideTheRowsAndSelectsARowOnClick)
     EXPECT_LT(g.cellRectPixels(2, 0).right(), g.cellRectPixels(2, 1).left());
     EXPECT_EQ(g.cellRectPixels(2, 0).top(), g.cellRectPixels(2, 1).top());
     EXPECT_EQ(g.TextMatrix(0, 0), "corner");
+    // The corner, where the fixed row and column meet, shows cell (0, 0).
+    auto *corner = g.view()->findChild<QAbstractButton *>();
+    ASSERT_NE(corner, nullptr);
+    const QImage conTexto = corner->grab().toImage();
+    g.setTextMatrix(0, 0, QString());
+    const QImage sinTexto = corner->grab().toImage();
+    EXPECT_NE(conTexto, sinTexto);
+    g.setTextMatrix(0, 0, "corner");
+    EXPECT_EQ(corner->grab().toImage(), conTexto);
 
     const QPoint inside(v->width() / 2, v->sectionViewportPosition(1) + v->sectionSize(1) / 2);
     sendMouse(v->viewport(), QEvent::MouseButtonPress, inside);
