@@ -288,7 +288,7 @@ public:
     // The lots (column 24) and parallel quantities (column 25) that the grid's
     // lines of the article hold, joined line by line: a lot without its quantity
     // counts "0". The article is compared untrimmed, letter case ignored. No
-    // handler: failures reach the caller.
+    // handler: failures (no grid: error 91) reach the caller.
     void CuentaLotesEnGrilla(ui::GridControl *Grilla, const QString &Articulo, QString &LotesEnGrid,
                              QString &CantidadesEnGrid);
     // How Cantidad spreads over the positions (and lots) of Deposito; the earlier

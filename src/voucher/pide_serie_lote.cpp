@@ -7,6 +7,7 @@
 #include "lotdialogs/frm_lote_posicion.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/vberror.h"
 #include "platform/ui/grid_control.h"
 #include "platform/ui/ui_services.h"
 #include "session/configuracion.h"
@@ -134,6 +135,8 @@ void ClsCmnCptes::CuentaLotesEnGrilla(ui::GridControl *Grilla, const QString &Ar
 {
     LotesEnGrid.clear();
     CantidadesEnGrid.clear();
+    if (!Grilla)
+        vb::raise(91, kRutina);   // no grid: the caller's handler reports it
     // Each line's lots are paired with that line's own quantities, so a line with
     // one of the two cells blank cannot shift the pairs of the lines after it.
     QStringList lotes, cantidades;

@@ -82,6 +82,19 @@ TEST_F(ConsultaLotes, TheEarlierChoiceComesBackAlsoForALotSoldOut)
     EXPECT_EQ(columna(w, 3), (QStringList{"2", "0", "4", "0"}));
 }
 
+TEST_F(ConsultaLotes, QuantitiesAreReadInTheFormatTheyWereWrittenIn)
+{
+    // Written with a decimal comma by an earlier opening: 2,5 is not 2.
+    lotdialogs::FrmCargaLotesySeries w;
+    abrir(w, 6, "|L1~|L2~|", "|2,5|3,5|", "|L1~|L2~|L1~|", "|2,5|3,5|1,5|");
+    EXPECT_EQ(columna(w, 2), (QStringList{"3,5", "3", ""}));
+    EXPECT_EQ(columna(w, 3), (QStringList{"2,5", "3,5", "0"}));
+    EXPECT_EQ(w.SumaFilas(-1), 6);
+    w.CmdAceptar_Click();
+    EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+    EXPECT_EQ(w.Series, QStringLiteral("|2,5|3,5|0|"));
+}
+
 TEST_F(ConsultaLotes, TheLinesOwnEarlierChoiceStaysInItsStock)
 {
     // The line took all 5 of L1 and is among the grid's lines.

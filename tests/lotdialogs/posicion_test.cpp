@@ -48,6 +48,21 @@ TEST_F(Posiciones, ProposesFirstInFirstOutInTheOrderOfEntry)
     }
 }
 
+TEST_F(Posiciones, TheProposalReadsBalancesWithTheirDecimalComma)
+{
+    posicion(QStringLiteral("A1"), 1);
+    posicion(QStringLiteral("A2"), 2);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 2.5);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A2"), QString(), 10);
+    lotdialogs::FrmLoteyPosicion w;
+    abrir(w, 3, false);
+    EXPECT_EQ(columna(w, 3), (QStringList{"2,5", "10"}));
+    EXPECT_EQ(columna(w, 4), (QStringList{"2,5", "0,5"}));
+    w.CmdAceptar_Click();
+    EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+    EXPECT_EQ(w.Posiciones, QStringLiteral("|A1*2,5|A2*0,5|"));
+}
+
 TEST_F(Posiciones, PacksPositionsAndLotsAndPutsThemBack)
 {
     posicion(QStringLiteral("A1"), 1);

@@ -112,6 +112,20 @@ TEST_F(Prompts, OutgoingLotsAreChosenFromStockLessWhatOtherLinesTake)
     EXPECT_EQ(cantidad, 3);
 }
 
+TEST_F(Prompts, WithoutAGridTheFailureIsReportedAndIgnoreGoesOn)
+{
+    stock(QStringLiteral("ART1"), QStringLiteral("L1"), QString(), 5);
+    scripted.pushMsgBoxAnswer(ui::vbIgnore);
+    double cantidad = 2;
+    QString lotes, cantidades, deposito = QStringLiteral("1");
+    cptes.PideSerieLote_Salidas(nullptr, QStringLiteral("ART1"), {}, cantidad, {}, {}, lotes, cantidades, true, false,
+                                false, deposito, false);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (91)")));
+    EXPECT_EQ(lotes, y("|L1~|~|"));
+    EXPECT_EQ(cantidades, QStringLiteral("|2|0|"));
+}
+
 TEST_F(Prompts, CancelGivesBackTheEarlierChoice)
 {
     stock(QStringLiteral("ART1"), QStringLiteral("L1"), QString(), 5);
