@@ -41,22 +41,12 @@ QString itemLoteSerie(const QString &lote, const QString &serie)
     return vb::Trim(lote) + kSep + vb::Trim(serie);
 }
 
-// The items of a packed list (without the closing empty element).
-QStringList items(const QString &lista)
-{
-    QStringList arreglo;
-    listapipe::DescomponeSerieLote(lista, arreglo);
-    if (!arreglo.isEmpty())
-        arreglo.removeLast();
-    return arreglo;
-}
-
 // Each item's quantity summed by item, letter case ignored.
 QHash<QString, double> totalesPorItem(const QString &lotes, const QString &cantidades)
 {
     QHash<QString, double> totales;
-    const QStringList l = items(lotes);
-    const QStringList c = items(cantidades);
+    const QStringList l = listapipe::ItemsSerieLote(lotes);
+    const QStringList c = listapipe::ItemsSerieLote(cantidades);
     for (qsizetype i = 0; i < l.size(); ++i)
         totales[l[i].toLower()] += LeerCantidad(i < c.size() ? c[i] : QString());
     return totales;
@@ -236,7 +226,7 @@ void FrmCargaLotesySeries::VerificaAnteriores()
     QSet<QString> enStock;
     for (int r = 1; r < g.Rows(); ++r)
         enStock.insert(itemDeFila(r).toLower());
-    for (const QString &item : items(Lotes)) {
+    for (const QString &item : listapipe::ItemsSerieLote(Lotes)) {
         if (item.isEmpty() || item == QString(kSep) || enStock.contains(item.toLower()))
             continue;
         const qsizetype sep = item.indexOf(kSep);
@@ -350,10 +340,10 @@ bool FrmCargaLotesySeries::aceptarConsulta()
     if (!CantidadAceptada(cantidad, MostrarForm, QStringLiteral("El Stock es Menor a la cantidad solicitada ")))
         return false;
     Cantidad = cantidad;
-    QString lotes = QStringLiteral("|");
+    QStringList lotes;
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        lotes += itemDeFila(r) + QLatin1Char('|');
-    Lotes = MSFlexGrid1->Rows() > 1 ? lotes : QString();
+        lotes << itemDeFila(r);
+    Lotes = listapipe::ArmarLista(lotes);
     Series = ListaDeColumna(*MSFlexGrid1, kColCantidad);
     return true;
 }

@@ -24,21 +24,6 @@ namespace {
 const QString kRutina = QStringLiteral("PideSerieLote");
 constexpr int kColArticulo = 0, kColLotes = 24, kColCantidades = 25;
 
-// The items of a packed list, without the closing empty element.
-QStringList itemsDe(const QString &lista)
-{
-    QStringList arreglo;
-    listapipe::DescomponeSerieLote(lista, arreglo);
-    if (!arreglo.isEmpty())
-        arreglo.removeLast();
-    return arreglo;
-}
-
-QString armarLista(const QStringList &items)
-{
-    return items.isEmpty() ? QString() : QStringLiteral("|") + items.join(QLatin1Char('|')) + QLatin1Char('|');
-}
-
 } // namespace
 
 void ClsCmnCptes::PideSerieLote(const QString &Articulo, double Cantidad, const QString &SerieAnt,
@@ -143,15 +128,15 @@ void ClsCmnCptes::CuentaLotesEnGrilla(ui::GridControl *Grilla, const QString &Ar
     for (int r = 1; r < Grilla->Rows(); ++r) {
         if (!vb::sameText(Grilla->TextMatrix(r, kColArticulo), Articulo))
             continue;
-        const QStringList l = itemsDe(Grilla->TextMatrix(r, kColLotes));
-        const QStringList c = itemsDe(Grilla->TextMatrix(r, kColCantidades));
+        const QStringList l = listapipe::ItemsSerieLote(Grilla->TextMatrix(r, kColLotes));
+        const QStringList c = listapipe::ItemsSerieLote(Grilla->TextMatrix(r, kColCantidades));
         for (qsizetype i = 0; i < l.size(); ++i) {
             lotes << l[i];
             cantidades << (i < c.size() && !c[i].isEmpty() ? c[i] : QStringLiteral("0"));
         }
     }
-    LotesEnGrid = armarLista(lotes);
-    CantidadesEnGrid = armarLista(cantidades);
+    LotesEnGrid = listapipe::ArmarLista(lotes);
+    CantidadesEnGrid = listapipe::ArmarLista(cantidades);
 }
 
 void ClsCmnCptes::PidePosicionLote(const QString &Articulo, const QString &IdUnidad, double &Cantidad,

@@ -45,6 +45,28 @@ TEST(ListaPipe, SplitIntoTheArrayForm)
     }
 }
 
+TEST(ListaPipe, ItemsAloneAndBackIntoAList)
+{
+    struct Case {
+        const char *lista;
+        QStringList items;
+        const char *armada;
+    };
+    const Case cases[] = {
+        {"", {}, ""},
+        {"|", {}, ""},
+        {"|L1ÿ|L2ÿS1|", {L("L1ÿ"), L("L2ÿS1")}, "|L1ÿ|L2ÿS1|"},
+        {"| A |-|", {"A", "-"}, "|A|-|"},
+        {"L7", {"L7"}, "|L7|"},
+        {"||", {""}, "||"},
+    };
+    for (const Case &c : cases) {
+        const QStringList items = listapipe::ItemsSerieLote(L(c.lista));
+        EXPECT_EQ(items, c.items) << c.lista;
+        EXPECT_EQ(listapipe::ArmarLista(items), L(c.armada)) << c.lista;
+    }
+}
+
 TEST(ListaPipe, CountsAndSearches)
 {
     struct Cantidad {

@@ -85,6 +85,19 @@ void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo)
     arreglo << QString();
 }
 
+QStringList ItemsSerieLote(const QString &Serie_Lote)
+{
+    QStringList arreglo;
+    DescomponeSerieLote(Serie_Lote, arreglo);
+    arreglo.removeLast();
+    return arreglo;
+}
+
+QString ArmarLista(const QStringList &items)
+{
+    return items.isEmpty() ? QString() : kBarra + items.join(kBarra) + kBarra;
+}
+
 void DescomponePosicionCantidadLote(const QString &Posicion_Lote, const QString &PIPELotes,
                                     QStringList &ArrPosiciones, QStringList &ArrCantidades, QStringList &ArrLote)
 {

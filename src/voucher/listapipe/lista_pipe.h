@@ -29,6 +29,12 @@ inline constexpr QChar kSeparadorLoteSerie = QChar(0xFF);
 // The items of the list in the array form; an unterminated tail is the last item.
 void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo);
 
+// The items alone, as DescomponeSerieLote reads them (no closing element).
+QStringList ItemsSerieLote(const QString &Serie_Lote);
+
+// The list of the items: "|" item "|" ... item "|"; "" for no item.
+QString ArmarLista(const QStringList &items);
+
 // The position items of Posicion_Lote cut at their first "*" into positions and
 // quantities (neither part trimmed after the cut), each array closed by an empty
 // element, and the lots of PIPELotes as DescomponeSerieLote gives them. A text
