@@ -405,7 +405,7 @@ CREATE TABLE C_MV_CPTE (
     fechahora_modificacion datetime,
     FechaPreparacion       datetime,
     IdPalm                 varchar(20)   COLLATE SQLSRV,
-    Garantia               varchar(50)   COLLATE SQLSRV,
+    Garantia               bit NOT NULL DEFAULT 0,
     IdReparto              int,
     Cotizacion             money,
     CondicionIva           varchar(4)    COLLATE SQLSRV,
@@ -618,7 +618,12 @@ CREATE TABLE VT_V_MV_INSUMOS_APLICACION (
 );
 -- What the warehouse prepared of each article of an order (mobile-app orders are
 -- invoiced by it).
+CREATE TABLE MV_PREPARACION (
+    idpreparacion      int NOT NULL PRIMARY KEY,
+    fecha_finalizacion datetime
+);
 CREATE TABLE MV_PREPARACION_DETALLES (
+    idpreparacion      int,
     tc                 varchar(4)   COLLATE SQLSRV,
     idcomprobante      varchar(13)  COLLATE SQLSRV,
     idarticulo         varchar(25)  COLLATE SQLSRV,
@@ -746,6 +751,7 @@ CREATE INDEX IX_V_MV_CTROL_CPTE ON V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA)
 -- Applications between vouchers: the origin voucher and the voucher applied to.
 CREATE TABLE MV_APLICACION (
     TCO_ORIGEN      varchar(4) COLLATE SQLSRV,
+    IDCOMPROBANTE_ORIGEN varchar(13) COLLATE SQLSRV,
     SUCURSAL_ORIGEN varchar(4) COLLATE SQLSRV,
     NUMERO_ORIGEN   varchar(8) COLLATE SQLSRV,
     LETRA_ORIGEN    varchar(1) COLLATE SQLSRV,
@@ -810,7 +816,77 @@ CREATE TABLE V_MV_CPTE (
     TCORIGEN          varchar(4)  COLLATE SQLSRV,
     COMPROBANTEORIGEN varchar(13) COLLATE SQLSRV,
     COMPLEMENTOORIGEN varchar(4)  COLLATE SQLSRV DEFAULT '0',
+    APROBADO               bit NOT NULL DEFAULT 0,
+    FINALIZADA             bit NOT NULL DEFAULT 0,
+    BLOQUEADA              bit NOT NULL DEFAULT 0,
+    COMPLEMENTARIO         bit NOT NULL DEFAULT 0,
+    COMENTARIOS            varchar(255)  COLLATE SQLSRV,
+    OBSERVACIONES          varchar(1000) COLLATE SQLSRV,
+    FechaHora_Grabacion    datetime,
+    fechahora_modificacion datetime,
+    FechaPreparacion       datetime,
+    IdPalm                 varchar(20)   COLLATE SQLSRV,
     PRIMARY KEY (TC, IDCOMPROBANTE, IDCOMPLEMENTO)
+);
+
+-- The lists of pending vouchers the voucher picker reads (on the server, views
+-- over the vouchers and what was applied of them; here tables the tests fill),
+-- and the vouchers of other parties.
+CREATE TABLE V_RemitosPendientes (
+    TC            varchar(4)  COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE varchar(13) COLLATE SQLSRV NOT NULL,
+    ID            int,
+    FECHA         datetime,
+    CUENTA        varchar(15) COLLATE SQLSRV,
+    Nombre        varchar(60) COLLATE SQLSRV,
+    Importe       money,
+    ANULADA       bit NOT NULL DEFAULT 0,
+    APROBADO      bit NOT NULL DEFAULT 0
+);
+CREATE TABLE C_RemitosPendientes (
+    TC            varchar(4)  COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE varchar(13) COLLATE SQLSRV NOT NULL,
+    ID            int,
+    FECHA         datetime,
+    CUENTA        varchar(15) COLLATE SQLSRV,
+    Nombre        varchar(60) COLLATE SQLSRV,
+    Importe       money,
+    ANULADA       bit NOT NULL DEFAULT 0
+);
+CREATE TABLE V_OT_Pendientes (
+    TC                     varchar(4)  COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE          varchar(13) COLLATE SQLSRV NOT NULL,
+    IDCOMPLEMENTO          int NOT NULL DEFAULT 0,
+    ID                     int,
+    FECHA                  datetime,
+    CUENTA                 varchar(15) COLLATE SQLSRV,
+    Nombre                 varchar(60) COLLATE SQLSRV,
+    Importe                money,
+    ANULADA                bit NOT NULL DEFAULT 0,
+    APROBADO               bit NOT NULL DEFAULT 0,
+    FechaHora_Grabacion    datetime,
+    FechaHora_Modificacion datetime
+);
+CREATE TABLE V_PR_PENDIENTES (
+    TC            varchar(4)   COLLATE SQLSRV NOT NULL,
+    IDCOMPROBANTE varchar(13)  COLLATE SQLSRV NOT NULL,
+    ID            int,
+    FECHA         datetime,
+    CUENTA        varchar(15)  COLLATE SQLSRV,
+    Nombre        varchar(60)  COLLATE SQLSRV,
+    Importe       money,
+    ANULADA       bit NOT NULL DEFAULT 0,
+    APROBADO      bit NOT NULL DEFAULT 0,
+    comentarios   varchar(255) COLLATE SQLSRV
+);
+CREATE TABLE V_MV_CPTETERCEROS (
+    ID            int,
+    TC            varchar(4)  COLLATE SQLSRV,
+    IDCOMPROBANTE varchar(13) COLLATE SQLSRV,
+    IDCOMPLEMENTO int NOT NULL DEFAULT 0,
+    FECHA         datetime,
+    FECHAENVIADO  datetime,
+    FECHARECIBIDO datetime
 );
 
 -- Trips (type VJ).
@@ -873,7 +949,9 @@ CREATE TABLE V_MV_STOCK (
     EnComodato           int,
     CANT_BL              int,
     CANT_KG              int,
-    CANT_M3              int
+    CANT_M3              int,
+    IDVIAJE              varchar(10)  COLLATE SQLSRV,
+    Revisado             bit NOT NULL DEFAULT 0
 );
 CREATE INDEX IX_V_MV_STOCK_Cpte ON V_MV_STOCK (TC, IDCOMPROBANTE);
 

@@ -2,209 +2,549 @@
 
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
+#include "dorvzel2/clssistema.h"
 #include "dorvzel2/clsutil.h"
+#include "dorvzel2/dorvzel2.h"
+#include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/button_keys.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/text_measure.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/ui_services.h"
+#include "session/apariencia.h"
+#include "session/ayudas.h"
+#include "session/configuracion.h"
+#include "session/sentencias.h"
+#include "voucherpicker/columnas.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
+#include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+#include <QTimer>
 
 namespace voucherpicker {
 
 namespace {
 
-bool mismo(const QString &a, const QString &b) { return vb::sameText(vb::Trim(a), vb::Trim(b)); }
+constexpr int kRolImagen = Qt::UserRole + 1;
+constexpr int kErrCampoInexistente = 3265;
+constexpr int kErrValorInvalido = 380;
 
-// The columns of the list: caption, the field it shows and, for dates and
-// amounts, the pattern they are shown in (amounts stand to the right).
-struct Columna {
-    const char *titulo;
-    const char *campo;
-    const char *formato = nullptr;
-    bool derecha = false;
-};
-constexpr Columna kColumnas[] = {
-    {"Comprobante", "IDCOMPROBANTE"}, {"Compl.", "IDCOMPLEMENTO"}, {"Fecha", "FECHA", "dd/mm/yyyy"},
-    {"Cuenta", "CUENTA"},             {"Nombre", "Nombre"},        {"Importe", "Importe", "#,##0.00", true},
-};
+bool es(const QString &tc, const char *t) { return vb::sameText(tc, QLatin1String(t)); }
 
-QString textoColumna(const Columna &c, const vb::Variant &v)
+// A field the statement does not select (3265) or a value a control refuses
+// (380) leaves its step undone without a word; any other failure goes to the
+// data layer's dialog.
+vb::ErrorHandler manejador(const QString &rutina)
 {
-    if (v.isNull() || v.isEmpty())
-        return QString();
-    return c.formato ? vb::Format(v, QLatin1String(c.formato)) : v.toString();
-}
-constexpr int kColId = 0, kColComplemento = 1, kColCuenta = 3, kColNombre = 4;
-
-vb::ErrorHandler manejador()
-{
-    return [](const vb::VbError &e) {
-        return int(data::gDB().TratamientoErrores(e, vb::Variant(), QStringLiteral("Form_Load")));
+    return [rutina](const vb::VbError &e) {
+        if (e.number() == kErrCampoInexistente || e.number() == kErrValorInvalido)
+            return int(vb::AnswerIgnore);
+        return int(data::gDB().TratamientoErrores(e, vb::Variant(), rutina));
     };
 }
 
-} // namespace
-
-QString SentenciaComprobantes(const QString &TC, const QString &Filtro, Lado lado)
+// The pictures of the list: a small coloured card with the tag's first
+// letters; "Generico" is the plain voucher.
+QIcon pintarImagen(const QString &tag, int lado)
 {
-    QString sql = QStringLiteral("SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, Nombre, Importe FROM ")
-                  + (lado == Lado::Compras ? QStringLiteral("C_MV_CPTE") : QStringLiteral("V_MV_CPTE"))
-                  + QStringLiteral("  with(nolock)  WHERE TC = ")
-                  + data::LiteralSQL(dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(TC), 4));
-    if (!vb::Trim(Filtro).isEmpty())
-        sql += QStringLiteral(" AND (") + Filtro + QLatin1Char(')');
-    return sql + QStringLiteral(" ORDER BY IDCOMPROBANTE DESC");
-}
-
-Eleccion Elegir(const QString &TC, Lado lado, const FilaComprobante &sel, const QList<FilaComprobante> &filas)
-{
-    Eleccion e;
-    if (mismo(TC, QStringLiteral("OC"))) {
-        QStringList tildadas;
-        for (const FilaComprobante &f : filas)
-            if (f.tildado)
-                tildadas << f.IdComprobante;
-        e.NroComprobante = tildadas.isEmpty() ? sel.IdComprobante : tildadas.join(QLatin1Char(','));
-        e.IdComplemento = QStringLiteral("0");
-    } else if (mismo(TC, QStringLiteral("PR")) || mismo(TC, QStringLiteral("T3"))) {
-        e.NroComprobante = sel.IdComprobante;
-        e.IdComplemento = QStringLiteral("0");
-    } else if (lado == Lado::Compras) {
-        e.NroComprobante = sel.IdComprobante;
-        e.Proveedor = sel.Cuenta;
+    struct Estilo {
+        const char *tag, *texto;
+        QRgb color;
+    };
+    static const Estilo kEstilos[] = {
+        {"PR", "PR", 0x2e7d32},  {"Anulado", "X", 0xc62828}, {"Aprobado", "\u2713", 0x1565c0},
+        {"FC", "FC", 0x6a1b9a},  {"NC", "NC", 0x00838f},     {"ND", "ND", 0xef6c00},
+        {"OT", "OT", 0x4e342e},  {"Generico", "", 0x757575}, {"T3", "T3", 0x37474f},
+        {"OC", "OC", 0x283593},  {"OCG", "G", 0xf9a825},
+    };
+    const Estilo *estilo = &kEstilos[7];
+    for (const Estilo &e : kEstilos)
+        if (tag == QLatin1String(e.tag))
+            estilo = &e;
+    QPixmap pixmap(lado, lado);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(estilo->color).darker(130));
+    p.setBrush(QColor(estilo->color));
+    p.drawRoundedRect(QRectF(0.5, 0.5, lado - 1, lado - 1), lado / 6.0, lado / 6.0);
+    const QString texto = QString::fromUtf8(estilo->texto);
+    if (texto.isEmpty()) {
+        // The plain voucher: a sheet with three lines.
+        p.setPen(Qt::white);
+        for (int i = 1; i <= 3; ++i)
+            p.drawLine(QPointF(lado * 0.25, lado * i / 4.5 + 1), QPointF(lado * 0.75, lado * i / 4.5 + 1));
     } else {
-        e.NroComprobante = sel.IdComprobante;
-        e.IdComplemento = sel.IdComplemento;
+        QFont f = p.font();
+        f.setPixelSize(texto.size() > 1 ? lado / 2 : lado * 2 / 3);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(pixmap.rect(), Qt::AlignCenter, texto);
     }
-    return e;
+    return QIcon(pixmap);
 }
+
+} // namespace
 
 FrmConsComprobantes::FrmConsComprobantes(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmConsComprobantes"));
     setWindowTitle(QStringLiteral("Consulta de Comprobantes"));
     setModal(true);
-    lista_ = new QTreeWidget(this);
-    lista_->setObjectName(QStringLiteral("LvwComprobantes"));
-    lista_->setRootIsDecorated(false);
-    lista_->setAllColumnsShowFocus(true);
-    lista_->setSelectionMode(QAbstractItemView::SingleSelection);
-    QStringList titulos;
-    for (const Columna &c : kColumnas)
-        titulos << QLatin1String(c.titulo);
-    lista_->setHeaderLabels(titulos);
-    for (int c = 0; c < int(std::size(kColumnas)); ++c)
-        if (kColumnas[c].derecha)
-            lista_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    // The name takes the room left, so the amount stays beside its voucher.
-    lista_->header()->setStretchLastSection(false);
-    lista_->header()->setSectionResizeMode(kColNombre, QHeaderView::Stretch);
-    lista_->installEventFilter(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::placeTwips(this, 0, 0, 11640, 5220);
+    setFixedSize(size());
+
+    nombre_ = new QLineEdit(QString::fromLatin1(kPromptNombre), this);
+    nombre_->setObjectName(QStringLiteral("TxtNombre"));
+    nombre_->setToolTip(QStringLiteral("Ingrese parte del nombre buscado"));
+    ui::placeTwips(nombre_, 120, 120, 3615, 285);
+    numero_ = new QLineEdit(QString::fromLatin1(kPromptNumero), this);
+    numero_->setObjectName(QStringLiteral("TxtNumero"));
+    numero_->setToolTip(QStringLiteral("Ingrese parte del numero buscado"));
+    ui::placeTwips(numero_, 3840, 120, 3495, 285);
+    buscar_ = new QPushButton(QStringLiteral("&Buscar"), this);
+    buscar_->setObjectName(QStringLiteral("CmdBuscar"));
+    ui::placeTwips(buscar_, 7440, 120, 1575, 255);
+    lista_ = new ui::ListView(this);
+    lista_->setObjectName(QStringLiteral("ListView1"));
+    ui::placeTwips(lista_, 0, 480, 11535, 4095);
     aceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
     aceptar_->setObjectName(QStringLiteral("CmdAceptar"));
+    ui::placeTwips(aceptar_, 3473, 4650, 2055, 495);
     cancelar_ = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelar_->setObjectName(QStringLiteral("CmdCancelar"));
-    for (QPushButton *b : {aceptar_, cancelar_})
+    ui::placeTwips(cancelar_, 6113, 4650, 2055, 495);
+    for (QPushButton *b : {buscar_, aceptar_, cancelar_})
         b->setAutoDefault(false);
     ui::installButtonKeys();   // Enter on a focused button presses it
+    setTabOrder(nombre_, numero_);
+    setTabOrder(numero_, buscar_);
+    setTabOrder(buscar_, lista_);
+    setTabOrder(lista_, aceptar_);
+    setTabOrder(aceptar_, cancelar_);
+
+    for (const QString &tag : EtiquetasImagenes())
+        imagenes_ << pintarImagen(tag, 16);
+    imagenTactil_ = pintarImagen(QStringLiteral("Generico"), 32);
+
+    for (QObject *o : {static_cast<QObject *>(nombre_), static_cast<QObject *>(numero_), static_cast<QObject *>(lista_)})
+        o->installEventFilter(this);
+    connect(buscar_, &QPushButton::clicked, this, &FrmConsComprobantes::CmdBuscar_Click);
     connect(aceptar_, &QPushButton::clicked, this, &FrmConsComprobantes::CmdAceptar_Click);
     connect(cancelar_, &QPushButton::clicked, this, &FrmConsComprobantes::CmdCancelar_Click);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(aceptar_);
-    botones->addWidget(cancelar_);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lista_);
-    layout->addLayout(botones);
-    resize(720, 420);
+    connect(lista_, &QAbstractItemView::doubleClicked, this, [this] { CmdAceptar_Click(); });
+    connect(lista_, &ui::ListView::columnClick, this, &FrmConsComprobantes::ordenar);
 }
+
+FrmConsComprobantes::~FrmConsComprobantes() = default;
 
 void FrmConsComprobantes::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    Form_Load();
-    lista_->setFocus();
+    if (!cargado_) {
+        cargado_ = true;
+        Form_Load();
+    }
 }
 
 void FrmConsComprobantes::Form_Load()
 {
-    lista_->clear();
-    data::DB_Dll &db = data::gDB();
-    ado::RecordsetPtr rs = ado::Recordset::create();
-    const bool esOC = mismo(TC, QStringLiteral("OC"));
-    const dorvzel2::ClsUtil u;
-    vb::StepRunner(manejador())
-        .step([&] {
-            const QString sistema =
-                db.DatosTabla(QStringLiteral("V_TA_CPTE"), u.FormatoCodigo(vb::Trim(TC), 4), QStringLiteral("Sistema"),
-                              QStringLiteral("CODIGO"), 8, QString(), false, false)
-                    .toString();
-            lado_ = esOC || mismo(sistema, QStringLiteral("Compras")) ? Lado::Compras : Lado::Ventas;
-        })
-        .step([&] { db.AbrirRecordset(SentenciaComprobantes(TC, Filtro, lado_), rs); })
-        .step([&] {
-            while (!rs->EOF()) {
-                auto *item = new QTreeWidgetItem(lista_);
-                for (int c = 0; c < int(std::size(kColumnas)); ++c) {
-                    item->setText(c, textoColumna(kColumnas[c], rs->fields().Item(QLatin1String(kColumnas[c].campo)).Value()));
-                    if (kColumnas[c].derecha)
-                        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-                }
-                if (esOC)
-                    item->setCheckState(0, Qt::Unchecked);
-                rs->MoveNext();
-            }
-        })
-        .run();
-    db.CierraRecordset(rs);
-    for (int c = 0; c < lista_->columnCount(); ++c)
-        lista_->resizeColumnToContents(c);
-    if (lista_->topLevelItemCount() > 0)
-        lista_->setCurrentItem(lista_->topLevelItem(0));
+    ConsultaCptes();
+    QString aux;
+    const QString clave = QStringLiteral("TRUV_USATOUCH_") + dorvzel2::ClsSistema().NombrePC();
+    tactil_ = es(session::Cfg(clave, &aux), "SI");
+    if (tactil_)
+        FormatoTactil();
+    lista_->setFocus();
 }
 
-FilaComprobante FrmConsComprobantes::fila(const QTreeWidgetItem *item)
+void FrmConsComprobantes::FormatoTactil()
 {
-    if (!item)
-        return {};
-    return {item->text(kColId), item->text(kColComplemento), item->text(kColCuenta),
-            item->checkState(0) == Qt::Checked};
+    QFont f(QStringLiteral("Arial"), 14);
+    f.setBold(true);
+    lista_->setFont(f);
+    lista_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista_->setAllColumnsShowFocus(true);
+    lista_->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); "
+                                         "border-bottom: 1px solid palette(mid); }"));
+    // The selection keeps its colour while the list does not have the focus.
+    QPalette pal = lista_->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+    lista_->setPalette(pal);
+    lista_->setIconSize(QSize(32, 32));
+    for (int r = 0; r < lista_->count(); ++r)
+        lista_->setIcon(r, imagenTactil_);
+    anchosTactiles();
+    setFixedWidth(ui::twipsToPixels(13730));
+    lista_->resize(ui::twipsToPixels(13730 - 100), lista_->height());
+}
+
+void FrmConsComprobantes::anchosTactiles()
+{
+    static const int kAnchos[] = {2200, 2500, 1000, 3500, 2500, 1800};
+    for (int c = 0; c < lista_->columns() && c < int(std::size(kAnchos)); ++c)
+        lista_->setColumnWidthTwips(c, kAnchos[c]);
+}
+
+int FrmConsComprobantes::ObtieneIndiceImagen(const QString &nombre) const
+{
+    return IndiceImagen(EtiquetasImagenes(), nombre);
+}
+
+void FrmConsComprobantes::Encolumnar()
+{
+    const ui::FontTextMeasure medida(*this);
+    const QList<Columna> columnas = ColumnasDe(TC);
+    std::vector<vb::Step> pasos;
+    pasos.push_back([&] { lista_->clearColumns(); });
+    for (const Columna &c : columnas)
+        pasos.push_back([&, c] { lista_->addColumn(c.titulo, medida.TextWidth(QString(c.letras, QLatin1Char('X')))); });
+    vb::runSteps(pasos, manejador(QStringLiteral("Encolumnar")));
+}
+
+int FrmConsComprobantes::ImagenDeFila(int row) const
+{
+    if (row < 0 || row >= lista_->count())
+        return 0;
+    return lista_->topLevelItem(row)->data(0, kRolImagen).toInt();
+}
+
+bool FrmConsComprobantes::esperar(Accion accion)
+{
+    if (!llenando_)
+        return false;
+    // One action waits: the last one the user asked for.
+    pendiente_ = accion;
+    return true;
+}
+
+void FrmConsComprobantes::CmdBuscar_Click()
+{
+    if (esperar(Accion::Buscar))
+        return;
+    ConsultaCptes();
 }
 
 void FrmConsComprobantes::CmdAceptar_Click()
 {
-    QTreeWidgetItem *actual = lista_->currentItem();
-    if (!actual || !actual->isSelected()) {
-        NroComprobante.clear();
-        hide();
+    if (esperar(Accion::Aceptar))
         return;
-    }
-    QList<FilaComprobante> filas;
-    for (int i = 0; i < lista_->topLevelItemCount(); ++i)
-        filas << fila(lista_->topLevelItem(i));
-    const Eleccion e = Elegir(TC, lado_, fila(actual), filas);
-    NroComprobante = e.NroComprobante;
-    IdComplemento = e.IdComplemento;
-    Proveedor = e.Proveedor;
+    aceptar();
+}
+
+void FrmConsComprobantes::CmdCancelar_Click()
+{
+    if (esperar(Accion::Cancelar))
+        return;
+    Form_Unload();
+}
+
+void FrmConsComprobantes::closeEvent(QCloseEvent *event)
+{
+    // The close button cancels, after a running fill.
+    event->ignore();
+    CmdCancelar_Click();
+}
+
+void FrmConsComprobantes::reject() { CmdCancelar_Click(); }
+
+void FrmConsComprobantes::Form_Unload()
+{
+    lista_->clearRows();
     hide();
 }
 
-void FrmConsComprobantes::CmdCancelar_Click() { hide(); }
+void FrmConsComprobantes::aceptar()
+{
+    const int sel = lista_->selectedRow();
+    if (sel < 0) {
+        NroComprobante.clear();
+        Form_Unload();
+        return;
+    }
+    if (EsGrupoVentas(TC)) {
+        NroComprobante = lista_->text(sel, 1);
+        IdComplemento = lista_->text(sel, 2);
+    } else if (EsGrupoCompras(TC) || EsAsiento(TC)) {
+        NroComprobante = lista_->text(sel, 1);
+        Proveedor = lista_->text(sel, 2);
+    } else if (es(TC, "PR")) {
+        NroComprobante = lista_->text(sel, 1);
+        IdComplemento = QStringLiteral("0");
+    } else if (es(TC, "T3")) {
+        NroComprobante = lista_->text(sel, 0);
+        IdComplemento = QStringLiteral("0");
+    } else if (es(TC, "OC")) {
+        QStringList tildadas;
+        for (int r = 0; r < lista_->count(); ++r)
+            if (lista_->isChecked(r))
+                tildadas << lista_->text(r, 2);
+        NroComprobante = tildadas.isEmpty() ? lista_->text(sel, 2) : tildadas.join(QLatin1Char(','));
+        IdComplemento = QStringLiteral("0");
+    } else {
+        NroComprobante = lista_->text(sel, 1);
+    }
+    Form_Unload();
+}
+
+void FrmConsComprobantes::ordenar(int column)
+{
+    if (column <= 0 || llenando_)
+        return;
+    orden_ = orden_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    lista_->sortByColumn(column, orden_);
+}
+
+void FrmConsComprobantes::ConsultaCptes()
+{
+    llenando_ = true;
+    llenar();
+    llenando_ = false;
+    const Accion accion = std::exchange(pendiente_, Accion::Ninguna);
+    if (accion == Accion::Ninguna)
+        return;
+    // What the user pressed during the fill acts now, from the event loop, so
+    // that a window still opening is shown before it closes.
+    QTimer::singleShot(0, this, [this, accion] {
+        switch (accion) {
+        case Accion::Buscar: CmdBuscar_Click(); break;
+        case Accion::Aceptar: CmdAceptar_Click(); break;
+        case Accion::Cancelar: CmdCancelar_Click(); break;
+        case Accion::Ninguna: break;
+        }
+    });
+}
+
+void FrmConsComprobantes::llenar()
+{
+    data::DB_Dll &db = data::gDB();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    bool vacio = false;
+    std::vector<vb::Step> pasos;
+    pasos.push_back([&] {
+        lista_->clearRows();
+        lista_->setSelectionMode(QAbstractItemView::SingleSelection);
+        lista_->setCheckboxes(false);
+    });
+    pasos.push_back([&] {
+        // The list kind the caller asked for holds for the window's life.
+        if (!claseFijada_) {
+            clase_ = ResolverTipo(TC);
+            claseFijada_ = true;
+        }
+        TC = clase_.TC;
+        if (es(TC, "OC"))
+            lista_->setCheckboxes(true);
+    });
+    pasos.push_back([&] {
+        if (clase_.Transporte)
+            TC = QStringLiteral("RM-T");
+        Encolumnar();
+        TC = clase_.TC;
+        if (tactil_)
+            anchosTactiles();
+    });
+    pasos.push_back([&] { dorvzel2::gUtil().InicializarFormulario(this, 0); });
+    pasos.push_back([&] { session::AplicarIcono(this); });
+    QString sql;
+    pasos.push_back([&] {
+        PedidoLista pedido;
+        pedido.clase = clase_;
+        pedido.S = ClausulaBusqueda(nombre_->text(), numero_->text());
+        pedido.ajustes = LeerAjustesListas();
+        if (es(TC, "PR") && clase_.Pendientes)
+            pedido.hoy = session::FechaServidor();
+        sql = SentenciaLista(pedido, Filtro);
+    });
+    pasos.push_back([&] { db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });
+    pasos.push_back([&] { vacio = rs->BOF() && rs->EOF(); });
+    pasos.push_back([&] {
+        while (!vacio && !rs->EOF()) {
+            if (agregarFila(*rs) != 0)
+                break;   // the user ended the run in the error dialog
+            rs->MoveNext();
+            ui::services().DoEvents();
+        }
+    });
+    vb::runSteps(pasos, manejador(QStringLiteral("ConsultarCptes")));
+    db.CierraRecordset(rs);
+    if (lista_->count() > 0 && lista_->selectedRow() < 0)
+        lista_->setSelectedRow(0);
+}
+
+int FrmConsComprobantes::agregarFila(ado::Recordset &rs)
+{
+    const dorvzel2::ClsUtil &u = dorvzel2::gUtil();
+    // A field through ValorSinNulo; a field the statement lacks raises 3265.
+    const auto campo = [&](const char *nombre) {
+        return u.ValorSinNulo(rs.fields().Item(QLatin1String(nombre)).Value());
+    };
+    const auto texto = [&](const char *nombre) { return campo(nombre).toString(); };
+    const auto fecha = [&](const char *nombre) { return vb::Format(campo(nombre), session::FormatoFecha()); };
+    // A condition whose field the statement lacks holds.
+    const auto cierto = [&](const char *nombre) {
+        const int i = rs.fields().indexOf(QLatin1String(nombre));
+        return i < 0 || campo(nombre).toBool();
+    };
+    const auto nulo = [&](const char *nombre) {
+        const int i = rs.fields().indexOf(QLatin1String(nombre));
+        return i < 0 || rs.fields().Item(i).Value().isNull();
+    };
+    const bool transporte = clase_.Transporte, t3 = es(TC, "T3"), oc = es(TC, "OC"), pr = es(TC, "PR");
+    const bool compras = EsGrupoCompras(TC), asiento = EsAsiento(TC);
+    const bool npPendientes = es(TC, "NP") && clase_.Pendientes;
+
+    // A pending order not prepared yet is not listed; one prepared is approved.
+    bool pedidoNP = false;
+    if (npPendientes) {
+        const int i = rs.fields().indexOf(QStringLiteral("TC"));
+        pedidoNP = i < 0 || es(rs.fields().Item(i).Value().toString(), "NP");
+        if (pedidoNP && nulo("FechaPreparacion"))
+            return 0;
+    }
+
+    QStringList celdas(transporte ? 5 : 6);
+    bool resaltar = false;
+    MarcasFila marcas;
+    std::vector<vb::Step> pasos;
+    if (!transporte && !t3 && !asiento) {
+        pasos.push_back([&] { marcas.anulada = cierto("anulada"); });
+        if (oc)
+            pasos.push_back([&] { marcas.garantia = cierto("Garantia"); });
+        else if (!compras && !pr)
+            pasos.push_back([&] { marcas.aprobado = cierto("APROBADO"); });
+        marcas.preparado = pedidoNP;
+    }
+    const auto celda = [&](int i, std::function<QString()> valor) {
+        pasos.push_back([&celdas, i, valor = std::move(valor)] { celdas[i] = valor(); });
+    };
+    if (transporte) {
+        celda(1, [&] { return texto("IDCOMPROBANTE"); });
+        celda(2, [&] { return texto("IDCOMPLEMENTO"); });
+        celda(3, [&] { return fecha("FECHA"); });
+        celda(4, [&] { return texto("CUENTAPROVEEDOR"); });
+    } else if (t3) {
+        celda(0, [&] { return texto("ID"); });
+        celda(1, [&] { return fecha("fecha"); });
+        celda(2, [&] { return texto("IdComprobante"); });
+        celda(3, [&] { return texto("IdComplemento"); });
+        celda(4, [&] { return texto("FECHAENVIADO"); });
+        celda(5, [&] { return texto("FECHARECIBIDO"); });
+    } else if (compras) {
+        celda(0, [&] { return fecha("fecha"); });
+        celda(1, [&] { return texto("IdComprobante"); });
+        celda(2, [&] { return texto("Cuenta"); });
+        celda(3, [&] { return texto("nombre"); });
+        celda(5, [&] { return texto("Importe"); });
+    } else if (asiento) {
+        celda(0, [&] { return fecha("fecha"); });
+        celda(1, [&] { return texto("Sucursal") + texto("Numero") + texto("letra"); });
+        celda(2, [&] { return texto("Cuenta"); });
+        celda(3, [&] {
+            return data::gDB()
+                .DatosTabla(QStringLiteral("VT_PROVEEDORES"), texto("Cuenta"), QStringLiteral("RAZON_SOCIAL"),
+                            QStringLiteral("Codigo"), 8, QString(), true, false)
+                .toString();
+        });
+        celda(4, [&] { return texto("Detalle"); });
+        celda(5, [&] { return texto("Importe"); });
+    } else if (pr) {
+        celda(0, [&] { return fecha("fecha"); });
+        celda(1, [&] { return texto("IdComprobante"); });
+        celda(2, [&] { return texto("nombre"); });
+        celda(4, [&] { return texto("comentarios"); });
+        celda(5, [&] { return texto("Importe"); });
+    } else if (oc) {
+        celda(0, [&] { return fecha("fecha"); });
+        celda(1, [&] { return texto("Cuenta") + QLatin1Char(' ') + texto("nombre"); });
+        celda(2, [&] { return texto("IdComprobante"); });
+        celda(3, [&] { return texto("Importe"); });
+        celda(4, [&] { return texto("comentarios"); });
+        celda(5, [&] {
+            // The first reception (IR) of the order, "" while it has none.
+            return data::gDB()
+                .DatosTabla(QStringLiteral("v_mv_stock"), QStringLiteral("OC"), QStringLiteral("idcomprobante"),
+                            QStringLiteral("TC_origen"), 8,
+                            QStringLiteral(" TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN =")
+                                + data::LiteralSQL(texto("IdComprobante")),
+                            true, false)
+                .toString();
+        });
+    } else {
+        celda(0, [&] {
+            // The recording time when there is one, else the day.
+            if (rs.fields().indexOf(QStringLiteral("FechaHora_Grabacion")) >= 0
+                && !vb::Trim(texto("FechaHora_Grabacion")).isEmpty())
+                return vb::Format(campo("FechaHora_Grabacion"), QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+            return fecha("fecha");
+        });
+        celda(1, [&] { return texto("IdComprobante"); });
+        if (es(TC, "OT") || es(TC, "FC") || es(TC, "NP"))
+            celda(2, [&] { return texto("IdComplemento"); });
+        celda(3, [&] { return texto("nombre"); });
+        if (es(TC, "NP") || es(TC, "FC") || es(TC, "RM")) {
+            celda(4, [&] {
+                const bool hayComentarios = rs.fields().indexOf(QStringLiteral("comentarios")) >= 0;
+                if (hayComentarios && !texto("comentarios").isEmpty())
+                    return texto("comentarios");
+                return rs.fields().indexOf(QStringLiteral("Observaciones")) >= 0 ? texto("Observaciones") : QString();
+            });
+            resaltar = !es(TC, "RM");
+        }
+        celda(5, [&] { return texto("Importe"); });
+    }
+    const int respuesta = vb::runSteps(pasos, manejador(QStringLiteral("ConsultarCptes")));
+    if (respuesta != 0)
+        return respuesta;
+
+    const QString etiqueta = ImagenFila(clase_, marcas);
+    const int imagen = etiqueta.isEmpty() ? 0 : ObtieneIndiceImagen(etiqueta);
+    const int r = lista_->addRow(celdas.value(0));
+    for (int c = 1; c < celdas.size(); ++c)
+        lista_->setText(r, c, celdas[c]);
+    lista_->topLevelItem(r)->setData(0, kRolImagen, imagen);
+    if (tactil_)
+        lista_->setIcon(r, imagenTactil_);
+    else if (imagen > 0)
+        lista_->setIcon(r, imagenes_.value(imagen - 1));
+    if (resaltar) {
+        lista_->setCellBold(r, 4, true);
+        lista_->setCellColor(r, 4, QColor(255, 128, 0));
+    }
+    return 0;
+}
 
 bool FrmConsComprobantes::eventFilter(QObject *watched, QEvent *event)
 {
-    // Enter on a voucher of the list chooses it.
-    if (watched == lista_ && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::FocusIn && (watched == nombre_ || watched == numero_)) {
+        auto *caja = static_cast<QLineEdit *>(watched);
+        // Typing replaces the prompt or the last filter; posted so that a click
+        // does not undo it.
+        QTimer::singleShot(0, caja, [caja] { caja->setSelection(0, int(vb::Trim(caja->text()).size())); });
+    } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            CmdAceptar_Click();
-            return true;
+            if (watched == nombre_) {
+                numero_->setFocus();
+                return true;
+            }
+            if (watched == numero_) {
+                buscar_->setFocus();
+                return true;
+            }
+            if (watched == lista_) {
+                CmdAceptar_Click();
+                return true;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

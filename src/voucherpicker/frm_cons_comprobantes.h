@@ -1,73 +1,103 @@
 #pragma once
 // FrmConsComprobantes: the modal window that picks a stored voucher of one
-// type. The caller sets TC and Filtro, shows it modally, and reads
-// NroComprobante, IdComplemento and Proveedor after it has closed.
+// type, or several purchase orders. The caller sets TC and Filtro, empties
+// NroComprobante, shows the window modally, and reads NroComprobante,
+// IdComplemento and Proveedor after it has closed.
+#include "voucherpicker/consultas.h"
+
 #include <QDialog>
+#include <QIcon>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+
+namespace ado {
+class Recordset;
+}
+namespace ui {
+class ListView;
+}
 
 namespace voucherpicker {
-
-// The side of a voucher type: sales vouchers (V_MV_CPTE) or purchase vouchers
-// (C_MV_CPTE).
-enum class Lado { Ventas, Compras };
-
-// The vouchers of type TC on that side, newest first, with the caller's extra
-// condition (an SQL condition of the program, "" for none) added in brackets.
-QString SentenciaComprobantes(const QString &TC, const QString &Filtro, Lado lado);
-
-// What "&Aceptar" stores for the chosen voucher: for OC the numbers of the
-// ticked orders joined by "," (the selected one when none is ticked) and "0";
-// for PR and T3 the number and "0"; for purchase types the number and the
-// supplier account in Proveedor; for sales types the number and its complement.
-struct Eleccion {
-    QString NroComprobante, IdComplemento, Proveedor;
-};
-struct FilaComprobante {
-    QString IdComprobante, IdComplemento, Cuenta;
-    bool tildado = false;
-};
-Eleccion Elegir(const QString &TC, Lado lado, const FilaComprobante &seleccionada,
-                const QList<FilaComprobante> &filas);
 
 class FrmConsComprobantes : public QDialog {
     Q_OBJECT
 public:
     explicit FrmConsComprobantes(QWidget *parent = nullptr);
+    ~FrmConsComprobantes() override;
 
     // ---- public variables ---------------------------------------------------
-    QString TC;               // in: the voucher type
     QString Filtro;           // in: an extra SQL condition, "" for none
-    QString NroComprobante;   // out
+    QString TC;               // in: a type code or a list alias; then the code it stands for
+    QString NroComprobante;   // in, out: the chosen number(s), "" when nothing was chosen
     QString IdComplemento;    // out
     QString Proveedor;        // out
 
-    // The load: lists the vouchers of TC with Filtro (runs when the window is
-    // shown). Failures go to the data layer's handler ("Form_Load").
-    void Form_Load();
+    // Empties the list and fills it anew with the vouchers of the list kind the
+    // caller asked for, narrowed by the two boxes.
+    void ConsultaCptes();
+    // The index of the image tagged `nombre` (case ignored), else of "Generico".
+    int ObtieneIndiceImagen(const QString &nombre) const;
+    // Lays out the column set of the type TC holds.
+    void Encolumnar();
+
     void CmdAceptar_Click();
     void CmdCancelar_Click();
+    void CmdBuscar_Click();
 
-    QTreeWidget *LvwComprobantes() const { return lista_; }
+    ui::ListView *ListView1() const { return lista_; }
+    QLineEdit *TxtNombre() const { return nombre_; }
+    QLineEdit *TxtNumero() const { return numero_; }
+    QPushButton *CmdBuscar() const { return buscar_; }
     QPushButton *CmdAceptar() const { return aceptar_; }
     QPushButton *CmdCancelar() const { return cancelar_; }
-    Lado lado() const { return lado_; }
+    // Whether a fill of the list is running (it yields to the user after
+    // each row); the buttons pressed meanwhile act when it ends.
+    bool Llenando() const { return llenando_; }
+    // The image index each row was given (0: none), in list order.
+    int ImagenDeFila(int row) const;
+    bool Tactil() const { return tactil_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;   // Esc
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static FilaComprobante fila(const QTreeWidgetItem *item);
+    enum class Accion { Ninguna, Buscar, Aceptar, Cancelar };
+    void Form_Load();
+    void Form_Unload();
+    void FormatoTactil();
+    // A button or key that arrives while a fill runs waits for its end.
+    bool esperar(Accion accion);
+    void llenar();
+    // Adds the row of the current record; the error dialog's answer when the
+    // user ended the run there, else 0.
+    int agregarFila(ado::Recordset &rs);
+    void anchosTactiles();
+    void aceptar();
+    void ordenar(int column);
 
-    QTreeWidget *lista_ = nullptr;
+    ui::ListView *lista_ = nullptr;
+    QLineEdit *nombre_ = nullptr;
+    QLineEdit *numero_ = nullptr;
+    QPushButton *buscar_ = nullptr;
     QPushButton *aceptar_ = nullptr;
     QPushButton *cancelar_ = nullptr;
-    Lado lado_ = Lado::Ventas;
+    QList<QIcon> imagenes_;     // ImageList1, index i + 1 has tag EtiquetasImagenes()[i]
+    QIcon imagenTactil_;        // imgTouch
+
+    bool cargado_ = false;
+    bool claseFijada_ = false;
+    ClaseLista clase_;
+    bool llenando_ = false;
+    Accion pendiente_ = Accion::Ninguna;
+    bool tactil_ = false;
+    Qt::SortOrder orden_ = Qt::AscendingOrder;
 };
 
 } // namespace voucherpicker
