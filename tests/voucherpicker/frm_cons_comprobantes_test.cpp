@@ -491,3 +491,41 @@ TEST_F(PickerTest, EveryListRunsOnTheEmbeddedEngine)
             }
     }
 }
+
+TEST_F(PickerTest, PendingQuotesOfTheValidityDaysCountedFromTheServersDay)
+{
+    const QDate hoy = QDate::currentDate();
+    const auto presupuesto = [&](const char *id, int diasAtras, int aprobado) {
+        sql(QStringLiteral("INSERT INTO V_PR_PENDIENTES (TC, IDCOMPROBANTE, FECHA, Nombre, APROBADO) VALUES "
+                           "('PR', '%1', '%2 00:00:00', 'Cliente', %3)")
+                .arg(QLatin1String(id), hoy.addDays(-diasAtras).toString(QStringLiteral("yyyy-MM-dd")))
+                .arg(aprobado));
+    };
+    presupuesto("000100000081X", 10, 0);
+    presupuesto("000100000082X", 40, 1);
+    presupuesto("000100000083X", 5, 1);
+    struct Caso {
+        const char *vigencia, *sinAprobar;
+        QStringList listados;
+    };
+    const Caso casos[] = {
+        {"", "", {"000100000083X", "000100000082X", "000100000081X"}},
+        {"-3", "", {"000100000083X", "000100000082X", "000100000081X"}},
+        {"30", "", {"000100000083X", "000100000081X"}},
+        {"30", "no", {"000100000083X"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.vigencia);
+        setting(QStringLiteral("VigenciaPresupuestos"), QLatin1String(c.vigencia));
+        setting(QStringLiteral("NPSinAprobar"), QLatin1String(c.sinAprobar));
+        const Resultado r = consultar(QStringLiteral("PR/PENDIENTES"), std::nullopt,
+                                      [](FrmConsComprobantes *) { QTest::keyClick(foco(), Qt::Key_Escape); });
+        EXPECT_EQ(columna(r, 1), c.listados);
+        // The day goes as a date literal, never as text read by the server's date order.
+        if (QLatin1String(c.vigencia) == QLatin1String("30"))
+            EXPECT_TRUE(ultimaLista("V_PR_PENDIENTES").contains(
+                QStringLiteral(" and fecha >= CONVERT(datetime, '") + hoy.addDays(-30).toString(QStringLiteral("yyyy-MM-dd"))
+                + QStringLiteral(" 00:00:00', 120) ")));
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
