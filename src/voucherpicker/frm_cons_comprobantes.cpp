@@ -21,6 +21,9 @@
 #include "voucherpicker/columnas.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <utility>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -34,6 +37,7 @@ namespace {
 constexpr int kRolImagen = Qt::UserRole + 1;
 constexpr int kErrCampoInexistente = 3265;
 constexpr int kErrValorInvalido = 380;
+constexpr int kMostrarCadaMs = 100;
 
 bool es(const QString &tc, const char *t) { return vb::sameText(tc, QLatin1String(t)); }
 
@@ -115,6 +119,9 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget *parent) : QDialog(parent)
     ui::placeTwips(buscar_, 7440, 120, 1575, 255);
     lista_ = new ui::ListView(this);
     lista_->setObjectName(QStringLiteral("ListView1"));
+    // Report rows are one line each: the list lays out thousands of them
+    // without measuring every one.
+    lista_->setUniformRowHeights(true);
     ui::placeTwips(lista_, 0, 480, 11535, 4095);
     aceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
     aceptar_->setObjectName(QStringLiteral("CmdAceptar"));
@@ -368,10 +375,20 @@ void FrmConsComprobantes::llenar()
     pasos.push_back([&] { db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });
     pasos.push_back([&] { vacio = rs->BOF() && rs->EOF(); });
     pasos.push_back([&] {
+        // After each row the window takes the user's keys and clicks; the rows
+        // read join the list a few times a second, so that it lays itself out
+        // and repaints then, not once a row.
+        QElapsedTimer mostrado;
+        mostrado.start();
+        const auto alFinal = qScopeGuard([this] { volcarFilas(); });
         while (!vacio && !rs->EOF()) {
             if (agregarFila(*rs) != 0)
                 break;   // the user ended the run in the error dialog
             rs->MoveNext();
+            if (mostrado.elapsed() >= kMostrarCadaMs) {
+                volcarFilas();
+                mostrado.restart();
+            }
             ui::services().DoEvents();
         }
     });
@@ -507,20 +524,26 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs)
         return respuesta;
 
     const QString etiqueta = ImagenFila(clase_, marcas);
-    const int imagen = etiqueta.isEmpty() ? 0 : ObtieneIndiceImagen(etiqueta);
-    const int r = lista_->addRow(celdas.value(0));
-    for (int c = 1; c < celdas.size(); ++c)
-        lista_->setText(r, c, celdas[c]);
-    lista_->topLevelItem(r)->setData(0, kRolImagen, imagen);
-    if (tactil_)
-        lista_->setIcon(r, imagenTactil_);
-    else if (imagen > 0)
-        lista_->setIcon(r, imagenes_.value(imagen - 1));
-    if (resaltar) {
-        lista_->setCellBold(r, 4, true);
-        lista_->setCellColor(r, 4, QColor(255, 128, 0));
-    }
+    llegadas_.push_back({celdas, etiqueta.isEmpty() ? 0 : ObtieneIndiceImagen(etiqueta), resaltar});
     return 0;
+}
+
+void FrmConsComprobantes::volcarFilas()
+{
+    for (const FilaLeida &f : std::exchange(llegadas_, {})) {
+        const int r = lista_->addRow(f.celdas.value(0));
+        for (int c = 1; c < f.celdas.size(); ++c)
+            lista_->setText(r, c, f.celdas[c]);
+        lista_->topLevelItem(r)->setData(0, kRolImagen, f.imagen);
+        if (tactil_)
+            lista_->setIcon(r, imagenTactil_);
+        else if (f.imagen > 0)
+            lista_->setIcon(r, imagenes_.value(f.imagen - 1));
+        if (f.resaltar) {
+            lista_->setCellBold(r, 4, true);
+            lista_->setCellColor(r, 4, QColor(255, 128, 0));
+        }
+    }
 }
 
 bool FrmConsComprobantes::eventFilter(QObject *watched, QEvent *event)
@@ -533,12 +556,11 @@ bool FrmConsComprobantes::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == nombre_) {
-                numero_->setFocus();
-                return true;
-            }
-            if (watched == numero_) {
-                buscar_->setFocus();
+            // Enter walks the boxes as Tab does, and the button it reaches
+            // shows its focus as after Tab.
+            if (watched == nombre_ || watched == numero_) {
+                setAttribute(Qt::WA_KeyboardFocusChange);
+                (watched == nombre_ ? static_cast<QWidget *>(numero_) : buscar_)->setFocus(Qt::TabFocusReason);
                 return true;
             }
             if (watched == lista_) {

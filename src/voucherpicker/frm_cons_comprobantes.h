@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QLineEdit;
 class QPushButton;
 
@@ -79,6 +81,8 @@ private:
     // user ended the run there, else 0.
     int agregarFila(ado::Recordset &rs);
     void anchosTactiles();
+    // Adds the rows read since the last time to the list.
+    void volcarFilas();
     void aceptar();
     void ordenar(int column);
 
@@ -90,6 +94,14 @@ private:
     QPushButton *cancelar_ = nullptr;
     QList<QIcon> imagenes_;     // ImageList1, index i + 1 has tag EtiquetasImagenes()[i]
     QIcon imagenTactil_;        // imgTouch
+
+    // Rows read and not yet shown.
+    struct FilaLeida {
+        QStringList celdas;
+        int imagen = 0;
+        bool resaltar = false;
+    };
+    std::vector<FilaLeida> llegadas_;
 
     bool cargado_ = false;
     bool claseFijada_ = false;
