@@ -5,7 +5,7 @@
 // lookups and nothing shown. Best of five turns each; the ratio is the figure.
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
-#include "demodb/demodb.h"
+#include "demo_abierta.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/regional.h"
@@ -87,22 +87,8 @@ int main(int argc, char **argv)
     QTemporaryDir carpeta;
     dorvzel2::setProgramFolder(carpeta.path());
     const QString ruta = carpeta.filePath(QStringLiteral("bench.db"));
-    demodb::Options options;
-    options.orders = 1;
-    QString error;
-    if (!demodb::create(ruta, options, &error)) {
-        out << "cannot create the database: " << error << '\n';
+    if (!abrirDemo(ruta, 1, out))
         return 1;
-    }
-    session::session().gUsuarioLogeado = QStringLiteral("DEMO");
-    data::DB_Dll &db = data::gDB();
-    db.gServidor = QStringLiteral("sqlite");
-    db.gDBName = ruta;
-    db.OpenServerADODB(false, 3, QString(), false, false);
-    if (!db.gOpenFlag) {
-        out << "cannot open the database\n";
-        return 1;
-    }
     ejecutar(QStringLiteral("DELETE FROM C_MV_CPTE"));
     escribirOrdenes(ordenes);
 

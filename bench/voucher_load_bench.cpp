@@ -10,7 +10,7 @@
 //
 //   voucher_load_bench [--lines N]     (default 500)
 #include "data/db_dll.h"
-#include "demodb/demodb.h"
+#include "demo_abierta.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/regional.h"
@@ -127,26 +127,12 @@ int main(int argc, char **argv)
     ui::ScriptedUi scripted;
     ui::ScopedServices servicios(scripted);
     const QString ruta = carpeta.filePath(QStringLiteral("bench.db"));
-    demodb::Options options;
-    options.orders = 1;
-    QString error;
-    if (!demodb::create(ruta, options, &error)) {
-        out << "cannot create the database: " << error << '\n';
+    if (!abrirDemo(ruta, 1, out))
         return 1;
-    }
-    session::session().gUsuarioLogeado = QStringLiteral("DEMO");
     // The units the completion converts each line into.
     session::session().gUnidadMedidaBL = QStringLiteral("BL");
     session::session().gUnidadMedidaKG = QStringLiteral("KG");
     session::session().gUnidadMedidaM3 = QStringLiteral("M3");
-    data::DB_Dll &db = data::gDB();
-    db.gServidor = QStringLiteral("sqlite");
-    db.gDBName = ruta;
-    db.OpenServerADODB(false, 3, QString(), false, false);
-    if (!db.gOpenFlag) {
-        out << "cannot open the database\n";
-        return 1;
-    }
     escribirFactura(lineas);
 
     ui::FixedTextMeasure medida{100};
