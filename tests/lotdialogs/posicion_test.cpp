@@ -146,6 +146,34 @@ INSTANTIATE_TEST_SUITE_P(Casos, CeldaPosicion,
                                            CasoPosicion{"Blank", "", "", 0}),
                          [](const auto &info) { return std::string(info.param.nombre); });
 
+TEST_F(Posiciones, OnlyTheQuantityOpensTheEditorAndTheKeyGivesItsStartText)
+{
+    posicion(QStringLiteral("A1"), 1);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 3);
+    saldo(QStringLiteral("ART1"), QString(), QString(), 3);
+    lotdialogs::FrmLoteyPosicion w;
+    abrir(w, 1, false);
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    w.MSFlexGrid1->setRow(1);
+    for (int col = 0; col < 4; ++col) {
+        w.MSFlexGrid1->setCol(col);
+        teclear(QStringLiteral("7"));
+        EXPECT_FALSE(w.TxtEdit->isVisible()) << col;
+    }
+    w.MSFlexGrid1->setCol(4);
+    pulsar(Qt::Key_Backspace);
+    ASSERT_TRUE(w.TxtEdit->isVisible());
+    EXPECT_EQ(w.TxtEdit->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.TxtEdit->cursorPosition(), 1);
+    EXPECT_EQ(w.TxtEdit->property("DataField").toString(), QStringLiteral("Cantidad"));
+    pulsar(Qt::Key_Escape);
+    EXPECT_FALSE(w.TxtEdit->isVisible());
+    teclear(QStringLiteral("2"));
+    EXPECT_EQ(w.TxtEdit->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.TxtEdit->geometry().topLeft(),
+              w.MSFlexGrid1->mapTo(&w, w.MSFlexGrid1->cellRectPixels(1, 4).topLeft()));
+}
+
 TEST_F(Posiciones, AQuantityThatIsNoNumberGoesToTheErrorDialog)
 {
     posicion(QStringLiteral("A1"), 1);
