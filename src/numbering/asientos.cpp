@@ -80,10 +80,12 @@ long ValidaTCRegistraciones(const vb::Variant &MesOperativo, const vb::Variant &
                                ? QStringLiteral(" AND (TIPO_REG = ") + data::LiteralSQL(vb::Chr(255) + QStringLiteral("RS"))
                                      + QStringLiteral(" OR TIPO_REG = '') AND PERIODO = ") + periodo
                                : QStringLiteral(" AND TIPO_REG = ") + data::LiteralSQL(tipo) + QStringLiteral(" AND PERIODO = ") + periodo;
+    // Inside a caller's transaction the reads hold their rows until it ends (SQL
+    // Server): two postings at once never take the same number.
     const QString mayorAsientos = QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS "
-                                                 "WITH(NOLOCK) WHERE MES_OPERATIVO = ")
+                                                 "WITH (UPDLOCK, HOLDLOCK) WHERE MES_OPERATIVO = ")
                                   + mes + filtro;
-    const QString centros = QStringLiteral(" FROM @ADMIN_MV_ASIENTOSCCOSTO WITH(NOLOCK) WHERE MES_OPERATIVO = ") + mes
+    const QString centros = QStringLiteral(" FROM @ADMIN_MV_ASIENTOSCCOSTO WITH (UPDLOCK, HOLDLOCK) WHERE MES_OPERATIVO = ") + mes
                             + filtro;
 
     data::DB_Dll &db = data::gDB();

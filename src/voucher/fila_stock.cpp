@@ -173,8 +173,16 @@ private:
     void despacho()
     {
         QString controlador, procedencia;
-        if (!vb::Trim(it_.lote).isEmpty())
-            lookup::BuscarDespacho(it_.lote, controlador, procedencia);
+        if (!vb::Trim(it_.lote).isEmpty()) {
+            const auto guardado = e_.despachoLote.constFind(it_.lote);
+            if (guardado != e_.despachoLote.cend()) {
+                controlador = guardado->first;
+                procedencia = guardado->second;
+            } else {
+                lookup::BuscarDespacho(it_.lote, controlador, procedencia);
+                e_.despachoLote.insert(it_.lote, {controlador, procedencia});
+            }
+        }
         QString ctrl = vb::Trim(celda(cControladoPor));
         if (ctrl.isEmpty())
             ctrl = vb::Trim(sinApostrofes(vb::Trim(celda(cLoteAduana))));
@@ -246,12 +254,18 @@ private:
     {
         QString a = vb::Trim(p_.Cuenta);
         if (vb::sameText(a, QStringLiteral("PorDefault"))) {
-            a = vb::Trim(data::gDB()
-                             .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(), QStringLiteral("CUENTAPROVEEDOR"),
-                                         QStringLiteral("IDARTICULO"))
-                             .toString());
-            if (a.isEmpty())
-                a = kNull;
+            const auto leida = e_.cuentaArticulo.constFind(articulo());
+            if (leida != e_.cuentaArticulo.cend()) {
+                a = *leida;
+            } else {
+                a = vb::Trim(data::gDB()
+                                 .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(),
+                                             QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("IDARTICULO"))
+                                 .toString());
+                if (a.isEmpty())
+                    a = kNull;
+                e_.cuentaArticulo.insert(articulo(), a);
+            }
         }
         if (!esMarcaNull(a))
             campo("CuentaProveedor", texto(a));
@@ -267,15 +281,20 @@ private:
               esMarcaNull(p_.IdMotivoStock) ? kNull : texto(codigo(vb::Trim(p_.IdMotivoStock), 4)));
     }
 
-    vb::Currency costo() const
+    vb::Currency costo()
     {
         const vb::Currency propio = importe(celda(cCosto));
         if (propio != vb::Currency())
             return propio;
+        const auto leido = e_.costoArticulo.constFind(articulo());
+        if (leido != e_.costoArticulo.cend())
+            return *leido;
         const vb::Variant maestro = data::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(),
                                                            QStringLiteral("Costo"), QStringLiteral("idarticulo"), 8,
                                                            QString(), false);
-        return importe(maestro.isNull() || maestro.isEmpty() ? QString() : maestro.toString());
+        const vb::Currency costo = importe(maestro.isNull() || maestro.isEmpty() ? QString() : maestro.toString());
+        e_.costoArticulo.insert(articulo(), costo);
+        return costo;
     }
 
     void origen()

@@ -5,6 +5,7 @@
 #include "platform/runtime/variant.h"
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 
 namespace ui {
@@ -52,6 +53,11 @@ struct EstadoPosteo {
     QHash<int, QString> depositoLinea;   // pass 1's deposit of each grid line (a literal)
     bool enComodato = false;             // some line is goods on loan; never goes back
     QString cuentaItem;                  // the account of the last item, for its entry
+    // What the masters say does not change within a posting: each article's
+    // account and cost, and each lot's customs dispatch, are read once.
+    QHash<QString, QString> cuentaArticulo;
+    QHash<QString, vb::Currency> costoArticulo;
+    QHash<QString, QPair<QString, QString>> despachoLote;
 };
 
 // One item of a grid line.

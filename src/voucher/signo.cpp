@@ -29,9 +29,12 @@ QString sentenciaSPNL(const QString &Tcp, const QString &IdCptep)
            + QStringLiteral(" and idcomprobante_origen = ") + data::LiteralSQL(IdCptep);
 }
 
+// Held until the posting's transaction ends (SQL Server): two postings at once
+// never take the same lot.
 QString sentenciaLoteAutomatico()
 {
-    return QStringLiteral("SELECT MAX(NroLote) AS Maximo From v_mv_stock WHERE (SUBSTRING(NroLote, 1, 1) = ' ') ");
+    return QStringLiteral("SELECT MAX(NroLote) AS Maximo From v_mv_stock WITH (UPDLOCK, HOLDLOCK) WHERE (SUBSTRING(NroLote, 1, 1) "
+                          "= ' ') ");
 }
 
 // The row of V_TA_CPTE that decides a sign.

@@ -120,7 +120,8 @@ TEST_F(SignoTest, NextAutomaticLot)
     voucher::ClsCmnCptes c;
     EXPECT_EQ(c.ObtieneLoteAutomatico(), QStringLiteral("1"));
     EXPECT_EQ(trace.last(),
-              QStringLiteral("SELECT MAX(NroLote) AS Maximo From v_mv_stock WHERE (SUBSTRING(NroLote, 1, 1) = ' ') "));
+              QStringLiteral("SELECT MAX(NroLote) AS Maximo From v_mv_stock WITH (UPDLOCK, HOLDLOCK) WHERE "
+                             "(SUBSTRING(NroLote, 1, 1) = ' ') "));
     const auto enAncho = [](int n) { return QString::number(n).rightJustified(25, QLatin1Char(' ')); };
     movimiento(QStringLiteral("IR"), QStringLiteral("L9"));
     movimiento(QStringLiteral("IR"), QStringLiteral("9999"));
