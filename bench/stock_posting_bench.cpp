@@ -6,8 +6,9 @@
 // C API, in the same run. The statement trace gives the statements per line.
 //
 //   stock_posting_bench [--lines N]     (default 1000)
+#include "demo_abierta.h"
+
 #include "data/db_dll.h"
-#include "demodb/demodb.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/regional.h"
@@ -161,25 +162,11 @@ int main(int argc, char **argv)
     ui::ScriptedUi scripted;
     ui::ScopedServices servicios(scripted);
     const QString ruta = carpeta.filePath(QStringLiteral("bench.db"));
-    demodb::Options options;
-    options.orders = 1;
-    QString error;
-    if (!demodb::create(ruta, options, &error)) {
-        out << "cannot create the database: " << error << '\n';
+    if (!abrirDemo(ruta, 1, out))
         return 1;
-    }
     session::SessionState &s = session::session();
-    s.gUsuarioLogeado = QStringLiteral("DEMO");
     s.gUNegocio = QStringLiteral("   1");
     s.gPeriodo = 2024;
-    data::DB_Dll &db = data::gDB();
-    db.gServidor = QStringLiteral("sqlite");
-    db.gDBName = ruta;
-    db.OpenServerADODB(false, 3, QString(), false, false);
-    if (!db.gOpenFlag) {
-        out << "cannot open the database\n";
-        return 1;
-    }
     prepararBase();
 
     ui::MemoryGrid grid;
