@@ -177,6 +177,58 @@ TEST_F(ActualizaStockTest, ItemsOfALine)
     (void)s;
 }
 
+// A size lot is stored as its incoming row stored it, a numeric one
+// right-aligned too, so that the two rows are the same lot.
+TEST_F(ActualizaStockTest, ASizeLotGoesOutAsItCameIn)
+{
+    linea(1, {{0, "C1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {64, "1"}, {24, "|5ÿ|"}, {25, "|2|"}});
+    postear(QStringLiteral("AJP"));
+    postear(QStringLiteral("AJN"), QStringLiteral("000100000013X"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_EQ(valor(QStringLiteral("SELECT group_concat('[' || NROLOTE || ']' || printf('%g', Cantidad), ' ') FROM "
+                                   "V_MV_STOCK")),
+              QStringLiteral("[                        5]2 [                        5]-2"));
+}
+
+// "ELDELGRID" as deposit: each row takes its line's column 6, the default
+// deposit where it is blank, also when the caller imposes the sign.
+TEST_F(ActualizaStockTest, DepositOfEachLine)
+{
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {6, "7"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    for (std::int16_t signo : {0, 1}) {
+        SCOPED_TRACE(signo);
+        sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        a = {};
+        a.IdDeposito = QStringLiteral("eldelgrid");
+        a.SignoRemota = signo;
+        postear(QStringLiteral("AJP"));
+        ASSERT_FALSE(a.HayError) << cajas();
+        EXPECT_EQ(filas(), (QStringList{QStringLiteral("AJP|P1|~|~|1|1|   7"), QStringLiteral("AJP|C1|~|~|1|2|   1")}));
+        EXPECT_EQ(a.IdDeposito, QStringLiteral("ELDELGRID"));
+    }
+}
+
+// The entry of a line of three lots is asked once: the line's cost is booked
+// once, not once per lot.
+TEST_F(ActualizaStockTest, ALineOfThreeLotsIsBookedOnce)
+{
+    setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
+    objeto = std::make_unique<voucher::ClsCmnCptes>();
+    sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.3.01' WHERE IDARTICULO IN ('P1', 'C1')"));
+    sql(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
+                       "('   3', 'Ajuste', '5.1.03')"));
+    linea(1, {{0, "C1"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {41, "2"}, {23, "1"}, {24, "|L1|L2|L3|"}, {25, "|1|1|1|"}});
+    linea(2, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {41, "10"}});
+    a.fecha = QStringLiteral("05/03/2024");
+    postear(QStringLiteral("AJN"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_EQ(filas().size(), 4);
+    EXPECT_EQ(valor(QStringLiteral("SELECT group_concat(Cuenta || ' ' || [DEBE-HABER] || ' ' || printf('%g', Importe), "
+                                   "', ') FROM MV_ASIENTOS")),
+              QStringLiteral("5.1.03 D 16, 1.3.01 H 16"));
+}
+
 TEST_F(ActualizaStockTest, TransferGoesOutThenInAndItsInputsTwice)
 {
     insumo("P1", "C1", "UN", 2);
