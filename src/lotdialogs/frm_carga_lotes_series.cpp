@@ -172,7 +172,7 @@ void FrmCargaLotesySeries::InicializaGrid()
         g.setTextMatrix(0, 3, QStringLiteral("Número de Serie"));
         for (int r = 1; r < filas; ++r)
             g.setTextMatrix(r, 1, QString::number(r));
-        g.setColAlignment(1, ui::flexAlignCenterCenter);
+        g.setFixedAlignment(1, ui::flexAlignCenterCenter);
     } else {
         g.setTextMatrix(0, 1,
                         EsSerie  ? QStringLiteral("Número de Serie")

@@ -131,6 +131,7 @@ TEST_F(EntradaLotes, ALotAndSerialArticleTakesBothPerUnit)
     EXPECT_EQ(w.MSFlexGrid1->TextMatrix(0, 2), QStringLiteral("Número de Lote"));
     EXPECT_EQ(w.MSFlexGrid1->TextMatrix(0, 3), QStringLiteral("Número de Serie"));
     EXPECT_EQ(columna(w, 1), (QStringList{"1", "2"}));
+    EXPECT_EQ(w.MSFlexGrid1->effectiveAlignment(1, 1), ui::flexAlignCenterCenter);
     EXPECT_EQ(columna(w, 2), (QStringList{"L1", "-"}));
     ASSERT_NO_FATAL_FAILURE(mostrar(w));
     // Enter on the lot goes to the serial, on the serial to the next unit's lot.
