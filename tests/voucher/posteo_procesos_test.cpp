@@ -103,9 +103,11 @@ TEST_F(PosteoProcesosTest, AKillAtAnyMomentLeavesAllOrNone)
         const long lineasAsiento = cuenta(archivo, asiento);
         ASSERT_GT(lineasAsiento, 0);
         int enteras = 0, vacias = 0;
-        for (int vuelta = 0; vuelta < 6; ++vuelta) {
+        // Up to a quarter past the whole run, so that some kills come after the
+        // commit, or too late to kill anything.
+        for (int vuelta = 0; vuelta < 8; ++vuelta) {
             archivo = copia();
-            const int espera = int(azar.bounded(quint32(duracion + 1)));
+            const int espera = int(azar.bounded(quint32(duracion * 5 / 4 + 1)));
             const QString salida = correr(archivo, args, espera, &terminado);
             const long quedan = cuenta(archivo, filas);
             const long lineas = cuenta(archivo, asiento);
