@@ -523,6 +523,21 @@ TEST_F(ActualizaStockTest, ARefusedRowLeavesNothingOfTheVoucher)
     }
 }
 
+// A truncation inside the posting is its failure: the data layer neither
+// clears it nor tells the user on its own; the posting rolls back and says so once.
+TEST_F(ActualizaStockTest, ATruncationRollsThePostingBack)
+{
+    sqliteExec(QStringLiteral("CREATE TRIGGER corte BEFORE INSERT ON V_MV_STOCK WHEN NEW.Secuencia = 2 BEGIN "
+                              "SELECT RAISE(ABORT, 'String or binary data would be truncated.'); END"));
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    postear(QStringLiteral("AJP"));
+    EXPECT_TRUE(a.HayError);
+    EXPECT_TRUE(filas().isEmpty());
+    ASSERT_EQ(boxes().size(), 1) << cajas();
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Aviso al operador"));
+}
+
 // A run-time failure (a lot too long to store) goes to the error dialog; an
 // abort there leaves nothing stored and the caller's text as it came.
 TEST_F(ActualizaStockTest, AnAbortInTheErrorDialogLeavesNothing)
