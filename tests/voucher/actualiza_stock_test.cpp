@@ -190,6 +190,19 @@ TEST_F(ActualizaStockTest, ASizeLotGoesOutAsItCameIn)
               QStringLiteral("[                        5]2 [                        5]-2"));
 }
 
+// A line of packages without a quantity posts its packages; a line of neither
+// posts nothing and uses no sequence number.
+TEST_F(ActualizaStockTest, PackagesWithoutQuantity)
+{
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "0"}, {44, "UN"}, {66, "2"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "0"}, {44, "UN"}});
+    linea(3, {{0, "C1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    postear(QStringLiteral("AJP"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_EQ(filas(), (QStringList{QStringLiteral("AJP|P1|~|~|0|1|   1"), QStringLiteral("AJP|C1|~|~|1|2|   1")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CANT_BL FROM V_MV_STOCK WHERE idarticulo = 'P1'")), QStringLiteral("2"));
+}
+
 // "ELDELGRID" as deposit: each row takes its line's column 6, the default
 // deposit where it is blank, also when the caller imposes the sign.
 TEST_F(ActualizaStockTest, DepositOfEachLine)
