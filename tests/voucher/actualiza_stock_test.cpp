@@ -613,6 +613,29 @@ TEST_F(ActualizaStockTest, HostileTextStaysInItsLiterals)
     EXPECT_FALSE(a.HayError);
 }
 
+// Over ODBC too: a posting is stored whole, and a refused row leaves nothing.
+TEST_F(ActualizaStockTest, WholeOrNothingOverOdbc)
+{
+    if (!testsupport::odbcDriverInstalled(QStringLiteral("SQLite3")))
+        GTEST_SKIP() << "no SQLite3 ODBC driver";
+    ASSERT_NO_FATAL_FAILURE(reabrirPorOdbc());
+    insumo("P1", "C1", "UN", 2);
+    for (int r = 1; r <= 4; ++r)
+        linea(r, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {23, "1"}, {24, "|L1|L2|"}, {25, "|1|1|"}});
+    postear(QStringLiteral("RM"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_EQ(filas(QStringLiteral("TC = 'RM'")).size(), 8);
+    EXPECT_EQ(filas(QStringLiteral("TC = 'PE'")).size(), 4);
+
+    sqliteExec(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON V_MV_STOCK WHEN NEW.Secuencia = 3 "
+                              "BEGIN SELECT RAISE(ABORT, 'Fila rechazada'); END"));
+    sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+    a = {};
+    postear(QStringLiteral("RM"));
+    EXPECT_TRUE(a.HayError);
+    EXPECT_TRUE(filas().isEmpty()) << filas().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ActualizaStockTest, OnePostingOnTheFlexGrid)
 {
     VoucherWindow w(GridKind::Flex);
