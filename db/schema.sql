@@ -151,7 +151,9 @@ CREATE TABLE MA_CUENTAS (
     Descripcion    varchar(60) COLLATE SQLSRV,
     Titulo         bit NOT NULL DEFAULT 0,
     Cuit           varchar(13) COLLATE SQLSRV,
-    Confidencial   bit NOT NULL DEFAULT 0
+    Confidencial   bit NOT NULL DEFAULT 0,
+    -- The account's kind ('PR' a provider's account).
+    TIPOVISTA      varchar(2)  COLLATE SQLSRV
 );
 CREATE INDEX IX_MA_CUENTAS_CodigoOpcional ON MA_CUENTAS (CodigoOpcional);
 
@@ -300,7 +302,9 @@ CREATE TABLE V_MA_ARTICULOS (
     procedencia    varchar(20)  COLLATE SQLSRV,
     Costo          money,
     -- The article's stock account, the other side of a stock entry.
-    cuentacontableC varchar(15) COLLATE SQLSRV
+    cuentacontableC varchar(15) COLLATE SQLSRV,
+    -- The article's rubro (product group), which storage positions may be meant for.
+    IdRubro        varchar(4)   COLLATE SQLSRV
 );
 
 -- Article types. The loader looks a type up by IdTipo, the totals grid by Tipo:
@@ -354,6 +358,41 @@ CREATE TABLE MA_POSICIONES (
 CREATE TABLE TA_CCOSTO (
     CODIGO      varchar(15) COLLATE SQLSRV NOT NULL PRIMARY KEY,
     Descripcion varchar(50) COLLATE SQLSRV
+);
+
+-- Purchase requisitions: one header per requisition (FechaOrdenCpra set once a
+-- purchase order was made of it) and its lines; a line is open while Estado is
+-- 1, and SCOT names the request for quotation that took it.
+CREATE TABLE SolicitudCpra (
+    NroSolicitud      varchar(13)  COLLATE SQLSRV NOT NULL PRIMARY KEY,
+    FechaCarga        datetime,
+    FechaComprometido datetime,
+    Usuario           varchar(30)  COLLATE SQLSRV,
+    Comentario        varchar(255) COLLATE SQLSRV,
+    FechaOrdenCpra    datetime,
+    ProveedorSug      varchar(15)  COLLATE SQLSRV,
+    UNegocio          varchar(4)   COLLATE SQLSRV
+);
+CREATE TABLE SolicitudCpraDet (
+    NroSolicitud varchar(13)  COLLATE SQLSRV NOT NULL,
+    Id           INTEGER PRIMARY KEY AUTOINCREMENT,
+    IdArticulo   varchar(25)  COLLATE SQLSRV,
+    Descripcion  varchar(255) COLLATE SQLSRV,
+    Cantidad     float,
+    UniMed       varchar(4)   COLLATE SQLSRV,
+    Estado       smallint NOT NULL DEFAULT 1,
+    SCOT         varchar(13)  COLLATE SQLSRV
+);
+CREATE INDEX IX_SolicitudCpraDet ON SolicitudCpraDet (NroSolicitud, Estado);
+
+-- Storage positions and what each is meant for (an article, a rubro or an
+-- article type), with its capacity; a position's code begins with its deposit's.
+CREATE TABLE V_MA_POSIC (
+    IdPosicion varchar(15) COLLATE SQLSRV NOT NULL,
+    IdArticulo varchar(25) COLLATE SQLSRV,
+    IdRubro    varchar(4)  COLLATE SQLSRV,
+    IdTipo     varchar(4)  COLLATE SQLSRV,
+    Capacidad  float NOT NULL DEFAULT 0
 );
 
 CREATE VIEW VT_MA_ARTICULOS AS
@@ -525,7 +564,8 @@ CREATE TABLE C_MV_CPTEINSUMOS (
     IDCOMPROBANTE          varchar(13)   COLLATE SQLSRV NOT NULL,
     IdComplemento          int NOT NULL DEFAULT 0,
     CUENTA                 varchar(15)   COLLATE SQLSRV,
-    ID                     int NOT NULL,
+    -- A request for quotation's lines give no ID.
+    ID                     int NOT NULL DEFAULT 0,
     Secuencia              int,
     IDARTICULO             varchar(25)   COLLATE SQLSRV,
     Descripcion            varchar(100)  COLLATE SQLSRV,

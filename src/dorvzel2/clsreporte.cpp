@@ -12,7 +12,33 @@ ClsReporteTabla::Viewer &viewerStore()
     return viewer;
 }
 
+ClsReporte::Impresora &impresoraStore()
+{
+    static ClsReporte::Impresora impresora;
+    return impresora;
+}
+
 } // namespace
+
+void ClsReporte::setImpresora(Impresora impresora) { impresoraStore() = std::move(impresora); }
+
+void ClsReporte::Imprimir(const QString &reporte, const QStringList &textos, const QString &seleccion,
+                          const QStringList &formulas) const
+{
+    PedidoImpresion p;
+    p.reporte = reporte;
+    p.textos = int(textos.size());
+    p.seleccion = seleccion;
+    p.formulas = formulas;
+    for (int i = 0; i < 3; ++i)
+        p.opciones[i] = opciones_[i];
+    if (impresoraStore()) {
+        impresoraStore()(p);
+        return;
+    }
+    ui::services().MsgBox(QStringLiteral("No hay una impresora de reportes disponible para ") + reporte,
+                          ui::vbInformation, reporte);
+}
 
 void ClsReporteTabla::setViewer(Viewer viewer) { viewerStore() = std::move(viewer); }
 

@@ -76,6 +76,12 @@ struct SessionState {
     int gCondIvaEmpresa = 0;      // the company's VAT condition code
     QString gCondIvaTexto;        // the VAT condition text of the last company-data read
     QString gTopDefault;
+    // The length of the deposit prefix of a storage-position code; nothing
+    // assigns it, so it holds 0 (the position finder then takes the deposit
+    // code's own length).
+    int gLargoDeposito = 0;
+    // The date the date picker left last.
+    QString gFechaSeleccionada;
 };
 
 SessionState &session();

@@ -466,6 +466,64 @@ bool insertVouchers(sqlite3 *db, const Options &options, const std::vector<Accou
     return true;
 }
 
+// Purchase requisitions and what the requests for quotation use beside them:
+// the accounts of the suppliers marked as provider accounts, the article types
+// (brands) and rubros, the request-for-quotation book and storage positions.
+// The requisitions ask for the first articles, one of them in two requisitions;
+// the last one already became a purchase order.
+bool insertRequisitions(sqlite3 *db, int articleCount, QString *error)
+{
+    const int width = std::max(4, int(QString::number(articleCount).size()));
+    Insert types(db, "INSERT INTO V_TA_TipoArticulo (IdTipo, Tipo, Descripcion) VALUES (?, ?, ?)");
+    const std::array<const char *, 3> brands = {"ACME", "DEL SUR", "NORTE"};
+    for (int i = 0; i < 3; ++i)
+        if (!types.text(code(i + 1)).text(code(i + 1)).text(QString::fromLatin1(brands[size_t(i)])).run(error))
+            return false;
+    Insert book(db, "INSERT INTO V_TA_CPTE (CODIGO, Talonario, DESCRIPCION, Letras, Sistema, X_SUC_DEFAULT, X_ULTIMO_NRO,"
+                    " X_NRO_DESDE, X_NRO_HASTA) VALUES ('SCOT', 1, ?, 'X', 'COMPRAS', 1, 1, 1, 99999999)");
+    if (!book.text(QString::fromUtf8("SOLICITUD DE COTIZACIÓN")).run(error))
+        return false;
+    for (const char *sql : {"UPDATE MA_CUENTAS SET TIPOVISTA = 'PR' WHERE Codigo IN (SELECT CODIGO FROM VT_PROVEEDORES)",
+                            "UPDATE V_MA_ARTICULOS SET IdRubro = SUBSTR(IdFamilia, 1, 2)"}) {
+        char *message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            if (error)
+                *error = QString::fromUtf8(message);
+            sqlite3_free(message);
+            return false;
+        }
+    }
+    Insert header(db, "INSERT INTO SolicitudCpra (NroSolicitud, FechaCarga, FechaComprometido, Usuario, Comentario,"
+                      " FechaOrdenCpra, ProveedorSug, UNegocio) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    Insert line(db, "INSERT INTO SolicitudCpraDet (NroSolicitud, IdArticulo, Descripcion, Cantidad, UniMed, Estado)"
+                    " VALUES (?, ?, ?, ?, ?, 1)");
+    const std::array<const char *, 4> items = {"TORNILLO", "TUERCA", "ARANDELA", "MARTILLO"};
+    for (int r = 0; r < kRequisitions; ++r) {
+        const QString nro = QStringLiteral("0001") + zeros(r + 1, 8) + QLatin1Char('X');
+        const User &user = kUsers[size_t(r) % kUsers.size()];
+        const QString day = QStringLiteral("2025-12-%1").arg(r + 1, 2, 10, QLatin1Char('0'));
+        const bool ordered = r == kRequisitions - 1;
+        if (!header.text(nro).text(day + QStringLiteral(" 00:00:00")).text(QStringLiteral("2026-01-15 00:00:00"))
+                 .text(QString::fromUtf8(user.name)).text(QStringLiteral("Reposición %1").arg(r + 1))
+                 .textOrNull(ordered ? QStringLiteral("2025-12-20 00:00:00") : QString())
+                 .text(QStringLiteral("100001")).text(code(1 + r % kBusinessUnits)).run(error))
+            return false;
+        for (int k = 0; k < 2 + r % 2; ++k) {
+            const int article = (r + k) % std::max(1, std::min(articleCount, int(items.size()))) + 1;
+            const QString description = QStringLiteral("%1 MODELO %2").arg(QString::fromLatin1(items[size_t(article - 1)])).arg(article);
+            if (!line.text(nro).text(articleCode(article, width)).text(description).real(2 + k + r)
+                     .text(QStringLiteral("UN")).run(error))
+                return false;
+        }
+    }
+    Insert positions(db, "INSERT INTO V_MA_POSIC (IdPosicion, IdArticulo, IdRubro, IdTipo, Capacidad) VALUES (?, ?, ?, ?, ?)");
+    if (!positions.text(QStringLiteral("1A01")).text(articleCode(1, width)).null().null().real(10).run(error)
+        || !positions.text(QStringLiteral("1A02")).null().text(QStringLiteral("01")).null().real(20).run(error)
+        || !positions.text(QStringLiteral("1B01")).null().null().text(code(1)).real(30).run(error))
+        return false;
+    return true;
+}
+
 // ------------------------------------------------------------------ files
 
 // Writes a database into a fresh file beside `path` and moves it into place at the
@@ -525,7 +583,7 @@ bool create(const QString &path, const Options &options, QString *error)
         return insertAccounts(db, accounts, err) && insertCodeTables(db, err)
                && insertArticles(db, options.articles, err) && insertSuppliersAndContacts(db, accounts, err)
                && insertUsersAndMenu(db, err) && insertConfiguration(db, err)
-               && insertVouchers(db, options, accounts, err);
+               && insertVouchers(db, options, accounts, err) && insertRequisitions(db, options.articles, err);
     };
     return writeDatabase(path, options.replace, sql::kSchema, fill, error);
 }

@@ -25,6 +25,7 @@ inline constexpr int kDeposits = 5;          // V_TA_DEPOSITO "   1".."   5"
 inline constexpr int kBusinessUnits = 3;     // V_TA_UNIDADNEGOCIO "   1".."   3"
 inline constexpr int kSuppliers = 40;        // VT_PROVEEDORES: the accounts 100001.. (every tenth dropped)
 inline constexpr int kContacts = 12;         // MA_CONTACTOS "C001".."C012"
+inline constexpr int kRequisitions = 6;     // SolicitudCpra "000100000001X".. (the last one ordered)
 inline constexpr int kFamilies = 4;          // V_TA_FAMILIAS "01".."04"
 inline constexpr int kSubFamilies = 6;       // and below them "0101", "010101", "0102", "0201", "0301", "030101"
 inline constexpr const char *kDemoUser = "DEMO";

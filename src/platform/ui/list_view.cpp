@@ -18,6 +18,7 @@ namespace {
 // The check mark the list last knew of a row: a change the model reports is the
 // user's only when it differs from this.
 constexpr int kCheckKnown = Qt::UserRole + 1;
+constexpr int kRowData = Qt::UserRole + 2;
 
 } // namespace
 
@@ -155,6 +156,20 @@ void ListView::setIcon(int row, const QIcon &icon)
 {
     if (QTreeWidgetItem *it = item(row))
         it->setIcon(0, icon);
+}
+
+QVariant ListView::rowData(int row) const
+{
+    const QTreeWidgetItem *it = item(row);
+    return it ? it->data(0, kRowData) : QVariant();
+}
+
+void ListView::setRowData(int row, const QVariant &value)
+{
+    if (QTreeWidgetItem *it = item(row)) {
+        const QSignalBlocker quiet(this);
+        it->setData(0, kRowData, value);
+    }
 }
 
 bool ListView::cellBold(int row, int column) const

@@ -55,6 +55,9 @@ public:
     // Sets the check mark without raising itemCheck.
     void setChecked(int row, bool on);
     void setIcon(int row, const QIcon &icon);
+    // A value the window keeps with a row, out of sight; it moves with the row.
+    QVariant rowData(int row) const;
+    void setRowData(int row, const QVariant &value);
     bool cellBold(int row, int column) const;
     void setCellBold(int row, int column, bool bold);
     // The cell's text colour; invalid while it has the list's own.

@@ -1,0 +1,375 @@
+// The requisition lists (by article or by requester, the detail of the clicked
+// row, the sort by a header) and the selection of their rows into the request's
+// article lines and providers.
+#include "quotations/frm_solicitud_admin.h"
+
+#include "data/db_dll.h"
+#include "dorvzel2/dorvzel2.h"
+#include "lookup/buscar_articulo.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/ui_services.h"
+#include "quotations/sentencias.h"
+#include "session/ayudas.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace quotations {
+
+namespace {
+
+const QString kVarios = QStringLiteral("VARIOS         ");
+const QString kDetalle = QStringLiteral("Detalle de Solicitud de Compra");
+
+QString texto(const ado::RecordsetPtr &rs, const char *campo)
+{
+    return dorvzel2::gUtil().ValorSinNulo(rs->fields().Item(QString::fromLatin1(campo)).Value()).toString();
+}
+
+QString codigoGuardado(const QString &codigo) { return dorvzel2::gUtil().FormatoCodigo(codigo, 25); }
+
+// A quantity as the request's lines show it: the configured decimals, no
+// thousands separator.
+QString cantidad(vb::Currency valor)
+{
+    return session::FmtMoneda(vb::Variant(valor).toString(), session::kDecimalesConfigurados, false);
+}
+
+vb::Currency valor(const QString &t) { return dorvzel2::gUtil().ValorMoneda(t); }
+
+struct Anterior {
+    QString cantidad;
+    QStringList solicitudes;
+};
+
+// The request's line of an article and description taken out: its quantity
+// and the requisitions it came from (nothing when there is none).
+Anterior sacar(ui::ListView *art, const QString &codigo, const QString &descripcion)
+{
+    const int n = art->count();
+    for (int i = 0; i < n; ++i) {
+        if (art->text(i, 1).compare(codigo, Qt::CaseInsensitive) == 0
+            && art->text(i, 2).compare(descripcion, Qt::CaseInsensitive) == 0) {
+            Anterior a{art->text(i, 5), art->rowData(i).toStringList()};
+            art->removeRow(i);
+            return a;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// the lists
+
+void FrmSolicitudAdmin::CargaVista()
+{
+    optArticulos_->setEnabled(true);
+    optUsuarios_->setEnabled(true);
+    if (optArticulos_->isChecked()) {
+        ColumnasArticulos(lvwCab_);
+        ColumnasSolicitudes(lvwDet_);
+        CargaArticulos(lvwCab_, -1);
+    } else {
+        ColumnasArticulos(lvwDet_);
+        ColumnasSolicitudes(lvwCab_);
+        CargaSolicitudes(lvwCab_, -1);
+    }
+}
+
+// A new size lays the columns out again and keeps the rows and their ticks:
+// refilling would drop ticks whose quantities the request keeps.
+void FrmSolicitudAdmin::AnchosVista()
+{
+    if (lvwCab_->columns() == 0)
+        return;
+    if (optArticulos_->isChecked()) {
+        anchosArticulos(lvwCab_);
+        anchosSolicitudes(lvwDet_);
+    } else {
+        anchosArticulos(lvwDet_);
+        anchosSolicitudes(lvwCab_);
+    }
+}
+
+void FrmSolicitudAdmin::ColumnasArticulos(ui::ListView *lista)
+{
+    lista->clearColumns();
+    for (const char *c : {"", "Código", "Descripción", "Marca", "Presentacion", "Cantidad", "U.M."})
+        lista->addColumn(QString::fromUtf8(c), 0);
+    anchosArticulos(lista);
+}
+
+void FrmSolicitudAdmin::anchosArticulos(ui::ListView *lista)
+{
+    const double w = ui::pixelsToTwips(lista->width()) / 7.0;
+    const bool porArticulo = optArticulos_->isChecked();
+    const double anchos[] = {porArticulo ? 300.0 : 0.0, w - 1000, w + (porArticulo ? 3900 : 4200),
+                             w - 1000, w - 1000, w - 1000, w - 400};
+    for (int i = 0; i < 7; ++i)
+        lista->setColumnWidthTwips(i, int(anchos[i]));
+}
+
+void FrmSolicitudAdmin::ColumnasSolicitudes(ui::ListView *lista)
+{
+    lista->clearColumns();
+    for (const char *c : {"", "Usuario", "Cantidad", "Comentario", "Fecha", "Fecha Entrega", "NroSolicitud", "Proveedor",
+                          "U.Negocio"})
+        lista->addColumn(QString::fromUtf8(c), 0);
+    anchosSolicitudes(lista);
+}
+
+void FrmSolicitudAdmin::anchosSolicitudes(ui::ListView *lista)
+{
+    const double w = ui::pixelsToTwips(lista->width()) / 6.0;
+    const bool porArticulo = optArticulos_->isChecked();
+    const double anchos[] = {porArticulo ? 0.0 : 300.0, porArticulo ? 2300.0 : 2000.0, w - 1000,
+                             w + (porArticulo ? 2850 : 2900), w - 1000, porArticulo ? 1150.0 : 1100.0,
+                             0, porArticulo ? 2300.0 : 2000.0, porArticulo ? 800.0 : 1000.0};
+    for (int i = 0; i < 9; ++i)
+        lista->setColumnWidthTwips(i, int(anchos[i]));
+}
+
+void FrmSolicitudAdmin::CargaArticulos(ui::ListView *lista, int fila)
+{
+    data::DB_Dll &db = data::gDB();
+    if (!db.gOpenFlag)
+        return;
+    const QString sql = fila < 0 ? SentenciaArticulos() : SentenciaArticulos(lvwCab_->text(fila, 6), true);
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    db.AbrirRecordset(sql, rs, db.cnn(), 0, 1, -1, true);
+    if (rs->State() == ado::adStateOpen && !rs->BOF()) {
+        for (rs->MoveFirst(); !rs->EOF(); rs->MoveNext()) {
+            const int r = lista->addRow();
+            lista->setText(r, 1, vb::Trim(texto(rs, "IdArticulo")));
+            lista->setText(r, 2, texto(rs, "Descripcion"));
+            lista->setText(r, 3, texto(rs, "Marca"));
+            lista->setText(r, 4, texto(rs, "Presentacion"));
+            lista->setText(r, 5, texto(rs, "Cantidad"));
+            lista->setText(r, 6, texto(rs, "unimed"));
+        }
+    }
+    db.CierraRecordset(rs);
+}
+
+void FrmSolicitudAdmin::CargaSolicitudes(ui::ListView *lista, int fila)
+{
+    data::DB_Dll &db = data::gDB();
+    if (!db.gOpenFlag)
+        return;
+    const QString sql = fila < 0 ? SentenciaSolicitudes()
+                                 : SentenciaSolicitudesDeArticulo(codigoGuardado(lvwCab_->text(fila, 1)),
+                                                                  lvwCab_->text(fila, 2));
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    db.AbrirRecordset(sql, rs, db.cnn(), 0, 1, -1, true);
+    if (rs->State() == ado::adStateOpen && !rs->BOF()) {
+        for (rs->MoveFirst(); !rs->EOF(); rs->MoveNext()) {
+            const int r = lista->addRow();
+            int c = 1;
+            for (const char *campo : {"Usuario", "Cantidad", "Comentario", "FechaCarga", "FechaComprometido",
+                                      "nrosolicitud", "ProveedorSug", "UNegocio"})
+                lista->setText(r, c++, texto(rs, campo));
+        }
+    }
+    db.CierraRecordset(rs);
+}
+
+void FrmSolicitudAdmin::LvwCab_ItemClick(int fila)
+{
+    if (fila < 0)
+        return;
+    lvwCab_->setSelectedRow(fila);
+    if (optArticulos_->isChecked()) {
+        ColumnasSolicitudes(lvwDet_);
+        CargaSolicitudes(lvwDet_, fila);
+        lblDet_->setText(kDetalle + QStringLiteral(" de ") + lvwCab_->text(fila, 2));
+    } else {
+        ColumnasArticulos(lvwDet_);
+        CargaArticulos(lvwDet_, fila);
+        lblDet_->setText(kDetalle + QStringLiteral(" de ") + lvwCab_->text(fila, 1));
+    }
+}
+
+// The first click on a header sorts descending, every further click on any
+// header of the same list the other way.
+void FrmSolicitudAdmin::ordenar(ui::ListView *lista, int &direccion, int columna)
+{
+    direccion = direccion == 1 ? 0 : 1;
+    lista->sortByColumn(columna, direccion == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    lista->ensureVisible(lista->selectedRow());
+}
+
+// ---------------------------------------------------------------------------
+// selecting
+
+void FrmSolicitudAdmin::InicializaArticulos()
+{
+    lvwArt_->clearColumns();
+    const std::pair<const char *, int> columnas[] = {{"", 300},         {"Artículo", 1500},    {"Descripción", 6000},
+                                                     {"Marca", 2500},   {"Presentacion", 2500}, {"Cantidad", 1100},
+                                                     {"U.M.", 600}};
+    for (const auto &[titulo, ancho] : columnas)
+        lvwArt_->addColumn(QString::fromUtf8(titulo), ancho);
+}
+
+QString FrmSolicitudAdmin::proveedorDe(const QString &codigo) const
+{
+    return data::gDB()
+        .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigoGuardado(codigo), QStringLiteral("CUENTAPROVEEDOR"),
+                    QStringLiteral("IDARTICULO"))
+        .toString();
+}
+
+QString FrmSolicitudAdmin::marcaDe(const QString &idTipo) const
+{
+    return data::gDB()
+        .DatosTabla(QStringLiteral("V_TA_TIPOARTICULO"), idTipo, QStringLiteral("DESCRIPCION"), QStringLiteral("IDTIPO"))
+        .toString();
+}
+
+bool FrmSolicitudAdmin::datosArticulo(const QString &codigo, QString &presentacion, QString &marca)
+{
+    QString c = codigo, descripcion, udBase, lote;
+    bool esCodigoBarra = false;
+    double cant = 0, precio = 0;
+    std::int16_t modo = 0;
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    const bool hallado = lookup::BuscarArticulo(c, rs, true, esCodigoBarra, descripcion, QString(), udBase, QString(), cant,
+                                                precio, lote, QString(), modo);
+    if (hallado) {
+        presentacion = texto(rs, "Presentacion");
+        marca = marcaDe(texto(rs, "idTipo"));
+    }
+    data::gDB().CierraRecordset(rs);
+    return hallado;
+}
+
+void FrmSolicitudAdmin::LvwCab_ItemCheck(int fila)
+{
+    const bool tildada = lvwCab_->isChecked(fila);
+    LvwCab_ItemClick(fila);
+    const bool porArticulo = optArticulos_->isChecked();
+    if (tildada) {
+        optUsuarios_->setEnabled(optUsuarios_->isChecked());
+        optArticulos_->setEnabled(optArticulos_->isChecked());
+        if (porArticulo) {
+            const QString codigo = lvwCab_->text(fila, 1);
+            const Anterior a = sacar(lvwArt_, codigo, lvwCab_->text(fila, 2));
+            const int r = lvwArt_->addRow();
+            for (int c = 1; c <= 4; ++c)
+                lvwArt_->setText(r, c, lvwCab_->text(fila, c));
+            lvwArt_->setText(r, 5, cantidad(valor(lvwCab_->text(fila, 5)) + valor(a.cantidad)));
+            AgregaProveedor(proveedorDe(codigo));
+            return;
+        }
+        const QString nro = lvwCab_->text(fila, 6);
+        const int n = lvwDet_->count();
+        for (int d = 0; d < n; ++d) {
+            const QString codigo = lvwDet_->text(d, 1);
+            const Anterior a = sacar(lvwArt_, codigo, lvwDet_->text(d, 2));
+            const int r = lvwArt_->addRow();
+            lvwArt_->setText(r, 1, codigo);
+            lvwArt_->setText(r, 2, lvwDet_->text(d, 2));
+            lvwArt_->setText(r, 5, cantidad(valor(lvwDet_->text(d, 5)) + valor(a.cantidad)));
+            lvwArt_->setText(r, 6, lvwDet_->text(d, 6));
+            QStringList solicitudes = a.solicitudes;
+            if (!solicitudes.contains(nro))
+                solicitudes << nro;
+            lvwArt_->setRowData(r, solicitudes);
+            QString presentacion, marca;
+            if (datosArticulo(codigo, presentacion, marca)) {
+                lvwArt_->setText(r, 4, presentacion);
+                lvwArt_->setText(r, 3, marca);
+            }
+            AgregaProveedor(proveedorDe(codigo));
+            ui::DoEvents();
+        }
+        return;
+    }
+    if (porArticulo) {
+        sacar(lvwArt_, lvwCab_->text(fila, 1), lvwCab_->text(fila, 2));
+        ColumnasSolicitudes(lvwDet_);
+    } else {
+        const QString nro = lvwCab_->text(fila, 6);
+        const int n = lvwDet_->count();
+        for (int d = 0; d < n; ++d) {
+            const QString codigo = lvwDet_->text(d, 1);
+            const Anterior a = sacar(lvwArt_, codigo, lvwDet_->text(d, 2));
+            const vb::Currency resto = valor(a.cantidad) - valor(lvwDet_->text(d, 5));
+            if (!(resto > vb::Currency()))
+                continue;
+            const int r = lvwArt_->addRow();
+            lvwArt_->setText(r, 1, codigo);
+            lvwArt_->setText(r, 2, lvwDet_->text(d, 2));
+            lvwArt_->setText(r, 5, cantidad(resto));
+            QStringList solicitudes = a.solicitudes;
+            solicitudes.removeAll(nro);
+            lvwArt_->setRowData(r, solicitudes);
+            AgregaProveedor(proveedorDe(codigo));
+        }
+        ColumnasArticulos(lvwDet_);
+    }
+    for (int i = 0; i < lvwCab_->count(); ++i)
+        if (lvwCab_->isChecked(i))
+            return;
+    optArticulos_->setEnabled(true);
+    optUsuarios_->setEnabled(true);
+    lblDet_->setText(kDetalle);
+}
+
+void FrmSolicitudAdmin::AgregaProveedor(const QString &codigo)
+{
+    const QString c = vb::Trim(codigo).isEmpty() ? kVarios : codigo;
+    for (int i = 0; i < lstPro_->count(); ++i)
+        if (vb::Trim(lstPro_->item(i)->text().left(15)).compare(vb::Trim(c), Qt::CaseInsensitive) == 0)
+            return;
+    QString nombre;
+    vb::resumeNext([&] {
+        nombre = data::gDB()
+                     .DatosTabla(QStringLiteral("vt_proveedores"), c, QStringLiteral("razon_social"), QStringLiteral("Codigo"))
+                     .toString();
+    });
+    lstPro_->addItem(c + QString(10, QLatin1Char(' ')) + nombre);
+}
+
+void FrmSolicitudAdmin::MarcaArticulosProveedor(const QString &codigo)
+{
+    if (!lvwArt_->isEnabled())
+        return;
+    const int n = lvwArt_->count();
+    for (int i = 0; i < n; ++i)
+        lvwArt_->setChecked(i, proveedorDe(lvwArt_->text(i, 1)).compare(codigo, Qt::CaseInsensitive) == 0);
+}
+
+void FrmSolicitudAdmin::LstPro_Click()
+{
+    QLineEdit *cuenta = Campo(QStringLiteral("CUENTA"));
+    const QListWidgetItem *elegido = lstPro_->currentItem();
+    if (!cuenta || !elegido)
+        return;
+    cuenta->setText(elegido->text().left(cuenta->maxLength()));
+    campoKeyDown(cuenta, 13, 0);
+}
+
+bool FrmSolicitudAdmin::HayArticulosMarcados() const
+{
+    for (int i = 0; i < lvwArt_->count(); ++i)
+        if (lvwArt_->isChecked(i))
+            return true;
+    return false;
+}
+
+void FrmSolicitudAdmin::QuitaArticulosMarcados()
+{
+    for (int i = lvwArt_->count() - 1; i >= 0; --i)
+        if (lvwArt_->isChecked(i))
+            lvwArt_->removeRow(i);
+}
+
+} // namespace quotations

@@ -1,0 +1,171 @@
+#include "quotations/sentencias.h"
+
+#include "data/literal_sql.h"
+
+namespace quotations {
+
+using data::LiteralSQL;
+
+const QString kCamposSolicitud = QStringLiteral(
+    "SOLICITUDCPRA.NroSolicitud, SOLICITUDCPRA.FechaCarga,SOLICITUDCPRA.FechaComprometido,SOLICITUDCPRA.Usuario,"
+    "SOLICITUDCPRA.comentario, SOLICITUDCPRA.FechaOrdenCpra,SOLICITUDCPRA.ProveedorSug,SOLICITUDCPRA.UNegocio");
+
+QString SentenciaArticulos(const QString &nroSolicitud, bool conSolicitud)
+{
+    QString s = QStringLiteral("SELECT SolicitudCpraDet.IdArticulo, SolicitudCpraDet.Descripcion,"
+                               "SUM(SolicitudCpraDet.Cantidad) AS CANTIDAD,UniMed,"
+                               "V_MA_ARTICULOS.CODIGOBARRA, V_MA_ARTICULOS.IDTIPO,"
+                               "V_MA_ARTICULOS.Presentacion,"
+                               "V_TA_TipoArticulo.Descripcion AS Marca"
+                               " FROM V_TA_TipoArticulo RIGHT OUTER JOIN"
+                               " V_MA_ARTICULOS ON  V_TA_TipoArticulo.IdTipo = V_MA_ARTICULOS.IDTIPO RIGHT OUTER"
+                               " Join    SolicitudCpraDet ON"
+                               " V_MA_ARTICULOS.IdArticulo = SolicitudCpraDet.IdArticulo"
+                               " Where (SolicitudCpraDet.Estado = 1) ");
+    if (conSolicitud)
+        s += QStringLiteral(" AND NROSOLICITUD = ") + LiteralSQL(nroSolicitud);
+    s += QStringLiteral(" GROUP BY SolicitudCpraDet.IdArticulo,"
+                        "SolicitudCpraDet.Descripcion,SolicitudCpraDet.UniMed,"
+                        "V_MA_ARTICULOS.CODIGOBARRA, V_MA_ARTICULOS.IDTIPO,"
+                        "V_MA_ARTICULOS.Presentacion , V_TA_TipoArticulo.Descripcion");
+    return s;
+}
+
+namespace {
+
+QString cabeceraSolicitudes()
+{
+    return QStringLiteral("SELECT ") + kCamposSolicitud
+           + QStringLiteral(", SUM(SOLICITUDCPRADET.CANTIDAD) AS CANTIDAD "
+                            "FROM SOLICITUDCPRA INNER JOIN SOLICITUDCPRADET "
+                            "ON SOLICITUDCPRA.NROSOLICITUD = SOLICITUDCPRADET.NROSOLICITUD "
+                            "WHERE FECHAORDENCPRA IS NULL AND SOLICITUDCPRADET.ESTADO = 1 ");
+}
+
+} // namespace
+
+QString SentenciaSolicitudes()
+{
+    return cabeceraSolicitudes()
+           + QStringLiteral("GROUP BY SOLICITUDCPRA.USUARIO, SOLICITUDCPRA.NROSOLICITUD, SOLICITUDCPRA.FECHACARGA, "
+                            "SOLICITUDCPRA.FECHACOMPROMETIDO, SOLICITUDCPRA.COMENTARIO, SOLICITUDCPRA.FECHAORDENCPRA, "
+                            "SOLICITUDCPRA.ProveedorSug, SOLICITUDCPRA.Unegocio  ");
+}
+
+QString SentenciaSolicitudesDeArticulo(const QString &idArticuloGuardado, const QString &descripcion)
+{
+    return cabeceraSolicitudes() + QStringLiteral(" AND IDARTICULO = ") + LiteralSQL(idArticuloGuardado)
+           + QStringLiteral(" and Descripcion = ") + LiteralSQL(descripcion)
+           + QStringLiteral(" GROUP BY SOLICITUDCPRADET.NROSOLICITUD, SOLICITUDCPRA.NROSOLICITUD, "
+                            "SOLICITUDCPRA.FECHACARGA, SOLICITUDCPRA.FECHACOMPROMETIDO, "
+                            "SOLICITUDCPRA.USUARIO, SOLICITUDCPRA.COMENTARIO, SOLICITUDCPRA.FECHAORDENCPRA,"
+                            "SOLICITUDCPRA.ProveedorSug, SOLICITUDCPRA.Unegocio ");
+}
+
+QString SentenciaPendientes()
+{
+    return QStringLiteral("SELECT * FROM C_MV_CPTE WHERE TC = 'SCOT' AND FINALIZADO = 0 AND ANULADA=0 ORDER BY IDCOMPROBANTE");
+}
+
+QString SentenciaAnuladas()
+{
+    return QStringLiteral("SELECT * FROM C_MV_CPTE WHERE TC = 'SCOT' AND ANULADA = 1 ORDER BY IDCOMPROBANTE");
+}
+
+QString SentenciaLineasCotizacion(const QString &id)
+{
+    return QStringLiteral("SELECT idarticulo,descripcion,sum(cantidad) as cantidad FROM c_mv_cpteinsumos "
+                          "WHERE tc = 'scot' and idcomprobante = ")
+           + LiteralSQL(id) + QStringLiteral(" GROUP BY IDARTICULO,DESCRIPCION");
+}
+
+QStringList SentenciasGrabacion(const Cotizacion &c)
+{
+    const QString id = LiteralSQL(c.id);
+    const QString cuenta = LiteralSQL(c.cuenta);
+    QStringList s;
+    s << QStringLiteral("DELETE C_MV_CPTEINSUMOS WHERE TC = 'SCOT' AND IDCOMPROBANTE = ") + id;
+    s << QStringLiteral("DELETE C_MV_CPTE WHERE TC = 'SCOT' AND IDCOMPROBANTE = ") + id;
+    s << QStringLiteral("INSERT INTO C_MV_CPTE (TC,IDCOMPROBANTE,CUENTA,NOMBRE,FECHA,CCOSTO) VALUES ('SCOT',") + id
+             + QLatin1Char(',') + cuenta + QLatin1Char(',') + LiteralSQL(c.nombre) + QLatin1Char(',') + c.fechaSQL
+             + QLatin1Char(',') + LiteralSQL(c.ccosto) + QLatin1Char(')');
+    for (const LineaCotizacion &l : c.lineas)
+        s << QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC,IDCOMPROBANTE,CUENTA,IDARTICULO,DESCRIPCION,CANTIDAD) "
+                            "VALUES('SCOT',")
+                 + id + QLatin1Char(',') + cuenta + QLatin1Char(',') + LiteralSQL(l.idArticulo) + QLatin1Char(',')
+                 + LiteralSQL(l.descripcion.left(99)) + QLatin1Char(',') + l.cantidadSQL + QLatin1Char(')');
+    for (const LineaCotizacion &l : c.lineas) {
+        const QString toma = QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = ") + id;
+        const QString articulo = QStringLiteral(" IDARTICULO = ") + LiteralSQL(l.idArticulo)
+                                 + QStringLiteral(" AND DESCRIPCION = ") + LiteralSQL(l.descripcion)
+                                 + QStringLiteral(" AND ESTADO = 1");
+        if (c.porArticulo) {
+            s << toma + QStringLiteral(" WHERE") + articulo;
+            continue;
+        }
+        // By requester: the open lines of the requisitions the line came from,
+        // never the requester's others.
+        for (const QString &nro : l.solicitudes)
+            s << toma + QStringLiteral(" WHERE NROSOLICITUD = ") + LiteralSQL(nro) + QStringLiteral(" AND") + articulo;
+    }
+    s << SentenciaBorraAuditoria(c.id);
+    return s;
+}
+
+QString SentenciaBorraAuditoria(const QString &id)
+{
+    return QStringLiteral("DELETE V_MV_CPTEACCIONES WHERE TC = 'SCOT' AND IDCOMPROBANTE = ") + LiteralSQL(id);
+}
+
+QString SentenciaAnulacion(const QString &id)
+{
+    return QStringLiteral("UPDATE C_MV_CPTE SET ANULADA = 1 WHERE TC = 'SCOT' AND IDCOMPROBANTE = ") + LiteralSQL(id);
+}
+
+QString ParametroSCOT(const QString &id, const QString &cuenta, const QList<ArticuloParametro> &articulos)
+{
+    QString p = QStringLiteral("SCOT") + id + QLatin1Char('|') + cuenta;
+    for (const ArticuloParametro &a : articulos)
+        p += QLatin1Char('|') + a.codigo.trimmed() + QLatin1Char('|') + a.descripcion.trimmed() + QLatin1Char('|')
+             + a.cantidad.trimmed();
+    return p + QLatin1Char('|');
+}
+
+int ArticuloConSeparador(const QString &cuenta, const QList<ArticuloParametro> &articulos, bool *enCuenta)
+{
+    const auto corta = [](const QString &t) {
+        return t.contains(QLatin1Char('|')) || t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('\r'))
+               || t.contains(QLatin1Char('\n'));
+    };
+    if (enCuenta)
+        *enCuenta = corta(cuenta);
+    for (int i = 0; i < articulos.size(); ++i)
+        if (corta(articulos[i].codigo) || corta(articulos[i].descripcion) || corta(articulos[i].cantidad))
+            return i;
+    return -1;
+}
+
+QString FormulaIgual(const QString &campo, const QString &valor, bool espaciado)
+{
+    return QLatin1Char('{') + campo + (espaciado ? QStringLiteral("} = '") : QStringLiteral("}='"))
+           + QString(valor).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QString NumeroSolicitud(const QString &sucursal, const QString &numero, const QString &letra)
+{
+    const auto relleno = [](const QString &t, int ancho) {
+        bool esNumero = false;
+        const qlonglong n = t.trimmed().toLongLong(&esNumero);
+        return esNumero && n >= 0 ? QString::number(n).rightJustified(ancho, QLatin1Char('0')) : t;
+    };
+    return relleno(sucursal, 4) + relleno(numero, 8) + letra;
+}
+
+QString SentenciaPosiciones(const QString &condicion, int largoDeposito, const QString &deposito)
+{
+    return QStringLiteral("SELECT * FROM V_MA_POSIC WHERE ") + condicion
+           + QStringLiteral("  AND Capacidad > 0 AND SUBSTRING(IDPOSICION,1,") + QString::number(largoDeposito)
+           + QStringLiteral(") = ") + LiteralSQL(deposito.trimmed());
+}
+
+} // namespace quotations

@@ -1,0 +1,80 @@
+#pragma once
+// The statements and texts of the requests-for-quotation window, built alone:
+// every text value enters as one literal (data::LiteralSQL), numbers unquoted.
+#include <QString>
+#include <QStringList>
+
+namespace quotations {
+
+// The requisition fields the requester view selects.
+extern const QString kCamposSolicitud;
+
+// The open lines of requisitions grouped by article, description, unit and
+// the article's barcode, type, presentation and brand; with a requisition
+// number, that requisition's lines only.
+QString SentenciaArticulos(const QString &nroSolicitud = {}, bool conSolicitud = false);
+
+// The requisitions without a purchase order that have open lines, with their
+// summed quantities; with an article (its stored code and the line
+// description), only the requisitions that ask for it.
+QString SentenciaSolicitudes();
+QString SentenciaSolicitudesDeArticulo(const QString &idArticuloGuardado, const QString &descripcion);
+
+// The pending and the annulled requests for quotation, by id.
+QString SentenciaPendientes();
+QString SentenciaAnuladas();
+// The lines of one request, one row per article and description with the
+// quantities summed.
+QString SentenciaLineasCotizacion(const QString &id);
+
+// What one save writes: the request's header, its lines and the requisition
+// lines it takes.
+struct LineaCotizacion {
+    QString idArticulo;     // stored form (25 wide)
+    QString descripcion;    // whole, as the list shows it
+    QString cantidadSQL;    // the quantity as an SQL number
+    QStringList solicitudes;// requester view: the requisitions the line came from
+};
+struct Cotizacion {
+    QString id;
+    QString cuenta;
+    QString nombre;
+    QString fechaSQL;       // a date literal
+    QString ccosto;         // stored form (4 wide)
+    QList<LineaCotizacion> lineas;
+    bool porArticulo = true;
+};
+// The statements between BEGIN and COMMIT, in order (the audit row is the
+// voucher object's and comes after them).
+QStringList SentenciasGrabacion(const Cotizacion &c);
+QString SentenciaBorraAuditoria(const QString &id);
+QString SentenciaAnulacion(const QString &id);
+
+// The text the purchase-voucher program receives as its additional parameter:
+// "SCOT" id "|" provider, then per article "|" code "|" description "|"
+// quantity, and a closing "|".
+struct ArticuloParametro {
+    QString codigo, descripcion, cantidad;
+};
+QString ParametroSCOT(const QString &id, const QString &cuenta, const QList<ArticuloParametro> &articulos);
+// The first article whose code, description or quantity holds a "|", a ";"
+// or a line break (which would shift the fields the other program reads);
+// -1 when none.
+int ArticuloConSeparador(const QString &cuenta, const QList<ArticuloParametro> &articulos, bool *enCuenta = nullptr);
+
+// A comparison of a report's selection formula: "{field}='value'" ("{field} =
+// 'value'" when spaced), a quote inside the value written twice.
+QString FormulaIgual(const QString &campo, const QString &valor, bool espaciado = false);
+
+// The requisition number the prompt builds: branch padded to 4 digits, number
+// to 8, letter as typed; a part that is not a number passes unchanged.
+QString NumeroSolicitud(const QString &sucursal, const QString &numero, const QString &letra);
+
+// The length of a deposit's prefix in a position code: gLargoDeposito when
+// above 0, else the trimmed deposit code's length.
+int LargoPrefijoDeposito(const QString &deposito);
+
+// The storage positions of a deposit for one condition.
+QString SentenciaPosiciones(const QString &condicion, int largoDeposito, const QString &deposito);
+
+} // namespace quotations

@@ -1,0 +1,276 @@
+// Saving a request for quotation (the statements under the number the save
+// takes, a failing line, retry), annulling it, loading a pending one and handing
+// it to the purchase-voucher program.
+#include "quotations/quotations_fixture.h"
+
+#include "session/cadena_sesion.h"
+
+class GrabacionTest : public QuotationsTest {
+protected:
+    // Ticks every upper row in the article view and names the provider.
+    void prepararPorArticulo(const QString &cuenta)
+    {
+        ASSERT_NO_FATAL_FAILURE(abrir());
+        for (int i = 0; i < w().LvwCab()->count(); ++i)
+            tildar(w().LvwCab(), i);
+        w().SSTab1()->setCurrentIndex(1);
+        escribir(w().Campo(QStringLiteral("cuenta")), cuenta);
+    }
+    QStringList despuesDe(const QString &inicio) const
+    {
+        const qsizetype i = trace.lastIndexOf(inicio);
+        return i < 0 ? QStringList() : trace.mid(i);
+    }
+};
+
+TEST_F(GrabacionTest, SaveWritesThePartsStatementsUnderTheTakenNumber)
+{
+    libro(7);
+    const QString larga = QStringLiteral("Tornillo ") + QString(111, QLatin1Char('x'));   // 120 characters
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    solicitud(QStringLiteral("000100000002X"), QStringLiteral("O'HARA"), QStringLiteral("2026-12-02 00:00:00"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), larga, 2);
+    linea(QStringLiteral("000100000002X"), QStringLiteral("A1"), larga, 1);   // an ordered requisition's line
+    linea(QStringLiteral("000100000001X"), QStringLiteral("33"), QStringLiteral("Clavo O'Neil"), 3);
+    linea(QStringLiteral("000100000001X"), QStringLiteral("B2"), QStringLiteral("Tuerca"), 5);
+    ASSERT_NO_FATAL_FAILURE(prepararPorArticulo(QStringLiteral("PROV1")));
+    // PROV1 ticked A1 and 33; B2 stays unticked. Another workstation took 7 meanwhile.
+    sql(QStringLiteral("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 8 WHERE CODIGO = 'SCOT'"));
+    trace.clear();
+    clic(w().cmdGuardar());
+    ASSERT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
+
+    const QString id = QStringLiteral("000100000008X");
+    const QStringList t = despuesDe(QStringLiteral("BEGIN TRANSACTION"));
+    const auto en = [&](const QString &s) { return t.indexOf(s); };
+    const QString a1 = lit(guardado(QStringLiteral("A1")));
+    const QStringList esperadas = {
+        QStringLiteral("DELETE C_MV_CPTEINSUMOS WHERE TC = 'SCOT' AND IDCOMPROBANTE = '%1'").arg(id),
+        QStringLiteral("DELETE C_MV_CPTE WHERE TC = 'SCOT' AND IDCOMPROBANTE = '%1'").arg(id),
+        QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC,IDCOMPROBANTE,CUENTA,IDARTICULO,DESCRIPCION,CANTIDAD) "
+                       "VALUES('SCOT','%1','PROV1',%2,%3,3)")
+            .arg(id, a1, lit(larga.left(99))),
+        QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = '%1' WHERE IDARTICULO = %2 AND DESCRIPCION = %3 "
+                       "AND ESTADO = 1")
+            .arg(id, a1, lit(larga)),
+        QStringLiteral("DELETE V_MV_CPTEACCIONES WHERE TC = 'SCOT' AND IDCOMPROBANTE = '%1'").arg(id),
+        QStringLiteral("COMMIT TRANSACTION"),
+    };
+    int previa = -1;
+    for (const QString &s : esperadas) {
+        const int i = en(s);
+        EXPECT_GT(i, previa) << s.toStdString();
+        previa = std::max(previa, i);
+    }
+    // The other article's line is taken too, before the audit row.
+    const int clavo = en(QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = '%1' WHERE IDARTICULO = %2 AND DESCRIPCION = "
+                       "'Clavo O''Neil' AND ESTADO = 1")
+            .arg(id, lit(guardado(QStringLiteral("33")))));
+    EXPECT_GT(clavo, 0);
+    EXPECT_LT(clavo, en(esperadas[4]));
+    EXPECT_TRUE(std::any_of(t.begin(), t.end(), [&](const QString &s) {
+        return s.startsWith(QStringLiteral("INSERT INTO C_MV_CPTE (TC,IDCOMPROBANTE,CUENTA,NOMBRE,FECHA,CCOSTO) VALUES "
+                                           "('SCOT','000100000008X','PROV1','Proveedor Uno',CONVERT(datetime, '"));
+    }));
+
+    EXPECT_EQ(columna(QStringLiteral("SELECT IDCOMPROBANTE FROM C_MV_CPTE WHERE TC = 'SCOT'")), QStringList{id});
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT LENGTH(DESCRIPCION) FROM C_MV_CPTEINSUMOS WHERE IDARTICULO = %1").arg(a1)), 99);
+    // Every open line of the article and its whole description, the ordered
+    // requisition's too; B2 stays open.
+    EXPECT_EQ(columna(QStringLiteral("SELECT NroSolicitud || ':' || Estado || ':' || IFNULL(SCOT, '') FROM "
+                                     "SolicitudCpraDet ORDER BY Id")),
+              (QStringList{"000100000001X:0:" + id, "000100000002X:0:" + id, "000100000001X:0:" + id,
+                           "000100000001X:1:"}));
+    EXPECT_EQ(columna(QStringLiteral("SELECT Tipo_accion || IdComprobante FROM V_MV_CPTEACCIONES")), QStringList{"A" + id});
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 9);
+    // The unticked row stays; the editor proposes the next number.
+    EXPECT_EQ(filas(w().LvwArt(), {1}), QStringList{"B2"});
+    EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000009"));
+    EXPECT_EQ(filas(w().LvwPen(), {2}), QStringList{id});
+}
+
+TEST_F(GrabacionTest, NothingTickedOrAFailingLineWritesNothing)
+{
+    libro(1);
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    clic(w().cmdGuardar());
+    EXPECT_EQ(textos(), QStringList{"Acción cancelada!!!\r\nNo se encontraron artículos seleccionados para la "
+                                    "solicitud de cotización."});
+    tildar(w().LvwCab(), 0);
+    w().SSTab1()->setCurrentIndex(1);
+    escribir(w().Campo(QStringLiteral("cuenta")), QStringLiteral("PROV1"));
+
+    sqlDirecto(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON C_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    scripted.clearRecords();
+    trace.clear();
+    // Ignorar leaves nothing written either; the rollback came before the box.
+    scripted.pushMsgBoxAnswer(ui::vbIgnore);
+    clic(w().cmdGuardar());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("disco lleno")));
+    EXPECT_EQ(trace.last(), QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(trace.count(QStringLiteral("ROLLBACK TRANSACTION")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE TC = 'SCOT'")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 1);
+    // No transaction is left open: one begun now commits alone.
+    EXPECT_NO_THROW(data::gDB().cnn()->Execute(QStringLiteral("BEGIN TRANSACTION")));
+    EXPECT_NO_THROW(data::gDB().cnn()->Execute(QStringLiteral("COMMIT TRANSACTION")));
+    EXPECT_EQ(w().LvwArt()->count(), 1);
+
+}
+
+TEST_F(GrabacionTest, AFailureRetriedRunsTheWholeSaveAgain)
+{
+    libro(3);
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    ASSERT_NO_FATAL_FAILURE(prepararPorArticulo(QStringLiteral("PROV1")));
+    sqlDirecto(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON C_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'bloqueo'); END"));
+    scripted.pushMsgBoxAnswer(ui::vbRetry);
+    // The cause is gone before the second round begins: the retry succeeds.
+    int n = 0;
+    trace.clear();
+    ado::setStatementTrace([&](const QString &s) {
+        trace << s;
+        if (s == QLatin1String("BEGIN TRANSACTION") && n++ == 1)
+            sqlDirecto(QStringLiteral("DROP TRIGGER falla"));
+    });
+    clic(w().cmdGuardar());
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(trace.count(QStringLiteral("BEGIN TRANSACTION")), 2);
+    EXPECT_EQ(columna(QStringLiteral("SELECT IDCOMPROBANTE FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT'")),
+              QStringList{"000100000003X"});
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 4);
+}
+
+TEST_F(GrabacionTest, RequesterViewTakesOnlyTheTickedRequisitionsLines)
+{
+    libro(1);
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    solicitud(QStringLiteral("000100000002X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    linea(QStringLiteral("000100000002X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 7);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    clic(w().optUsuarios());
+    tildar(w().LvwCab(), filaDe(w().LvwCab(), 6, QStringLiteral("000100000001X")));
+    w().SSTab1()->setCurrentIndex(1);
+    escribir(w().Campo(QStringLiteral("cuenta")), QStringLiteral("PROV1"));
+    clic(w().cmdGuardar());
+    ASSERT_TRUE(textos().isEmpty());
+    // The user's unticked requisition keeps its open line.
+    EXPECT_EQ(columna(QStringLiteral("SELECT NroSolicitud || ':' || Estado FROM SolicitudCpraDet ORDER BY Id")),
+              (QStringList{"000100000001X:0", "000100000002X:1"}));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT CANTIDAD FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT'")), 2);
+}
+
+TEST_F(GrabacionTest, LoadAnnulAndListsOfStoredRequests)
+{
+    libro(20);
+    cotizacion(QStringLiteral("000100000007X"), QStringLiteral("PROV1"),
+               {{"A1", "Tornillo", 2}, {"A1", "Tornillo", 3}, {"B2", "Tuerca", 1}});
+    cotizacion(QStringLiteral("000100000008X"), QStringLiteral("PROV1"), {}, 1, 1);   // annulled and finished
+    cotizacion(QStringLiteral("000100000009X"), QStringLiteral("PROV1"), {}, 0, 1);   // finished: in no list
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    EXPECT_EQ(filas(w().LvwPen(), {2, 3, 4}), QStringList{"000100000007X|PROV1   N|   1"});
+    EXPECT_EQ(filas(w().LvwAnul(), {2}), QStringList{"000100000008X"});
+    w().SSTab1()->setCurrentIndex(1);
+
+    // No keeps the editor as it was and leaves no row ticked.
+    scripted.pushMsgBoxAnswer(ui::vbNo);
+    tildar(w().LvwPen(), 0);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first().text,
+              QStringLiteral("Al realizar esta acción se abortará la carga actual y se presentará la solicitud número: "
+                             "000100000007X como la solicitud activa.\r\n¿Confirma?"));
+    EXPECT_FALSE(w().LvwPen()->isChecked(0));
+    EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000020"));
+
+    scripted.clearRecords();
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    tildar(w().LvwPen(), 0);
+    EXPECT_EQ(w().TxtFields(0)->text() + w().TxtFields(1)->text() + w().TxtFields(2)->text(),
+              QStringLiteral("000100000007X"));
+    EXPECT_EQ(filas(w().LvwArt(), {1, 2, 3, 5}),
+              (QStringList{guardado("A1") + "|Tornillo|ACME|5,00", guardado("B2") + "|Tuerca|DEL SUR|1,00"}));
+    EXPECT_FALSE(w().LvwArt()->isEnabled());
+    EXPECT_FALSE(w().SSTab1()->isTabEnabled(0));
+    EXPECT_TRUE(w().cmdAnular()->isEnabled());
+    EXPECT_TRUE(w().UtilZel1()->ReporteEnabled().toBool());
+    EXPECT_EQ(w().lblProv()->text(), QStringLiteral("Proveedor Uno"));
+
+    // A loaded request saved again keeps its id.
+    scripted.clearRecords();
+    clic(w().cmdGuardar());
+    ASSERT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000007X'")), 2);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 20);
+
+    // Annul: asks, then moves it to the annulled list.
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    tildar(w().LvwPen(), 0);
+    scripted.clearRecords();
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    clic(w().cmdAnular());
+    EXPECT_EQ(textos(),
+              QStringList{"¿Confirma la anulación de la solicitud de cotización número: 000100000007X ?"});
+    EXPECT_EQ(boxes().first().title, QStringLiteral("ATENCIÓN"));
+    EXPECT_EQ(w().LvwPen()->count(), 0);
+    EXPECT_EQ(filas(w().LvwAnul(), {2}), (QStringList{"000100000007X", "000100000008X"}));
+    EXPECT_EQ(w().LvwArt()->count(), 0);
+    EXPECT_FALSE(w().cmdAnular()->isEnabled());
+}
+
+TEST_F(GrabacionTest, HandOffPassesTheArticlesThroughTheEnvironment)
+{
+    libro(20);
+    testsupport::writeBytes(folder.file(QStringLiteral("compras")), "#!/bin/sh\n");
+    cotizacion(QStringLiteral("000100000007X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}, {"B2", "Tuerca", 3}});
+    data::gDB().gUserPassWord = QStringLiteral("secreta");
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    w().SSTab1()->setCurrentIndex(1);
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    tildar(w().LvwPen(), 0);
+    scripted.clearRecords();
+    scripted.pushProcess(2, 0);
+    clic(w().cmdOC());
+    const auto inicios = scripted.recordsOf(ui::ScriptedUi::Kind::StartProcess);
+    ASSERT_EQ(inicios.size(), 1);
+    EXPECT_FALSE(inicios.first().args.join(QLatin1Char(' ')).contains(QStringLiteral("secreta")));
+    const QString entorno = inicios.first().environment.join(QLatin1Char('\n'));
+    EXPECT_TRUE(entorno.contains(QStringLiteral(
+        "@ParametroAdicional=SCOT000100000007X|PROV1|A1|Tornillo|2,00|B2|Tuerca|3,00|;")))
+        << entorno.toStdString();
+    EXPECT_GE(scripted.recordsOf(ui::ScriptedUi::Kind::Pause).size(), 2);
+    EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000020"));
+    EXPECT_EQ(w().LvwArt()->count(), 0);
+    EXPECT_FALSE(w().cmdOC()->isEnabled());
+}
+
+TEST_F(GrabacionTest, HandOffRefusesSeparatorsAndKeepsTheRequestWhenTheProgramCannotStart)
+{
+    libro(20);
+    cotizacion(QStringLiteral("000100000007X"), QStringLiteral("PROV1"),
+               {{"A1", "Tornillo", 2}, {"B2", "Tuerca; o|no", 3}});
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    w().SSTab1()->setCurrentIndex(1);
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    tildar(w().LvwPen(), 0);
+    scripted.clearRecords();
+    clic(w().cmdOC());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.startsWith(QStringLiteral("La línea 2 (artículo B2)"))) << boxes().first().text.toStdString();
+    EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::StartProcess).isEmpty());
+
+    // Without the program: the request stays loaded.
+    w().LvwArt()->setChecked(1, false);
+    scripted.clearRecords();
+    clic(w().cmdOC());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("compras")));
+    EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000007"));
+    EXPECT_TRUE(w().cmdOC()->isEnabled());
+}

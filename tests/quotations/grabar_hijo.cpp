@@ -1,0 +1,83 @@
+// Test helper: starts the requests-for-quotation window on an existing database
+// as the demo user and saves one new request per open requisition line whose
+// description begins with the prefix, printing "GUARDADA" after each save and
+// "FIN" at the end. The tests run two at once, or kill one midway.
+//
+//   quotations_grabar_hijo <database> <program folder> <prefix>
+#include "dorvzel2/dorvzel2.h"
+#include "platform/runtime/regional.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/scripted_ui.h"
+#include "quotations/frm_solicitud_admin.h"
+#include "session/cadena_sesion.h"
+#include "session/iniciar_sistema.h"
+#include "state/session_state.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <cstdio>
+
+namespace {
+
+int filaCon(ui::ListView *lista, const QString &prefijo)
+{
+    for (int i = 0; i < lista->count(); ++i)
+        if (lista->text(i, 2).startsWith(prefijo))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "uso: %s <base> <carpeta> <prefijo>\n", argv[0]);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString carpeta = QString::fromLocal8Bit(argv[2]);
+    const QString prefijo = QString::fromLocal8Bit(argv[3]);
+    qputenv("TMPDIR", carpeta.toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", carpeta.toLocal8Bit());
+    dorvzel2::setProgramFolder(carpeta);
+    dorvzel2::setProgramFileName(QStringLiteral("ORBELIASOL"));
+    ui::ScriptedUi scripted;
+    ui::ScopedServices servicios(scripted);
+    vb::RegionalGuard regional{vb::RegionalSettings::spanishArgentina()};
+    session::setCommandLine(session::CadenaSesionEstandar(QStringLiteral("sqlite"), QString::fromLocal8Bit(argv[1]),
+                                                          QStringLiteral("DEMO"), QStringLiteral("demo"), QString(),
+                                                          QStringLiteral("DEMO"), QStringLiteral("1")));
+    QString conexion;
+    session::IniciarSistema(false, QString(), conexion, 3);
+    session::session().gCantidadDecimales = QStringLiteral("2");
+    quotations::FrmSolicitudAdmin w;
+    w.resize(1000, 700);
+    w.show();
+    w.Form_Load();
+    for (;;) {
+        const int fila = filaCon(w.LvwCab(), prefijo);
+        if (fila < 0)
+            break;
+        w.LvwCab()->setChecked(fila, true);
+        emit w.LvwCab()->itemCheck(fila);
+        const int art = filaCon(w.LvwArt(), prefijo);
+        if (art < 0) {
+            std::fprintf(stderr, "the ticked row did not reach the request\n");
+            return 3;
+        }
+        w.LvwArt()->setChecked(art, true);
+        w.Campo(QStringLiteral("cuenta"))->setText(QStringLiteral("PROV1"));
+        if (!w.cmdGuardar_Click()) {
+            for (const auto &r : scripted.recordsOf(ui::ScriptedUi::Kind::MsgBox))
+                std::fprintf(stderr, "CAJA %s\n", qPrintable(r.text));
+            return 4;
+        }
+        std::printf("GUARDADA\n");
+        std::fflush(stdout);
+    }
+    std::printf("FIN\n");
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,80 @@
+// Printing through a recorder in place of the report printer: a requisition by
+// the number the prompt gives, and the loaded request after its save.
+#include "quotations/frm_nro_solicitud_cpra.h"
+#include "quotations/quotations_fixture.h"
+
+class ImpresionTest : public QuotationsTest {
+protected:
+    void SetUp() override
+    {
+        QuotationsTest::SetUp();
+        dorvzel2::ClsReporte::setImpresora([this](const dorvzel2::PedidoImpresion &p) { impresos << p; });
+    }
+    // The prompt's script: types the three fields (when given) and presses Ok.
+    void alPedirNumero(const QStringList &campos, QStringList *vistos)
+    {
+        scripted.setModalScript(QStringLiteral("FrmNroSolicitudCpra"), [campos, vistos](QWidget *w) {
+            auto *p = static_cast<quotations::FrmNroSolicitudCpra *>(w);
+            for (int i = 0; i < 3; ++i) {
+                if (vistos)
+                    *vistos << p->TxtFields(i)->text();
+                if (!campos.isEmpty()) {
+                    p->TxtFields(i)->setFocus();
+                    p->TxtFields(i)->selectAll();
+                    QTest::keyClick(p->TxtFields(i), Qt::Key_Delete);
+                    QTest::keyClicks(p->TxtFields(i), campos[i]);
+                }
+            }
+            QTest::keyClick(p->cmdOk(), Qt::Key_Space);
+        });
+    }
+    QList<dorvzel2::PedidoImpresion> impresos;
+};
+
+TEST_F(ImpresionTest, ARequisitionPrintsByTheSelectedOrTypedNumber)
+{
+    solicitud(QStringLiteral("000100000025X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000025X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    clic(w().optUsuarios());
+    clicFila(w().LvwCab(), 0);
+    QStringList vistos;
+    alPedirNumero({}, &vistos);
+    clic(w().cmdImprimir());
+    EXPECT_EQ(vistos, (QStringList{"0001", "00000025", "X"}));
+    alPedirNumero({QStringLiteral("1"), QStringLiteral("25"), QStringLiteral("X")}, nullptr);
+    clic(w().optArticulos());
+    clic(w().cmdImprimir());
+    ASSERT_EQ(impresos.size(), 2);
+    for (const auto &p : impresos) {
+        EXPECT_EQ(p.reporte, QStringLiteral("SolicitudCpra"));
+        EXPECT_EQ(p.seleccion, QStringLiteral("{SolicitudCpra.NroSolicitud}='000100000025X'"));
+        EXPECT_EQ(p.textos, 1);
+    }
+}
+
+TEST_F(ImpresionTest, ReportSavesTheLoadedRequestThenPrintsIt)
+{
+    libro(20);
+    setting(QStringLiteral("NOMBRE"), QStringLiteral("Ferretería O'Higgins"));
+    cotizacion(QStringLiteral("000100000007X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}});
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    w().SSTab1()->setCurrentIndex(1);
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    tildar(w().LvwPen(), 0);
+    trace.clear();
+    tecla(Qt::Key_F4);
+    ASSERT_EQ(impresos.size(), 1);
+    const dorvzel2::PedidoImpresion &p = impresos.first();
+    EXPECT_EQ(p.reporte, QStringLiteral("SCOT-X"));
+    EXPECT_EQ(p.seleccion, QStringLiteral("{C_MV_CPTE.TC} = 'SCOT' AND {C_MV_CPTE.IDCOMPROBANTE} = '000100000007X'"));
+    EXPECT_EQ(p.formulas, QStringList{"NombreEmpresa = 'Ferretería O'Higgins'"});
+    EXPECT_EQ(p.textos, 2);
+    EXPECT_FALSE(p.opciones[0]);
+    EXPECT_TRUE(p.opciones[1]);
+    EXPECT_TRUE(p.opciones[2]);
+    // Saved first: the request's rows were written again, and the editor is new.
+    EXPECT_FALSE(statementsOn(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS")).isEmpty());
+    EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000020"));
+    EXPECT_FALSE(w().UtilZel1()->ReporteEnabled().toBool());
+}

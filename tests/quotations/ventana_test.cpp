@@ -1,0 +1,207 @@
+// The requests-for-quotation window driven with real keys and clicks on a
+// generated database: the start state and the keys, the requisition lists and
+// their sort, ticking rows into the request, and the header fields.
+#include "quotations/quotations_fixture.h"
+
+namespace {
+
+const QString kCancelar = QStringLiteral("¿Realmente desea abandonar la carga de datos?");
+
+} // namespace
+
+class VentanaTest : public QuotationsTest {};
+
+TEST_F(VentanaTest, StartKeysEscapeAndClose)
+{
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    libro(7);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    EXPECT_EQ(w().windowTitle(), QStringLiteral("Administración de Solicitudes de Compra"));
+    EXPECT_EQ(w().TxtFields(0)->text() + w().TxtFields(1)->text() + w().TxtFields(2)->text(),
+              QStringLiteral("000100000007X"));
+    ASSERT_EQ(w().LvwCab()->count(), 1);
+    tildar(w().LvwCab(), 0);
+    ASSERT_EQ(w().LvwArt()->count(), 1);
+
+    // F2, F3, F4, F6 and F10 find their items disabled or hidden.
+    w().Campo(QStringLiteral("cuenta"))->setFocus();
+    scripted.clearRecords();
+    for (int k : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F6, Qt::Key_F10})
+        tecla(k);
+    EXPECT_TRUE(scripted.records().isEmpty());
+    EXPECT_EQ(w().LvwArt()->count(), 1);
+
+    // Esc asks; No (the default) keeps everything.
+    tecla(Qt::Key_Escape);
+    ASSERT_EQ(textos(), QStringList{kCancelar});
+    EXPECT_EQ(boxes().first().style, 292);
+    EXPECT_EQ(boxes().first().title, QStringLiteral("Aviso al Operador"));
+    EXPECT_EQ(w().LvwArt()->count(), 1);
+    EXPECT_TRUE(w().LvwCab()->isChecked(0));
+    // Yes resets the window.
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(w().LvwArt()->count(), 0);
+    EXPECT_FALSE(w().LvwCab()->isChecked(0));
+
+    // CERRAR records the exit time and ends the process.
+    trace.clear();
+    EXPECT_THROW(barra(QStringLiteral("CERRAR")), ui::ProcessEnded);
+    EXPECT_FALSE(statementsOn(QStringLiteral("CONTROL_ACCESO")).isEmpty());
+}
+
+TEST_F(VentanaTest, ArticleViewSumsOneArticleOverRequisitionsAndSortsAsText)
+{
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    solicitud(QStringLiteral("000100000002X"), QStringLiteral("ANA"));
+    // An ordered requisition still counts in the article view.
+    solicitud(QStringLiteral("000100000003X"), QStringLiteral("LUIS"), QStringLiteral("2026-12-02 00:00:00"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 4);
+    linea(QStringLiteral("000100000002X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 6);
+    linea(QStringLiteral("000100000002X"), QStringLiteral("B2"), QStringLiteral("Tuerca O'Neil"), 9);
+    linea(QStringLiteral("000100000003X"), QStringLiteral("ZZ9"), QStringLiteral("Sin maestro"), 5);
+    linea(QStringLiteral("000100000001X"), QStringLiteral("33"), QStringLiteral("Cerrada"), 1, 0);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    ui::ListView *cab = w().LvwCab();
+    EXPECT_EQ(cab->columnCaption(1), QStringLiteral("Código"));
+    QStringList f = filas(cab, {1, 2, 3, 5});
+    f.sort();
+    EXPECT_EQ(f, (QStringList{"A1|Tornillo|ACME|10", "B2|Tuerca O'Neil|DEL SUR|9", "ZZ9|Sin maestro||5"}));
+
+    // Header clicks: descending first, then ascending, by text.
+    clicTitulo(cab, 5);
+    EXPECT_EQ(filas(cab, {5}), (QStringList{"9", "5", "10"}));
+    clicTitulo(cab, 5);
+    EXPECT_EQ(filas(cab, {5}), (QStringList{"10", "5", "9"}));
+
+    // The detail of a row with an apostrophe in its description: its requisitions.
+    clicFila(cab, filaDe(cab, 1, QStringLiteral("B2")));
+    EXPECT_EQ(filas(w().LvwDet(), {1, 2, 6}), QStringList{"ANA|9|000100000002X"});
+    EXPECT_EQ(w().lblDet()->text(), QStringLiteral("Detalle de Solicitud de Compra de Tuerca O'Neil"));
+    // The ordered requisition is not among the detail's.
+    clicFila(cab, filaDe(cab, 1, QStringLiteral("ZZ9")));
+    EXPECT_EQ(w().LvwDet()->count(), 0);
+}
+
+TEST_F(VentanaTest, RequesterViewTicksMergeAndUntickLeavesTheOthersQuantity)
+{
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    solicitud(QStringLiteral("000100000002X"), QStringLiteral("ANA"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    linea(QStringLiteral("000100000002X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 3);
+    linea(QStringLiteral("000100000002X"), QStringLiteral("B2"), QStringLiteral("Tuerca"), 1);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    clic(w().optUsuarios());
+    ui::ListView *cab = w().LvwCab();
+    ASSERT_EQ(cab->count(), 2);
+    EXPECT_EQ(cab->columnWidthTwips(6), 0);   // the requisition number, hidden
+    const int juan = filaDe(cab, 1, QStringLiteral("JUAN"));
+    const int ana = filaDe(cab, 1, QStringLiteral("ANA"));
+    tildar(cab, juan);
+    EXPECT_FALSE(w().optArticulos()->isEnabled());
+    tildar(cab, ana);
+    EXPECT_EQ(filas(w().LvwArt(), {1, 2, 3, 4, 5, 6}),
+              (QStringList{"A1|Tornillo|ACME|CAJA|5,00|UN", "B2|Tuerca|DEL SUR|CAJA|1,00|UN"}));
+    EXPECT_EQ(w().LstPro()->count(), 2);
+    EXPECT_EQ(w().LstPro()->item(0)->text(), QStringLiteral("PROV1          Proveedor Uno"));
+
+    // Unticking one requisition leaves the other's quantity, without brand,
+    // presentation and unit; its article of its own goes.
+    tildar(cab, juan);
+    EXPECT_EQ(filas(w().LvwArt(), {1, 2, 3, 4, 5, 6}), (QStringList{"B2|Tuerca|DEL SUR|CAJA|1,00|UN", "A1|Tornillo|||3,00|"}));
+    EXPECT_EQ(w().LstPro()->count(), 2);   // providers stay
+    tildar(cab, ana);
+    EXPECT_EQ(w().LvwArt()->count(), 0);
+    EXPECT_TRUE(w().optArticulos()->isEnabled());
+    EXPECT_EQ(w().lblDet()->text(), QStringLiteral("Detalle de Solicitud de Compra"));
+}
+
+TEST_F(VentanaTest, AProviderPickTicksExactlyItsArticlesAndAResizeKeepsTicks)
+{
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    linea(QStringLiteral("000100000001X"), QStringLiteral("B2"), QStringLiteral("Tuerca"), 3);
+    linea(QStringLiteral("000100000001X"), QStringLiteral("33"), QStringLiteral("Clavo"), 4);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    ui::ListView *cab = w().LvwCab();
+    for (int i = 0; i < cab->count(); ++i)
+        tildar(cab, i);
+    ASSERT_EQ(w().LvwArt()->count(), 3);
+
+    // A new size lays the lists out again and keeps rows and ticks.
+    w().resize(1100, 750);
+    QTest::qWait(5);
+    ASSERT_EQ(cab->count(), 3);
+    for (int i = 0; i < cab->count(); ++i)
+        EXPECT_TRUE(cab->isChecked(i));
+
+    w().SSTab1()->setCurrentIndex(1);
+    QListWidget *pro = w().LstPro();
+    QListWidgetItem *prov1 = pro->findItems(QStringLiteral("PROV1"), Qt::MatchStartsWith).value(0);
+    ASSERT_NE(prov1, nullptr);
+    QTest::mouseClick(pro->viewport(), Qt::LeftButton, {}, pro->visualItemRect(prov1).center());
+    EXPECT_EQ(w().Campo(QStringLiteral("cuenta"))->text().trimmed(), QStringLiteral("PROV1"));
+    EXPECT_EQ(w().lblProv()->text(), QStringLiteral("Proveedor Uno"));
+    QStringList marcados;
+    for (int i = 0; i < w().LvwArt()->count(); ++i)
+        if (w().LvwArt()->isChecked(i))
+            marcados << w().LvwArt()->text(i, 1);
+    marcados.sort();
+    EXPECT_EQ(marcados, (QStringList{"33", "A1"}));
+    EXPECT_TRUE(textos().isEmpty());
+}
+
+TEST_F(VentanaTest, HeaderFieldsPadCheckAndLookUp)
+{
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    QLineEdit *suc = w().Campo(QStringLiteral("SUCURSAL"));
+    QLineEdit *nro = w().Campo(QStringLiteral("NUMERO"));
+    suc->setText(QStringLiteral("1"));
+    nro->setText(QStringLiteral("12"));
+    w().CampoValida(suc);
+    w().CampoValida(nro);
+    EXPECT_EQ(suc->text(), QStringLiteral("0001"));
+    EXPECT_EQ(nro->text(), QStringLiteral("00000012"));
+
+    // An account that is no provider's, typed and Enter.
+    QLineEdit *cuenta = w().Campo(QStringLiteral("cuenta"));
+    escribir(cuenta, QStringLiteral("CLI1"));
+    EXPECT_EQ(textos(), QStringList{"El Proveedor Informado no Existe!!!"});
+    EXPECT_EQ(w().lblProv()->text(), QStringLiteral("..."));
+    EXPECT_EQ(foco(), cuenta);
+    // Hostile text is a value like any other.
+    for (const QString &t : {QStringLiteral("';--"), QStringLiteral("/*]"), QStringLiteral("order by")}) {
+        scripted.clearRecords();
+        escribir(cuenta, t);
+        EXPECT_EQ(textos(), QStringList{"El Proveedor Informado no Existe!!!"}) << t.toStdString();
+    }
+    scripted.clearRecords();
+    escribir(cuenta, QStringLiteral("PROV2"));
+    EXPECT_TRUE(textos().isEmpty());
+    EXPECT_EQ(w().lblProv()->text(), QStringLiteral("Proveedor O'Dos"));
+
+    // A bad cost centre and an empty provider: only the first message.
+    QLineEdit *cc = w().Campo(QStringLiteral("CCOSTO"));
+    cc->setText(QStringLiteral("ZZ"));
+    cuenta->setText(QString());
+    scripted.clearRecords();
+    EXPECT_FALSE(w().Datosvalidos());
+    EXPECT_EQ(textos(), QStringList{"El Centro de costo Informado no Existe!!!"});
+
+    // F5 in the provider field opens its lookup; cancelled, the field is empty
+    // and reported.
+    scripted.clearRecords();
+    cuenta->setFocus();
+    QTest::qWait(1);
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(scripted.recordsOf(ui::ScriptedUi::Kind::Modal).size(), 1);
+    EXPECT_EQ(textos(), QStringList{"Debe informar el proveedor"});
+
+    // Consulting before any field had the focus does nothing.
+    ventana.reset();
+    scripted.clearRecords();
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    w().cmdConsultar();
+    EXPECT_TRUE(scripted.records().isEmpty());
+}
