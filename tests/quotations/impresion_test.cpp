@@ -1,6 +1,7 @@
 // Printing through a recorder in place of the report printer: a requisition by
 // the number the prompt gives, and the loaded request after its save.
 #include "quotations/frm_nro_solicitud_cpra.h"
+#include "quotations/impresora.h"
 #include "quotations/quotations_fixture.h"
 
 class ImpresionTest : public QuotationsTest {
@@ -77,4 +78,40 @@ TEST_F(ImpresionTest, ReportSavesTheLoadedRequestThenPrintsIt)
     EXPECT_FALSE(statementsOn(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS")).isEmpty());
     EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000020"));
     EXPECT_FALSE(w().UtilZel1()->ReporteEnabled().toBool());
+}
+
+TEST(SeleccionDeReporte, ComparisonsJoinedByAndOrRefused)
+{
+    QList<quotations::CondicionSeleccion> c;
+    ASSERT_TRUE(quotations::LeerSeleccion(QStringLiteral("{C_MV_CPTE.TC} = 'SCOT' AND {C_MV_CPTE.IDCOMPROBANTE}='0001''X'"), c));
+    ASSERT_EQ(c.size(), 2);
+    EXPECT_EQ(c[1].campo, QStringLiteral("C_MV_CPTE.IDCOMPROBANTE"));
+    EXPECT_EQ(c[1].valor, QStringLiteral("0001'X"));
+    for (const char *malo : {"", "{A}='x' OR {B}='y'", "{A}='x", "{A}=x", "{A}='x' AND", "{A}='x'; DROP TABLE T"})
+        EXPECT_FALSE(quotations::LeerSeleccion(QString::fromLatin1(malo), c)) << malo;
+}
+
+TEST_F(ImpresionTest, ThePrinterWritesTheLinesToHtmlAndPdfAndOpensIt)
+{
+    quotations::impresoraSettings().carpeta = folder.file(QStringLiteral("reportes"));
+    quotations::InstalarImpresora();
+    cotizacion(QStringLiteral("000100000007X"), QStringLiteral("PROV1"), {{"A1", "Tornillo <b>", 2}, {"33", "Clavo O'Neil", 3}});
+    dorvzel2::gReporte().Imprimir(QStringLiteral("SCOT-X"), {QString(), QString()},
+                                  QStringLiteral("{C_MV_CPTE.TC} = 'SCOT' AND {C_MV_CPTE.IDCOMPROBANTE} = '000100000007X'"),
+                                  {QStringLiteral("NombreEmpresa = 'Ferretería'")});
+    const QString base = folder.file(QStringLiteral("reportes/SCOT-X"));
+    const QString html = QString::fromUtf8(testsupport::readBytes(base + QStringLiteral(".html")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Tornillo &lt;b&gt;"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("Clavo O'Neil")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Ferretería")));
+    EXPECT_TRUE(testsupport::readBytes(base + QStringLiteral(".pdf")).startsWith("%PDF"));
+    const auto abiertos = scripted.recordsOf(ui::ScriptedUi::Kind::ShellOpen);
+    ASSERT_EQ(abiertos.size(), 1);
+    EXPECT_EQ(abiertos.first().text, base + QStringLiteral(".pdf"));
+    // A field the report does not select by is refused, and nothing runs.
+    trace.clear();
+    dorvzel2::gReporte().Imprimir(QStringLiteral("SCOT-X"), {}, QStringLiteral("{MA_CUENTAS.Codigo} = 'x'"));
+    EXPECT_TRUE(trace.isEmpty());
+    EXPECT_EQ(boxes().size(), 1);
+    quotations::impresoraSettings() = {};
 }

@@ -54,6 +54,10 @@ struct Connection::Impl {
     // Calls a stored procedure with its parameter values bound in order: the server's
     // own call over ODBC, the registered emulation on an engine that has none.
     void runProcedure(const QString &name, const std::vector<vb::Variant> &values, detail::RunOutcome &out);
+    // Runs a statement text in which each "@Name" of `names` stands for the value of
+    // that position, bound (never written into the text).
+    void runWithParameters(const QString &text, const QStringList &names, const std::vector<vb::Variant> &values,
+                           detail::RunOutcome &out);
 };
 
 struct Recordset::Data {

@@ -1,6 +1,7 @@
 // Commands with parameters.
 #include "platform/ado/ado.h"
 #include "platform/ado/ado_internal.h"
+#include "platform/ado/tsql_lexer.h"
 
 namespace ado {
 
@@ -39,10 +40,22 @@ RecordsetPtr Command::Execute(long *recordsAffected)
         *recordsAffected = -1;
     if (!ActiveConnection)
         refuse(adErrInvalidConnection, QStringLiteral("El comando no tiene conexión."));
-    if (CommandType != adCmdStoredProc) {
-        if (!Parameters.empty())
-            refuse(adErrFeatureNotAvailable, QStringLiteral("Sólo un procedimiento almacenado recibe parámetros."));
+    const bool texto = CommandType != adCmdStoredProc;
+    if (texto && Parameters.empty())
         return ActiveConnection->Execute(CommandText, recordsAffected, CommandType);
+    if (texto && CommandType != adCmdText)
+        refuse(adErrFeatureNotAvailable, QStringLiteral("Sólo un texto o un procedimiento almacenado recibe parámetros."));
+    if (texto) {
+        // Every parameter of a text stands for its "@Name" there: one the text
+        // does not name would be dropped unseen.
+        QStringList nombrados;
+        for (const tsql::Token &t : tsql::lex(CommandText).tokens)
+            if (t.is(tsql::Token::Variable))
+                nombrados << t.text.toUpper();
+        for (const Parameter &p : Parameters)
+            if (!nombrados.contains(p.Name.trimmed().toUpper()))
+                refuse(adErrFeatureNotAvailable,
+                       QStringLiteral("El parámetro %1 no figura en el texto del comando.").arg(p.Name));
     }
     detail::traceStatement(CommandText);
     Connection &c = *ActiveConnection;
@@ -50,10 +63,18 @@ RecordsetPtr Command::Execute(long *recordsAffected)
         refuse(adErrInvalidConnection, QStringLiteral("La conexión está cerrada o no es válida en este contexto."));
     c.errors().Clear();
     std::vector<vb::Variant> values;
-    for (const Parameter &p : Parameters)
+    QStringList names;
+    for (const Parameter &p : Parameters) {
         values.push_back(boundValue(p));
+        names << p.Name;
+    }
     detail::RunOutcome out;
-    c.impl().runProcedure(CommandText.trimmed(), values, out);
+    // A text's "@Name" stands for the parameter of that name; a procedure takes its
+    // values in order.
+    if (texto)
+        c.impl().runWithParameters(CommandText, names, values, out);
+    else
+        c.impl().runProcedure(CommandText.trimmed(), values, out);
     if (recordsAffected)
         *recordsAffected = out.affected;
     for (const Error &e : out.errs)

@@ -3,6 +3,7 @@
 // queries and the error list.
 #include "platform/ado/ado_internal.h"
 #include "platform/ado/tsql_adapter.h"
+#include "platform/ado/tsql_lexer.h"
 
 #include "platform/runtime/regional.h"
 
@@ -426,6 +427,63 @@ void Connection::Impl::runProcedure(const QString &name, const std::vector<vb::V
         if (!backend->runPrepared(step.sql, values, r, out.errs))
             return;
         keep(r);
+    }
+}
+
+void Connection::Impl::runWithParameters(const QString &text, const QStringList &names,
+                                         const std::vector<vb::Variant> &values, RunOutcome &out)
+{
+    StatementResult r;
+    if (!backend->needsTsqlAdapter()) {
+        // The server takes "?" markers, one value per marker in the order they
+        // come: each "@Name" token (never one inside a literal) becomes a marker.
+        const tsql::LexResult lexed = tsql::lex(text);
+        if (!lexed.error.isEmpty()) {
+            out.errs.push_back(makeError(102, QStringLiteral("42000"), lexed.error, backend->dbmsName()));
+            return;
+        }
+        QString sql;
+        std::vector<vb::Variant> ordered;
+        for (const tsql::Token &t : lexed.tokens) {
+            qsizetype i = -1;
+            for (qsizetype k = 0; t.is(tsql::Token::Variable) && k < names.size() && i < 0; ++k)
+                if (names[k].trimmed().compare(t.text, Qt::CaseInsensitive) == 0)
+                    i = k;
+            if (i < 0 || size_t(i) >= values.size()) {
+                sql += t.text;
+                continue;
+            }
+            sql += QLatin1Char('?');
+            ordered.push_back(values[size_t(i)]);
+        }
+        if (backend->runPrepared(sql, ordered, r, out.errs)) {
+            out.affected = r.affected;
+            out.hasResult = r.hasRows;
+            out.table = std::move(r.table);
+        }
+        return;
+    }
+    tsql::Options options;
+    options.collation = backend->hasSqlServerCollation();
+    options.dateOrder = dateOrder;
+    for (const QString &n : names)
+        options.boundParameters << n.trimmed().toUpper();
+    const std::shared_ptr<const tsql::Script> script = adapter->translate(*backend, text, options);
+    if (!script->ok()) {
+        out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
+        return;
+    }
+    for (const tsql::Step &step : script->steps) {
+        if (step.kind == tsql::Step::NoOp)
+            continue;
+        if (step.kind != tsql::Step::Sql || !backend->runPrepared(step.sql, values, r, out.errs))
+            return;
+        if (r.affected >= 0)
+            out.affected = (out.affected < 0 ? 0 : out.affected) + r.affected;
+        if (r.hasRows && !out.hasResult) {
+            out.hasResult = true;
+            out.table = std::move(r.table);
+        }
     }
 }
 

@@ -84,6 +84,29 @@ TEST_P(CommandTest, AnUnknownProcedureOrAMissingParameterFailsAsTheServerDoes)
     EXPECT_THROW(text.Execute(), vb::VbError);
 }
 
+TEST_P(CommandTest, ATextTakesItsNamedParametersBound)
+{
+    const auto valores = [&](const QString &clave, const QString &grupo) {
+        ado::Command cmd;
+        cmd.ActiveConnection = cn_;
+        cmd.CommandText = QStringLiteral("SELECT Valor FROM TA_CONFIGURACION WHERE Grupo = @Grupo AND Clave = @Clave "
+                                         "AND Valor <> '@Clave' ORDER BY Valor");
+        cmd.Parameters.push_back(ado::Command::CreateParameter(QStringLiteral("@Clave"), ado::adVarChar, ado::adParamInput, 50, clave));
+        cmd.Parameters.push_back(ado::Command::CreateParameter(QStringLiteral("@Grupo"), ado::adVarChar, ado::adParamInput, 50, grupo));
+        QStringList out;
+        for (ado::RecordsetPtr rs = cmd.Execute(); rs->State() == ado::adStateOpen && !rs->EOF(); rs->MoveNext())
+            out << rs->fields().Item(0).Value().toString();
+        return out;
+    };
+    // The names are matched whatever their order in the text; a name inside a
+    // literal is text.
+    EXPECT_EQ(valores(QStringLiteral("DeshabilitaBusquedaCodigoArt"), QStringLiteral("DATOS")), QStringList{"no"});
+    EXPECT_EQ(valores(QStringLiteral("x' OR '1'='1"), QStringLiteral("DATOS")), QStringList{"trampa"});
+    for (const char *hostile : {"' OR 1=1 --", "x'; DROP TABLE TA_CONFIGURACION; --", "]) /*", "\" order by 1"})
+        EXPECT_TRUE(valores(QString::fromUtf8(hostile), QStringLiteral("DATOS")).isEmpty()) << hostile;
+    EXPECT_EQ(valores(QStringLiteral("DeshabilitaBusquedaCodigo"), QStringLiteral("DATOS")), QStringList{"SI"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, CommandTest, ::testing::Values(Motor::Embebido, Motor::Odbc), adotest::motorName);
 
 } // namespace
