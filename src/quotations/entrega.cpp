@@ -66,15 +66,8 @@ void FrmSolicitudAdmin::cmdOC_Click()
                    aviso);
         return;
     }
-    ui::UiServices &servicios = ui::services();
     esperando_ = true;
-    long codigo;
-    do {
-        codigo = servicios.ProcessExitCode(inicio.handle);
-        servicios.DoEvents();
-        servicios.PauseWithEvents(1000);
-        servicios.DoEvents();
-    } while (codigo == ui::kStillActive);
+    session::EsperarPrograma(inicio.handle);
     esperando_ = false;
     CargaPendientes();
     QuitaArticulosMarcados();

@@ -105,6 +105,18 @@ ui::ProcessStart IniciarConSesion(const QString &programa, const QString &cadena
     return ui::services().StartProcess(programa, {}, {}, {EntradaEntornoSesion(cadena)});
 }
 
+void EsperarPrograma(qint64 handle)
+{
+    ui::UiServices &servicios = ui::services();
+    long codigo;
+    do {
+        codigo = servicios.ProcessExitCode(handle);
+        servicios.DoEvents();
+        servicios.PauseWithEvents(1000);
+        servicios.DoEvents();
+    } while (codigo == ui::kStillActive);
+}
+
 QString MensajeNoSeInicio(const QString &programa, const QString &motivo)
 {
     return QStringLiteral("No se pudo iniciar el programa \"%1\": %2")

@@ -61,6 +61,11 @@ qint32 MenuExes(const QString &Programa, const QString &ParametroAdicional = {})
 // string `cadena` through the environment (kVariableSesion).
 ui::ProcessStart IniciarConSesion(const QString &programa, const QString &cadena);
 
+// Waits for a started program to end: its exit code is read once a second, the
+// windows' events running before and after each pause, so they stay usable. The
+// code read before the pause decides: the wait lasts at least one pause.
+void EsperarPrograma(qint64 handle);
+
 // The launchers' message for a program that cannot start: it names the
 // program (folders with "/") and the reason.
 QString MensajeNoSeInicio(const QString &programa, const QString &motivo);

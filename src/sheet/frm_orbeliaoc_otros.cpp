@@ -106,7 +106,6 @@ void Frm_Orbeliaoc::cmdEdit_Click()
     // The session string carries the database password: it goes to the program
     // through its environment, never on its command line.
     const QString programa = session::BuscarPrograma(carpeta, nombre);
-    ui::UiServices &servicios = ui::services();
     const ui::ProcessStart inicio = programa.isEmpty()
                                         ? ui::ProcessStart{0, QStringLiteral("el archivo no existe")}
                                         : session::IniciarConSesion(programa, cadena.trimmed());
@@ -115,13 +114,7 @@ void Frm_Orbeliaoc::cmdEdit_Click()
                    QStringLiteral("Aviso al Usuario"));
         return;
     }
-    long codigo;
-    do {
-        codigo = servicios.ProcessExitCode(inicio.handle);
-        servicios.DoEvents();
-        servicios.PauseWithEvents(1000);
-        servicios.DoEvents();
-    } while (codigo == ui::kStillActive);
+    session::EsperarPrograma(inicio.handle);
 }
 
 } // namespace sheet

@@ -58,6 +58,8 @@ struct Connection::Impl {
     // that position, bound (never written into the text).
     void runWithParameters(const QString &text, const QStringList &names, const std::vector<vb::Variant> &values,
                            detail::RunOutcome &out);
+    void runBoundScript(const QString &text, const QStringList &names, const std::vector<vb::Variant> &values,
+                        const QString &what, detail::RunOutcome &out);
 };
 
 struct Recordset::Data {

@@ -370,16 +370,55 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         adapter->forget();
 }
 
+namespace {
+
+// Adds one statement's result to the run's: its changed rows and its first rows.
+void keep(RunOutcome &out, StatementResult &r)
+{
+    if (r.affected >= 0)
+        out.affected = (out.affected < 0 ? 0 : out.affected) + r.affected;
+    if (r.hasRows && !out.hasResult) {
+        out.hasResult = true;
+        out.table = std::move(r.table);
+    }
+}
+
+} // namespace
+
+// T-SQL text for the adapter in which each of `names` ("@Name") stands for the
+// value of its position, bound to every statement it becomes. `what` names the
+// text in the refusal of a step that is not a plain statement.
+void Connection::Impl::runBoundScript(const QString &text, const QStringList &names,
+                                      const std::vector<vb::Variant> &values, const QString &what, RunOutcome &out)
+{
+    tsql::Options options;
+    options.collation = backend->hasSqlServerCollation();
+    options.dateOrder = dateOrder;
+    for (const QString &p : names)
+        options.boundParameters << p.trimmed().toUpper();
+    const std::shared_ptr<const tsql::Script> script = adapter->translate(*backend, text, options);
+    if (!script->ok()) {
+        out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
+        return;
+    }
+    for (const tsql::Step &step : script->steps) {
+        if (step.kind == tsql::Step::NoOp)
+            continue;
+        if (step.kind != tsql::Step::Sql) {
+            out.errs.push_back(makeError(102, QStringLiteral("42000"),
+                                         QStringLiteral("the emulation of %1 runs only plain statements").arg(what),
+                                         backend->dbmsName()));
+            return;
+        }
+        StatementResult r;
+        if (!backend->runPrepared(step.sql, values, r, out.errs))
+            return;
+        keep(out, r);
+    }
+}
+
 void Connection::Impl::runProcedure(const QString &name, const std::vector<vb::Variant> &values, RunOutcome &out)
 {
-    const auto keep = [&out](StatementResult &r) {
-        if (r.affected >= 0)
-            out.affected = (out.affected < 0 ? 0 : out.affected) + r.affected;
-        if (r.hasRows && !out.hasResult) {
-            out.hasResult = true;
-            out.table = std::move(r.table);
-        }
-    };
     if (!backend->needsTsqlAdapter()) {
         QStringList marks;
         for (size_t i = 0; i < values.size(); ++i)
@@ -388,7 +427,7 @@ void Connection::Impl::runProcedure(const QString &name, const std::vector<vb::V
         procName.replace(QLatin1Char('"'), QString());
         StatementResult r;
         if (backend->runPrepared(QStringLiteral("{CALL %1(%2)}").arg(procName, marks.join(QLatin1Char(','))), values, r, out.errs))
-            keep(r);
+            keep(out, r);
         return;
     }
     const tsql::Procedure *proc = adapter->procedure(name);
@@ -404,87 +443,40 @@ void Connection::Impl::runProcedure(const QString &name, const std::vector<vb::V
                                      backend->dbmsName()));
         return;
     }
-    tsql::Options options;
-    options.collation = backend->hasSqlServerCollation();
-    options.dateOrder = dateOrder;
-    for (const QString &p : proc->parameters)
-        options.boundParameters << p.trimmed().toUpper();
-    const std::shared_ptr<const tsql::Script> script = adapter->translate(*backend, proc->body, options);
-    if (!script->ok()) {
-        out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
-        return;
-    }
-    for (const tsql::Step &step : script->steps) {
-        if (step.kind == tsql::Step::NoOp)
-            continue;
-        if (step.kind != tsql::Step::Sql) {
-            out.errs.push_back(makeError(102, QStringLiteral("42000"),
-                                         QStringLiteral("the emulation of %1 runs only plain statements").arg(name),
-                                         backend->dbmsName()));
-            return;
-        }
-        StatementResult r;
-        if (!backend->runPrepared(step.sql, values, r, out.errs))
-            return;
-        keep(r);
-    }
+    runBoundScript(proc->body, proc->parameters, values, name, out);
 }
 
 void Connection::Impl::runWithParameters(const QString &text, const QStringList &names,
                                          const std::vector<vb::Variant> &values, RunOutcome &out)
 {
-    StatementResult r;
-    if (!backend->needsTsqlAdapter()) {
-        // The server takes "?" markers, one value per marker in the order they
-        // come: each "@Name" token (never one inside a literal) becomes a marker.
-        const tsql::LexResult lexed = tsql::lex(text);
-        if (!lexed.error.isEmpty()) {
-            out.errs.push_back(makeError(102, QStringLiteral("42000"), lexed.error, backend->dbmsName()));
-            return;
-        }
-        QString sql;
-        std::vector<vb::Variant> ordered;
-        for (const tsql::Token &t : lexed.tokens) {
-            qsizetype i = -1;
-            for (qsizetype k = 0; t.is(tsql::Token::Variable) && k < names.size() && i < 0; ++k)
-                if (names[k].trimmed().compare(t.text, Qt::CaseInsensitive) == 0)
-                    i = k;
-            if (i < 0 || size_t(i) >= values.size()) {
-                sql += t.text;
-                continue;
-            }
-            sql += QLatin1Char('?');
-            ordered.push_back(values[size_t(i)]);
-        }
-        if (backend->runPrepared(sql, ordered, r, out.errs)) {
-            out.affected = r.affected;
-            out.hasResult = r.hasRows;
-            out.table = std::move(r.table);
-        }
+    if (backend->needsTsqlAdapter()) {
+        runBoundScript(text, names, values, QStringLiteral("a text command"), out);
         return;
     }
-    tsql::Options options;
-    options.collation = backend->hasSqlServerCollation();
-    options.dateOrder = dateOrder;
-    for (const QString &n : names)
-        options.boundParameters << n.trimmed().toUpper();
-    const std::shared_ptr<const tsql::Script> script = adapter->translate(*backend, text, options);
-    if (!script->ok()) {
-        out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
+    // The server takes "?" markers, one value per marker in the order they come:
+    // each "@Name" token (never one inside a literal) becomes a marker.
+    const tsql::LexResult lexed = tsql::lex(text);
+    if (!lexed.error.isEmpty()) {
+        out.errs.push_back(makeError(102, QStringLiteral("42000"), lexed.error, backend->dbmsName()));
         return;
     }
-    for (const tsql::Step &step : script->steps) {
-        if (step.kind == tsql::Step::NoOp)
+    QString sql;
+    std::vector<vb::Variant> ordered;
+    for (const tsql::Token &t : lexed.tokens) {
+        qsizetype i = -1;
+        for (qsizetype k = 0; t.is(tsql::Token::Variable) && k < names.size() && i < 0; ++k)
+            if (names[k].trimmed().compare(t.text, Qt::CaseInsensitive) == 0)
+                i = k;
+        if (i < 0 || size_t(i) >= values.size()) {
+            sql += t.text;
             continue;
-        if (step.kind != tsql::Step::Sql || !backend->runPrepared(step.sql, values, r, out.errs))
-            return;
-        if (r.affected >= 0)
-            out.affected = (out.affected < 0 ? 0 : out.affected) + r.affected;
-        if (r.hasRows && !out.hasResult) {
-            out.hasResult = true;
-            out.table = std::move(r.table);
         }
+        sql += QLatin1Char('?');
+        ordered.push_back(values[size_t(i)]);
     }
+    StatementResult r;
+    if (backend->runPrepared(sql, ordered, r, out.errs))
+        keep(out, r);
 }
 
 Connection::Impl::Impl() : adapter(std::make_unique<detail::TsqlSession>()) {}
