@@ -9,6 +9,7 @@
 //
 //   quotations_bench [--lines N]     (default 500)
 #include "data/db_dll.h"
+#include "demo_abierta.h"
 #include "demodb/demodb.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/ado/ado.h"
@@ -127,19 +128,10 @@ int main(int argc, char **argv)
     ui::ScopedServices servicios(scripted);
     vb::RegionalGuard regional{vb::RegionalSettings::spanishArgentina()};
     const QString ruta = carpeta.filePath(QStringLiteral("bench.db"));
-    demodb::Options opciones;
-    opciones.orders = 1;
-    QString error;
-    if (!demodb::create(ruta, opciones, &error)) {
-        QTextStream(stderr) << error << '\n';
+    QTextStream err(stderr);
+    if (!abrirDemo(ruta, 1, err))
         return 1;
-    }
-    session::session().gUsuarioLogeado = QStringLiteral("DEMO");
     session::session().gCantidadDecimales = QStringLiteral("2");
-    data::DB_Dll &db = data::gDB();
-    db.gServidor = QStringLiteral("sqlite");
-    db.gDBName = ruta;
-    db.OpenServerADODB(false, 3, QString(), false, false);
     ejecutar(QStringLiteral("DELETE FROM SolicitudCpraDet"));
     ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion, TIPOVISTA) VALUES ('BENCH', 'Bench', 'PR')"));
     QStringList traza;
