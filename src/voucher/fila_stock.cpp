@@ -179,7 +179,8 @@ private:
                 controlador = guardado->first;
                 procedencia = guardado->second;
             } else {
-                lookup::BuscarDespacho(it_.lote, controlador, procedencia);
+                if (hayDespachos())
+                    lookup::BuscarDespacho(it_.lote, controlador, procedencia);
                 e_.despachoLote.insert(it_.lote, {controlador, procedencia});
             }
         }
@@ -199,6 +200,20 @@ private:
             }
         }
         campo("IdOrigen", origen.isEmpty() ? kNull : origen);
+    }
+
+    // Without a single dispatch stored, no lot has one: the lots are not looked up.
+    bool hayDespachos()
+    {
+        if (e_.hayDespachos < 0) {
+            data::DB_Dll &db = data::gDB();
+            ado::RecordsetPtr rs = ado::Recordset::create();
+            db.AbrirRecordset(QStringLiteral("SELECT TOP 1 NroLote FROM stk_despachos  with(nolock) "), rs);
+            // A read that failed tells nothing: each lot is then looked up.
+            e_.hayDespachos = rs->State() != 0 && rs->EOF() ? 0 : 1;
+            db.CierraRecordset(rs);
+        }
+        return e_.hayDespachos != 0;
     }
 
     void cantidades()

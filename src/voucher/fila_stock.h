@@ -58,6 +58,7 @@ struct EstadoPosteo {
     QHash<QString, QString> cuentaArticulo;
     QHash<QString, vb::Currency> costoArticulo;
     QHash<QString, QPair<QString, QString>> despachoLote;
+    int hayDespachos = -1;   // the dispatch table holds rows: 1, 0, or -1 not read yet
 };
 
 // One item of a grid line.
