@@ -32,6 +32,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace quotations {
 
 namespace {
@@ -68,8 +70,19 @@ QLabel *titulo(QWidget *padre, const QString &texto, int left, int top, int widt
     p.setColor(QPalette::Window, colorVb(0xFFC0C0));
     l->setPalette(p);
     ui::placeTwips(l, left, top - kTira, width, height);
+    // As tall as its text at the application's font: the list below starts there.
+    l->resize(l->width(), l->sizeHint().height());
     return l;
 }
+
+// A label ending a few pixels before the field it names, at its text's width.
+void antesDe(QLabel *l, const QWidget *campo)
+{
+    l->resize(l->sizeHint().width(), l->height());
+    l->move(campo->x() - l->width() - 4, l->y());
+}
+
+int altoTwips(const QWidget *w) { return ui::pixelsToTwips(w->height()); }
 
 // The bar's items as the window's design sets them: which are shown and usable.
 void disenarBarra(actionbar::UtilZel *b)
@@ -168,10 +181,15 @@ void FrmSolicitudAdmin::construir()
     optUsuarios_ = new QRadioButton(QStringLiteral("Por &Usuarios - Proveedor - Unidad de Negocio"), tab0);
     optUsuarios_->setObjectName(QStringLiteral("optUsuarios"));
     ui::placeTwips(optUsuarios_, 3600, 420 - kTira, 4170, 195);
+    for (QRadioButton *o : {optArticulos_, optUsuarios_})
+        o->resize(std::max(o->width(), o->sizeHint().width()), std::max(o->height(), o->sizeHint().height()));
+    optUsuarios_->move(std::max(optUsuarios_->x(), optArticulos_->geometry().right() + 12), optUsuarios_->y());
     lvwCab_ = new ui::ListView(tab0);
     lvwCab_->setObjectName(QStringLiteral("LvwCab"));
     lvwCab_->setCheckboxes(true);
     ui::placeTwips(lvwCab_, 60, 600 - kTira, 9390, 1890);
+    lvwCab_->move(lvwCab_->x(), std::max({lvwCab_->y(), lblcab_->geometry().bottom() + 1,
+                                          optArticulos_->geometry().bottom() + 1}));
     picNivel_ = new QWidget(tab0);
     picNivel_->setObjectName(QStringLiteral("picNivel"));
     picNivel_->setCursor(Qt::SizeVerCursor);
@@ -194,9 +212,9 @@ void FrmSolicitudAdmin::construir()
         l->resize(l->sizeHint().width(), l->height());
         return l;
     };
-    etiqueta(QStringLiteral("Nº de Solicitud:"), 135, 195);
-    etiqueta(QStringLiteral("C.Costo:"), 3000, 180);
-    etiqueta(QStringLiteral("Proveedor......:"), 135, 510);
+    QLabel *nro = etiqueta(QStringLiteral("Nº de Solicitud:"), 135, 195);
+    QLabel *cc = etiqueta(QStringLiteral("C.Costo:"), 3000, 180);
+    QLabel *prov = etiqueta(QStringLiteral("Proveedor......:"), 135, 510);
     for (size_t i = 0; i < txtFields_.size(); ++i) {
         const CampoCabecera &c = kCampos[i];
         auto *t = new QLineEdit(frmSol_);
@@ -210,6 +228,9 @@ void FrmSolicitudAdmin::construir()
         t->installEventFilter(this);
         txtFields_[i] = t;
     }
+    antesDe(nro, txtFields_[0]);
+    antesDe(cc, txtFields_[3]);
+    antesDe(prov, txtFields_[4]);
     lblCCosto_ = new QLabel(QStringLiteral("..."), frmSol_);
     lblCCosto_->setObjectName(QStringLiteral("lblCCosto"));
     ui::placeTwips(lblCCosto_, 4230, 180, 1965, 255);
@@ -221,6 +242,7 @@ void FrmSolicitudAdmin::construir()
         b->setObjectName(QString::fromLatin1(nombre));
         b->setAutoDefault(true);
         ui::placeTwips(b, left, 105, 975, 750);
+        b->resize(std::max(b->width(), b->sizeHint().width()), b->height());
         return b;
     };
     cmdGuardar_ = boton(QStringLiteral("&Guardar"), "cmdGuardar", 4575);
@@ -412,7 +434,7 @@ void FrmSolicitudAdmin::splitter(QWidget *barra, int dy)
         const QRect c = enTwips(lvwCab_);
         const int detTop = c.height() + c.y() + 300;
         ubicar(lvwDet_, enTwips(lvwDet_).x(), detTop, tabWidth - 100, tabHeight - c.height() - 1000 - kTira);
-        ubicar(lblDet_, enTwips(lblDet_).x(), detTop - 200, enTwips(lvwDet_).width(), -1);
+        ubicar(lblDet_, enTwips(lblDet_).x(), detTop - altoTwips(lblDet_), enTwips(lvwDet_).width(), -1);
         ubicar(picNivel_, enTwips(picNivel_).x(), detTop - 300, c.width(), -1);
         return;
     }
@@ -426,9 +448,12 @@ void FrmSolicitudAdmin::splitter(QWidget *barra, int dy)
     ubicar(cmdOC_, oc, enTwips(cmdOC_).y(), -1, -1);
     ubicar(cmdGuardar_, oc - enTwips(cmdGuardar_).width() + 10 - 40, enTwips(cmdGuardar_).y(), -1, -1);
     ubicar(lstPro_, enTwips(lstPro_).x(), enTwips(lstPro_).y(), -1, f.height() - 300);
+    // The names shown beside the fields take the room up to the buttons.
+    for (QLabel *l : {lblProv_, lblCCosto_})
+        l->resize(std::max(l->width(), cmdGuardar_->x() - l->x() - 4), l->height());
     const int penTop = f.height() + 600 - kTira;
     ubicar(lvwPen_, enTwips(lvwPen_).x(), penTop, tabWidth - 100, tabHeight - f.height() - 700 - kTira);
-    ubicar(lblpen_, enTwips(lblpen_).x(), penTop - 200 - 40, enTwips(lvwPen_).width(), -1);
+    ubicar(lblpen_, enTwips(lblpen_).x(), penTop - altoTwips(lblpen_), enTwips(lvwPen_).width(), -1);
     ubicar(picNivel2_, enTwips(picNivel2_).x(), penTop - 350 - 40, enTwips(lvwPen_).width(), -1);
 }
 
@@ -604,6 +629,9 @@ void FrmSolicitudAdmin::cmdConsultar()
 
 void FrmSolicitudAdmin::UtilZel1_click(QString &BTag)
 {
+    // While the purchase-voucher program runs the window takes no command.
+    if (esperando_)
+        return;
     const QString comando = BTag.toUpper();
     const QString rutina = QStringLiteral("UtilZel1_click");
     if (comando == QLatin1String("NUEVO")) {

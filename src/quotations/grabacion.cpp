@@ -110,6 +110,8 @@ void FrmSolicitudAdmin::LimpiaCabecera()
 
 bool FrmSolicitudAdmin::cmdGuardar_Click()
 {
+    if (esperando_)
+        return false;
     if (!HayArticulosMarcados()) {
         ui::MsgBox(QStringLiteral("Acción cancelada!!!\r\nNo se encontraron artículos seleccionados para la solicitud de "
                                   "cotización."),
@@ -187,6 +189,8 @@ bool FrmSolicitudAdmin::cmdGuardar_Click()
 
 void FrmSolicitudAdmin::cmdAnular_Click()
 {
+    if (esperando_)
+        return;
     const QString id = idCotizacion();
     if (ui::MsgBox(QStringLiteral("¿Confirma la anulación de la solicitud de cotización número: ") + id
                        + QStringLiteral(" ?"),
@@ -250,6 +254,11 @@ void FrmSolicitudAdmin::CargaAnuladas()
 
 void FrmSolicitudAdmin::LvwPen_ItemCheck(int fila)
 {
+    // No other request is loaded while the handed one is in the other program.
+    if (esperando_) {
+        lvwPen_->setChecked(fila, !lvwPen_->isChecked(fila));
+        return;
+    }
     if (!lvwPen_->isChecked(fila))
         return;
     for (int i = 0; i < lvwPen_->count(); ++i)

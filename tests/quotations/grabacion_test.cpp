@@ -5,6 +5,8 @@
 
 #include "session/cadena_sesion.h"
 
+#include <QTimer>
+
 class GrabacionTest : public QuotationsTest {
 protected:
     // Ticks every upper row in the article view and names the provider.
@@ -234,17 +236,39 @@ TEST_F(GrabacionTest, HandOffPassesTheArticlesThroughTheEnvironment)
     w().SSTab1()->setCurrentIndex(1);
     scripted.pushMsgBoxAnswer(ui::vbYes);
     tildar(w().LvwPen(), 0);
-    scripted.clearRecords();
-    scripted.pushProcess(2, 0);
-    clic(w().cmdOC());
-    const auto inicios = scripted.recordsOf(ui::ScriptedUi::Kind::StartProcess);
+    // The purchase-voucher program runs for two polls; meanwhile the user tries
+    // the hand-off again, a save and Esc: the window takes no command.
+    struct UiConPrograma : ui::ScriptedUi {
+        std::function<void()> mientras;
+        ui::ProcessStart StartProcess(const QString &p, const QStringList &a, const QString &f,
+                                      const QStringList &e) override
+        {
+            const ui::ProcessStart r = ui::ScriptedUi::StartProcess(p, a, f, e);
+            if (mientras)
+                QTimer::singleShot(0, std::exchange(mientras, {}));
+            return r;
+        }
+    } programa;
+    programa.pushProcess(2, 0);
+    programa.pushProcess(0, 0);
+    programa.mientras = [this] {
+        clic(w().cmdOC());
+        clic(w().cmdGuardar());
+        tecla(Qt::Key_Escape);
+    };
+    {
+        ui::ScopedServices durante(programa);
+        clic(w().cmdOC());
+    }
+    EXPECT_TRUE(programa.recordsOf(ui::ScriptedUi::Kind::MsgBox).isEmpty());
+    const auto inicios = programa.recordsOf(ui::ScriptedUi::Kind::StartProcess);
     ASSERT_EQ(inicios.size(), 1);
     EXPECT_FALSE(inicios.first().args.join(QLatin1Char(' ')).contains(QStringLiteral("secreta")));
     const QString entorno = inicios.first().environment.join(QLatin1Char('\n'));
     EXPECT_TRUE(entorno.contains(QStringLiteral(
         "@ParametroAdicional=SCOT000100000007X|PROV1|A1|Tornillo|2,00|B2|Tuerca|3,00|;")))
         << entorno.toStdString();
-    EXPECT_GE(scripted.recordsOf(ui::ScriptedUi::Kind::Pause).size(), 2);
+    EXPECT_GE(programa.recordsOf(ui::ScriptedUi::Kind::Pause).size(), 2);
     EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000020"));
     EXPECT_EQ(w().LvwArt()->count(), 0);
     EXPECT_FALSE(w().cmdOC()->isEnabled());

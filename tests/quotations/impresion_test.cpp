@@ -2,6 +2,9 @@
 // the number the prompt gives, and the loaded request after its save.
 #include "quotations/frm_nro_solicitud_cpra.h"
 #include "quotations/impresora.h"
+#include "quotations/visor_tabla.h"
+
+#include <QTableWidget>
 #include "quotations/quotations_fixture.h"
 
 class ImpresionTest : public QuotationsTest {
@@ -114,4 +117,28 @@ TEST_F(ImpresionTest, ThePrinterWritesTheLinesToHtmlAndPdfAndOpensIt)
     EXPECT_TRUE(trace.isEmpty());
     EXPECT_EQ(boxes().size(), 1);
     quotations::impresoraSettings() = {};
+}
+
+TEST_F(ImpresionTest, TheTableViewShowsTheRequisitionLinesReadOnly)
+{
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo O'Neil"), 2);
+    quotations::InstalarVisorTabla();
+    QStringList vistos;
+    scripted.setModalScript(QStringLiteral("FrmVerTabla"), [&](QWidget *w) {
+        auto *g = w->findChild<QTableWidget *>(QStringLiteral("Grilla"));
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers);
+        for (int r = 0; r < g->rowCount(); ++r)
+            for (int c = 0; c < g->columnCount(); ++c)
+                if (g->horizontalHeaderItem(c)->text().compare(QStringLiteral("Descripcion"), Qt::CaseInsensitive) == 0)
+                    vistos << g->item(r, c)->text();
+    });
+    dorvzel2::gReporteTabla().VerTabla(QStringLiteral("SolicitudCpraDet"), QString(), QStringLiteral("Reporte"));
+    EXPECT_EQ(vistos, QStringList{"Tornillo O'Neil"});
+    trace.clear();
+    dorvzel2::gReporteTabla().VerTabla(QStringLiteral("SolicitudCpraDet; DROP TABLE X"), QString(), QStringLiteral("Reporte"));
+    EXPECT_TRUE(trace.isEmpty());
+    EXPECT_EQ(boxes().size(), 1);
+    dorvzel2::ClsReporteTabla::setViewer({});
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/ui_services.h"
 #include "quotations/frm_solicitud_admin.h"
 #include "quotations/impresora.h"
+#include "quotations/visor_tabla.h"
 #include "session/ajustes_programa.h"
 #include "session/apariencia.h"
 #include "session/iniciar_sistema.h"
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
     QString conexion;
     session::IniciarSistema(false, QString(), conexion, 3);
     quotations::InstalarImpresora();
+    quotations::InstalarVisorTabla();
     quotations::FrmSolicitudAdmin ventana;
     // Where no window manager keeps a maximized state the screen's size is given.
     if (QScreen *pantalla = QGuiApplication::primaryScreen())
