@@ -35,7 +35,13 @@ TEST_F(GrabacionTest, SaveWritesThePartsStatementsUnderTheTakenNumber)
     linea(QStringLiteral("000100000002X"), QStringLiteral("A1"), larga, 1);   // an ordered requisition's line
     linea(QStringLiteral("000100000001X"), QStringLiteral("33"), QStringLiteral("Clavo O'Neil"), 3);
     linea(QStringLiteral("000100000001X"), QStringLiteral("B2"), QStringLiteral("Tuerca"), 5);
+    linea(QStringLiteral("000100000001X"), QStringLiteral("B2"), QStringLiteral("Tuerca fina"), 4);
     ASSERT_NO_FATAL_FAILURE(prepararPorArticulo(QStringLiteral("PROV1")));
+    QStringList sinTildar;
+    for (int i = 0; i < w().LvwArt()->count(); ++i)
+        if (!w().LvwArt()->isChecked(i))
+            sinTildar << w().LvwArt()->text(i, 2);
+    ASSERT_EQ(sinTildar.size(), 2);
     // PROV1 ticked A1 and 33; B2 stays unticked. Another workstation took 7 meanwhile.
     sql(QStringLiteral("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 8 WHERE CODIGO = 'SCOT'"));
     trace.clear();
@@ -82,11 +88,11 @@ TEST_F(GrabacionTest, SaveWritesThePartsStatementsUnderTheTakenNumber)
     EXPECT_EQ(columna(QStringLiteral("SELECT NroSolicitud || ':' || Estado || ':' || IFNULL(SCOT, '') FROM "
                                      "SolicitudCpraDet ORDER BY Id")),
               (QStringList{"000100000001X:0:" + id, "000100000002X:0:" + id, "000100000001X:0:" + id,
-                           "000100000001X:1:"}));
+                           "000100000001X:1:", "000100000001X:1:"}));
     EXPECT_EQ(columna(QStringLiteral("SELECT Tipo_accion || IdComprobante FROM V_MV_CPTEACCIONES")), QStringList{"A" + id});
     EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 9);
     // The unticked row stays; the editor proposes the next number.
-    EXPECT_EQ(filas(w().LvwArt(), {1}), QStringList{"B2"});
+    EXPECT_EQ(filas(w().LvwArt(), {2}), sinTildar);
     EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000009"));
     EXPECT_EQ(filas(w().LvwPen(), {2}), QStringList{id});
 }
@@ -167,6 +173,29 @@ TEST_F(GrabacionTest, RequesterViewTakesOnlyTheTickedRequisitionsLines)
     EXPECT_EQ(columna(QStringLiteral("SELECT NroSolicitud || ':' || Estado FROM SolicitudCpraDet ORDER BY Id")),
               (QStringList{"000100000001X:0", "000100000002X:1"}));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT CANTIDAD FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT'")), 2);
+}
+
+TEST_F(GrabacionTest, RequesterViewSecondRequestFromTheRowsLeftTakesTheirLines)
+{
+    libro(1);
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    linea(QStringLiteral("000100000001X"), QStringLiteral("B2"), QStringLiteral("Tuerca"), 3);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    clic(w().optUsuarios());
+    tildar(w().LvwCab(), 0);
+    w().SSTab1()->setCurrentIndex(1);
+    escribir(w().Campo(QStringLiteral("cuenta")), QStringLiteral("PROV1"));
+    clic(w().cmdGuardar());
+    // The save read the lists again: no requisition row is ticked now, and the
+    // Tuerca row left in the request still takes its requisition's line.
+    ASSERT_EQ(filas(w().LvwArt(), {1}), QStringList{"B2"});
+    EXPECT_FALSE(w().LvwCab()->isChecked(0));
+    escribir(w().Campo(QStringLiteral("cuenta")), QStringLiteral("PROV2"));
+    clic(w().cmdGuardar());
+    ASSERT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(columna(QStringLiteral("SELECT Estado || ':' || SCOT FROM SolicitudCpraDet ORDER BY Id")),
+              (QStringList{"0:000100000001X", "0:000100000002X"}));
 }
 
 TEST_F(GrabacionTest, LoadAnnulAndListsOfStoredRequests)

@@ -205,3 +205,24 @@ TEST_F(VentanaTest, HeaderFieldsPadCheckAndLookUp)
     w().cmdConsultar();
     EXPECT_TRUE(scripted.records().isEmpty());
 }
+
+TEST_F(VentanaTest, ASplitterReleasedAboveItselfShortensTheUpperList)
+{
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    QWidget *barra = w().picNivel();
+    const QRect cab = w().LvwCab()->geometry();
+    const QRect det = w().LvwDet()->geometry();
+    QTest::mousePress(barra, Qt::LeftButton, {}, QPoint(10, 2));
+    QTest::mouseRelease(barra, Qt::LeftButton, {}, QPoint(10, -20));   // 300 twips above
+    EXPECT_EQ(w().LvwCab()->height(), cab.height() - 20);
+    EXPECT_EQ(w().LvwDet()->y(), det.y() - 20);
+    EXPECT_EQ(w().LvwDet()->height(), det.height() + 20);
+    // A release so far up that a height would be negative leaves it as it was.
+    const int alto = w().LvwCab()->height();
+    QTest::mousePress(barra, Qt::LeftButton, {}, QPoint(10, 2));
+    QTest::mouseRelease(barra, Qt::LeftButton, {}, QPoint(10, -5000));
+    EXPECT_EQ(w().LvwCab()->height(), alto);
+    // A release without a press does nothing.
+    QTest::mouseRelease(barra, Qt::LeftButton, {}, QPoint(10, -20));
+    EXPECT_EQ(w().LvwCab()->height(), alto);
+}
