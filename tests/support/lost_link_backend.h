@@ -29,6 +29,7 @@ public:
     // What the engine was stays known after the cut, as on a real dropped link.
     QString dbmsName() const override { return cut_ ? name_ : real_->dbmsName(); }
     bool needsTsqlAdapter() const override { return cut_ ? adapter_ : real_->needsTsqlAdapter(); }
+    bool keepsPreparedStatements() const override { return real_->keepsPreparedStatements(); }
     bool hasSqlServerCollation() const override { return cut_ ? collation_ : real_->hasSqlServerCollation(); }
     void setCommandTimeout(long seconds) override { real_->setCommandTimeout(seconds); }
     bool run(const QString &sql, ado::detail::StatementResult &out, std::vector<ado::Error> &errs) override;

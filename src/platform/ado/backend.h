@@ -88,6 +88,10 @@ public:
     // the values, in order (updatable recordsets write through it).
     virtual bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params,
                              StatementResult &out, std::vector<Error> &errs);
+    // True when runPrepared keeps the statement prepared for the next run of the same
+    // text: the connection then runs statements that differ only in their literals
+    // as one statement with the literals bound.
+    virtual bool keepsPreparedStatements() const { return false; }
 
     // Schema rows in the column layouts documented on Connection::OpenSchema.
     virtual bool tables(const QString &tableName, const QString &tableType, StatementResult &out, std::vector<Error> &errs) = 0;

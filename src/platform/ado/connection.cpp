@@ -8,6 +8,7 @@
 #include "platform/runtime/regional.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace ado {
@@ -41,10 +42,24 @@ QString withRowid(const QString &sql)
            + sql.mid(m.capturedEnd());
 }
 
+// The value a parameter takes for a literal of the statement text: the engine reads
+// the same from the text (a whole number, a decimal, a text).
+vb::Variant literalValue(const tsql::Literal &literal)
+{
+    if (!literal.number)
+        return vb::Variant(literal.value);
+    bool whole = false;
+    const int n = literal.value.toInt(&whole);
+    return whole ? vb::Variant(n) : vb::Variant(literal.value.toDouble());
+}
+
 struct ScriptRunner {
     Backend &backend;
     RunOutcome &out;
     bool wantRowid;
+    // The literals of the text, bound in place of those a step writes as parameters;
+    // null: every step runs its own text.
+    const std::vector<vb::Variant> *literals = nullptr;
     // Translates a statement again: after a CREATE, ALTER or DROP of the script, the
     // statements that follow it are read against the schema as it now stands.
     std::function<std::shared_ptr<const tsql::Script>(const QString &)> retranslate;
@@ -67,6 +82,34 @@ struct ScriptRunner {
         if (!ok && !out.errs.empty() && isLost(out.errs.back()))
             stop = true;   // nothing more can run on a lost link
         return ok;
+    }
+
+    // A step whose literals are parameters runs as the kept statement of its shape.
+    bool bound(const tsql::Step &s, StatementResult &r)
+    {
+        std::vector<vb::Variant> values;
+        values.reserve(s.literals.size());
+        for (const int place : s.literals)
+            values.push_back((*literals)[size_t(place)]);
+        return backend.runPrepared(s.boundSql, values, r, out.errs);
+    }
+
+    bool runs(const tsql::Step &s, StatementResult &r)
+    {
+        if (literals && !s.boundSql.isEmpty())
+            return bound(s, r);
+        return backend.run(s.sql, r, out.errs);
+    }
+
+    void sql(const tsql::Step &s)
+    {
+        if (literals && !s.boundSql.isEmpty()) {
+            StatementResult r;
+            if (checked(bound(s, r)))
+                take(r, false);
+            return;
+        }
+        sql(s.sql);
     }
 
     void sql(const QString &text)
@@ -109,7 +152,7 @@ struct ScriptRunner {
             }
             switch (s.kind) {
             case tsql::Step::NoOp: break;
-            case tsql::Step::Sql: sql(s.sql); break;
+            case tsql::Step::Sql: sql(s); break;
             case tsql::Step::Begin: checked(backend.begin(out.errs)); break;
             case tsql::Step::Commit: checked(backend.commit(out.errs)); break;
             case tsql::Step::Rollback: checked(backend.rollback(out.errs)); break;
@@ -118,7 +161,7 @@ struct ScriptRunner {
                 break;
             case tsql::Step::IfExists: {
                 StatementResult r;
-                if (!checked(backend.run(s.sql, r, out.errs)))
+                if (!checked(runs(s, r)))
                     break;
                 const bool exists = r.table.rowCount() > 0;
                 steps(exists != s.negate ? s.thenSteps : s.elseSteps);
@@ -232,8 +275,7 @@ public:
 
     std::shared_ptr<const tsql::Script> translate(Backend &backend, const QString &text, tsql::Options options)
     {
-        const QString key = QString::number(int(options.dateOrder)) + QLatin1Char(options.collation ? 'C' : 'B')
-            + options.boundParameters.join(QLatin1Char(',')) + QLatin1Char('|') + text;
+        const QString key = prefix(options) + text;
         const auto hit = translations_.constFind(key);
         if (hit != translations_.constEnd())
             return hit.value();
@@ -248,10 +290,70 @@ public:
         return script;
     }
 
+    // The translation of a text's shape, its literals written as parameters, with the
+    // text's literals in `literals`. Null when the text has no literal a parameter
+    // can take, changes the schema or cannot be translated: it then runs as it is.
+    // A literal that the translation had to keep in the text (converted, in a select
+    // list, naming a column) is part of the key with its text.
+    std::shared_ptr<const tsql::Script> shaped(Backend &backend, const QString &text, tsql::Options options,
+                                               std::vector<tsql::Literal> &literals)
+    {
+        const QString textKey = prefix(options) + text;
+        const auto seen = texts_.constFind(textKey);
+        if (seen != texts_.constEnd()) {
+            literals = seen->literals;
+            return seen->script;
+        }
+        tsql::Shape shape = tsql::shapeOf(text, options);
+        if (shape.key.isEmpty() || shape.literals.empty() || shape.literals.size() > kMaxLiterals)
+            return nullptr;
+        const QString key = prefix(options) + shape.key;
+        auto entry = shapes_.find(key);
+        if (entry != shapes_.end()) {
+            if (entry->bound.empty())
+                return nullptr;
+            const auto hit = entry->byFixed.constFind(fixedKey(entry->bound, shape.literals));
+            if (hit != entry->byFixed.constEnd()) {
+                literals = std::move(shape.literals);
+                remember(textKey, hit.value(), literals);
+                return hit.value();
+            }
+        }
+        backend_ = &backend;
+        options.schema = this;
+        options.procedures = &procedures_;
+        options.literalParameters = true;
+        auto script = std::make_shared<const tsql::Script>(tsql::translate(text, options));
+        backend_ = nullptr;
+        if (!script->ok() || script->changesSchema)
+            return nullptr;
+        std::vector<char> bound(shape.literals.size(), 0);
+        markBound(script->steps, bound);
+        if (std::find(bound.begin(), bound.end(), 1) == bound.end())
+            bound.clear();
+        if (entry == shapes_.end()) {
+            if (shapes_.size() >= kMaxTranslations)
+                shapes_.clear();
+            entry = shapes_.insert(key, Shaped{bound, {}});
+        }
+        if (bound.empty())
+            return nullptr;
+        literals = std::move(shape.literals);
+        if (entry->bound != bound)
+            return script;      // bound otherwise than the shape's first text: not kept
+        if (entry->byFixed.size() >= kMaxFixed)
+            entry->byFixed.clear();
+        entry->byFixed.insert(fixedKey(bound, literals), script);
+        remember(textKey, script, literals);
+        return script;
+    }
+
     void forget()
     {
         tables_.clear();
         translations_.clear();
+        shapes_.clear();
+        texts_.clear();
     }
 
     const tsql::Procedure *procedure(const QString &name) const
@@ -264,10 +366,63 @@ public:
     {
         procedures_.insert(name.toUpper(), p);
         translations_.clear();
+        shapes_.clear();
+        texts_.clear();
     }
 
 private:
+    static QString prefix(const tsql::Options &options)
+    {
+        return QString::number(int(options.dateOrder)) + QLatin1Char(options.collation ? 'C' : 'B')
+            + options.boundParameters.join(QLatin1Char(',')) + QLatin1Char('|');
+    }
+
+    static void markBound(const std::vector<tsql::Step> &steps, std::vector<char> &bound)
+    {
+        for (const tsql::Step &s : steps) {
+            for (const int place : s.literals)
+                bound[size_t(place)] = 1;
+            markBound(s.thenSteps, bound);
+            markBound(s.elseSteps, bound);
+        }
+    }
+
+    // The texts of the literals a shape keeps in its statements.
+    static QString fixedKey(const std::vector<char> &bound, const std::vector<tsql::Literal> &literals)
+    {
+        QString key;
+        for (size_t i = 0; i < literals.size(); ++i)
+            if (!bound[i])
+                key += literals[i].value + QChar(0x1);
+        return key;
+    }
+
+    // A text run again (a program runs the same texts over and over) skips the
+    // reading of its shape.
+    void remember(const QString &textKey, const std::shared_ptr<const tsql::Script> &script,
+                  const std::vector<tsql::Literal> &literals)
+    {
+        if (texts_.size() >= kMaxTranslations)
+            texts_.clear();
+        texts_.insert(textKey, Seen{script, literals});
+    }
+
+    struct Seen {
+        std::shared_ptr<const tsql::Script> script;
+        std::vector<tsql::Literal> literals;
+    };
+    QHash<QString, Seen> texts_;
+
+    // A shape and the translations of its texts, by the literals kept in them.
+    struct Shaped {
+        std::vector<char> bound;     // per literal: written as a parameter; empty: none is
+        QHash<QString, std::shared_ptr<const tsql::Script>> byFixed;
+    };
+
     static constexpr qsizetype kMaxTranslations = 2000;
+    static constexpr size_t kMaxLiterals = 200;
+    static constexpr qsizetype kMaxFixed = 64;
+    QHash<QString, Shaped> shapes_;
     Backend *backend_ = nullptr;
     QHash<QString, std::shared_ptr<const tsql::TableColumns>> tables_;
     QHash<QString, std::shared_ptr<const tsql::Script>> translations_;
@@ -351,6 +506,20 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
     tsql::Options options;
     options.collation = backend->hasSqlServerCollation();
     options.dateOrder = dateOrder;
+    if (!wantRowid && backend->keepsPreparedStatements()) {
+        std::vector<tsql::Literal> literals;
+        if (const std::shared_ptr<const tsql::Script> shaped = adapter->shaped(*backend, text, options, literals)) {
+            std::vector<vb::Variant> values;
+            values.reserve(literals.size());
+            for (const tsql::Literal &l : literals)
+                values.push_back(literalValue(l));
+            if (!batchCompiles(*backend, shaped->steps, out.errs))
+                return;
+            ScriptRunner runner{*backend, out, false, &values, {}};
+            runner.steps(shaped->steps);
+            return;
+        }
+    }
     const std::shared_ptr<const tsql::Script> script = adapter->translate(*backend, text, options);
     if (!script->ok()) {
         out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
@@ -358,7 +527,7 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
     }
     if (!batchCompiles(*backend, script->steps, out.errs))
         return;
-    ScriptRunner runner{*backend, out, wantRowid, [&](const QString &statement) {
+    ScriptRunner runner{*backend, out, wantRowid, nullptr, [&](const QString &statement) {
                             if (statement.isEmpty()) {
                                 adapter->forget();
                                 return std::shared_ptr<const tsql::Script>();

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -87,6 +88,7 @@ public:
     bool isOpen() const override { return db_ != nullptr; }
     QString dbmsName() const override { return kSource; }
     bool needsTsqlAdapter() const override { return true; }
+    bool keepsPreparedStatements() const override { return true; }
     void setCommandTimeout(long seconds) override;
 
     bool run(const QString &sql, StatementResult &out, std::vector<Error> &errs) override;
@@ -122,6 +124,10 @@ private:
     // may give up.
     static int onBusy(void *self, int attempt);
 
+    // Statements run with bound values stay prepared for the next run of the same
+    // text (the engine prepares one again by itself when the schema changes).
+    static constexpr size_t kMaxKept = 256;
+    std::unordered_map<QString, Sentencia> kept_;
     sqlite3 *db_ = nullptr;
     QElapsedTimer busySince_;
     QString file_;
@@ -203,6 +209,7 @@ int SqliteBackend::onBusy(void *self, int attempt)
 
 void SqliteBackend::close()
 {
+    kept_.clear();
     if (db_)
         sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -499,12 +506,18 @@ bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Varian
 {
     if (!linkAlive(errs))
         return false;
-    const QByteArray text = sql.toUtf8();
-    const char *p = text.constData();
-    Sentencia owned;
-    if (!prepare(p, p + text.size(), owned, errs) || !owned)
-        return false;
-    sqlite3_stmt *st = owned.get();
+    auto kept = kept_.find(sql);
+    if (kept == kept_.end()) {
+        const QByteArray text = sql.toUtf8();
+        const char *p = text.constData();
+        Sentencia owned;
+        if (!prepare(p, p + text.size(), owned, errs) || !owned)
+            return false;
+        if (kept_.size() >= kMaxKept)
+            kept_.clear();
+        kept = kept_.emplace(sql, std::move(owned)).first;
+    }
+    sqlite3_stmt *st = kept->second.get();
     for (size_t i = 0; i < params.size(); ++i) {
         const vb::Variant &v = params[i];
         const int k = int(i + 1);
@@ -530,7 +543,11 @@ bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Varian
         }
         }
     }
-    return execute(st, out, errs);
+    const bool ok = execute(st, out, errs);
+    // Read locks and the bound texts go with the run, not with the kept statement.
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return ok;
 }
 
 bool SqliteBackend::execSimple(const char *sql, std::vector<Error> &errs)

@@ -1673,6 +1673,50 @@ bool checkStatementForm(const Seq &s, const QString &kind, QString &error)
     return true;
 }
 
+// The statement again with each literal that reaches the engine as written as the
+// next "?k", its place appended to `places`. A literal that names a column or gives
+// a result its name (a select list, ORDER BY, GROUP BY) stays in the text, and so
+// does everything inside parentheses there.
+void renderBound(const Seq &seq, const QHash<int, Options::LiteralPlace> &known, bool fixed, QString &out,
+                 std::vector<int> &places)
+{
+    bool selectList = false;
+    bool ordering = false;
+    for (const Node &n : seq) {
+        if (n.group) {
+            out += QLatin1Char('(');
+            renderBound(n.kids, known, fixed || selectList || ordering, out, places);
+            out += QLatin1Char(')');
+            continue;
+        }
+        if (n.tok.kind == Token::Word) {
+            static const QSet<QString> listEnds = {QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("INTO"),
+                                                   QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("ORDER"),
+                                                   QStringLiteral("UNION"), QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"),
+                                                   QStringLiteral("LIMIT")};
+            const QString w = n.tok.upper();
+            if (w == QLatin1String("SELECT")) {
+                selectList = true;
+                ordering = false;
+            } else if (listEnds.contains(w)) {
+                selectList = false;
+                ordering = w == QLatin1String("GROUP") || w == QLatin1String("ORDER")
+                    || (ordering && w != QLatin1String("UNION") && w != QLatin1String("EXCEPT") && w != QLatin1String("INTERSECT"));
+            }
+        }
+        if (!fixed && !selectList && !ordering && (n.tok.kind == Token::String || n.tok.kind == Token::Number)) {
+            const auto place = known.constFind(n.tok.pos);
+            if (place != known.constEnd()
+                && (place->text == n.tok.text || (place->text.startsWith(QLatin1Char('N')) && place->text.mid(1) == n.tok.text))) {
+                places.push_back(place->place);
+                out += QLatin1Char('?') + QString::number(places.size());
+                continue;
+            }
+        }
+        out += n.tok.text;
+    }
+}
+
 // Translates one SQL statement (its tokens, blanks at the ends included).
 bool translateStatement(const Toks &toks, std::vector<Step> &steps, const Options &options, QString &error)
 {
@@ -1745,7 +1789,13 @@ bool translateStatement(const Toks &toks, std::vector<Step> &steps, const Option
         s[first] = word(QStringLiteral("DELETE"));
         s[t] = word(QStringLiteral("FROM"));
     }
-    step.sql = render(trimmed(s, 0, int(s.size()) - 1));
+    const Seq body = trimmed(s, 0, int(s.size()) - 1);
+    step.sql = render(body);
+    if (dml && options.literalPlaces) {
+        renderBound(body, *options.literalPlaces, false, step.boundSql, step.literals);
+        if (step.literals.empty())
+            step.boundSql.clear();
+    }
     steps.push_back(step);
     for (Step &e : extra)
         e.original = step.original;
@@ -2027,7 +2077,9 @@ private:
         if (depth > 8)
             return unsupported(QStringLiteral("procedures call each other too deep"));
         ++depth;
-        Script sub = ScriptParser(lex(text).tokens, options_).run();
+        Options inBody = options_;
+        inBody.literalPlaces = nullptr;     // the values stand in the body's own text
+        Script sub = ScriptParser(lex(text).tokens, inBody).run();
         --depth;
         if (!sub.ok())
             return unsupported(sub.error);
@@ -2090,6 +2142,8 @@ private:
         if (cond.size() != 1 || !cond[0].original.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
             return fail(QStringLiteral("IF EXISTS needs a SELECT"));
         step.sql = cond[0].sql;
+        step.boundSql = cond[0].boundSql;
+        step.literals = cond[0].literals;
         i_ = close + 1;
         if (!parseStatement(step.thenSteps))
             return false;
@@ -2185,6 +2239,88 @@ ColumnType columnTypeOf(const QString &declared)
     return ColumnType::Unknown;
 }
 
+namespace {
+
+bool whole(const QString &number)
+{
+    return !number.contains(QLatin1Char('.')) && !number.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+}
+
+// A literal a parameter can take with the same value as the engine reads from the
+// text: any text, a whole number of 32 bits, a decimal of up to 15 digits (no hex).
+bool bindable(const Token &t, Literal &literal)
+{
+    if (t.kind == Token::String || t.kind == Token::NString) {
+        literal = Literal{false, stringValue(t), t.pos};
+        return true;
+    }
+    if (t.kind != Token::Number || t.text.contains(QLatin1Char('x'), Qt::CaseInsensitive))
+        return false;
+    bool ok = false;
+    if (whole(t.text)) {
+        t.text.toInt(&ok);
+    } else {
+        int digits = 0;
+        for (const QChar c : t.text) {
+            if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+                break;
+            digits += c.isDigit() ? 1 : 0;
+        }
+        t.text.toDouble(&ok);
+        ok = ok && digits <= 15;
+    }
+    literal = Literal{true, t.text, t.pos};
+    return ok;
+}
+
+// The class of a literal's value that the translation tells apart. With the
+// collation a text that meets a date is always rewritten (and so kept in the
+// statement), whatever it holds: whether it reads as a date matters only without.
+QString valueClass(const Token &t, const Literal &literal, const Options &options)
+{
+    if (literal.number)
+        return whole(t.text) ? QStringLiteral("#i") : QStringLiteral("#r");
+    const QString trimmedText = literal.value.trimmed();
+    QString c = QLatin1String(t.kind == Token::NString ? "$N" : "$S");
+    if (trimmedText.isEmpty())
+        return c + QLatin1Char('b');
+    // Only digits, signs, points, blanks and the letters of an exponent, "inf" or
+    // "nan" can make a number: any other text is none without asking.
+    static const QLatin1StringView kNumberChars("0123456789+-.eEiInNfFaAtTyY \t");
+    bool number = std::all_of(trimmedText.begin(), trimmedText.end(), [](QChar ch) { return kNumberChars.contains(ch); });
+    if (number)
+        trimmedText.toDouble(&number);
+    if (!options.collation) {
+        const QDateTime dt = parseSqlDateTime(literal.value, options.dateOrder);
+        c += QLatin1Char(dt.isValid() && dt.date().year() >= 1753 ? 'd' : '-');
+    }
+    c += QLatin1Char(number ? 'n' : '-');
+    return c;
+}
+
+} // namespace
+
+Shape shapeOf(const QString &tsql, const Options &options)
+{
+    Shape shape;
+    const LexResult lexed = lex(tsql);
+    if (!lexed.error.isEmpty())
+        return shape;
+    shape.key.reserve(tsql.size() + 32);
+    for (const Token &t : lexed.tokens) {
+        Literal literal;
+        if (bindable(t, literal)) {
+            shape.key += QChar(0x1);
+            shape.key += valueClass(t, literal, options);
+            shape.key += QChar(0x1);
+            shape.literals.push_back(std::move(literal));
+        } else {
+            shape.key += t.text;
+        }
+    }
+    return shape;
+}
+
 Script translate(const QString &tsql, const Options &options)
 {
     LexResult lexed = lex(tsql);
@@ -2193,7 +2329,17 @@ Script translate(const QString &tsql, const Options &options)
         script.error = QStringLiteral("The statement cannot be read: ") + lexed.error;
         return script;
     }
-    Script script = ScriptParser(std::move(lexed.tokens), options).run();
+    QHash<int, Options::LiteralPlace> places;
+    Options withPlaces = options;
+    if (options.literalParameters) {
+        for (const Token &t : lexed.tokens) {
+            Literal literal;
+            if (bindable(t, literal))
+                places.insert(t.pos, Options::LiteralPlace{int(places.size()), t.text});
+        }
+        withPlaces.literalPlaces = &places;
+    }
+    Script script = ScriptParser(std::move(lexed.tokens), withPlaces).run();
     if (!script.ok())
         script.error = QStringLiteral("The statement cannot be run on SQLite: ") + script.error;
     return script;

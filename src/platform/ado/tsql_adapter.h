@@ -42,6 +42,12 @@ struct Step {
                                  // script are read against the schema it leaves
     long native = 0;             // Fail: SQL Server's error number
     QString sqlState;            // Fail: its SQL state
+    // With Options::literalParameters, a Sql or IfExists step of a SELECT, INSERT,
+    // UPDATE or DELETE: `sql` with each literal that reaches the engine as written
+    // replaced by "?k"; literals[k - 1] is that literal's place among the text's
+    // literals (Shape::literals). Empty when no literal became a parameter.
+    QString boundSql;
+    std::vector<int> literals;
 };
 
 struct Script {
@@ -107,7 +113,34 @@ struct Options {
     // the statement, written "?k" with k its place in this list from 1, and its value
     // never enters the text.
     QStringList boundParameters;
+    // Each literal of a SELECT, INSERT, UPDATE or DELETE that reaches the engine as it
+    // was written (not converted, not in a select list, ORDER BY or GROUP BY, where
+    // it would name a column) is also written as a parameter: Step::boundSql.
+    bool literalParameters = false;
+    // Filled by translate() when literalParameters is on: each bindable literal by its
+    // offset in the text, with its place and its token text.
+    struct LiteralPlace { int place = 0; QString text; };
+    const QHash<int, LiteralPlace> *literalPlaces = nullptr;
 };
+
+// A literal of a statement text as a parameter takes it: a text's value, or a
+// number (whole numbers of 32 bits and decimals of up to 15 digits).
+struct Literal {
+    bool number = false;
+    QString value;               // text: the value ('it''s' -> it's); number: as written
+    int offset = 0;              // where the token starts in the text
+};
+
+// The shape of a statement text: its tokens with each bindable literal replaced by its
+// kind and by the class of value the translation tells apart (a blank text, a text
+// that reads as a number or, without the collation, as a date, any other text; a
+// whole or a decimal number), so that two texts of one shape translate alike with
+// the same options but for those literals. Empty key when the text cannot be read.
+struct Shape {
+    QString key;
+    std::vector<Literal> literals;
+};
+Shape shapeOf(const QString &tsql, const Options &options);
 
 // Translates a T-SQL statement or script.
 Script translate(const QString &tsql, const Options &options = {});

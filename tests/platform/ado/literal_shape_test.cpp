@@ -1,0 +1,231 @@
+// Statements that differ only in their literals: the embedded engine runs them as one
+// kept statement with the literals bound. Each statement must answer as its own text
+// does on a fresh connection and through the SQLite ODBC driver, where every text is
+// translated and run as it stands: texts against number columns and numbers against
+// text columns, dates, Null, apostrophes, a literal that names a column or a result.
+#include "ado_fixture.h"
+#include "platform/ado/ado.h"
+#include "platform/runtime/datetime.h"
+#include "support/lost_link_backend.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+namespace {
+
+using adotest::Motor;
+
+const char *kSchema = "CREATE TABLE ART (ID int, CODIGO varchar(25), NOMBRE varchar(60), CANT int, PRECIO money,"
+                      " ALTA datetime, NOTA varchar(60))\n"
+                      "INSERT INTO ART VALUES (1, '0012', 'Tornillo', 5, 1.5, '2024-06-01 00:00:00', NULL),"
+                      " (2, '12', 'O''Brien', 0, 2.25, '2024-06-15 10:30:00', 'x'),"
+                      " (3, '7790001', 'Pérez', 12, NULL, NULL, 'y'),"
+                      " (4, 'A-1', 'perez', -3, 0, '2023-12-31 00:00:00', NULL)";
+
+// One statement and the literals put into it in turn ("%1", "%2" ...).
+struct Case {
+    const char *statement;
+    std::vector<std::vector<const char *>> literals;
+};
+
+const Case kCases[] = {
+    // Text literals and numbers against a code column (a number converts the codes).
+    {"SELECT ID FROM ART WHERE CODIGO = %1 ORDER BY ID",
+     {{"'0012'"}, {"'12'"}, {"12"}, {"'12 '"}, {"''"}, {"'A-1'"}, {"7790001"}}},
+    {"SELECT ID, NOMBRE FROM ART WHERE NOMBRE = %1 ORDER BY ID",
+     {{"'O''Brien'"}, {"N'PÉREZ'"}, {"'perez'"}, {"'x''; DROP TABLE ART; --'"}, {"'/* ] order by'"}}},
+    // Texts and numbers against a number column: an empty text is 0, a word fails.
+    {"SELECT ID FROM ART WHERE CANT = %1 ORDER BY ID", {{"5"}, {"'5'"}, {"''"}, {"-3"}, {"5.0"}, {"'abc'"}, {"0"}}},
+    {"SELECT ID FROM ART WHERE PRECIO > %1 ORDER BY ID", {{"1"}, {"1.5"}, {"'2'"}, {"0.0001"}}},
+    // Day-first texts against a date column; an impossible date fails.
+    {"SELECT ID FROM ART WHERE ALTA = %1 ORDER BY ID",
+     {{"'01/06/2024'"}, {"'2024-06-15 10:30:00'"}, {"'15/06/2024 10:30'"}, {"''"}, {"'31/02/2024'"}, {"'2024-06-01'"}}},
+    {"SELECT ID FROM ART WHERE ALTA >= %1 AND ISNULL(PRECIO, %2) > %3 ORDER BY ID",
+     {{"'01/01/2024'", "0", "1"}, {"'01/01/2024'", "9", "1.5"}, {"'31/12/2023'", "-1", "-1"}}},
+    // Null and the literal of a result column, which names it.
+    {"SELECT ISNULL(NOTA, %1) AS N, ID FROM ART WHERE ID = %2", {{"'-'", "1"}, {"'?'", "1"}, {"'-'", "3"}}},
+    {"SELECT %1, ID FROM ART WHERE ID = %2", {{"'7'", "1"}, {"8", "2"}, {"NULL", "3"}}},
+    // A number that names a column, and a count of rows.
+    {"SELECT CODIGO, NOMBRE FROM ART ORDER BY %1", {{"1"}, {"2"}}},
+    {"SELECT TOP %1 ID FROM ART ORDER BY ID DESC", {{"1"}, {"3"}}},
+    {"SELECT ID FROM ART WHERE NOMBRE LIKE %1 ORDER BY ID", {{"'p%'"}, {"'%Brien'"}, {"'_orn%'"}}},
+    {"SELECT ID FROM ART WHERE ID IN (%1, %2) OR CODIGO IN (SELECT CODIGO FROM ART WHERE NOMBRE = %3) ORDER BY ID",
+     {{"1", "3", "'perez'"}, {"2", "4", "'nadie'"}}},
+    {"IF EXISTS (SELECT 1 FROM ART WHERE CODIGO = %1) SELECT 'si' AS R ELSE SELECT 'no' AS R", {{"'12'"}, {"'zz'"}}},
+    // Writes, read back by the next case.
+    {"UPDATE ART SET NOTA = %1, CANT = CANT + %2 WHERE CODIGO = %3",
+     {{"'z'", "1", "'12'"}, {"'O''Neil'", "2", "'0012'"}, {"NULL", "3", "'A-1'"}, {"''", "-1", "7790001"}}},
+    {"INSERT INTO ART (ID, CODIGO, NOMBRE, ALTA, PRECIO) VALUES (%1, %2, %3, %4, %5)",
+     {{"5", "'0005'", "'Cinco'", "'05/05/2024'", "5.5"}, {"6", "'6'", "'Seis''s'", "''", "'6'"}}},
+    {"SELECT ID, CODIGO, NOMBRE, CANT, PRECIO, ALTA, NOTA FROM ART WHERE ID > %1 ORDER BY ID", {{"0"}}},
+    {"DELETE FROM ART WHERE CODIGO = %1; SELECT COUNT(*) AS N FROM ART WHERE CODIGO <> %2", {{"'6'", "''"}, {"5", "'x'"}}},
+};
+
+QString withLiterals(const char *statement, const std::vector<const char *> &literals)
+{
+    QString text = QString::fromUtf8(statement);
+    for (size_t i = literals.size(); i > 0; --i)
+        text.replace(QStringLiteral("%") + QString::number(i), QString::fromUtf8(literals[i - 1]));
+    return text;
+}
+
+QString cellText(const vb::Variant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("<null>");
+    if (v.type() == vb::VarType::Date) {
+        const vb::DateParts p = vb::splitDate(v.rawDate());
+        return QString::asprintf("%04d-%02d-%02d %02d:%02d", p.year, p.month, p.day, p.hour, p.minute);
+    }
+    return v.toString();
+}
+
+// What a statement answers: the fields' names and rows, or the rows it changed, or
+// its failure's native number.
+QString answer(ado::Connection &cn, const QString &sql)
+{
+    try {
+        long affected = -1;
+        ado::RecordsetPtr rs = cn.Execute(sql, &affected);
+        if (rs->State() != ado::adStateOpen)
+            return QStringLiteral("changed %1").arg(affected);
+        QStringList out;
+        QStringList names;
+        for (int f = 0; f < rs->fields().Count(); ++f)
+            names << rs->fields().Item(f).Name();
+        out << names.join(QLatin1Char('|'));
+        for (; !rs->EOF(); rs->MoveNext()) {
+            QStringList row;
+            for (int f = 0; f < rs->fields().Count(); ++f)
+                row << cellText(rs->fields().Item(f).Value());
+            out << row.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char(';'));
+    } catch (const vb::VbError &e) {
+        return QStringLiteral("error %1").arg(e.err().NativeError);
+    }
+}
+
+// An engine that counts what it is asked to run.
+class CountingBackend : public testsupport::LostLinkBackend {
+public:
+    using LostLinkBackend::LostLinkBackend;
+    bool run(const QString &sql, ado::detail::StatementResult &out, std::vector<ado::Error> &errs) override
+    {
+        ++plainRuns;
+        return LostLinkBackend::run(sql, out, errs);
+    }
+    bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params, ado::detail::StatementResult &out,
+                     std::vector<ado::Error> &errs) override
+    {
+        preparedTexts.insert(sql);
+        ++boundRuns;
+        return LostLinkBackend::runPrepared(sql, params, out, errs);
+    }
+    int plainRuns = 0;
+    int boundRuns = 0;
+    QSet<QString> preparedTexts;
+};
+
+class LiteralShapes : public ::testing::Test {
+protected:
+    ado::ConnectionPtr open(const QString &name, Motor motor)
+    {
+        const QString file = folder_.file(name);
+        adotest::sqliteExec(file, "SELECT 1");
+        ado::ConnectionPtr cn = ado::Connection::create();
+        cn->Open(adotest::connectionStringFor(file, motor));
+        return cn;
+    }
+
+    testsupport::TempFolder folder_;
+};
+
+TEST_F(LiteralShapes, EachTextAnswersAsItsOwnTranslationDoes)
+{
+    // One connection keeps the statements; a new connection for each statement
+    // starts with nothing kept; the ODBC driver runs each text as it stands.
+    ado::ConnectionPtr kept = open(QStringLiteral("kept.db"), Motor::Embebido);
+    ado::ConnectionPtr plain = open(QStringLiteral("plain.db"), Motor::Odbc);
+    const QString freshFile = folder_.file(QStringLiteral("fresh.db"));
+    adotest::sqliteExec(freshFile, "SELECT 1");
+    for (ado::Connection *cn : {kept.get(), plain.get()})
+        cn->Execute(QString::fromUtf8(kSchema));
+    adotest::sqliteExec(freshFile, "SELECT 1");
+    {
+        ado::ConnectionPtr cn = ado::Connection::create();
+        cn->Open(adotest::connectionStringFor(freshFile));
+        cn->Execute(QString::fromUtf8(kSchema));
+    }
+    int failures = 0;
+    for (const Case &c : kCases) {
+        for (const auto &literals : c.literals) {
+            const QString sql = withLiterals(c.statement, literals);
+            ado::ConnectionPtr fresh = ado::Connection::create();
+            fresh->Open(adotest::connectionStringFor(freshFile));
+            const QString expected = answer(*plain, sql);
+            EXPECT_EQ(answer(*kept, sql), expected) << sql.toStdString();
+            EXPECT_EQ(answer(*fresh, sql), expected) << sql.toStdString();
+            failures += expected.startsWith(QLatin1String("error")) ? 1 : 0;
+        }
+    }
+    // 'A-1' against a number (two reads, an UPDATE and a DELETE), 'abc' as a number, the 31st of February
+    EXPECT_EQ(failures, 6);
+}
+
+TEST_F(LiteralShapes, StatementsThatDifferInTheirLiteralsRunAsOneKeptStatement)
+{
+    ado::detail::BackendFactory previous = ado::detail::backendFactory();
+    CountingBackend *engine = nullptr;
+    ado::detail::setBackendFactory([&engine](const ado::BackendTarget &target) {
+        auto b = std::make_unique<CountingBackend>(ado::detail::makeBackend(target));
+        engine = b.get();
+        return std::unique_ptr<ado::detail::Backend>(std::move(b));
+    });
+    ado::ConnectionPtr cn = open(QStringLiteral("k.db"), Motor::Embebido);
+    ado::detail::setBackendFactory(previous);
+    cn->Execute(QString::fromUtf8(kSchema));
+    cn->Execute(QStringLiteral("UPDATE ART SET NOTA = 'a', CANT = 0 WHERE ID = 0"));   // reads the table's columns
+    QStringList traced;
+    ado::setStatementTrace([&traced](const QString &s) { traced << s; });
+    QStringList sent;
+    engine->plainRuns = engine->boundRuns = 0;
+    engine->preparedTexts.clear();
+    for (int i = 0; i < 200; ++i) {
+        const QString note = i % 3 == 0 ? QStringLiteral("'it''s %1'").arg(i) : QStringLiteral("'%1'").arg(i);
+        sent << QStringLiteral("UPDATE ART SET NOTA = %1, CANT = %2 WHERE ID = %3").arg(note).arg(i).arg(i % 4 + 1);
+        cn->Execute(sent.back());
+    }
+    ado::setStatementTrace({});
+    EXPECT_EQ(traced, sent);            // the trace shows the texts as the program wrote them
+    EXPECT_EQ(engine->boundRuns, 200);
+    EXPECT_EQ(engine->plainRuns, 0);
+    EXPECT_EQ(engine->preparedTexts.size(), 1);
+    EXPECT_EQ(answer(*cn, QStringLiteral("SELECT NOTA, CANT FROM ART WHERE ID >= 3 ORDER BY ID")),
+              QStringLiteral("NOTA|CANT;it's 198|198;199|199"));
+}
+
+TEST_F(LiteralShapes, ASchemaChangeTranslatesTheShapeAgain)
+{
+    ado::ConnectionPtr cn = open(QStringLiteral("s.db"), Motor::Embebido);
+    cn->Execute(QStringLiteral("CREATE TABLE T (F datetime, C varchar(10))\n"
+                               "INSERT INTO T VALUES ('2024-06-01 00:00:00', '0007')"));
+    const auto count = [&](const char *f, const char *c) {
+        return answer(*cn, QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE F = %1 OR C = %2").arg(QLatin1String(f), QLatin1String(c)));
+    };
+    EXPECT_EQ(count("'01/06/2024'", "'x'"), QStringLiteral("N;1"));
+    EXPECT_EQ(count("'02/06/2024'", "7"), QStringLiteral("N;1"));   // the number converts the code
+    EXPECT_EQ(count("'02/06/2024'", "'7'"), QStringLiteral("N;0"));
+    // The same names with other types: the day-first text is now a text, the code a number.
+    cn->Execute(QStringLiteral("DROP TABLE T\n"
+                               "CREATE TABLE T (F varchar(10), C int)\n"
+                               "INSERT INTO T VALUES ('01/06/2024', 7)"));
+    EXPECT_EQ(count("'02/06/2024'", "'x'"), QStringLiteral("error 245"));
+    EXPECT_EQ(count("'01/06/2024'", "'0'"), QStringLiteral("N;1"));
+    EXPECT_EQ(count("'2024-06-01'", "'7'"), QStringLiteral("N;1"));
+    EXPECT_EQ(count("'2024-06-01'", "'8'"), QStringLiteral("N;0"));
+}
+
+} // namespace
