@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
@@ -136,20 +137,61 @@ void drawFocusFrame(QPainter *p, const QRect &rect, const QPalette &palette)
     p->restore();
 }
 
+// A cell is its colour and one line of text, which is laid out once (cut to the
+// cell's width with an ellipsis, as the style does) and kept for every later paint
+// of the same text at the same width and font: a grid repainted row by row lays out
+// only the cells whose text changed.
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(FlexGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem o(option);
-        o.state &= ~QStyle::State_HasFocus;
-        QStyledItemDelegate::paint(p, o, index);
+        initStyleOption(&o, index);
+        if (o.backgroundBrush.style() != Qt::NoBrush)
+            p->fillRect(o.rect, o.backgroundBrush);
+        if (!o.text.isEmpty()) {
+            const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
+            const QRect textRect = o.rect.adjusted(margin, 0, -margin, 0);
+            const QStaticText &text = laidOut(o.text, textRect.width(), o.font);
+            const QRect at = QStyle::alignedRect(o.direction, o.displayAlignment, text.size().toSize(), textRect);
+            const QPalette::ColorGroup group = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            p->save();
+            p->setFont(o.font);
+            p->setPen(o.palette.color(group, QPalette::Text));
+            p->setClipRect(o.rect, Qt::IntersectClip);
+            p->drawStaticText(at.topLeft(), text);
+            p->restore();
+        }
         if (grid_->showsFocusAt(index.row() + grid_->headerRows(), index.column() + grid_->headerCols()))
             drawFocusFrame(p, option.rect, option.palette);
     }
 
 private:
+    const QStaticText &laidOut(const QString &text, int width, const QFont &font) const
+    {
+        if (font != font_ || laidOut_.size() >= kMaxKept) {
+            laidOut_.clear();
+            font_ = font;
+        }
+        const QString key = text + QChar(0x1) + QString::number(width);
+        auto kept = laidOut_.find(key);
+        if (kept == laidOut_.end()) {
+            const QFontMetrics metrics(font);
+            QStaticText laid(metrics.elidedText(text, Qt::ElideRight, width));
+            laid.setTextFormat(Qt::PlainText);
+            laid.setPerformanceHint(QStaticText::AggressiveCaching);
+            laid.prepare(QTransform(), font);
+            kept = laidOut_.insert(key, laid);
+        }
+        return kept.value();
+    }
+
+    static constexpr qsizetype kMaxKept = 8192;
     FlexGrid *grid_;
+    mutable QFont font_;
+    mutable QHash<QString, QStaticText> laidOut_;
 };
 
 // The fixed row and column: flat cells in the fixed colours, like the data cells.

@@ -405,6 +405,58 @@ private:
 
 } // namespace
 
+// The cells' texts are laid out once and kept: a grid whose texts, widths and
+// colours changed after it was painted paints as a new grid made in that state.
+TEST(FlexGridPaint, KeptTextLayoutsPaintAsANewGridDoes)
+{
+    const auto fill = [](FlexGrid &g, const QStringList &texts, bool show = true) {
+        g.setRows(5);
+        g.setCols(4);
+        for (int i = 0; i < texts.size(); ++i)
+            g.setTextMatrix(1 + i / 3, 1 + i % 3, texts[i]);
+        g.resize(520, 200);
+        if (show)
+            g.show();
+        QApplication::processEvents();
+    };
+    const QStringList before{"000100000042X", "Pérez y Compañía, un nombre largo que no cabe", "1234,50 en una columna angosta",
+                             "O'Brien", "", "   2", "7790001234567", "-- ; /* ] order by", "x"};
+    QStringList after = before;
+    after[0] = "000100000043X";             // a changed text, same width
+    after[1] = "Pérez";                     // a cut text that now fits
+    after[4] = "ahora con texto";
+    after[5] = "   3";
+    const auto change = [&after](FlexGrid &g) {
+        for (int i = 0; i < after.size(); ++i)
+            g.setTextMatrix(1 + i / 3, 1 + i % 3, after[i]);
+        g.setColWidth(3, 700);               // cuts the texts of column 3 shorter
+        g.setCellBackColor(2, 2, 0x00FFFF);
+        g.setCellForeColor(3, 1, 0x0000FF);
+        QApplication::processEvents();
+    };
+    FlexGrid painted;
+    fill(painted, before);
+    const QImage first = painted.view()->viewport()->grab().toImage();
+    change(painted);
+    const QImage kept = painted.view()->viewport()->grab().toImage();
+    EXPECT_NE(kept, first);
+
+    FlexGrid made;                  // painted first in its final state
+    fill(made, after, false);
+    change(made);
+    made.show();
+    QApplication::processEvents();
+    EXPECT_EQ(kept, made.view()->viewport()->grab().toImage());
+    // Painted again unchanged, from the kept layouts only.
+    made.view()->viewport()->repaint();
+    EXPECT_EQ(kept, made.view()->viewport()->grab().toImage());
+    // A text painted: the cell's pixels differ from the same cell empty.
+    const QRect cell = made.view()->visualRect(made.view()->model()->index(0, 0));
+    made.setTextMatrix(1, 1, QString());
+    QApplication::processEvents();
+    EXPECT_NE(made.view()->viewport()->grab(cell).toImage(), kept.copy(cell));
+}
+
 TEST(FlexGridBinding, ShowsASourceLazilyWithOverlayAndSortByIndex)
 {
     ShownGrid s;
