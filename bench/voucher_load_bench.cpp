@@ -1,14 +1,16 @@
 // Times the loading of a stored sales invoice of 500 article lines (each with a
-// price list, the header's delivery route -1, stored bulks, kilograms and cubic
-// metres, and unit equivalences into the bulk and kilogram units, so that every
-// line is completed; every tenth article a proforma with a rate, every seventh
-// exempt by law) and 5 other concepts (two charged to a ledger account) into the
-// voucher grids: grids in memory and flex grids on an offscreen window. Each
-// figure is the best of 5 runs and is printed beside, and as a ratio to, reading
-// the same 500 lines with one plain SELECT through the same data layer in the same
-// run. The statement trace gives the statements per line.
+// price list, stored bulks, kilograms and cubic metres, and unit equivalences
+// into the bulk and kilogram units, so that every line is completed; every tenth
+// article a proforma with a rate, every seventh exempt by law) and 5 other
+// concepts (two charged to a ledger account) into the voucher grids: grids in
+// memory and flex grids on an offscreen window. Each figure is the best of 5
+// runs and is printed beside, and as a ratio to, reading the same 500 lines with
+// one plain SELECT through the same data layer in the same run. The lines take
+// 50 articles in turn (a voucher repeats its articles). The statement trace
+// gives the statements per line, with the program's units of bulks, kilograms
+// and cubic metres set and with them empty.
 //
-//   voucher_load_bench [--lines N]     (default 500)
+//   voucher_load_bench [--lines N] [--articles N]     (defaults 500 and 50)
 #include "data/db_dll.h"
 #include "demo_abierta.h"
 #include "dorvzel2/dorvzel2.h"
@@ -33,6 +35,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -41,11 +44,17 @@ const QString kId = QStringLiteral("000100000001A");
 
 void ejecutar(const QString &sql) { data::gDB().cnn()->Execute(sql); }
 
-void escribirFactura(int lineas)
+// `articulos` distinct articles, the lines taking them in turn.
+void escribirFactura(int lineas, int articulos)
 {
     ejecutar(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('FC', 'Factura', 'Ventas')"));
+    // The delivery route -1 shows one row per article (with its pending
+    // quantity): a voucher that repeats its articles is read on route 0, so
+    // that each of its lines is loaded.
     ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, ID, CUENTA, IdReparto, "
-                            "CondicionIva) VALUES ('FC', '%1', 0, 1, 'C001', -1, '1')").arg(kId));
+                            "CondicionIva) VALUES ('FC', '%1', 0, 1, 'C001', %2, '1')")
+                 .arg(kId)
+                 .arg(articulos < lineas ? 0 : -1));
     ejecutar(QStringLiteral("INSERT INTO V_TA_TipoArticulo (IdTipo, Tipo, Descripcion) VALUES ('T1', 'T1', 'Tipo')"));
     ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Nombre, Titulo) VALUES "
                             "('4101', 'FLT', 'Fletes', 0), ('4102', NULL, 'Seguros', 0)"));
@@ -56,7 +65,7 @@ void escribirFactura(int lineas)
                                 "121, 100)")
                      .arg(kId).arg(i + 1).arg(QString::fromLatin1(conceptos[i])));
     ejecutar(QStringLiteral("BEGIN TRANSACTION"));
-    for (int i = 1; i <= lineas; ++i) {
+    for (int i = 1; i <= articulos; ++i) {
         const QString art = QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0'));
         ejecutar(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, idTipo, UsaLote, "
                                 "TasaIVA, Costo, Descripabrev, procedencia) VALUES ('%1', 'Articulo %1', 'UN', 'T1', 0, "
@@ -67,7 +76,13 @@ void escribirFactura(int lineas)
                                 "('%1', 'UN', 'BL', 0.5), ('%1', 'UN', 'KG', 2)").arg(art));
         ejecutar(QStringLiteral("INSERT INTO VT_MA_PRECIOS_ARTICULOS (IDARTICULO, IDLISTA, TIPOLISTA, PRECIO, CONIVA) "
                                 "VALUES ('%1', '   1', 'V', 121, 1)").arg(art));
-        ejecutar(QStringLiteral("INSERT INTO VT_V_MV_CPTEINSUMOS_CONS2 VALUES ('FC', '%1', '%2', 3)").arg(kId, art));
+        // What was ordered of the article: the 3 of each of its lines.
+        ejecutar(QStringLiteral("INSERT INTO VT_V_MV_CPTEINSUMOS_CONS2 VALUES ('FC', '%1', '%2', %3)")
+                     .arg(kId, art)
+                     .arg(3 * ((lineas + articulos - 1) / articulos)));
+    }
+    for (int i = 1; i <= lineas; ++i) {
+        const QString art = QStringLiteral("ART%1").arg((i - 1) % articulos + 1, 5, 10, QLatin1Char('0'));
         ejecutar(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Secuencia, "
                                 "IDARTICULO, Descripcion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Importe, "
                                 "Importe_S_IVA, Impuestos, iTc, Total, Costo, AlicIVA, Exento, idLista, PorcDto, "
@@ -116,10 +131,14 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    int lineas = 500;
+    int lineas = 500, articulos = 50;
     const QStringList args = app.arguments();
-    if (args.size() == 3 && args[1] == QLatin1String("--lines"))
-        lineas = std::max(1, args[2].toInt());
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--lines"))
+            lineas = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--articles"))
+            articulos = std::max(1, args[i + 1].toInt());
+    }
 
     vb::setRegional(vb::RegionalSettings::spanishArgentina());
     QTemporaryDir carpeta;
@@ -133,7 +152,7 @@ int main(int argc, char **argv)
     session::session().gUnidadMedidaBL = QStringLiteral("BL");
     session::session().gUnidadMedidaKG = QStringLiteral("KG");
     session::session().gUnidadMedidaM3 = QStringLiteral("M3");
-    escribirFactura(lineas);
+    escribirFactura(lineas, articulos);
 
     ui::FixedTextMeasure medida{100};
     std::unique_ptr<voucher::ClsCmnCptes> cpte = std::make_unique<voucher::ClsCmnCptes>();
@@ -184,14 +203,23 @@ int main(int argc, char **argv)
         const int desde = t.indexOf(QStringLiteral(" FROM "), 0, Qt::CaseInsensitive);
         porTabla[desde < 0 ? t.left(30) : t.mid(desde + 6).section(QLatin1Char(' '), 0, 0)]++;
     });
-    {
+    const auto contar = [&] {
         ui::MemoryGrid g1, g2, g3, g4;
         ui::MemoryEditBox e1(QStringLiteral("TxtEdit")), e2(QStringLiteral("txtEdit2")), e3(QStringLiteral("txtEdit3"));
         cpte->InicializaGrids(&g1, &g2, &g3, &e1, &e2, &e3, &medida, kTc, &g4);
         total = 0;
         porTabla.clear();
         cargar({&g1, &g2, &g3});
-    }
+    };
+    contar();
+    const int conUnidades = total;
+    const QHash<QString, int> tablasConUnidades = porTabla;
+    session::session().gUnidadMedidaBL.clear();
+    session::session().gUnidadMedidaKG.clear();
+    session::session().gUnidadMedidaM3.clear();
+    contar();
+    const int sinUnidades = total;
+    const QHash<QString, int> tablasSinUnidades = porTabla;
     ado::setStatementTrace({});
 
     const double ms = 1e-6;
@@ -200,11 +228,16 @@ int main(int argc, char **argv)
         << filasMemoria << " grid rows, " << conceptosMemoria << " other-concept rows)\n";
     out << "flex grid:   " << flex * ms << " ms, " << double(flex) / double(select) << " x the SELECT (" << filasFlex
         << " grid rows)\n";
-    out << "statements of one load: " << total << " (" << double(total) / lineas << " per line)\n";
-    QStringList tablas = porTabla.keys();
-    std::sort(tablas.begin(), tablas.end());
-    for (const QString &t : tablas)
-        out << "  " << t << ": " << porTabla[t] << '\n';
+    out << lineas << " lines of " << articulos << " articles\n";
+    for (const auto &[titulo, n, tablas] :
+         {std::tuple{"statements of one load, units set: ", conUnidades, tablasConUnidades},
+          std::tuple{"statements of one load, units empty: ", sinUnidades, tablasSinUnidades}}) {
+        out << titulo << n << " (" << double(n) / lineas << " per line)\n";
+        QStringList nombres = tablas.keys();
+        std::sort(nombres.begin(), nombres.end());
+        for (const QString &t : nombres)
+            out << "  " << t << ": " << tablas[t] << '\n';
+    }
     out << "message boxes: " << scripted.recordsOf(ui::ScriptedUi::Kind::MsgBox).size() << '\n';
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/runtime/variant.h"
 #include "platform/runtime/vberror.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -210,6 +211,10 @@ public:
     // Text helpers used by the members (pure, exposed for the shared services).
     static QString removeAdminMarker(const QString &sql);
 
+    // Reads answered from memory (see LecturasRecordadas).
+    void RecordarLecturas(bool recordar);
+    bool RecordandoLecturas() const { return recordando_ > 0; }
+
 private:
     friend class DbDllTestAccess;
     friend class LoteTransaccion;
@@ -242,6 +247,22 @@ private:
     bool questionOpen_ = false;
     bool busquedaFallida_ = false;
     int transacciones_ = 0;
+    int recordando_ = 0;
+    QHash<QString, ado::RecordsetPtr> recordadas_;   // statement text -> its rows
+};
+
+// While one lives, a read-only forward SELECT that the shared connection of
+// gDB() has run before (the same text) is answered from the rows it gave then:
+// a load that looks up the same article, type, price or equivalence for many
+// lines reads each one once. Anything written through the data objects, or a
+// recordset opened to write, forgets what was read. Guards nest; the last one
+// to end forgets.
+class LecturasRecordadas {
+public:
+    LecturasRecordadas();
+    ~LecturasRecordadas();
+    LecturasRecordadas(const LecturasRecordadas &) = delete;
+    LecturasRecordadas &operator=(const LecturasRecordadas &) = delete;
 };
 
 // The global instances, each created on first use.

@@ -5,6 +5,8 @@
 #include "data/db_internal.h"
 #include "platform/ui/ui_services.h"
 
+#include <algorithm>
+
 namespace data {
 
 using namespace detail;
@@ -77,6 +79,7 @@ void DB_Dll::EjecutaConsultaSQL(const QString &SentenciaSQL, long *RecordsAffect
 
 void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, ado::RecordsetPtr *LRCS)
 {
+    recordadas_.clear();   // what it writes may change what was read
     SentenciaSQL = markerStage(*this, SentenciaSQL);
     const bool trans = has(SentenciaSQL, QStringLiteral("TRANS")) || TransaccionAbierta();
     int n = 0;
@@ -152,6 +155,7 @@ void DB_Dll::EjecutaConsultaRSQL(const QString &SentenciaSQL, long *RecordsAffec
 
 void DB_Dll::EjecutaConsultaRSQL(QString &SentenciaSQL, long *RecordsAffected, ado::RecordsetPtr *LRCS)
 {
+    recordadas_.clear();   // what it writes may change what was read
     const std::optional<vb::VbError> failure = attempt([&] {
         SentenciaSQL = markerStage(*this, SentenciaSQL);
         if (!isOracleConnection() && !AsegurarConexion()) {
@@ -213,11 +217,42 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS, cons
                   query = oracle && ConvOracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL;
               },
               [&] {
-                  LRCS->Open(query, Conexionactiva ? Conexionactiva : cnn(), int(CursorType), int(LockType), Options);
+                  const ado::ConnectionPtr conexion = Conexionactiva ? Conexionactiva : cnn();
+                  const bool lectura = CursorType == ado::adOpenForwardOnly && LockType == ado::adLockReadOnly;
+                  if (recordando_ == 0 || conexion != cnn()) {
+                      LRCS->Open(query, conexion, int(CursorType), int(LockType), Options);
+                      return;
+                  }
+                  if (!lectura) {
+                      recordadas_.clear();   // a recordset that may write
+                      LRCS->Open(query, conexion, int(CursorType), int(LockType), Options);
+                      return;
+                  }
+                  if (const ado::RecordsetPtr leida = recordadas_.value(query)) {
+                      LRCS->OpenCopyOf(*leida);
+                      return;
+                  }
+                  LRCS->Open(query, conexion, int(CursorType), int(LockType), Options);
+                  if (LRCS->State() == ado::adStateOpen) {
+                      ado::RecordsetPtr copia = ado::Recordset::create();
+                      copia->OpenCopyOf(*LRCS);
+                      recordadas_.insert(query, copia);
+                  }
               },
               [&] { ui::DoEvents(); }},
              handler);
 }
+
+void DB_Dll::RecordarLecturas(bool recordar)
+{
+    recordando_ = std::max(0, recordando_ + (recordar ? 1 : -1));
+    if (recordando_ == 0)
+        recordadas_.clear();
+}
+
+LecturasRecordadas::LecturasRecordadas() { gDB().RecordarLecturas(true); }
+
+LecturasRecordadas::~LecturasRecordadas() { gDB().RecordarLecturas(false); }
 
 void DB_Dll::CierraRecordset(ado::RecordsetPtr &LrcsTemp)
 {

@@ -71,6 +71,9 @@ bool IdArticuloTieneEquivalencias(const QString &IdArticulo, const QString &Unid
 {
     Coeficiente = 0;
     SinUnidad = false;
+    // No stored equivalence has an empty unit: nothing to look up.
+    if (vb::Trim(UnidadEquivalente).isEmpty())
+        return false;
     Rutina r(QStringLiteral("IdArticuloTieneEquivalencias"));
     QString u = Unidad;
     const bool unidadDelArticulo = u.isEmpty();

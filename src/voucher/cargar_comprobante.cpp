@@ -1455,6 +1455,9 @@ void ClsCmnCptes::AsignarDatosComprobante(const QString &TC, const QString &SucN
                                           const QString &CpteDestino, QString *LetraDestino, bool esModificacion,
                                           const QString &WhrInsumos)
 {
+    // Within one load the article, its type, price and equivalences, asked
+    // again by every line that repeats the article, are read once.
+    const data::LecturasRecordadas unaLectura;
     Carga c{*this,        TC,          SucNroLetra,     IdComplemento, MSFlexGrid1, MSFlexGrid2,
             MSFlexGrid3,  LrcsCpte,    Compras,         Proveedor,     IdRepartoRM, ConvertirMoneda,
             WhrTareas,    CpteDestino, LetraDestino,    esModificacion, WhrInsumos};

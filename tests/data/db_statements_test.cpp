@@ -178,3 +178,79 @@ TEST_F(DataTest, TruncationIsShownAsTheFailureItIs)
     gDB().AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM T_NOTAS"), rs);
     EXPECT_EQ(rs->fields().Item(0).Value().toLong(), 0);
 }
+
+TEST_F(DataTest, ReadsRememberedWhileAGuardLivesAndForgottenOnAWrite)
+{
+    openDemo();
+    const QString sql = QStringLiteral("SELECT IdDeposito, Descripcion FROM V_TA_DEPOSITO WHERE IdDeposito = '   1'");
+    const auto leer = [&](long cursor = 0, long lock = 1) {
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        gDB().AbrirRecordset(sql, rs, nullptr, cursor, lock);
+        const QString d = rs->EOF() ? QStringLiteral("(ninguna)") : rs->fields().Item(1).Value().toString();
+        gDB().CierraRecordset(rs);
+        return d;
+    };
+    const auto veces = [&] { return int(trace.filter(QStringLiteral("V_TA_DEPOSITO")).size()); };
+    const QString antes = leer();
+    leer();
+    EXPECT_EQ(veces(), 2);   // without a guard every read runs
+    trace.clear();
+    {
+        const data::LecturasRecordadas guarda;
+        EXPECT_EQ(leer(), antes);
+        // A copy of its own: reading one to its end leaves the next at its first row.
+        EXPECT_EQ(leer(), antes);
+        EXPECT_EQ(leer(), antes);
+        EXPECT_EQ(veces(), 1);
+        {
+            const data::LecturasRecordadas anidada;
+            EXPECT_EQ(leer(), antes);
+        }
+        EXPECT_EQ(veces(), 1);   // an inner guard's end forgets nothing
+        // A write through the data objects forgets, so the new text is read.
+        gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_TA_DEPOSITO SET Descripcion = 'O''Brien' WHERE IdDeposito = '   1'"));
+        EXPECT_EQ(leer(), QStringLiteral("O'Brien"));
+        EXPECT_EQ(veces(), 3);
+        // So does a recordset opened to write.
+        leer(1, 3);
+        leer();
+        EXPECT_EQ(veces(), 5);
+        // A statement that fails is not remembered.
+        gDB().cnn()->errors().Clear();
+        scripted.pushMsgBoxAnswer(ui::vbCancel);
+        ado::RecordsetPtr mal = ado::Recordset::create();
+        gDB().AbrirRecordset(QStringLiteral("SELECT * FROM NO_EXISTE"), mal);
+        EXPECT_NE(mal->State(), ado::adStateOpen);
+    }
+    trace.clear();
+    leer();
+    EXPECT_EQ(veces(), 1);   // the guard's end forgot it
+}
+
+TEST_F(DataTest, ARecordsetCopyHasItsRowsFieldsAndAPositionOfItsOwn)
+{
+    openDemo();
+    const ado::ConnectionPtr cn = gDB().cnn();
+    cn->Execute(QStringLiteral("CREATE TABLE T (A int, B varchar(10), C datetime, D money)"));
+    cn->Execute(QStringLiteral("INSERT INTO T VALUES (1, 'uno', '2026-03-05 10:00:00', 1.5), (2, NULL, NULL, NULL)"));
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    rs->Open(QStringLiteral("SELECT A, B, C, D FROM T ORDER BY A"), cn);
+    rs->MoveNext();
+    ado::RecordsetPtr copia = ado::Recordset::create();
+    copia->OpenCopyOf(*rs);
+    EXPECT_EQ(copia->fields().Count(), 4);
+    EXPECT_EQ(copia->fields().Item(QStringLiteral("b")).Value().toString(), QStringLiteral("uno"));   // at its first row
+    ado::RecordsetPtr fresco = ado::Recordset::create();
+    fresco->Open(QStringLiteral("SELECT A, B, C, D FROM T ORDER BY A"), cn);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(copia->fields().Item(c).Value().type(), fresco->fields().Item(c).Value().type()) << c;
+        EXPECT_EQ(copia->fields().Item(c).Value().toString(), fresco->fields().Item(c).Value().toString()) << c;
+    }
+    copia->MoveNext();
+    EXPECT_TRUE(copia->fields().Item(1).Value().isNull());
+    copia->MoveNext();
+    EXPECT_TRUE(copia->EOF());
+    EXPECT_EQ(rs->fields().Item(0).Value().toLong(), 2);   // the original did not move
+    EXPECT_EQ(copia->LockType(), ado::adLockReadOnly);
+    EXPECT_THROW(copia->OpenCopyOf(*rs), vb::VbError);      // already open
+}

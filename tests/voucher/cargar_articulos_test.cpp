@@ -711,3 +711,67 @@ TEST_F(LoadedLines, ANullQuantityLoadsAsZero)
             ADD_FAILURE() << b.text.toStdString();
     }
 }
+
+// A load reads the master row, type, price and equivalences of an article once,
+// however many of its lines repeat it; the next load reads them again.
+TEST_F(LoadedLines, EachFixedLookUpOfALoadIsReadOnce)
+{
+    session::session().gUnidadMedidaBL = QStringLiteral("BL");
+    session::session().gUnidadMedidaKG = QStringLiteral("KG");
+    session::session().gUnidadMedidaM3 = QStringLiteral("M3");
+    sql(QStringLiteral("INSERT INTO V_TA_TipoArticulo (IdTipo, Tipo, Descripcion) VALUES ('T1', 'T1', 'Tipo uno')"));
+    sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+                       "('A1', 'UN', 'BL', 0.5), ('A2', 'UN', 'BL', 0.25)"));
+    for (const char *a : {"A1", "A2"})
+        articulo(QLatin1String(a), {{QStringLiteral("idTipo"), QStringLiteral("'T1'")}});
+    CpteGuardado c;
+    c.tc = QStringLiteral("FC");
+    c.id = kId;
+    c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+    for (const char *a : {"A1", "A2", "A1", "A2", "A1"})
+        c.lineas << art(QLatin1String(a), QStringLiteral("8"));
+    escribir(c);
+
+    const QStringList tablas = {"V_MA_ARTICULOS", "V_TA_TipoArticulo", "S_TA_EQUIV", "VT_MA_PRECIOS_ARTICULOS"};
+    const auto lecturas = [&] {
+        QStringList out;
+        for (const QString &s : trace)
+            for (const QString &t : tablas)
+                if (s.contains(t, Qt::CaseInsensitive))
+                    out << s;
+        return out;
+    };
+    trace.clear();
+    ui::GridControl &g = cargar(c);
+    const QStringList primera = lecturas();
+    ASSERT_FALSE(primera.isEmpty());
+    EXPECT_EQ(QSet<QString>(primera.begin(), primera.end()).size(), primera.size()) << primera.join(QLatin1Char('\n')).toStdString();
+    // The lines of one article show what its first line showed.
+    const int columnas[] = {1, 5, 36, 62, 66};
+    for (int col : columnas) {
+        EXPECT_EQ(g.TextMatrix(3, col), g.TextMatrix(1, col)) << col;
+        EXPECT_EQ(g.TextMatrix(5, col), g.TextMatrix(1, col)) << col;
+        EXPECT_EQ(g.TextMatrix(4, col), g.TextMatrix(2, col)) << col;
+    }
+    EXPECT_EQ(g.TextMatrix(1, 62), QStringLiteral("Tipo uno"));
+    EXPECT_EQ(g.TextMatrix(1, 66), QStringLiteral("4"));
+    EXPECT_EQ(g.TextMatrix(2, 66), QStringLiteral("2"));
+
+    // What changed between two loads is read by the second.
+    sql(QStringLiteral("UPDATE S_TA_EQUIV SET Coeficiente = 0.125 WHERE IdArticulo = 'A1'"));
+    trace.clear();
+    ui::GridControl &otra = cargar(c);
+    EXPECT_EQ(lecturas(), primera);
+    EXPECT_EQ(otra.TextMatrix(1, 66), QStringLiteral("1"));
+    EXPECT_EQ(otra.TextMatrix(5, 66), QStringLiteral("1"));
+
+    // Without the units of bulks, kilograms and cubic metres no equivalence is looked up.
+    session::session().gUnidadMedidaBL.clear();
+    session::session().gUnidadMedidaKG.clear();
+    session::session().gUnidadMedidaM3.clear();
+    trace.clear();
+    cargar(c);
+    EXPECT_TRUE(trace.filter(QStringLiteral("S_TA_EQUIV")).isEmpty()) << trace.filter(QStringLiteral("S_TA_EQUIV")).join(QLatin1Char('\n')).toStdString();
+    for (const auto &b : boxes())
+        ADD_FAILURE() << b.text.toStdString();
+}

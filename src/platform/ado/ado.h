@@ -167,6 +167,10 @@ public:
 
     void Open(const QString &source, const ConnectionPtr &activeConnection,
               int cursorType = adOpenForwardOnly, int lockType = adLockReadOnly, long options = -1);
+    // Opens this (closed) recordset on a copy of the rows of `other`, an open
+    // recordset: read only and forward only, at its first row, with the same
+    // fields, source and connection. Nothing is run and nothing is traced.
+    void OpenCopyOf(const Recordset &other);
     void Close();                            // closed -> error 3704
     int State() const;
     bool BOF() const;

@@ -347,6 +347,27 @@ void Recordset::Open(const QString &source, const ConnectionPtr &activeConnectio
         d_->load(std::move(out.table), out.rowidFirst ? 1 : 0);
 }
 
+void Recordset::OpenCopyOf(const Recordset &other)
+{
+    if (d_->state == adStateOpen)
+        throwAdo(adErrObjectOpen, QStringLiteral("La operación no se permite si el objeto está abierto."), kRecordsetSource);
+    const Data &o = *other.d_;
+    o.requireOpen();
+    ResultTable t;
+    t.columns = o.table.columns;
+    for (long r = 0; r < o.rows(); ++r) {
+        t.beginRow();
+        for (int c = 0; c < t.columnCount(); ++c)
+            t.append(c, o.table.cell(r, c));
+    }
+    t.finish();
+    d_->cursorType = adOpenForwardOnly;
+    d_->lockType = adLockReadOnly;
+    d_->conn = o.conn;
+    d_->source = o.source;
+    d_->load(std::move(t), o.firstColumn);
+}
+
 void Recordset::Close()
 {
     d_->requireOpen();
