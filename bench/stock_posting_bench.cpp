@@ -7,6 +7,7 @@
 //
 //   stock_posting_bench [--lines N]     (default 1000)
 #include "demo_abierta.h"
+#include "mejor_de.h"
 
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
@@ -80,19 +81,6 @@ void llenarGrilla(ui::MemoryGrid &g, int lineas)
         g.setTextMatrix(r, 41, QStringLiteral("2"));
         g.setTextMatrix(r, 44, QStringLiteral("UN"));
     }
-}
-
-qint64 mejorDe5(const std::function<void()> &antes, const std::function<void()> &una)
-{
-    qint64 mejor = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 5; ++i) {
-        antes();
-        QElapsedTimer t;
-        t.start();
-        una();
-        mejor = std::min(mejor, t.nsecsElapsed());
-    }
-    return mejor;
 }
 
 void borrarPosteo()

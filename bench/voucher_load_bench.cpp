@@ -13,6 +13,7 @@
 //   voucher_load_bench [--lines N] [--articles N]     (defaults 500 and 50)
 #include "data/db_dll.h"
 #include "demo_abierta.h"
+#include "mejor_de.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/regional.h"
@@ -92,18 +93,6 @@ void escribirFactura(int lineas, int articulos)
                      .arg(kId).arg(i).arg(art));
     }
     ejecutar(QStringLiteral("COMMIT TRANSACTION"));
-}
-
-qint64 mejorDe5(const std::function<void()> &una)
-{
-    qint64 mejor = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        una();
-        mejor = std::min(mejor, t.nsecsElapsed());
-    }
-    return mejor;
 }
 
 long leerLineas()

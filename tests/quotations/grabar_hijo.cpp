@@ -4,13 +4,10 @@
 // "FIN" at the end. The tests run two at once, or kill one midway.
 //
 //   quotations_grabar_hijo <database> <program folder> <prefix>
-#include "dorvzel2/dorvzel2.h"
-#include "platform/runtime/regional.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/scripted_ui.h"
+#include "support/programa_hijo.h"
 #include "quotations/frm_solicitud_admin.h"
-#include "session/cadena_sesion.h"
-#include "session/iniciar_sistema.h"
 #include "state/session_state.h"
 
 #include <QApplication>
@@ -37,20 +34,10 @@ int main(int argc, char **argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString carpeta = QString::fromLocal8Bit(argv[2]);
     const QString prefijo = QString::fromLocal8Bit(argv[3]);
-    qputenv("TMPDIR", carpeta.toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", carpeta.toLocal8Bit());
-    dorvzel2::setProgramFolder(carpeta);
-    dorvzel2::setProgramFileName(QStringLiteral("ORBELIASOL"));
-    ui::ScriptedUi scripted;
-    ui::ScopedServices servicios(scripted);
-    vb::RegionalGuard regional{vb::RegionalSettings::spanishArgentina()};
-    session::setCommandLine(session::CadenaSesionEstandar(QStringLiteral("sqlite"), QString::fromLocal8Bit(argv[1]),
-                                                          QStringLiteral("DEMO"), QStringLiteral("demo"), QString(),
-                                                          QStringLiteral("DEMO"), QStringLiteral("1")));
-    QString conexion;
-    session::IniciarSistema(false, QString(), conexion, 3);
+    testsupport::ProgramaHijo programa(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+                                       QStringLiteral("ORBELIASOL"));
+    ui::ScriptedUi &scripted = programa.scripted;
     session::session().gCantidadDecimales = QStringLiteral("2");
     quotations::FrmSolicitudAdmin w;
     w.resize(1000, 700);

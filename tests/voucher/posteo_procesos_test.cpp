@@ -3,6 +3,7 @@
 // at once never share a "PE" id, an automatic lot or an entry number.
 #include "voucher_fixture.h"
 
+#include "support/proceso_hijo.h"
 #include "support/side_connection.h"
 
 #include <QElapsedTimer>
@@ -43,24 +44,12 @@ protected:
     // esperaMs is negative. Its output; `terminado` when it said "FIN".
     QString correr(const QString &archivo, const QStringList &args, int esperaMs, bool *terminado, qint64 *ms = nullptr)
     {
-        QProcess hijo;
-        hijo.start(QStringLiteral(POSTEO_PROCESO), QStringList{archivo, folder.path()} + args);
-        EXPECT_TRUE(hijo.waitForStarted());
-        QByteArray salida;
-        while (!salida.contains("LISTO\n") && hijo.waitForReadyRead(60000))
-            salida += hijo.readAllStandardOutput();
-        QElapsedTimer reloj;
-        reloj.start();
-        if (esperaMs >= 0) {
-            QTest::qSleep(esperaMs);
-            hijo.kill();
-        }
-        EXPECT_TRUE(hijo.waitForFinished(300000));
+        const testsupport::CorridaHija c = testsupport::correrHijo(
+            QStringLiteral(POSTEO_PROCESO), QStringList{archivo, folder.path()} + args, esperaMs);
         if (ms)
-            *ms = reloj.elapsed();
-        salida += hijo.readAllStandardOutput();
-        *terminado = salida.contains("FIN\n") && hijo.exitStatus() == QProcess::NormalExit && hijo.exitCode() == 0;
-        return QString::fromUtf8(salida + hijo.readAllStandardError());
+            *ms = c.msTrasListo;
+        *terminado = c.terminada;
+        return c.salida;
     }
 
     QString copia()

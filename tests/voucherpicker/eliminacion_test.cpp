@@ -10,6 +10,7 @@
 #include "voucherpicker/eliminacion/eliminacion.h"
 #include "voucherpicker/eliminacion/form1.h"
 #include "voucherpicker/eliminacion/frm_mv_ventas.h"
+#include "support/proceso_hijo.h"
 #include "support/text_fit.h"
 #include "platform/ui/flexgrid.h"
 
@@ -19,7 +20,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -442,23 +442,11 @@ TEST_F(EliminacionTest, AKillAtAnyPointLeavesAllTheRowsOrNone)
 
     qint64 trasListo = 0;   // milliseconds from "LISTO" to the end of the last run
     const auto correr = [&](int esperaMs, bool *terminado) {
-        QProcess hijo;
-        hijo.start(QStringLiteral(ELIMINAR_HIJO), {base, folder.path(), kClave});
-        EXPECT_TRUE(hijo.waitForStarted());
-        QByteArray salida;
-        while (!salida.contains("LISTO\n") && hijo.waitForReadyRead(60000))
-            salida += hijo.readAllStandardOutput();
-        QElapsedTimer reloj;
-        reloj.start();
-        if (esperaMs >= 0) {
-            QTest::qSleep(esperaMs);
-            hijo.kill();
-        }
-        EXPECT_TRUE(hijo.waitForFinished(60000));
-        trasListo = reloj.elapsed();
-        salida += hijo.readAllStandardOutput();
-        *terminado = salida.contains("FIN\n");
-        return QString::fromUtf8(salida + hijo.readAllStandardError());
+        const testsupport::CorridaHija c =
+            testsupport::correrHijo(QStringLiteral(ELIMINAR_HIJO), {base, folder.path(), kClave}, esperaMs, 60000);
+        trasListo = c.msTrasListo;
+        *terminado = c.terminada;
+        return c.salida;
     };
     const auto abrirBase = [&] {
         data::DB_Dll &db = data::gDB();

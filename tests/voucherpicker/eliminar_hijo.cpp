@@ -3,11 +3,8 @@
 // "&Aceptar"; prints "FIN" when the deletion has ended. The test kills it midway.
 //
 //   voucherpicker_eliminar_hijo <database> <program folder> <password>
-#include "dorvzel2/dorvzel2.h"
-#include "platform/runtime/regional.h"
 #include "platform/ui/scripted_ui.h"
-#include "session/cadena_sesion.h"
-#include "session/iniciar_sistema.h"
+#include "support/programa_hijo.h"
 #include "voucherpicker/eliminacion/form1.h"
 
 #include <QApplication>
@@ -23,19 +20,9 @@ int main(int argc, char **argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString carpeta = QString::fromLocal8Bit(argv[2]);
-    qputenv("TMPDIR", carpeta.toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", carpeta.toLocal8Bit());
-    dorvzel2::setProgramFolder(carpeta);
-    dorvzel2::setProgramFileName(QStringLiteral("ORBELIAELIM"));
-    ui::ScriptedUi scripted;
-    ui::ScopedServices servicios(scripted);
-    vb::RegionalGuard regional{vb::RegionalSettings::spanishArgentina()};
-    session::setCommandLine(session::CadenaSesionEstandar(QStringLiteral("sqlite"), QString::fromLocal8Bit(argv[1]),
-                                                          QStringLiteral("DEMO"), QStringLiteral("demo"), QString(),
-                                                          QStringLiteral("DEMO"), QStringLiteral("1")));
-    QString conexion;
-    session::IniciarSistema(false, QString(), conexion, 3);
+    testsupport::ProgramaHijo programa(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+                                       QStringLiteral("ORBELIAELIM"));
+    ui::ScriptedUi &scripted = programa.scripted;
     voucherpicker::Form1 w;
     w.show();
     w.Form_Load();
