@@ -530,19 +530,29 @@ void report(Run &r)
     Best sheetBoth, sheetReport, shell, rawWrite;
     QByteArray bytes;
     QString error;
-    for (int i = 0; i < r.config.runs; ++i) {
-        r.sheet.release();
-        sheetBoth.add(measure([&] {
-            r.sheet.ejecutar();
-            r.sheet.reporte();
-        }));
-        sheetReport.add(measure([&] { r.sheet.reporte(); }));
+    // The sheet and the shell take turns, each going first in every other turn, so
+    // that both meet the same load of the machine; the best of each is compared,
+    // over at least five turns.
+    const int turns = std::max(r.config.runs, 5);
+    for (int i = 0; i < turns; ++i) {
+        const auto sheetTurn = [&] {
+            r.sheet.release();
+            sheetBoth.add(measure([&] {
+                r.sheet.ejecutar();
+                r.sheet.reporte();
+            }));
+            sheetReport.add(measure([&] { r.sheet.reporte(); }));
+        };
+        if (i % 2 == 0)
+            sheetTurn();
         const Sample s = runShell(r, sql, shellFile, error);
         if (s.wallMs < 0) {
             r.out << "\n3. the SQLite shell failed: " << error << '\n';
             return;
         }
         shell.add(s);
+        if (i % 2 == 1)
+            sheetTurn();
         if (bytes.isEmpty()) {
             QFile f(file);
             if (f.open(QIODevice::ReadOnly))

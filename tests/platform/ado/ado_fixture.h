@@ -1,6 +1,7 @@
 #pragma once
 // A small SQLite database file per test and a connection opened on it.
 #include "platform/ado/ado.h"
+#include "platform/runtime/datetime.h"
 #include "support/lost_link_backend.h"
 #include "support/test_support.h"
 
@@ -21,6 +22,18 @@ inline void sqliteExec(const QString &file, const char *sql)
     sqlite3_free(msg);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << err;
+}
+
+// A value as the tests compare it: Null as "<null>", a date to the minute.
+inline QString cellText(const vb::Variant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("<null>");
+    if (v.type() == vb::VarType::Date) {
+        const vb::DateParts p = vb::splitDate(v.rawDate());
+        return QString::asprintf("%04d-%02d-%02d %02d:%02d", p.year, p.month, p.day, p.hour, p.minute);
+    }
+    return v.toString();
 }
 
 inline QString connectionStringFor(const QString &file)

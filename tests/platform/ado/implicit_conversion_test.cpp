@@ -65,17 +65,6 @@ const char *kRows =
     "INSERT INTO TA_CONFIGURACION VALUES ('DeshabilitaBusquedaCodigo', 'SI', NULL, 'DATOS'),"
     " ('DeshabilitaBusquedaCodigoArt', 'NO', 'x', 'OTRO'), ('DeshabilitaBusquedaCodigoArt', 'no', 'aux', 'DATOS')\n";
 
-QString cellText(const vb::Variant &v)
-{
-    if (v.isNull())
-        return QStringLiteral("<null>");
-    if (v.type() == vb::VarType::Date) {
-        const vb::DateParts p = vb::splitDate(v.rawDate());
-        return QString::asprintf("%04d-%02d-%02d %02d:%02d", p.year, p.month, p.day, p.hour, p.minute);
-    }
-    return v.toString();
-}
-
 class ImplicitConversion : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override
@@ -96,7 +85,7 @@ protected:
         for (; !rs->EOF(); rs->MoveNext()) {
             QStringList row;
             for (const QString &f : fields)
-                row << cellText(rs->fields().Item(f).Value());
+                row << adotest::cellText(rs->fields().Item(f).Value());
             out << row.join(QLatin1Char('|'));
         }
         return out.join(QLatin1Char(';'));

@@ -71,17 +71,6 @@ QString withLiterals(const char *statement, const std::vector<const char *> &lit
     return text;
 }
 
-QString cellText(const vb::Variant &v)
-{
-    if (v.isNull())
-        return QStringLiteral("<null>");
-    if (v.type() == vb::VarType::Date) {
-        const vb::DateParts p = vb::splitDate(v.rawDate());
-        return QString::asprintf("%04d-%02d-%02d %02d:%02d", p.year, p.month, p.day, p.hour, p.minute);
-    }
-    return v.toString();
-}
-
 // What a statement answers: the fields' names and rows, or the rows it changed, or
 // its failure's native number.
 QString answer(ado::Connection &cn, const QString &sql)
@@ -99,7 +88,7 @@ QString answer(ado::Connection &cn, const QString &sql)
         for (; !rs->EOF(); rs->MoveNext()) {
             QStringList row;
             for (int f = 0; f < rs->fields().Count(); ++f)
-                row << cellText(rs->fields().Item(f).Value());
+                row << adotest::cellText(rs->fields().Item(f).Value());
             out << row.join(QLatin1Char('|'));
         }
         return out.join(QLatin1Char(';'));
