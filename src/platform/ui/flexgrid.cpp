@@ -199,6 +199,15 @@ class FixedHeader : public QHeaderView {
 public:
     FixedHeader(Qt::Orientation o, QWidget *parent, FlexGrid *grid) : QHeaderView(o, parent), grid_(grid) {}
 
+    // The grid sets the fixed row's height and the fixed column's width itself,
+    // so the header never measures the texts of its sections (which it would do
+    // for up to 200 of them each time a row is added).
+    QSize sizeHint() const override
+    {
+        return orientation() == Qt::Horizontal ? QSize(defaultSectionSize(), minimumHeight())
+                                               : QSize(minimumWidth(), defaultSectionSize());
+    }
+
 protected:
     void paintSection(QPainter *p, const QRect &rect, int section) const override
     {
