@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <vector>
 
 inline qint64 mejorDe5(const std::function<void()> &antes, const std::function<void()> &una)
 {
@@ -22,3 +23,20 @@ inline qint64 mejorDe5(const std::function<void()> &antes, const std::function<v
 }
 
 inline qint64 mejorDe5(const std::function<void()> &una) { return mejorDe5({}, una); }
+
+// The best of five turns of each piece of work, taken in alternating turns (each
+// turn begins with the next piece), so that all meet the same load of the
+// machine; in nanoseconds of wall time, in the order given.
+inline std::vector<qint64> mejoresAlternados(const std::vector<std::function<void()>> &trabajos)
+{
+    std::vector<qint64> mejor(trabajos.size(), std::numeric_limits<qint64>::max());
+    for (size_t turno = 0; turno < 5; ++turno)
+        for (size_t k = 0; k < trabajos.size(); ++k) {
+            const size_t i = (turno + k) % trabajos.size();
+            QElapsedTimer t;
+            t.start();
+            trabajos[i]();
+            mejor[i] = std::min(mejor[i], t.nsecsElapsed());
+        }
+    return mejor;
+}

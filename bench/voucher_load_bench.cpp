@@ -4,8 +4,9 @@
 // article a proforma with a rate, every seventh exempt by law) and 5 other
 // concepts (two charged to a ledger account) into the voucher grids: grids in
 // memory and flex grids on an offscreen window. Each figure is the best of 5
-// runs and is printed beside, and as a ratio to, reading the same 500 lines with
-// one plain SELECT through the same data layer in the same run. The lines take
+// turns, the three loads taken in alternating order, and is printed beside, and
+// as a ratio to, reading the same 500 lines with one plain SELECT through the
+// same data layer in the same run. The lines take
 // 50 articles in turn (a voucher repeats its articles). The statement trace
 // gives the statements per line, with the program's units of bulks, kilograms
 // and cubic metres set and with them empty.
@@ -153,18 +154,18 @@ int main(int argc, char **argv)
 
     // In memory.
     int filasMemoria = 0, conceptosMemoria = 0;
-    const qint64 memoria = mejorDe5([&] {
+    const auto enMemoria = [&] {
         ui::MemoryGrid g1, g2, g3, g4;
         ui::MemoryEditBox e1(QStringLiteral("TxtEdit")), e2(QStringLiteral("txtEdit2")), e3(QStringLiteral("txtEdit3"));
         cpte->InicializaGrids(&g1, &g2, &g3, &e1, &e2, &e3, &medida, kTc, &g4);
         cargar({&g1, &g2, &g3});
         filasMemoria = g2.Rows();
         conceptosMemoria = g3.Rows();
-    });
+    };
 
     // Flex grids on an offscreen window.
     int filasFlex = 0;
-    const qint64 flex = mejorDe5([&] {
+    const auto enFlex = [&] {
         QWidget ventana;
         std::array<ui::FlexGrid *, 4> f{};
         std::array<std::unique_ptr<ui::FlexGridControl>, 4> c;
@@ -178,10 +179,12 @@ int main(int argc, char **argv)
         cargar({c[0].get(), c[1].get(), c[2].get()});
         app.processEvents();
         filasFlex = c[1]->Rows();
-    });
+    };
 
     long leidas = 0;
-    const qint64 select = mejorDe5([&] { leidas = leerLineas(); });
+    const auto plano = [&] { leidas = leerLineas(); };
+    const std::vector<qint64> mejores = mejoresAlternados({enMemoria, enFlex, plano});
+    const qint64 memoria = mejores[0], flex = mejores[1], select = mejores[2];
 
     // Statements per line, by the table they read.
     QHash<QString, int> porTabla;

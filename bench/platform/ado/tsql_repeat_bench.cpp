@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sqlite3.h>
@@ -45,12 +46,6 @@ int main(int argc, char **argv)
 
     const QString tsql = QString::fromLatin1(kTsql);
     qsizetype sink = 0;
-    double t0 = seconds();
-    for (int i = 0; i < kRuns; ++i) {
-        ado::RecordsetPtr rs = cn->Execute(tsql);
-        sink += rs->fields().Item(0).Value().toString().size();
-    }
-    const double viaConnection = seconds() - t0;
 
     // The reference: the translated statement prepared once, stepped and reset.
     sqlite3 *db = nullptr;
@@ -67,22 +62,46 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(db));
         return 1;
     }
-    t0 = seconds();
-    for (int i = 0; i < kRuns; ++i) {
-        while (sqlite3_step(st) == SQLITE_ROW)
-            sink += sqlite3_column_bytes(st, 0);
-        sqlite3_reset(st);
+
+    // Five turns, each running the connection's loop and the reference's, the
+    // one that goes first changing every turn; the best of each.
+    double viaConnection = 1e9, viaCApi = 1e9;
+    const auto porConexion = [&] {
+        const double t = seconds();
+        for (int i = 0; i < kRuns; ++i) {
+            ado::RecordsetPtr rs = cn->Execute(tsql);
+            sink += rs->fields().Item(0).Value().toString().size();
+        }
+        viaConnection = std::min(viaConnection, seconds() - t);
+    };
+    const auto porApi = [&] {
+        const double t = seconds();
+        for (int i = 0; i < kRuns; ++i) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                sink += sqlite3_column_bytes(st, 0);
+            sqlite3_reset(st);
+        }
+        viaCApi = std::min(viaCApi, seconds() - t);
+    };
+    for (int turno = 0; turno < 5; ++turno) {
+        if (turno % 2 == 0) {
+            porConexion();
+            porApi();
+        } else {
+            porApi();
+            porConexion();
+        }
     }
-    const double viaCApi = seconds() - t0;
     sqlite3_finalize(st);
     sqlite3_close(db);
 
+    double t0 = 0;
     t0 = seconds();
     for (int i = 0; i < kRuns; ++i)
         sink += ado::tsql::translate(tsql, options).steps.size();
     const double translateOnly = seconds() - t0;
 
-    std::printf("one-row SELECT x %d\n", kRuns);
+    std::printf("one-row SELECT x %d, best of 5 alternating turns\n", kRuns);
     std::printf("  Connection::Execute (translation kept)   %8.1f ms  %6.1f us/run\n", viaConnection * 1e3,
                 viaConnection * 1e6 / kRuns);
     std::printf("  SQLite C API, prepared once              %8.1f ms  %6.1f us/run\n", viaCApi * 1e3, viaCApi * 1e6 / kRuns);
