@@ -1,6 +1,6 @@
 #pragma once
 // The best of five runs of a piece of work, in nanoseconds of wall time;
-// `antes`, when given, runs before each run and is not timed.
+// `antes` runs before each run and is not timed.
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -22,7 +22,6 @@ inline qint64 mejorDe5(const std::function<void()> &antes, const std::function<v
     return mejor;
 }
 
-inline qint64 mejorDe5(const std::function<void()> &una) { return mejorDe5({}, una); }
 
 // The best of five turns of each piece of work, taken in alternating turns (each
 // turn begins with the next piece), so that all meet the same load of the
