@@ -12,6 +12,11 @@ namespace data {
 using namespace detail;
 
 namespace {
+// The longest result a LecturasRecordadas guard keeps.
+constexpr long kFilasRecordables = 50;
+} // namespace
+
+namespace {
 
 // The marker and synonym stage of the statement members: only a text holding
 // CREATE and DROP, and neither DELETE nor the marker, passes the synonym stage;
@@ -233,7 +238,9 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS, cons
                       return;
                   }
                   LRCS->Open(query, conexion, int(CursorType), int(LockType), Options);
-                  if (LRCS->State() == ado::adStateOpen) {
+                  // A look-up gives a row or a few; a long result (a voucher's
+                  // lines) is read once and is not kept.
+                  if (LRCS->State() == ado::adStateOpen && LRCS->RecordCount() <= kFilasRecordables) {
                       ado::RecordsetPtr copia = ado::Recordset::create();
                       copia->OpenCopyOf(*LRCS);
                       recordadas_.insert(query, copia);

@@ -225,6 +225,20 @@ TEST_F(DataTest, ReadsRememberedWhileAGuardLivesAndForgottenOnAWrite)
     trace.clear();
     leer();
     EXPECT_EQ(veces(), 1);   // the guard's end forgot it
+
+    // A long result (a voucher's lines) is read each time, not kept.
+    gDB().EjecutaConsultaSQL(QStringLiteral("CREATE TABLE LARGA (N int)"));
+    for (int i = 0; i < 60; ++i)
+        gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO LARGA VALUES (%1)").arg(i));
+    const data::LecturasRecordadas guarda;
+    trace.clear();
+    for (int vez = 0; vez < 2; ++vez) {
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        gDB().AbrirRecordset(QStringLiteral("SELECT N FROM LARGA ORDER BY N"), rs);
+        EXPECT_EQ(rs->RecordCount(), 60);
+        gDB().CierraRecordset(rs);
+    }
+    EXPECT_EQ(trace.filter(QStringLiteral("LARGA")).size(), 2);
 }
 
 TEST_F(DataTest, ARecordsetCopyHasItsRowsFieldsAndAPositionOfItsOwn)
