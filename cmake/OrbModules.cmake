@@ -1,5 +1,7 @@
 # One library per source folder: every .cpp below the folder (not in subfolders
-# that are libraries of their own) goes into it.
+# that are libraries of their own) goes into it. The libraries are shared: a
+# hundred test programs then hold only their own code, and a whole build with
+# its debug information stays near 1.5 GB instead of 7 GB.
 function(orb_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE_DIRS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -9,7 +11,7 @@ function(orb_library name)
     file(WRITE ${stub} "// empty\n")
     set(srcs ${stub})
   endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} SHARED ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()

@@ -18,8 +18,9 @@ TEST_P(LotesPorMotor, TheStockIsReadTheSameOnEveryBackEnd)
     saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QStringLiteral("L1"), 3);
     saldo(QStringLiteral("ART1"), QStringLiteral("A2"), QStringLiteral("L1"), 2);
     saldo(QStringLiteral("ART1"), QString(), QString(), 3);
-    if (GetParam())
+    if (GetParam()) {
         ASSERT_NO_FATAL_FAILURE(reabrirPorOdbc());
+    }
 
     lotdialogs::FrmCargaLotesySeries lotes;
     lotes.Cantidad = 6;

@@ -364,8 +364,9 @@ TEST_F(TeclasTest, QueryWorksAgainWhenTheDatabaseIsBack)
     QStringList cajas;
     scripted.alPreguntar = [&](const QString &texto) {
         cajas << texto;
-        if (cajas.size() == 2)
+        if (cajas.size() == 2) {
             ASSERT_TRUE(QFile::rename(away, db));
+        }
     };
     ASSERT_TRUE(QFile::rename(db, away));
     scripted.pushMsgBoxAnswer(ui::vbRetry);

@@ -297,8 +297,9 @@ TEST_P(AsientoStockMotores, DemoDataAndApostrophesOverBothWays)
 {
     data::DB_Dll &g = data::gDB();
     const QString path = g.gDBName;
-    if (GetParam())
+    if (GetParam()) {
         ASSERT_NO_FATAL_FAILURE(reabrirPorOdbc());
+    }
     testsupport::execOn(path, QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, cuentacontableC) "
                                              "VALUES ('                     1234', 'Clavo', '1.3''09')"));
     testsupport::execOn(path, QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, "

@@ -237,8 +237,9 @@ TEST_P(ListaPipeGuardada, AStoredListReadsBackEqual)
 {
     data::DB_Dll &g = data::gDB();
     const QString path = g.gDBName;
-    if (GetParam())
+    if (GetParam()) {
         ASSERT_NO_FATAL_FAILURE(reabrirPorOdbc());
+    }
     const QString lotes = listapipe::InsertaCHR255(QStringLiteral("|L1|Lote ñ'2|"));
     const QString series = L("|ÿS1|L3ÿS2|");
     g.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, ID, Nro_Lote, Nro_Serie) "

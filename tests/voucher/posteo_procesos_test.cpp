@@ -102,8 +102,9 @@ TEST_F(PosteoProcesosTest, AKillAtAnyMomentLeavesAllOrNone)
             const long lineas = cuenta(archivo, asiento);
             EXPECT_TRUE(quedan == 0 || quedan == 3000) << espera << " ms: " << quedan << " rows";
             EXPECT_EQ(lineas, quedan == 0 ? 0 : lineasAsiento) << espera << " ms";
-            if (terminado)
+            if (terminado) {
                 EXPECT_EQ(quedan, 3000) << salida.toStdString();
+            }
             (quedan == 0 ? vacias : enteras)++;
         }
         RecordProperty(std::string(modo) + "_whole", enteras);

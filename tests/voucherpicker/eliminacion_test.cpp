@@ -412,8 +412,9 @@ TEST(EliminacionSentencias, OnlyAnNcEmptiesTheCreditNoteRowsAndOnlyAnFcTheMutual
         EXPECT_EQ(v.complemento, 7);
         const QStringList s = voucherpicker::SentenciasEliminacion(v);
         EXPECT_EQ(s.size(), c.ultima ? 11 : 10);
-        if (c.ultima)
+        if (c.ultima) {
             EXPECT_EQ(s.last(), QString::fromLatin1(c.ultima));
+        }
         EXPECT_TRUE(s.first().endsWith(QLatin1String(" AND IdComplemento = 7")));
     }
     EXPECT_EQ(voucherpicker::LeerComprobante(QStringLiteral("FC"), QStringLiteral("x1"), QStringLiteral("12a"),
@@ -482,8 +483,9 @@ TEST_F(EliminacionTest, AKillAtAnyPointLeavesAllTheRowsOrNone)
         const long eliminadas = cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE Tipo_accion = 'E'"));
         EXPECT_TRUE(quedan == 0 || quedan == total) << espera << " ms: " << quedan << " rows";
         EXPECT_EQ(eliminadas, quedan == 0 ? 1 : 0) << espera << " ms";
-        if (terminado)
+        if (terminado) {
             EXPECT_EQ(quedan, 0) << salida.toStdString();
+        }
         (quedan == 0 ? enteras : intactas)++;
     }
     RecordProperty("deleted", enteras);

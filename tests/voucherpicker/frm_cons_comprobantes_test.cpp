@@ -158,7 +158,7 @@ TEST_F(PickerTest, TheBoxesNarrowTheListAsTyped)
         QTest::keyClick(foco(), Qt::Key_Return);
         ASSERT_EQ(foco(), p->CmdBuscar());
         QTest::keyClick(foco(), Qt::Key_Return);
-        QTest::qWaitFor([&] { return p->ListView1()->count() == 1; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p->ListView1()->count() == 1; }));
         EXPECT_EQ(ultimaLista("V_MV_CPTE"),
                   QStringLiteral("SELECT * FROM V_MV_CPTE  with(nolock)  WHERE   TC = 'FC'AND NOMBRE LIKE '%ab%' AND "
                                  "IDCOMPROBANTE LIKE '%12%'  ORDER BY  fecha DESC, idcomprobante desc  "));
@@ -452,7 +452,7 @@ TEST_F(PickerTest, ButtonsPressedWhileAListFillsActWhenItEnds)
             QTest::mouseClick(p->CmdBuscar(), Qt::LeftButton);
             EXPECT_FALSE(p->Llenando());
             if (QLatin1String(c.boton) == QLatin1String("CmdBuscar")) {
-                QTest::qWaitFor([&] { return statementsOn(QStringLiteral("V_MV_CPTE")).size() == 3; });
+                EXPECT_TRUE(QTest::qWaitFor([&] { return statementsOn(QStringLiteral("V_MV_CPTE")).size() == 3; }));
                 EXPECT_EQ(p->ListView1()->count(), 4);
                 QTest::mouseClick(p->CmdCancelar(), Qt::LeftButton);
             }
@@ -522,10 +522,11 @@ TEST_F(PickerTest, PendingQuotesOfTheValidityDaysCountedFromTheServersDay)
                                       [](FrmConsComprobantes *) { QTest::keyClick(foco(), Qt::Key_Escape); });
         EXPECT_EQ(columna(r, 1), c.listados);
         // The day goes as a date literal, never as text read by the server's date order.
-        if (QLatin1String(c.vigencia) == QLatin1String("30"))
+        if (QLatin1String(c.vigencia) == QLatin1String("30")) {
             EXPECT_TRUE(ultimaLista("V_PR_PENDIENTES").contains(
                 QStringLiteral(" and fecha >= CONVERT(datetime, '") + hoy.addDays(-30).toString(QStringLiteral("yyyy-MM-dd"))
                 + QStringLiteral(" 00:00:00', 120) ")));
+        }
     }
     EXPECT_TRUE(boxes().isEmpty());
 }

@@ -156,8 +156,9 @@ TEST(OdbcSqliteFile, MissingFileIsRefusedAndNotCreated)
             EXPECT_TRUE(cn->errors()[0].Description.contains(file)) << cn->errors()[0].Description.toStdString();
             EXPECT_EQ(cn->State(), ado::adStateClosed);
         }
-        if (name == QLatin1String("falta.db"))
+        if (name == QLatin1String("falta.db")) {
             EXPECT_FALSE(QFileInfo::exists(file));
+        }
     }
 }
 

@@ -52,10 +52,12 @@ TEST(GridSort, TextsReadAsNumbersDatesOrTextsUnderTheRegionalSettings)
     for (const Case &c : cases) {
         const GridValue v = ui::valueOfText(QString::fromUtf8(c.text));
         EXPECT_EQ(v.kind, c.kind) << c.text;
-        if (c.kind == GridValue::Number || c.kind == GridValue::Date)
+        if (c.kind == GridValue::Number || c.kind == GridValue::Date) {
             EXPECT_DOUBLE_EQ(v.number, c.number) << c.text;
-        if (c.kind == GridValue::Text)
+        }
+        if (c.kind == GridValue::Text) {
             EXPECT_EQ(v.text, QString::fromUtf8(c.text));
+        }
     }
 }
 
