@@ -69,7 +69,10 @@ struct Recordset::Data {
     int state = adStateClosed;
     long cur = 0;
     int firstColumn = 0;                 // hidden columns ahead of the fields
-    QHash<QString, int> byName;          // lower-case name -> field index (first of equal names)
+    // Lower-case name -> field index (first of equal names), made at the first
+    // look-up by name: a result read by position or not at all never needs it.
+    mutable QHash<QString, int> byName;
+    mutable bool namesIndexed = false;
     QString source;
     ConnectionPtr conn;
     int cursorType = adOpenForwardOnly;

@@ -101,11 +101,7 @@ void Recordset::Data::load(ResultTable &&t, int hidden)
     state = adStateOpen;
     cur = 0;
     byName.clear();
-    for (int i = 0; i < fieldCount(); ++i) {
-        const QString key = info(i).name.toLower();
-        if (!byName.contains(key))
-            byName.insert(key, i);
-    }
+    namesIndexed = false;
     targetKnown = false;
     baseTable.clear();
     keyFields.clear();
@@ -377,6 +373,7 @@ void Recordset::Close()
     d_->state = adStateClosed;
     d_->table = ResultTable();
     d_->byName.clear();
+    d_->namesIndexed = false;
 }
 
 int Recordset::State() const { return d_->state; }
@@ -575,6 +572,14 @@ int Fields::indexOf(const QString &name) const
     const Recordset::Data &d = rs_->data();
     if (d.state != adStateOpen)
         return -1;
+    if (!d.namesIndexed) {
+        for (int i = 0; i < d.fieldCount(); ++i) {
+            const QString key = d.info(i).name.toLower();
+            if (!d.byName.contains(key))
+                d.byName.insert(key, i);
+        }
+        d.namesIndexed = true;
+    }
     return d.byName.value(name.toLower(), -1);
 }
 

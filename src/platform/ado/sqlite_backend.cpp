@@ -30,10 +30,10 @@ QDateTime runtimeClock()
     return c ? c() : QDateTime::currentDateTime();
 }
 
-bool fileIdentity(const QString &path, dev_t &dev, ino_t &ino)
+bool fileIdentity(const QByteArray &path, dev_t &dev, ino_t &ino)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(path.constData(), &st) != 0)
         return false;
     dev = st.st_dev;
     ino = st.st_ino;
@@ -70,6 +70,21 @@ struct Finalizar {
     void operator()(sqlite3_stmt *s) const noexcept { sqlite3_finalize(s); }
 };
 using Sentencia = std::unique_ptr<sqlite3_stmt, Finalizar>;
+
+// The fields a statement's result describes, as read once from a kept statement:
+// the engine prepares a statement again by itself when the schema changes, and
+// its count of such preparations tells a description that still holds.
+struct Description {
+    std::vector<ColumnInfo> columns;
+    std::vector<char> typed;     // per column: its type comes from its declaration
+    int preparedAs = -1;         // SQLITE_STMTSTATUS_REPREPARE when described; -1: not yet
+};
+
+// A statement kept for the next run of its text, with its result's description.
+struct Kept {
+    Sentencia statement;
+    Description description;
+};
 
 bool changesRows(sqlite3_stmt *st)
 {
@@ -113,8 +128,9 @@ private:
     bool fileGone() const;
     Error engineError(int rc, const QString &message);
     bool prepare(const char *&p, const char *end, Sentencia &st, std::vector<Error> &errs);
-    bool execute(sqlite3_stmt *st, StatementResult &out, std::vector<Error> &errs);
+    bool execute(sqlite3_stmt *st, StatementResult &out, std::vector<Error> &errs, Description *kept = nullptr);
     void describeColumns(sqlite3_stmt *st, ResultTable &t, std::vector<char> &typed);
+    void describe(sqlite3_stmt *st, ResultTable &t, std::vector<char> &typed, Description *kept);
     bool execSimple(const char *sql, std::vector<Error> &errs);
     void syncLevel();
     QStringList names(const QString &tableName, const QString &tableType, QStringList *types, std::vector<Error> &errs);
@@ -127,10 +143,11 @@ private:
     // Statements run with bound values stay prepared for the next run of the same
     // text (the engine prepares one again by itself when the schema changes).
     static constexpr size_t kMaxKept = 256;
-    std::unordered_map<QString, Sentencia> kept_;
+    std::unordered_map<QString, Kept> kept_;
     sqlite3 *db_ = nullptr;
     QElapsedTimer busySince_;
     QString file_;
+    QByteArray encodedFile_;     // file_ as the system names it, for the check of every call
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     bool broken_ = false;
@@ -142,6 +159,7 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
 {
     close();
     file_ = target.sqliteFile;
+    encodedFile_ = QFile::encodeName(file_);
     const QFileInfo fi(file_);
     if (file_.isEmpty() || !fi.exists() || fi.isDir()) {
         errs.push_back(makeError(SQLITE_CANTOPEN, QStringLiteral("08001"),
@@ -149,7 +167,7 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
         return false;
     }
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(file_).constData(), &db,
+    const int rc = sqlite3_open_v2(encodedFile_.constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         errs.push_back(makeError(rc, QStringLiteral("08001"),
@@ -189,7 +207,7 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
         close();
         return false;
     }
-    fileIdentity(file_, dev_, ino_);
+    fileIdentity(encodedFile_, dev_, ino_);
     return true;
 }
 
@@ -229,7 +247,7 @@ bool SqliteBackend::fileGone() const
 {
     dev_t dev;
     ino_t ino;
-    return !fileIdentity(file_, dev, ino) || dev != dev_ || ino != ino_;
+    return !fileIdentity(encodedFile_, dev, ino) || dev != dev_ || ino != ino_;
 }
 
 // A broken link (the file deleted or replaced under the open
@@ -380,20 +398,40 @@ void SqliteBackend::syncLevel()
         level_ = 1;
 }
 
-bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<Error> &errs)
+// A kept statement's description is read once and used again while the engine has
+// not prepared the statement anew (after a schema change).
+void SqliteBackend::describe(sqlite3_stmt *st, ResultTable &t, std::vector<char> &typed, Description *kept)
 {
-    const int n = sqlite3_column_count(st);
+    const int prepared = kept ? sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) : -1;
+    if (kept && kept->preparedAs == prepared && kept->columns.size() == size_t(sqlite3_column_count(st))) {
+        t.columns = kept->columns;
+        typed = kept->typed;
+        return;
+    }
+    describeColumns(st, t, typed);
+    if (kept) {
+        kept->columns = t.columns;
+        kept->typed = typed;
+        kept->preparedAs = prepared;
+    }
+}
+
+bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<Error> &errs, Description *kept)
+{
+    // The columns are read after the first step: a kept statement whose table
+    // changed since is prepared again by that step, with the columns as they now are.
+    int rc = sqlite3_step(st);
+    const int n = rc == SQLITE_ROW || rc == SQLITE_DONE ? sqlite3_column_count(st) : 0;
     ResultTable &t = out.table;
     std::vector<char> typed;
     std::vector<char> isDate(size_t(n), 0);
     if (n > 0) {
         out.hasRows = true;
-        describeColumns(st, t, typed);
+        describe(st, t, typed, kept);
         for (int c = 0; c < n; ++c)
             isDate[size_t(c)] = isDateType(t.columns[size_t(c)].type);
     }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         t.beginRow();
         for (int c = 0; c < n; ++c) {
             sqlite3_value *v = sqlite3_column_value(st, c);
@@ -515,9 +553,13 @@ bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Varian
             return false;
         if (kept_.size() >= kMaxKept)
             kept_.clear();
-        kept = kept_.emplace(sql, std::move(owned)).first;
+        kept = kept_.emplace(sql, Kept{std::move(owned), {}}).first;
     }
-    sqlite3_stmt *st = kept->second.get();
+    sqlite3_stmt *st = kept->second.statement.get();
+    // The texts are bound in the engine's own encoding, as the statement's text is
+    // handed to it, and stay here until the run is over.
+    std::vector<QByteArray> texts;
+    texts.reserve(params.size());
     for (size_t i = 0; i < params.size(); ++i) {
         const vb::Variant &v = params[i];
         const int k = int(i + 1);
@@ -531,19 +573,17 @@ bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Varian
         case vb::VarType::Single:
         case vb::VarType::Double: sqlite3_bind_double(st, k, v.rawDouble()); break;
         case vb::VarType::Currency: sqlite3_bind_double(st, k, v.rawCurrency().toDouble()); break;
-        case vb::VarType::Date: {
-            const QByteArray d = formatIsoDate(v.rawDate()).toUtf8();
-            sqlite3_bind_text(st, k, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+        case vb::VarType::Date:
+            texts.push_back(formatIsoDate(v.rawDate()).toUtf8());
+            sqlite3_bind_text(st, k, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
             break;
-        }
-        default: {
-            const QString s = v.isString() ? v.rawString() : v.toString();
-            sqlite3_bind_text16(st, k, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        default:
+            texts.push_back((v.isString() ? v.rawString() : v.toString()).toUtf8());
+            sqlite3_bind_text(st, k, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
             break;
-        }
         }
     }
-    const bool ok = execute(st, out, errs);
+    const bool ok = execute(st, out, errs, &kept->second.description);
     // Read locks and the bound texts go with the run, not with the kept statement.
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);

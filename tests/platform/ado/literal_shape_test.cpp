@@ -217,4 +217,30 @@ TEST_F(LiteralShapes, ASchemaChangeTranslatesTheShapeAgain)
     EXPECT_EQ(count("'2024-06-01'", "'8'"), QStringLiteral("N;0"));
 }
 
+TEST_F(LiteralShapes, AKeptStatementAnswersWithTheColumnsTheTableHasNow)
+{
+    // The kept statement of "SELECT *" meets a column added on its own connection
+    // and one added by another: each run answers as a fresh connection does.
+    ado::ConnectionPtr cn = open(QStringLiteral("c.db"), Motor::Embebido);
+    cn->Execute(QStringLiteral("CREATE TABLE T (A varchar(10), B int)\n"
+                               "INSERT INTO T VALUES ('x', 1), ('y', 2)"));
+    const auto both = [&](const QString &sql) {
+        ado::ConnectionPtr fresh = open(QStringLiteral("c.db"), Motor::Embebido);
+        const QString expected = answer(*fresh, sql);
+        EXPECT_EQ(answer(*cn, sql), expected) << sql.toStdString();
+        return expected;
+    };
+    EXPECT_EQ(both(QStringLiteral("SELECT * FROM T WHERE A = 'x'")), QStringLiteral("A|B;x|1"));
+    cn->Execute(QStringLiteral("ALTER TABLE T ADD C varchar(5)"));
+    cn->Execute(QStringLiteral("UPDATE T SET C = 'z'"));
+    EXPECT_EQ(both(QStringLiteral("SELECT * FROM T WHERE A = 'y'")), QStringLiteral("A|B|C;y|2|z"));
+    {
+        ado::ConnectionPtr other = open(QStringLiteral("c.db"), Motor::Embebido);
+        other->Execute(QStringLiteral("ALTER TABLE T ADD D datetime"));
+        other->Execute(QStringLiteral("UPDATE T SET D = '2024-06-01 00:00:00'"));
+    }
+    EXPECT_EQ(both(QStringLiteral("SELECT * FROM T WHERE A = 'x'")), QStringLiteral("A|B|C|D;x|1|z|2024-06-01 00:00"));
+    EXPECT_EQ(both(QStringLiteral("SELECT * FROM T WHERE A = 'nadie'")), QStringLiteral("A|B|C|D"));
+}
+
 } // namespace
