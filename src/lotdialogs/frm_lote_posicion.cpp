@@ -143,10 +143,14 @@ void FrmLoteyPosicion::cargarFilas(const QString &sql)
         if (EsPosicionYLote)
             g.setTextMatrix(r, kColLote, vb::Trim(texto(rs, QStringLiteral("nrolote"))));
         g.setTextMatrix(r, kColUnidad, IUNIDAD);
-        QString unidad = dorvzel2::gUtil().FormatoCodigo(texto(rs, QStringLiteral("idunidadbase")), 4);
+        // The balance is kept in its own unit and shown in the line's: the inverse
+        // conversion takes a quantity given in its last unit into its second.
+        const QString unidad = dorvzel2::gUtil().FormatoCodigo(texto(rs, QStringLiteral("idunidadbase")), 4);
+        QString unidadLinea = IUNIDAD;
         const double saldo = vb::CDbl(rs->fields().Item(QStringLiteral("disponible")).Value());
-        g.setTextMatrix(r, kColDisponible,
-                        EscribirCantidad(numbering::ConvierteCantidadUnidadInversa(Articulo, unidad, saldo, IUNIDAD)));
+        g.setTextMatrix(
+            r, kColDisponible,
+            EscribirCantidad(numbering::ConvierteCantidadUnidadInversa(Articulo, unidadLinea, saldo, unidad)));
         g.setTextMatrix(r, kColCantidad, EsPosicionYLote ? QStringLiteral("0") : QString());
         rs->MoveNext();
     }

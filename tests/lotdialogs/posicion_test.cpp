@@ -266,4 +266,41 @@ TEST_F(Posiciones, TheBalanceIsShownInTheLinesUnitAndCodesAreLiterals)
     EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
 }
 
+// A balance kept in units and a line in boxes of 12 (and the other way round):
+// the window shows and proposes in the line's unit.
+TEST_F(Posiciones, BalancesInAnotherUnitAreShownInTheLinesUnit)
+{
+    const QString articulo = QString(21, QLatin1Char(' ')) + QStringLiteral("1234");
+    sql(QStringLiteral("DELETE FROM S_TA_EQUIV"));
+    sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES (")
+        + lit(articulo) + QStringLiteral(", 'CJ', 'UN', 12)"));
+    posicion(QStringLiteral("A1"), 1);
+    posicion(QStringLiteral("B2"), 2);
+    struct Caso {
+        const char *unidadSaldo, *unidadLinea;
+        double saldoA1, saldoB2, pedido;
+        QStringList saldos, propuestas;
+    };
+    const Caso casos[] = {
+        {"UN", "CJ", 24, 6, 2.25, {"2", "0,5"}, {"2", "0,25"}},
+        {"CJ", "un", 2, 1, 30, {"24", "12"}, {"24", "6"}},
+        {"UN", "un", 24, 6, 25, {"24", "6"}, {"24", "1"}},
+    };
+    for (const Caso &c : casos) {
+        sql(QStringLiteral("DELETE FROM AC_SALDOSLAYOUT"));
+        saldo(articulo, QStringLiteral("A1"), QString(), c.saldoA1, QLatin1String(c.unidadSaldo));
+        saldo(articulo, QStringLiteral("B2"), QString(), c.saldoB2, QLatin1String(c.unidadSaldo));
+        lotdialogs::FrmLoteyPosicion w;
+        w.Cantidad1 = c.pedido;
+        w.EsPosicion = true;
+        w.IUNIDAD = QLatin1String(c.unidadLinea);
+        w.Articulo = QStringLiteral("1234");
+        w.Deposito = QStringLiteral("1");
+        w.CargaDatos();
+        EXPECT_EQ(columna(w, 3), c.saldos) << c.unidadSaldo << " -> " << c.unidadLinea;
+        EXPECT_EQ(columna(w, 4), c.propuestas) << c.unidadSaldo << " -> " << c.unidadLinea;
+        EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+    }
+}
+
 } // namespace
