@@ -87,11 +87,24 @@ struct ScriptRunner {
     // A step whose literals are parameters runs as the kept statement of its shape.
     bool bound(const tsql::Step &s, StatementResult &r)
     {
+        if (takesAllInOrder(s))
+            return backend.runPrepared(s.boundSql, *literals, r, out.errs);
         std::vector<vb::Variant> values;
         values.reserve(s.literals.size());
         for (const int place : s.literals)
             values.push_back((*literals)[size_t(place)]);
         return backend.runPrepared(s.boundSql, values, r, out.errs);
+    }
+
+    // Whether the step's parameters are the text's literals as they come.
+    bool takesAllInOrder(const tsql::Step &s) const
+    {
+        if (s.literals.size() != literals->size())
+            return false;
+        for (size_t i = 0; i < s.literals.size(); ++i)
+            if (s.literals[i] != int(i))
+                return false;
+        return true;
     }
 
     bool runs(const tsql::Step &s, StatementResult &r)
@@ -291,17 +304,17 @@ public:
     }
 
     // The translation of a text's shape, its literals written as parameters, with the
-    // text's literals in `literals`. Null when the text has no literal a parameter
-    // can take, changes the schema or cannot be translated: it then runs as it is.
-    // A literal that the translation had to keep in the text (converted, in a select
-    // list, naming a column) is part of the key with its text.
+    // values the text's literals bind in `values`. Null when the text has no literal a
+    // parameter can take, changes the schema or cannot be translated: it then runs as
+    // it is. A literal that the translation had to keep in the text (converted, in a
+    // select list, naming a column) is part of the key with its text.
     std::shared_ptr<const tsql::Script> shaped(Backend &backend, const QString &text, tsql::Options options,
-                                               std::vector<tsql::Literal> &literals)
+                                               std::shared_ptr<const std::vector<vb::Variant>> &values)
     {
-        const QString textKey = prefix(options) + text;
-        const auto seen = texts_.constFind(textKey);
-        if (seen != texts_.constEnd()) {
-            literals = seen->literals;
+        QHash<QString, Seen> &texts = texts_[prefix(options)];
+        const auto seen = texts.constFind(text);
+        if (seen != texts.constEnd()) {
+            values = seen->values;
             return seen->script;
         }
         tsql::Shape shape = tsql::shapeOf(text, options);
@@ -314,8 +327,7 @@ public:
                 return nullptr;
             const auto hit = entry->byFixed.constFind(fixedKey(entry->bound, shape.literals));
             if (hit != entry->byFixed.constEnd()) {
-                literals = std::move(shape.literals);
-                remember(textKey, hit.value(), literals);
+                values = remember(texts, text, hit.value(), shape.literals);
                 return hit.value();
             }
         }
@@ -338,13 +350,14 @@ public:
         }
         if (bound.empty())
             return nullptr;
-        literals = std::move(shape.literals);
-        if (entry->bound != bound)
+        if (entry->bound != bound) {
+            values = valuesOf(shape.literals);
             return script;      // bound otherwise than the shape's first text: not kept
+        }
         if (entry->byFixed.size() >= kMaxFixed)
             entry->byFixed.clear();
-        entry->byFixed.insert(fixedKey(bound, literals), script);
-        remember(textKey, script, literals);
+        entry->byFixed.insert(fixedKey(bound, shape.literals), script);
+        values = remember(texts, text, script, shape.literals);
         return script;
     }
 
@@ -373,8 +386,25 @@ public:
 private:
     static QString prefix(const tsql::Options &options)
     {
-        return QString::number(int(options.dateOrder)) + QLatin1Char(options.collation ? 'C' : 'B')
+        // The session's own readings, without bound names, are made once.
+        static const QString plain[2][3] = {
+            {QStringLiteral("0B|"), QStringLiteral("1B|"), QStringLiteral("2B|")},
+            {QStringLiteral("0C|"), QStringLiteral("1C|"), QStringLiteral("2C|")},
+        };
+        const int order = int(options.dateOrder);
+        if (options.boundParameters.isEmpty() && order >= 0 && order < 3)
+            return plain[options.collation ? 1 : 0][order];
+        return QString::number(order) + QLatin1Char(options.collation ? 'C' : 'B')
             + options.boundParameters.join(QLatin1Char(',')) + QLatin1Char('|');
+    }
+
+    static std::shared_ptr<const std::vector<vb::Variant>> valuesOf(const std::vector<tsql::Literal> &literals)
+    {
+        auto values = std::make_shared<std::vector<vb::Variant>>();
+        values->reserve(literals.size());
+        for (const tsql::Literal &l : literals)
+            values->push_back(literalValue(l));
+        return values;
     }
 
     static void markBound(const std::vector<tsql::Step> &steps, std::vector<char> &bound)
@@ -397,21 +427,26 @@ private:
         return key;
     }
 
-    // A text run again (a program runs the same texts over and over) skips the
-    // reading of its shape.
-    void remember(const QString &textKey, const std::shared_ptr<const tsql::Script> &script,
-                  const std::vector<tsql::Literal> &literals)
-    {
-        if (texts_.size() >= kMaxTranslations)
-            texts_.clear();
-        texts_.insert(textKey, Seen{script, literals});
-    }
-
     struct Seen {
         std::shared_ptr<const tsql::Script> script;
-        std::vector<tsql::Literal> literals;
+        std::shared_ptr<const std::vector<vb::Variant>> values;
     };
-    QHash<QString, Seen> texts_;
+
+    // A text run again (a program runs the same texts over and over) skips the
+    // reading of its shape and of its literals' values.
+    static std::shared_ptr<const std::vector<vb::Variant>> remember(QHash<QString, Seen> &texts, const QString &text,
+                                                                    const std::shared_ptr<const tsql::Script> &script,
+                                                                    const std::vector<tsql::Literal> &literals)
+    {
+        if (texts.size() >= kMaxTranslations)
+            texts.clear();
+        auto values = valuesOf(literals);
+        texts.insert(text, Seen{script, values});
+        return values;
+    }
+
+    // By the session's reading (prefix()), then by text.
+    QHash<QString, QHash<QString, Seen>> texts_;
 
     // A shape and the translations of its texts, by the literals kept in them.
     struct Shaped {
@@ -507,15 +542,11 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
     options.collation = backend->hasSqlServerCollation();
     options.dateOrder = dateOrder;
     if (!wantRowid && backend->keepsPreparedStatements()) {
-        std::vector<tsql::Literal> literals;
-        if (const std::shared_ptr<const tsql::Script> shaped = adapter->shaped(*backend, text, options, literals)) {
-            std::vector<vb::Variant> values;
-            values.reserve(literals.size());
-            for (const tsql::Literal &l : literals)
-                values.push_back(literalValue(l));
+        std::shared_ptr<const std::vector<vb::Variant>> values;
+        if (const std::shared_ptr<const tsql::Script> shaped = adapter->shaped(*backend, text, options, values)) {
             if (!batchCompiles(*backend, shaped->steps, out.errs))
                 return;
-            ScriptRunner runner{*backend, out, false, &values, {}};
+            ScriptRunner runner{*backend, out, false, values.get(), {}};
             runner.steps(shaped->steps);
             return;
         }

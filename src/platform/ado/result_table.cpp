@@ -95,6 +95,9 @@ class PodBuffer {
     static constexpr size_t kChunk = size_t(256) << 10;
     static constexpr size_t kPage = 4096;
     static constexpr size_t kPopulateStep = size_t(64) << 10;
+    // A result of a few rows (the common one-row read) starts with a small store and
+    // keeps it as it is: the room left is at most this much.
+    static constexpr size_t kSmall = 64;
 public:
     PodBuffer() = default;
     PodBuffer(const PodBuffer &) = delete;
@@ -133,7 +136,8 @@ public:
     void shrink()
     {
         if (!mapped_) {
-            resizeHeap(size_);
+            if (capacity_ * sizeof(T) > kSmall)
+                resizeHeap(size_);
             return;
         }
         const size_t bytes = std::max(kPage, roundUp(size_ * sizeof(T), kPage));
@@ -166,7 +170,7 @@ private:
             populate(needed);
             return;
         }
-        const size_t wanted = std::max<size_t>({needed, capacity_ * 2, kPage / sizeof(T)});
+        const size_t wanted = std::max<size_t>({needed, capacity_ * 2, kSmall / sizeof(T)});
         if (wanted * sizeof(T) < kMappedFrom) {
             resizeHeap(wanted);
             return;
@@ -464,6 +468,8 @@ ResultTable &ResultTable::operator=(ResultTable &&) noexcept = default;
 
 void ResultTable::beginRow()
 {
+    if (store_.size() < columns.size())
+        store_.reserve(columns.size());
     while (store_.size() < columns.size())
         store_.push_back(std::make_unique<Column>());
     ++rows_;

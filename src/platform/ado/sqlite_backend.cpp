@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -74,9 +76,12 @@ using Sentencia = std::unique_ptr<sqlite3_stmt, Finalizar>;
 // The fields a statement's result describes, as read once from a kept statement:
 // the engine prepares a statement again by itself when the schema changes, and
 // its count of such preparations tells a description that still holds.
+// One flag per column of a result.
+using ColumnFlags = QVarLengthArray<char, 32>;
+
 struct Description {
     std::vector<ColumnInfo> columns;
-    std::vector<char> typed;     // per column: its type comes from its declaration
+    ColumnFlags typed;           // per column: its type comes from its declaration
     int preparedAs = -1;         // SQLITE_STMTSTATUS_REPREPARE when described; -1: not yet
 };
 
@@ -129,8 +134,8 @@ private:
     Error engineError(int rc, const QString &message);
     bool prepare(const char *&p, const char *end, Sentencia &st, std::vector<Error> &errs);
     bool execute(sqlite3_stmt *st, StatementResult &out, std::vector<Error> &errs, Description *kept = nullptr);
-    void describeColumns(sqlite3_stmt *st, ResultTable &t, std::vector<char> &typed);
-    void describe(sqlite3_stmt *st, ResultTable &t, std::vector<char> &typed, Description *kept);
+    void describeColumns(sqlite3_stmt *st, ResultTable &t, ColumnFlags &typed);
+    void describe(sqlite3_stmt *st, ResultTable &t, ColumnFlags &typed, Description *kept);
     bool execSimple(const char *sql, std::vector<Error> &errs);
     void syncLevel();
     QStringList names(const QString &tableName, const QString &tableType, QStringList *types, std::vector<Error> &errs);
@@ -144,6 +149,9 @@ private:
     // text (the engine prepares one again by itself when the schema changes).
     static constexpr size_t kMaxKept = 256;
     std::unordered_map<QString, Kept> kept_;
+    // The statement run last: a program runs one statement many times over, with the
+    // text of one kept translation (the same string), found here without hashing it.
+    std::pair<const QString, Kept> *last_ = nullptr;
     sqlite3 *db_ = nullptr;
     QElapsedTimer busySince_;
     QString file_;
@@ -227,6 +235,7 @@ int SqliteBackend::onBusy(void *self, int attempt)
 
 void SqliteBackend::close()
 {
+    last_ = nullptr;
     kept_.clear();
     if (db_)
         sqlite3_close_v2(db_);
@@ -357,18 +366,19 @@ bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std:
     return true;
 }
 
-void SqliteBackend::describeColumns(sqlite3_stmt *st, ResultTable &t, std::vector<char> &typed)
+void SqliteBackend::describeColumns(sqlite3_stmt *st, ResultTable &t, ColumnFlags &typed)
 {
     const int n = sqlite3_column_count(st);
     t.columns.resize(size_t(n));
-    typed.assign(size_t(n), 0);
+    typed.resize(n);
+    std::fill(typed.begin(), typed.end(), char(0));
     for (int c = 0; c < n; ++c) {
         ColumnInfo &ci = t.columns[size_t(c)];
         ci.name = QString::fromUtf8(sqlite3_column_name(st, c));
         DeclaredType dt = typeForText();
         if (const char *decl = sqlite3_column_decltype(st, c)) {
             if (mapDeclaredType(QString::fromUtf8(decl), dt))
-                typed[size_t(c)] = 1;
+                typed[c] = 1;
         }
         ci.type = dt.type;
         ci.definedSize = dt.definedSize;
@@ -400,7 +410,7 @@ void SqliteBackend::syncLevel()
 
 // A kept statement's description is read once and used again while the engine has
 // not prepared the statement anew (after a schema change).
-void SqliteBackend::describe(sqlite3_stmt *st, ResultTable &t, std::vector<char> &typed, Description *kept)
+void SqliteBackend::describe(sqlite3_stmt *st, ResultTable &t, ColumnFlags &typed, Description *kept)
 {
     const int prepared = kept ? sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) : -1;
     if (kept && kept->preparedAs == prepared && kept->columns.size() == size_t(sqlite3_column_count(st))) {
@@ -423,13 +433,13 @@ bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<
     int rc = sqlite3_step(st);
     const int n = rc == SQLITE_ROW || rc == SQLITE_DONE ? sqlite3_column_count(st) : 0;
     ResultTable &t = out.table;
-    std::vector<char> typed;
-    std::vector<char> isDate(size_t(n), 0);
+    ColumnFlags typed;
+    ColumnFlags isDate(n, 0);
     if (n > 0) {
         out.hasRows = true;
         describe(st, t, typed, kept);
         for (int c = 0; c < n; ++c)
-            isDate[size_t(c)] = isDateType(t.columns[size_t(c)].type);
+            isDate[c] = isDateType(t.columns[size_t(c)].type);
     }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         t.beginRow();
@@ -447,7 +457,7 @@ bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<
                 const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
                 const int len = sqlite3_value_bytes(v);
                 double serial;
-                if (isDate[size_t(c)] && parseIsoDate(p, len, serial))
+                if (isDate[c] && parseIsoDate(p, len, serial))
                     t.appendDate(c, serial);
                 else
                     t.appendUtf8(c, p, len);
@@ -461,7 +471,7 @@ bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<
                 t.appendNull(c);
                 break;
             }
-            if (!typed[size_t(c)] && kind != SQLITE_NULL) {
+            if (!typed[c] && kind != SQLITE_NULL) {
                 // An expression: its type is the storage class of its first value;
                 // a text in the stored date form is a date (GETDATE(), DATEADD ...).
                 DeclaredType dt = kind == SQLITE_INTEGER ? typeForInteger(sqlite3_value_int64(v))
@@ -471,13 +481,13 @@ bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<
                 if (kind == SQLITE_TEXT && sqlite3_value_bytes(v) >= 19
                     && parseIsoDate(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v), serial)) {
                     dt = DeclaredType{adDBTimeStamp, 16, 23, 3};
-                    isDate[size_t(c)] = 1;
+                    isDate[c] = 1;
                 }
                 ColumnInfo &ci = t.columns[size_t(c)];
                 ci.type = dt.type;
                 ci.definedSize = dt.definedSize;
                 ci.precision = dt.precision;
-                typed[size_t(c)] = 1;
+                typed[c] = 1;
             }
         }
     }
@@ -544,18 +554,22 @@ bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Varian
 {
     if (!linkAlive(errs))
         return false;
-    auto kept = kept_.find(sql);
-    if (kept == kept_.end()) {
-        const QByteArray text = sql.toUtf8();
-        const char *p = text.constData();
-        Sentencia owned;
-        if (!prepare(p, p + text.size(), owned, errs) || !owned)
-            return false;
-        if (kept_.size() >= kMaxKept)
-            kept_.clear();
-        kept = kept_.emplace(sql, Kept{std::move(owned), {}}).first;
+    if (!last_ || last_->first.constData() != sql.constData() || last_->first.size() != sql.size()) {
+        auto kept = kept_.find(sql);
+        if (kept == kept_.end()) {
+            const QByteArray text = sql.toUtf8();
+            const char *p = text.constData();
+            Sentencia owned;
+            if (!prepare(p, p + text.size(), owned, errs) || !owned)
+                return false;
+            if (kept_.size() >= kMaxKept)
+                kept_.clear();
+            kept = kept_.emplace(sql, Kept{std::move(owned), {}}).first;
+        }
+        last_ = &*kept;
     }
-    sqlite3_stmt *st = kept->second.statement.get();
+    Kept &kept = last_->second;
+    sqlite3_stmt *st = kept.statement.get();
     // The texts are bound in the engine's own encoding, as the statement's text is
     // handed to it, and stay here until the run is over.
     std::vector<QByteArray> texts;
@@ -583,7 +597,7 @@ bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Varian
             break;
         }
     }
-    const bool ok = execute(st, out, errs, &kept->second.description);
+    const bool ok = execute(st, out, errs, &kept.description);
     // Read locks and the bound texts go with the run, not with the kept statement.
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);

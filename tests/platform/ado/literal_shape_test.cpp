@@ -241,6 +241,15 @@ TEST_F(LiteralShapes, AKeptStatementAnswersWithTheColumnsTheTableHasNow)
     }
     EXPECT_EQ(both(QStringLiteral("SELECT * FROM T WHERE A = 'x'")), QStringLiteral("A|B|C|D;x|1|z|2024-06-01 00:00"));
     EXPECT_EQ(both(QStringLiteral("SELECT * FROM T WHERE A = 'nadie'")), QStringLiteral("A|B|C|D"));
+    // As many columns as before, of other types: the dates are dates, the numbers numbers.
+    {
+        ado::ConnectionPtr other = open(QStringLiteral("c.db"), Motor::Embebido);
+        other->Execute(QStringLiteral("DROP TABLE T\n"
+                                      "CREATE TABLE T (A varchar(10), B datetime, C int, D varchar(20))\n"
+                                      "INSERT INTO T VALUES ('x', '2024-06-15 10:30:00', 7, '2024-06-01 00:00:00')"));
+    }
+    EXPECT_EQ(both(QStringLiteral("SELECT * FROM T WHERE A = 'x'")),
+              QStringLiteral("A|B|C|D;x|2024-06-15 10:30|7|2024-06-01 00:00:00"));
 }
 
 } // namespace
