@@ -1,7 +1,9 @@
 // One one-row SELECT in the program's T-SQL run 10,000 times through a Connection
 // (translated once, then taken from the connection's translations) against the same
-// SELECT prepared once with the SQLite C API and stepped 10,000 times; and what the
-// translation alone costs when nothing is kept.
+// SELECT prepared once with the SQLite C API and stepped 10,000 times, alone and
+// with the check every call of the connection makes that its database file is still
+// the one it opened (a stat of the path); and what the translation alone costs when
+// nothing is kept.
 #include "platform/ado/ado.h"
 #include "platform/ado/tsql_adapter.h"
 #include "pragma_schema.h"
@@ -11,8 +13,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
+#include <cstdlib>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,7 +70,7 @@ int main(int argc, char **argv)
 
     // Five turns, each running the connection's loop and the reference's, the
     // one that goes first changing every turn; the best of each.
-    double viaConnection = 1e9, viaCApi = 1e9;
+    double viaConnection = 1e9, viaCApi = 1e9, viaCApiChecked = 1e9;
     const auto porConexion = [&] {
         const double t = seconds();
         for (int i = 0; i < kRuns; ++i) {
@@ -83,15 +88,25 @@ int main(int argc, char **argv)
         }
         viaCApi = std::min(viaCApi, seconds() - t);
     };
-    for (int turno = 0; turno < 5; ++turno) {
-        if (turno % 2 == 0) {
-            porConexion();
-            porApi();
-        } else {
-            porApi();
-            porConexion();
+    const QByteArray path = QFile::encodeName(file);
+    const auto porApiComprobado = [&] {
+        const double t = seconds();
+        for (int i = 0; i < kRuns; ++i) {
+            struct stat info;
+            if (::stat(path.constData(), &info) == 0)
+                sink += info.st_ino & 1;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                sink += sqlite3_column_bytes(st, 0);
+            sqlite3_reset(st);
         }
-    }
+        viaCApiChecked = std::min(viaCApiChecked, seconds() - t);
+    };
+    double load[1] = {0};
+    getloadavg(load, 1);
+    const std::function<void()> turnos[] = {porConexion, porApi, porApiComprobado};
+    for (int turno = 0; turno < 5; ++turno)
+        for (int k = 0; k < 3; ++k)
+            turnos[(turno + k) % 3]();
     sqlite3_finalize(st);
     sqlite3_close(db);
 
@@ -101,11 +116,14 @@ int main(int argc, char **argv)
         sink += ado::tsql::translate(tsql, options).steps.size();
     const double translateOnly = seconds() - t0;
 
-    std::printf("one-row SELECT x %d, best of 5 alternating turns\n", kRuns);
+    std::printf("one-row SELECT x %d, best of 5 alternating turns (load average %.1f)\n", kRuns, load[0]);
     std::printf("  Connection::Execute (translation kept)   %8.1f ms  %6.1f us/run\n", viaConnection * 1e3,
                 viaConnection * 1e6 / kRuns);
     std::printf("  SQLite C API, prepared once              %8.1f ms  %6.1f us/run\n", viaCApi * 1e3, viaCApi * 1e6 / kRuns);
-    std::printf("  ratio                                    %8.1f x\n", viaConnection / viaCApi);
+    std::printf("  ratio                                    %8.2f x\n", viaConnection / viaCApi);
+    std::printf("  SQLite C API + the file check (stat)     %8.1f ms  %6.1f us/run\n", viaCApiChecked * 1e3,
+                viaCApiChecked * 1e6 / kRuns);
+    std::printf("  ratio to it                              %8.2f x\n", viaConnection / viaCApiChecked);
     std::printf("  translation alone (schema kept, text not)%8.1f ms  %6.1f us/run\n", translateOnly * 1e3,
                 translateOnly * 1e6 / kRuns);
     return sink == 0 ? 1 : 0;
