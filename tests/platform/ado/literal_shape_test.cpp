@@ -58,7 +58,10 @@ const Case kCases[] = {
     {"UPDATE ART SET NOTA = %1, CANT = CANT + %2 WHERE CODIGO = %3",
      {{"'z'", "1", "'12'"}, {"'O''Neil'", "2", "'0012'"}, {"NULL", "3", "'A-1'"}, {"''", "-1", "7790001"}}},
     {"INSERT INTO ART (ID, CODIGO, NOMBRE, ALTA, PRECIO) VALUES (%1, %2, %3, %4, %5)",
-     {{"5", "'0005'", "'Cinco'", "'05/05/2024'", "5.5"}, {"6", "'6'", "'Seis''s'", "''", "'6'"}}},
+     {{"5", "'0005'", "'Cinco'", "'05/05/2024'", "5.5"}, {"6", "'6'", "'Seis''s'", "''", "'6'"},
+      {"7", "'7'", "N'Ñandú 😀 ✓'", "NULL", "7"}}},
+    // A text beyond Latin-1 and beyond UTF-16's single units, written and found again.
+    {"SELECT ID FROM ART WHERE NOMBRE = %1 ORDER BY ID", {{"N'ÑANDU 😀 ✓'"}, {"N'Ñandú 😀'"}}},
     {"SELECT ID, CODIGO, NOMBRE, CANT, PRECIO, ALTA, NOTA FROM ART WHERE ID > %1 ORDER BY ID", {{"0"}}},
     {"DELETE FROM ART WHERE CODIGO = %1; SELECT COUNT(*) AS N FROM ART WHERE CODIGO <> %2", {{"'6'", "''"}, {"5", "'x'"}}},
 };
