@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <QRegularExpression>
 
 namespace ado {
 
@@ -28,18 +27,31 @@ const QString kConnectionSource = QStringLiteral("ADODB.Connection");
 bool isLost(const Error &e) { return e.NativeError == nativeLostConnection; }
 
 // A plain SELECT (no DISTINCT, grouping or union, whose rows are not rows of
-// one table) can carry the row id as an extra first column.
+// one table) can carry the row id as an extra first column. Read on tokens: a
+// literal, a quoted name or a comment that holds such a word changes nothing.
 QString withRowid(const QString &sql)
 {
-    static const QRegularExpression head(QStringLiteral("^\\s*SELECT\\s+(?!DISTINCT\\b)(ALL\\s+)?"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression grouped(QStringLiteral("\\b(GROUP\\s+BY|UNION|INTERSECT|EXCEPT)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = head.match(sql);
-    if (!m.hasMatch() || grouped.match(sql).hasMatch())
+    const tsql::LexResult lexed = tsql::lex(sql);
+    if (!lexed.error.isEmpty())
         return QString();
-    return sql.left(m.capturedEnd()) + QStringLiteral("rowid AS ") + QLatin1String(kRowidColumn) + QStringLiteral(", ")
-           + sql.mid(m.capturedEnd());
+    std::vector<const tsql::Token *> words;
+    for (const tsql::Token &t : lexed.tokens) {
+        if (!t.isTrivia())
+            words.push_back(&t);
+    }
+    if (words.size() < 2 || !words[0]->isWord("SELECT") || words[1]->isWord("DISTINCT"))
+        return QString();
+    for (size_t i = 0; i < words.size(); ++i) {
+        const tsql::Token &w = *words[i];
+        if (w.isWord("UNION") || w.isWord("INTERSECT") || w.isWord("EXCEPT")
+            || (w.isWord("GROUP") && i + 1 < words.size() && words[i + 1]->isWord("BY")))
+            return QString();
+    }
+    const size_t first = words[1]->isWord("ALL") ? 2 : 1;
+    if (first >= words.size())
+        return QString();
+    const int at = words[first]->pos;
+    return sql.left(at) + QStringLiteral("rowid AS ") + QLatin1String(kRowidColumn) + QStringLiteral(", ") + sql.mid(at);
 }
 
 // The value a parameter takes for a literal of the statement text: the engine reads

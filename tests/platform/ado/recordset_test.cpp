@@ -255,6 +255,24 @@ TEST_P(RecordsetWriteTest, TableWithoutKeyUsesTheRowIdAndReadsDefaultsBack)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTAS")).toLong(), 4);
 }
 
+// A row of a table without a key, chosen by a text or a name that holds the words
+// of a union or a grouping, is still the one row written back.
+TEST_P(RecordsetWriteTest, WordsInsideLiteralsAndNamesLeaveARowWritable)
+{
+    cn->Execute(QStringLiteral("INSERT INTO NOTAS (Texto) VALUES ('a UNION b'), ('group by x'), ('sin cambio')"));
+    for (const char *source : {"SELECT Texto FROM NOTAS WHERE Texto = 'a UNION b'",
+                               "SELECT ALL [Texto] FROM NOTAS WHERE Texto = 'group by x' /* except */",
+                               "SELECT\tTexto FROM NOTAS -- intersect\nWHERE Texto = 'uno'"}) {
+        SCOPED_TRACE(source);
+        ado::RecordsetPtr rs = open(QString::fromUtf8(source), ado::adLockOptimistic);
+        ASSERT_FALSE(rs->EOF());
+        (*rs)[0].setValue(vb::Variant("hecho"));
+        rs->Update();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTAS WHERE Texto = 'hecho'")).toLong(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTAS")).toLong(), 6);
+}
+
 TEST_P(RecordsetWriteTest, TooLongTextIsRefusedAsTruncation)
 {
     ado::RecordsetPtr rs = open(QStringLiteral("NOTAS"), ado::adLockOptimistic);
