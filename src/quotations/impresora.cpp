@@ -1,18 +1,19 @@
 #include "quotations/impresora.h"
 
 #include "data/db_dll.h"
+#include "dorvzel2/archivo_programa.h"
+#include "platform/runtime/vberror.h"
 #include "platform/ado/ado.h"
 #include "platform/ui/ui_services.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QStandardPaths>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <functional>
 
 namespace quotations {
 
@@ -127,10 +128,16 @@ QString celda(const ado::RecordsetPtr &rs, const QString &campo)
     return (v.isNull() ? QString() : v.toString()).toHtmlEscaped();
 }
 
-bool escribir(const QString &ruta, const std::function<bool(QIODevice &)> &contenido)
+// The whole file through the program's one writer: a work file that takes the
+// name once complete, never written through a link planted in its place.
+QString escribir(const QString &ruta, const QByteArray &bytes)
 {
-    QSaveFile f(ruta);
-    return f.open(QIODevice::WriteOnly) && contenido(f) && f.commit();
+    try {
+        dorvzel2::escribirArchivoPrograma(ruta, bytes);
+        return {};
+    } catch (const vb::VbError &e) {
+        return e.description();
+    }
 }
 
 } // namespace
@@ -221,16 +228,21 @@ void Imprimir(const dorvzel2::PedidoImpresion &pedido)
     const QString base = CarpetaReportes() + QLatin1Char('/') + QString(pedido.reporte).replace(QLatin1Char('/'), QLatin1Char('_'));
     QTextDocument documento;
     documento.setHtml(*pagina);
-    const bool html = escribir(base + QStringLiteral(".html"), [&](QIODevice &d) { return d.write(pagina->toUtf8()) >= 0; });
-    const bool pdf = escribir(base + QStringLiteral(".pdf"), [&](QIODevice &d) {
-        QPdfWriter escritor(&d);
+    QByteArray pdf;
+    {
+        QBuffer destino(&pdf);
+        destino.open(QIODevice::WriteOnly);
+        QPdfWriter escritor(&destino);
         escritor.setTitle(pedido.reporte);
         escritor.setPageSize(QPageSize(QPageSize::A4));
         documento.print(&escritor);
-        return true;
-    });
-    if (!html || !pdf) {
-        ui.MsgBox(QStringLiteral("No se pudo escribir el reporte en \"%1\".").arg(CarpetaReportes()), ui::vbExclamation, aviso);
+    }
+    QString fallo = escribir(base + QStringLiteral(".html"), pagina->toUtf8());
+    if (fallo.isEmpty())
+        fallo = escribir(base + QStringLiteral(".pdf"), pdf);
+    if (!fallo.isEmpty()) {
+        ui.MsgBox(QStringLiteral("No se pudo escribir el reporte en \"%1\". %2").arg(CarpetaReportes(), fallo),
+                  ui::vbExclamation, aviso);
         return;
     }
     if (!ui.ShellOpen(base + QStringLiteral(".pdf")))

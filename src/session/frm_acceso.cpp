@@ -5,6 +5,7 @@
 #include "session/session_settings.h"
 #include "state/session_state.h"
 
+#include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QEvent>
 #include <QFrame>
@@ -314,7 +314,7 @@ bool FrmAcceso::CrearAccesoDirecto()
     // The executable that runs now: the program folder may be elsewhere
     // (ORB_PROGRAM_FOLDER) and holds no program of that name.
     const QString destino = QCoreApplication::applicationFilePath();
-    if (QFileInfo::exists(archivo)) {
+    if (QFileInfo::exists(archivo) && !QFileInfo(archivo).isSymLink()) {
         ui::services().MsgBox(QStringLiteral("El acceso directo ya existe."), ui::vbInformation,
                               QStringLiteral("Acceso Directo"));
         return false;
@@ -327,11 +327,15 @@ bool FrmAcceso::CrearAccesoDirecto()
     const QString texto = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=") + valorEntrada(nombre)
                           + QStringLiteral("\nExec=") + lineaExec(destino, argumento) + QStringLiteral("\nIcon=")
                           + valorEntrada(destino) + QStringLiteral("\nTerminal=false\n");
-    QSaveFile f(archivo);
-    const QByteArray bytes = texto.toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return error(QStringLiteral("no se pudo escribir \"") + archivo + QStringLiteral("\": ") + vb::textoDeFallo(f.errorString()));
-    QFile::setPermissions(archivo, QFile::permissions(archivo) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    // Never through a link planted in the shortcut's place, dangling or not.
+    try {
+        dorvzel2::escribirArchivoPrograma(archivo, texto.toUtf8(),
+                                          {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther,
+                                           {}});
+    } catch (const vb::VbError &e) {
+        return error(e.description());
+    }
     ui::services().MsgBox(QStringLiteral("Acceso directo creado correctamente en el escritorio."), ui::vbInformation,
                           QStringLiteral("Acceso Directo"));
     return true;

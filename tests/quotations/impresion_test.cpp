@@ -4,6 +4,9 @@
 #include "quotations/impresora.h"
 #include "quotations/visor_tabla.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTableWidget>
 #include "quotations/quotations_fixture.h"
 
@@ -116,6 +119,40 @@ TEST_F(ImpresionTest, ThePrinterWritesTheLinesToHtmlAndPdfAndOpensIt)
     dorvzel2::gReporte().Imprimir(QStringLiteral("SCOT-X"), {}, QStringLiteral("{MA_CUENTAS.Codigo} = 'x'"));
     EXPECT_TRUE(trace.isEmpty());
     EXPECT_EQ(boxes().size(), 1);
+    quotations::impresoraSettings() = {};
+}
+
+// A link planted where the report goes, dangling or onto a file of the clerk's,
+// is not written through: the box names the file, the target stays as it was and
+// nothing is opened.
+TEST_F(ImpresionTest, ThePrinterNeverWritesThroughALinkInTheReportsPlace)
+{
+    const QString carpeta = folder.file(QStringLiteral("reportes"));
+    quotations::impresoraSettings().carpeta = carpeta;
+    quotations::InstalarImpresora();
+    cotizacion(QStringLiteral("000100000007X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}});
+    QDir().mkpath(carpeta);
+    const QString ajeno = folder.file(QStringLiteral("ajeno.txt"));
+    testsupport::writeBytes(ajeno, "del usuario");
+    struct Caso {
+        const char *archivo;
+        QString destino;
+    };
+    for (const Caso &c : {Caso{"SCOT-X.html", ajeno}, Caso{"SCOT-X.pdf", folder.file(QStringLiteral("nuevo.pdf"))}}) {
+        SCOPED_TRACE(c.archivo);
+        const QString enlace = carpeta + QLatin1Char('/') + QLatin1String(c.archivo);
+        ASSERT_TRUE(QFile::link(c.destino, enlace));
+        scripted.clearRecords();
+        dorvzel2::gReporte().Imprimir(QStringLiteral("SCOT-X"), {QString(), QString()},
+                                      QStringLiteral("{C_MV_CPTE.TC} = 'SCOT' AND {C_MV_CPTE.IDCOMPROBANTE} = '000100000007X'"));
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].text.contains(enlace)) << boxes()[0].text.toStdString();
+        EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::ShellOpen).isEmpty());
+        EXPECT_TRUE(QFileInfo(enlace).isSymLink());
+        QFile::remove(enlace);
+    }
+    EXPECT_EQ(testsupport::readBytes(ajeno), QByteArray("del usuario"));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("nuevo.pdf"))));
     quotations::impresoraSettings() = {};
 }
 

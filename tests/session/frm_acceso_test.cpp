@@ -298,6 +298,34 @@ QStringList execArguments(const QString &value)
 }
 } // namespace
 
+// A link planted in the shortcut's place, dangling or onto a file of the user's,
+// is not written through: one error box names the file and the target is untouched.
+TEST_F(FrmAccesoRegistroTest, ShortcutIsNeverWrittenThroughALink)
+{
+    const QString desktop = folder.file(QStringLiteral("Escritorio"));
+    QDir().mkpath(desktop);
+    session::sessionSettings().desktopFolder = desktop;
+    ui::setAppTitle(QStringLiteral("   "));
+    const QString file = desktop + QStringLiteral("/ORBELIAOC.desktop");
+    const QString ajeno = folder.file(QStringLiteral("perfil"));
+    testsupport::writeBytes(ajeno, "del usuario\n");
+    for (const QString &destino : {folder.file(QStringLiteral("autostart.desktop")), ajeno}) {
+        SCOPED_TRACE(destino.toStdString());
+        ASSERT_TRUE(QFile::link(destino, file));
+        FrmAcceso w;
+        w.TxtServidor->setText(QStringLiteral("SRV"));
+        scripted.clearRecords();
+        EXPECT_FALSE(w.CrearAccesoDirecto());
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].text.contains(file)) << boxes()[0].text.toStdString();
+        EXPECT_TRUE(QFileInfo(file).isSymLink());
+        QFile::remove(file);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("autostart.desktop"))));
+    EXPECT_EQ(testsupport::readBytes(ajeno), QByteArray("del usuario\n"));
+    ui::setAppTitle(QString());
+}
+
 TEST_F(FrmAccesoRegistroTest, ShortcutCarriesTheSessionStringAsOneArgument)
 {
     const QString desktop = folder.file(QStringLiteral("Escritorio/nuevo"));
