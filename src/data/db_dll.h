@@ -240,6 +240,11 @@ private:
     int lostConnectionBox();
     bool existeEnTablaImpl(const QString &sql, const ado::RecordsetPtr &LRCS, bool SoloLectura,
                            bool useShared, bool oracleStage);
+    // Opens LRCS on the query; while reads are remembered, a read-only forward
+    // SELECT on this object's connection is answered from the rows the same text
+    // gave before (see LecturasRecordadas).
+    void abrirRecordando(ado::Recordset &LRCS, const QString &query, const ado::ConnectionPtr &conexion,
+                         int CursorType, int LockType, long Options);
 
     dorvzel2::ClsUtil util_;
     std::int16_t retryAbrirRecordset_ = 0;
@@ -252,11 +257,13 @@ private:
 };
 
 // While one lives, a read-only forward SELECT that the shared connection of
-// gDB() has run before (the same text) is answered from the rows it gave then:
-// a load that looks up the same article, type, price or equivalence for many
-// lines reads each one once. Anything written through the data objects, or a
-// recordset opened to write, forgets what was read. Guards nest; the last one
-// to end forgets.
+// gDB() has run before (the same text), through AbrirRecordset or the existence
+// checks (ExisteEnTabla, ExisteEnTablaST), is answered from the rows it gave
+// then: a load that looks up the same article, type, price or equivalence for
+// many lines reads each one once. Anything written through the data objects, or
+// a recordset opened to write, forgets what was read; a statement run straight
+// on the connection does not, so the guard's owner answers for those. Guards
+// nest; the last one to end forgets.
 class LecturasRecordadas {
 public:
     LecturasRecordadas();

@@ -124,12 +124,12 @@ bool DB_Dll::existeEnTablaImpl(const QString &sql, const ado::RecordsetPtr &LRCS
         steps.push_back([&] {
             const int cursor = SoloLectura ? ado::adOpenForwardOnly : LRCS->CursorType();
             const int lock = SoloLectura ? ado::adLockReadOnly : LRCS->LockType();
-            LRCS->Open(query(), conn(), cursor, lock, -1);
+            abrirRecordando(*LRCS, query(), conn(), cursor, lock, -1);
         });
         steps.push_back([&] { result = !LRCS->BOF(); contestada = true; });
     } else {
         ado::RecordsetPtr rs = ado::Recordset::create();
-        steps.push_back([&, rs] { rs->Open(query(), conn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1); });
+        steps.push_back([&, rs] { abrirRecordando(*rs, query(), conn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1); });
         steps.push_back([&, rs] { result = !rs->BOF(); contestada = true; });
         steps.push_back([rs] { rs->Close(); });
     }

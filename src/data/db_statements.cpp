@@ -222,32 +222,38 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS, cons
                   query = oracle && ConvOracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL;
               },
               [&] {
-                  const ado::ConnectionPtr conexion = Conexionactiva ? Conexionactiva : cnn();
-                  const bool lectura = CursorType == ado::adOpenForwardOnly && LockType == ado::adLockReadOnly;
-                  if (recordando_ == 0 || conexion != cnn()) {
-                      LRCS->Open(query, conexion, int(CursorType), int(LockType), Options);
-                      return;
-                  }
-                  if (!lectura) {
-                      recordadas_.clear();   // a recordset that may write
-                      LRCS->Open(query, conexion, int(CursorType), int(LockType), Options);
-                      return;
-                  }
-                  if (const ado::RecordsetPtr leida = recordadas_.value(query)) {
-                      LRCS->OpenCopyOf(*leida);
-                      return;
-                  }
-                  LRCS->Open(query, conexion, int(CursorType), int(LockType), Options);
-                  // A look-up gives a row or a few; a long result (a voucher's
-                  // lines) is read once and is not kept.
-                  if (LRCS->State() == ado::adStateOpen && LRCS->RecordCount() <= kFilasRecordables) {
-                      ado::RecordsetPtr copia = ado::Recordset::create();
-                      copia->OpenCopyOf(*LRCS);
-                      recordadas_.insert(query, copia);
-                  }
+                  abrirRecordando(*LRCS, query, Conexionactiva ? Conexionactiva : cnn(), int(CursorType),
+                                  int(LockType), Options);
               },
               [&] { ui::DoEvents(); }},
              handler);
+}
+
+void DB_Dll::abrirRecordando(ado::Recordset &LRCS, const QString &query, const ado::ConnectionPtr &conexion,
+                             int CursorType, int LockType, long Options)
+{
+    const bool lectura = CursorType == ado::adOpenForwardOnly && LockType == ado::adLockReadOnly;
+    if (recordando_ == 0 || conexion != cnn()) {
+        LRCS.Open(query, conexion, CursorType, LockType, Options);
+        return;
+    }
+    if (!lectura) {
+        recordadas_.clear();   // a recordset that may write
+        LRCS.Open(query, conexion, CursorType, LockType, Options);
+        return;
+    }
+    if (const ado::RecordsetPtr leida = recordadas_.value(query)) {
+        LRCS.OpenCopyOf(*leida);
+        return;
+    }
+    LRCS.Open(query, conexion, CursorType, LockType, Options);
+    // A look-up gives a row or a few; a long result (a voucher's lines) is read
+    // once and is not kept.
+    if (LRCS.State() == ado::adStateOpen && LRCS.RecordCount() <= kFilasRecordables) {
+        ado::RecordsetPtr copia = ado::Recordset::create();
+        copia->OpenCopyOf(LRCS);
+        recordadas_.insert(query, copia);
+    }
 }
 
 void DB_Dll::RecordarLecturas(bool recordar)

@@ -182,6 +182,11 @@ void Frm_Orbeliaoc::CmdCompletar_Click()
     QStringList ordenes;
     for (int fila = desde; fila <= hasta; ++fila)
         ordenes << claveDeFila(g, fila);
+    // Every row checks the same code against the deposits: it is read once. The
+    // rows' UPDATEs go straight to the connection and write only the orders'
+    // table; a write through the data objects while the fill-down yields (another
+    // window) forgets what was read.
+    const data::LecturasRecordadas unaLecturaDelDeposito;
     for (int fila = desde; fila <= hasta; ++fila) {
         if (fila >= g->Rows() || claveDeFila(g, fila) != ordenes[fila - desde])
             break;

@@ -107,6 +107,80 @@ TEST_F(LookupTest, ExistenceWithoutTrimAndTheCallersRecordset)
     EXPECT_TRUE(rs->State() == ado::adStateOpen && rs->BOF() && rs->EOF());
 }
 
+// Within a LecturasRecordadas guard an existence check asked again with the same
+// statement is answered from the first read; a write through the data objects
+// forgets, so the check reads again and sees the change.
+TEST_F(LookupTest, ExistenceChecksRememberedWhileAGuardLivesAndForgottenOnAWrite)
+{
+    const auto existe = [](const QString &valor) {
+        return gDB().ExisteEnTabla(QStringLiteral("@ADMIN_V_TA_Deposito"), valor, QStringLiteral("IdDeposito"), nullptr,
+                                   8, QString(), true);
+    };
+    const auto existeST = [](const QString &valor) {
+        return gDB().ExisteEnTablaST(QStringLiteral("V_TA_DEPOSITO"), valor, QStringLiteral("IdDeposito"));
+    };
+    struct Case {
+        QString valor;
+        bool existe;
+    };
+    // " 12 " and "12" make the same statement (the check trims); a quote stays in its literal.
+    const std::vector<Case> cases = {{"12", true}, {" 12 ", true}, {"O'B", true}, {"x' OR '1'='1", false},
+                                     {"99", false}, {"--", false}};
+    QStringList sinGuarda;
+    for (const Case &c : cases)
+        EXPECT_EQ(existe(c.valor), c.existe) << c.valor.toStdString();
+    sinGuarda = trace;
+    trace.clear();
+    {
+        const data::LecturasRecordadas guarda;
+        for (int vuelta = 0; vuelta < 3; ++vuelta)
+            for (const Case &c : cases) {
+                EXPECT_EQ(existe(c.valor), c.existe) << vuelta << ' ' << c.valor.toStdString();
+                EXPECT_FALSE(gDB().UltimaBusquedaFallida());
+            }
+        sinGuarda.removeDuplicates();
+        EXPECT_EQ(trace, sinGuarda);   // each statement read once, in the order first asked
+        EXPECT_TRUE(existeST(QStringLiteral("  12")));
+        EXPECT_TRUE(existeST(QStringLiteral("  12")));
+        EXPECT_EQ(trace.size(), sinGuarda.size() + 1);
+
+        // The caller's recordset, opened read-only, gets the remembered row.
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        EXPECT_TRUE(gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("IdDeposito"),
+                                        rs, 8, QString(), true));
+        const qsizetype leidas = trace.size();
+        EXPECT_TRUE(gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("IdDeposito"),
+                                        rs, 8, QString(), true));
+        EXPECT_EQ(trace.size(), leidas);
+        ASSERT_EQ(rs->State(), ado::adStateOpen);
+        EXPECT_EQ(rs->fields().Item(QStringLiteral("Descripcion")).Value().toString(), QStringLiteral("Doce"));
+
+        // A write to the deposits through the data objects: the next checks read again.
+        gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('99', 'Nuevo')"));
+        gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM V_TA_DEPOSITO WHERE IdDeposito = '  12'"));
+        trace.clear();
+        EXPECT_TRUE(existe(QStringLiteral("99")));
+        EXPECT_FALSE(existe(QStringLiteral("12")));
+        EXPECT_FALSE(existeST(QStringLiteral("  12")));
+        EXPECT_EQ(trace.size(), 3);
+
+        // A check that could not be answered is not remembered: it is asked again.
+        trace.clear();
+        for (int vez = 0; vez < 2; ++vez) {
+            scripted.pushMsgBoxAnswer(ui::vbAbort);
+            EXPECT_FALSE(gDB().ExisteEnTabla(QStringLiteral("NO_EXISTE"), QStringLiteral("1")));
+            EXPECT_TRUE(gDB().UltimaBusquedaFallida());
+        }
+        EXPECT_EQ(trace.size(), 2);
+        EXPECT_EQ(boxes().size(), 2);
+    }
+    // The guard's end forgot every read.
+    trace.clear();
+    EXPECT_TRUE(existe(QStringLiteral("99")));
+    EXPECT_TRUE(existe(QStringLiteral("99")));
+    EXPECT_EQ(trace.size(), 2);
+}
+
 TEST_F(LookupTest, ExistenceFailureShowsTheGeneralMessage)
 {
     scripted.pushMsgBoxAnswer(ui::vbAbort);

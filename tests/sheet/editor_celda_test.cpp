@@ -258,6 +258,78 @@ TEST_F(EditorTest, RepetirWritesExactlyTheSelectedOrdersYieldingBetweenRows)
     EXPECT_TRUE(pasos.filter(QRegularExpression(QStringLiteral("^UPDATE "))).isEmpty());
 }
 
+// "Repetir" checks the code against the deposits for every row, but reads it
+// once while nothing is written through the data objects; a write there (a
+// window used while the fill-down yields) makes the next row read it again.
+TEST_F(EditorTest, RepetirReadsTheDepositOnceUntilAWriteForgetsIt)
+{
+    sheet::Frm_Orbeliaoc &w = conResultado();
+    ui::FlexGrid *g = w.grilla();
+    const auto lecturasDeposito = [&] {
+        return trace.filter(QStringLiteral("V_TA_DEPOSITO"), Qt::CaseInsensitive).size();
+    };
+    QStringList ids;
+    for (int r = 2; r <= 7; ++r) {
+        ids << g->TextMatrix(r, 1);
+        sinDeposito(ids.last());
+    }
+    const QString refusal = QStringLiteral("CODIGO DE DEPOSITO INEXISTENTE... NO SE ACTUALIZA EL CAMPO");
+
+    // Every row written, the deposit read once.
+    irA(w, 2, 6);
+    g->setTextMatrix(2, 6, QStringLiteral("   4"));
+    g->setRowSel(4);
+    trace.clear();
+    scripted.clearRecords();
+    w.botonRepetir()->click();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(updates().size(), 3);
+    EXPECT_EQ(lecturasDeposito(), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(deposito(ids[i]), QStringLiteral("   4")) << i;
+
+    // A code that is not a deposit: refused on every row, with its message each time.
+    irA(w, 5, 6);
+    g->setTextMatrix(5, 6, QStringLiteral("' OR 1=1 --"));
+    g->setRowSel(7);
+    trace.clear();
+    w.botonRepetir()->click();
+    ASSERT_EQ(boxes().size(), 3);
+    for (const auto &b : boxes())
+        EXPECT_EQ(b.text, refusal);
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_EQ(lecturasDeposito(), 1);
+
+    // The deposit deleted through the data objects after the second row: the
+    // third row reads it again and is refused.
+    irA(w, 5, 6);
+    g->setTextMatrix(5, 6, QStringLiteral("   4"));
+    g->setRowSel(7);
+    trace.clear();
+    scripted.clearRecords();
+    scripted.alCeder = [&] {
+        if (updates().size() == 2 && lecturasDeposito() == 1)
+            data::gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM V_TA_DEPOSITO WHERE IdDeposito = '   4'"));
+    };
+    w.botonRepetir()->click();
+    scripted.alCeder = {};
+    EXPECT_EQ(updates().size(), 2);
+    EXPECT_EQ(lecturasDeposito(), 3);   // the first read, the DELETE, the read again
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text, refusal);
+    EXPECT_EQ(deposito(ids[3]), QStringLiteral("   4"));
+    EXPECT_EQ(deposito(ids[4]), QStringLiteral("   4"));
+    EXPECT_EQ(deposito(ids[5]), QStringLiteral("<null>"));
+
+    // The fill-down's end forgot the read: a single edit checks the deposits again.
+    trace.clear();
+    irA(w, 7, 6);
+    pressKey(g->view(), Qt::Key_4, QStringLiteral("4"));
+    pressKey(w.editorCelda(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(lecturasDeposito(), 1);
+    EXPECT_TRUE(updates().isEmpty());
+}
+
 // A key term that fails and is passed over (ignore) must not widen the UPDATE
 // to every order of the type: nothing is written.
 TEST_F(EditorTest, AMissingKeyTermWritesNothing)
