@@ -140,31 +140,34 @@ void drawFocusFrame(QPainter *p, const QRect &rect, const QPalette &palette)
 // A cell is its colour and one line of text, which is laid out once (cut to the
 // cell's width with an ellipsis, as the style does) and kept for every later paint
 // of the same text at the same width and font: a grid repainted row by row lays out
-// only the cells whose text changed.
+// only the cells whose text changed. The colours, the alignment and the text come
+// straight from the grid (the model's roles give the same), without the style's
+// whole item option, which asks the model for every role of every painted cell.
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(FlexGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyleOptionViewItem o(option);
-        initStyleOption(&o, index);
-        if (o.backgroundBrush.style() != Qt::NoBrush)
-            p->fillRect(o.rect, o.backgroundBrush);
-        if (!o.text.isEmpty()) {
-            const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
-            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
-            const QRect textRect = o.rect.adjusted(margin, 0, -margin, 0);
-            const QStaticText &text = laidOut(o.text, textRect.width(), o.font);
-            const QRect at = QStyle::alignedRect(o.direction, o.displayAlignment, text.size().toSize(), textRect);
-            const QPalette::ColorGroup group = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const int row = index.row() + grid_->headerRows(), col = index.column() + grid_->headerCols();
+        if (row >= grid_->Rows() || col >= grid_->Cols())
+            return;   // the model has no such cell either
+        p->fillRect(option.rect, toQColor(grid_->effectiveBackColor(row, col)));
+        const QString cellText = grid_->cellText(row, col);
+        if (!cellText.isEmpty()) {
+            const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+            const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+            const QStaticText &text = laidOut(displayText(cellText, option.locale), textRect.width(), option.font);
+            const Qt::Alignment alignment = toQtAlignment(grid_->effectiveAlignment(row, col, cellText));
+            const QRect at = QStyle::alignedRect(option.direction, alignment, text.size().toSize(), textRect);
             p->save();
-            p->setFont(o.font);
-            p->setPen(o.palette.color(group, QPalette::Text));
-            p->setClipRect(o.rect, Qt::IntersectClip);
+            p->setFont(option.font);
+            p->setPen(toQColor(grid_->effectiveForeColor(row, col)));
+            p->setClipRect(option.rect, Qt::IntersectClip);
             p->drawStaticText(at.topLeft(), text);
             p->restore();
         }
-        if (grid_->showsFocusAt(index.row() + grid_->headerRows(), index.column() + grid_->headerCols()))
+        if (grid_->showsFocusAt(row, col))
             drawFocusFrame(p, option.rect, option.palette);
     }
 
@@ -175,7 +178,7 @@ private:
             laidOut_.clear();
             font_ = font;
         }
-        const QString key = text + QChar(0x1) + QString::number(width);
+        const std::pair<QString, int> key(text, width);
         auto kept = laidOut_.find(key);
         if (kept == laidOut_.end()) {
             const QFontMetrics metrics(font);
@@ -191,7 +194,7 @@ private:
     static constexpr qsizetype kMaxKept = 8192;
     FlexGrid *grid_;
     mutable QFont font_;
-    mutable QHash<QString, QStaticText> laidOut_;
+    mutable QHash<std::pair<QString, int>, QStaticText> laidOut_;   // by text and width
 };
 
 // The fixed row and column: flat cells in the fixed colours, like the data cells.
@@ -209,6 +212,11 @@ public:
     }
 
 protected:
+    // The view's current index follows the grid's current cell; a header draws
+    // nothing for it (the grid repaints a fixed cell that the current cell enters
+    // or leaves), so a move of the current cell repaints no section.
+    void currentChanged(const QModelIndex &, const QModelIndex &) override {}
+
     void paintSection(QPainter *p, const QRect &rect, int section) const override
     {
         if (!rect.isValid() || !model())
@@ -916,12 +924,17 @@ void FlexGrid::setFixedAlignment(int col, int alignment)
 
 int FlexGrid::effectiveAlignment(int row, int col) const
 {
+    return effectiveAlignment(row, col, TextMatrix(row, col));
+}
+
+int FlexGrid::effectiveAlignment(int row, int col, const QString &text) const
+{
     const auto own = cellAligns_.constFind(cellKey(row, col));
     int a = own != cellAligns_.constEnd() ? int(*own)
             : isFixedCell(row, col) ? FixedAlignment(col) : colAlign_[size_t(col)];
     if (a == flexAlignGeneral) {
         double n = 0;
-        a = textAsNumber(TextMatrix(row, col), n) ? flexAlignRightCenter : flexAlignLeftCenter;
+        a = textAsNumber(text, n) ? flexAlignRightCenter : flexAlignLeftCenter;
     }
     return a;
 }

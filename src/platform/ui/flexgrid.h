@@ -178,6 +178,8 @@ public:
     int headerRows() const { return fixedRows_ > 0 ? 1 : 0; }
     int headerCols() const { return fixedCols_ > 0 ? 1 : 0; }
     int effectiveAlignment(int row, int col) const;
+    // The same, with the cell's text (TextMatrix) already read.
+    int effectiveAlignment(int row, int col, const QString &text) const;
     long effectiveBackColor(int row, int col) const;
     long effectiveForeColor(int row, int col) const;
 

@@ -102,6 +102,35 @@ TEST(FlexGridRepaint, ChangedCellsAreRepaintedAndTheRestIsLeftAlone)
     }
 }
 
+// The current cell moving among data cells changes nothing in the fixed row:
+// the header is not repainted (a fill-down moves it twice a row).
+TEST(FlexGridRepaint, AMoveAmongDataCellsLeavesTheHeaderAlone)
+{
+    ShownGrid shown;
+    shown.grid.setFocus();
+    shown.grid.setRow(2);
+    shown.grid.setCol(1);
+    QApplication::processEvents();
+    PaintSpy header(shown.grid.view()->horizontalHeader()->viewport(), &shown.grid);
+    PaintSpy cells(shown.grid.view()->viewport(), &shown.grid);
+    const std::vector<std::pair<int, int>> moves = {{2, 3}, {5, 3}, {5, 1}, {2, 4}};
+    for (const auto &[row, col] : moves) {
+        shown.grid.setRow(row);
+        shown.grid.setCol(col);
+        QApplication::processEvents();
+        EXPECT_TRUE(cells.painted.contains(shown.cell(row, col).adjusted(1, 1, -1, -1))) << row << "," << col;
+    }
+    EXPECT_EQ(header.paints, 0);
+    // Onto a header cell and back: the header is repainted, its cell shows the focus frame and loses it.
+    shown.grid.setRow(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(header.painted.contains(shown.cell(0, 4).adjusted(1, 1, -1, -1)));
+    const QImage conFoco = shown.grid.view()->horizontalHeader()->viewport()->grab().toImage();
+    shown.grid.setRow(3);
+    QApplication::processEvents();
+    EXPECT_NE(shown.grid.view()->horizontalHeader()->viewport()->grab().toImage(), conFoco);
+}
+
 TEST(FlexGridRepaint, TheScrollBarIsRepaintedWhenItsSliderMoves)
 {
     ShownGrid shown(20000);
