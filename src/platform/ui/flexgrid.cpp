@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStaticText>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -17,6 +18,9 @@
 #include <QAbstractButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -137,12 +141,86 @@ void drawFocusFrame(QPainter *p, const QRect &rect, const QPalette &palette)
     p->restore();
 }
 
-// A cell is its colour and one line of text, which is laid out once (cut to the
-// cell's width with an ellipsis, as the style does) and kept for every later paint
-// of the same text at the same width and font: a grid repainted row by row lays out
-// only the cells whose text changed. The colours, the alignment and the text come
-// straight from the grid (the model's roles give the same), without the style's
-// whole item option, which asks the model for every role of every painted cell.
+// Texts laid out once and kept for every later paint of the same text at the
+// same width and font: a grid repainted row by row lays out only the texts that
+// changed. An elided text is cut to the width with an ellipsis, as the style
+// cuts a cell's text; any other is whole (and clipped where it is drawn).
+class KeptLayouts {
+public:
+    const QStaticText &laidOut(const QString &text, int width, const QFont &font, bool elided)
+    {
+        if (font != font_ || laidOut_.size() >= kMaxKept) {
+            laidOut_.clear();
+            font_ = font;
+        }
+        const std::pair<QString, int> key(text, elided ? width : -1);   // a whole text at any width
+        auto kept = laidOut_.find(key);
+        if (kept == laidOut_.end()) {
+            QStaticText laid(elided ? QFontMetrics(font).elidedText(text, Qt::ElideRight, width) : text);
+            laid.setTextFormat(Qt::PlainText);
+            laid.setPerformanceHint(QStaticText::AggressiveCaching);
+            laid.prepare(QTransform(), font);
+            kept = laidOut_.insert(key, laid);
+        }
+        return kept.value();
+    }
+
+    // Draws `text` aligned in `rect`, clipped to `clip`. An elided text is placed
+    // as the style places a cell's text; any other where QPainter::drawText
+    // places it (a text of several lines or with tabs is drawn by it).
+    void draw(QPainter *p, const QRect &rect, const QRect &clip, Qt::Alignment align, const QString &text,
+              const QColor &color, bool elided, Qt::LayoutDirection direction = Qt::LeftToRight)
+    {
+        if (text.isEmpty())
+            return;
+        p->save();
+        p->setPen(color);
+        p->setClipRect(clip, Qt::IntersectClip);
+        if (!elided && !oneLine(text)) {
+            p->drawText(rect, int(align), text);
+        } else {
+            const QStaticText &laid = laidOut(text, rect.width(), p->font(), elided);
+            p->drawStaticText(elided ? QPointF(QStyle::alignedRect(direction, align, laid.size().toSize(), rect).topLeft())
+                                     : placedAsDrawText(rect, align, laid.size()),
+                              laid);
+        }
+        p->restore();
+    }
+
+private:
+    static bool oneLine(const QString &text)
+    {
+        return std::none_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        });
+    }
+    // Where QPainter::drawText(rect, align, text) puts one line of that size:
+    // its height rounded up, and the offsets not rounded.
+    static QPointF placedAsDrawText(const QRect &rect, Qt::Alignment align, const QSizeF &size)
+    {
+        const qreal height = std::ceil(size.height());
+        qreal x = rect.x(), y = rect.y();
+        if (align & Qt::AlignBottom)
+            y += rect.height() - height;
+        else if (align & Qt::AlignVCenter)
+            y += (rect.height() - height) / 2;
+        if (align & Qt::AlignRight)
+            x += rect.width() - size.width();
+        else if (align & Qt::AlignHCenter)
+            x += (rect.width() - size.width()) / 2;
+        return {x, y};
+    }
+
+    static constexpr qsizetype kMaxKept = 8192;
+    QFont font_;
+    QHash<std::pair<QString, int>, QStaticText> laidOut_;   // by text and width
+};
+
+// A cell is its colour and one line of text, cut to the cell's width with an
+// ellipsis as the style does, from a kept layout. The colours, the alignment and
+// the text come straight from the grid (the model's roles give the same), without
+// the style's whole item option, which asks the model for every role of every
+// painted cell.
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(FlexGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -156,15 +234,12 @@ public:
         if (!cellText.isEmpty()) {
             const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
             const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
-            const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-            const QStaticText &text = laidOut(displayText(cellText, option.locale), textRect.width(), option.font);
-            const Qt::Alignment alignment = toQtAlignment(grid_->effectiveAlignment(row, col, cellText));
-            const QRect at = QStyle::alignedRect(option.direction, alignment, text.size().toSize(), textRect);
             p->save();
             p->setFont(option.font);
-            p->setPen(toQColor(grid_->effectiveForeColor(row, col)));
-            p->setClipRect(option.rect, Qt::IntersectClip);
-            p->drawStaticText(at.topLeft(), text);
+            texts_.draw(p, option.rect.adjusted(margin, 0, -margin, 0), option.rect,
+                        toQtAlignment(grid_->effectiveAlignment(row, col, cellText)),
+                        displayText(cellText, option.locale), toQColor(grid_->effectiveForeColor(row, col)), true,
+                        option.direction);
             p->restore();
         }
         if (grid_->showsFocusAt(row, col))
@@ -172,29 +247,8 @@ public:
     }
 
 private:
-    const QStaticText &laidOut(const QString &text, int width, const QFont &font) const
-    {
-        if (font != font_ || laidOut_.size() >= kMaxKept) {
-            laidOut_.clear();
-            font_ = font;
-        }
-        const std::pair<QString, int> key(text, width);
-        auto kept = laidOut_.find(key);
-        if (kept == laidOut_.end()) {
-            const QFontMetrics metrics(font);
-            QStaticText laid(metrics.elidedText(text, Qt::ElideRight, width));
-            laid.setTextFormat(Qt::PlainText);
-            laid.setPerformanceHint(QStaticText::AggressiveCaching);
-            laid.prepare(QTransform(), font);
-            kept = laidOut_.insert(key, laid);
-        }
-        return kept.value();
-    }
-
-    static constexpr qsizetype kMaxKept = 8192;
     FlexGrid *grid_;
-    mutable QFont font_;
-    mutable QHash<std::pair<QString, int>, QStaticText> laidOut_;   // by text and width
+    mutable KeptLayouts texts_;
 };
 
 // The fixed row and column: flat cells in the fixed colours, like the data cells.
@@ -227,10 +281,11 @@ protected:
         p->setPen(palette().color(QPalette::Dark));
         p->drawLine(rect.topRight(), rect.bottomRight());
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        p->setPen(brush(Qt::ForegroundRole).color());
-        const int align = model()->headerData(section, orientation(), Qt::TextAlignmentRole).toInt();
-        p->drawText(rect.adjusted(2, 0, -3, 0), align,
-                    model()->headerData(section, orientation(), Qt::DisplayRole).toString());
+        const QRect textRect = rect.adjusted(2, 0, -3, 0);
+        texts_.draw(p, textRect, textRect,
+                    Qt::Alignment(model()->headerData(section, orientation(), Qt::TextAlignmentRole).toInt()),
+                    model()->headerData(section, orientation(), Qt::DisplayRole).toString(),
+                    brush(Qt::ForegroundRole).color(), false);
         p->restore();
         const bool horizontal = orientation() == Qt::Horizontal;
         const int row = horizontal ? 0 : section + grid_->headerRows();
@@ -241,12 +296,13 @@ protected:
 
 private:
     FlexGrid *grid_;
+    mutable KeptLayouts texts_;
 };
 
-// A scroll bar that repaints on a change of value only when its look changes.
-// Over many thousand rows a step of one row moves the slider by less than a
-// pixel, and a loop that moves down row by row with DoEvents would otherwise
-// repaint the whole bar on every turn.
+// A scroll bar that repaints on a change of value or range only when its look
+// changes. Over many thousand rows a step of one row moves the slider by less
+// than a pixel, and a loop that moves down row by row, or adds a row at a time,
+// with DoEvents would otherwise repaint the whole bar on every turn.
 class GridScrollBar : public QScrollBar {
 public:
     GridScrollBar(Qt::Orientation o, QWidget *parent) : QScrollBar(o, parent) {}
@@ -254,7 +310,7 @@ public:
 protected:
     void sliderChange(SliderChange change) override
     {
-        if (change == SliderValueChange && painted_ && look() == lastLook_)
+        if ((change == SliderValueChange || change == SliderRangeChange) && painted_ && look() == lastLook_)
             return;
         QScrollBar::sliderChange(change);
     }
@@ -288,6 +344,76 @@ private:
     bool painted_ = false;
 };
 
+// The grid's table view. Rows added at the end move no row that is already
+// there: all they change is the vertical scroll bar, which is set at once,
+// and the grid repaints the new rows itself. The view's own answer to a new
+// row count is a layout at the next turn of the event loop that repaints every
+// cell it shows, which a load adding a row at a time with a yield after each
+// would pay on every row. Any other change of the row count is left to it.
+class GridView : public QTableView {
+public:
+    explicit GridView(QWidget *parent) : QTableView(parent) {}
+
+    void setModel(QAbstractItemModel *model) override
+    {
+        QTableView::setModel(model);
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [this](const QModelIndex &parent, int first, int) {
+                    appending_ = !parent.isValid() && first == this->model()->rowCount();
+                });
+    }
+
+    // Takes over the vertical header's count changes (after the header is set).
+    void followRowCount()
+    {
+        disconnect(verticalHeader(), &QHeaderView::sectionCountChanged, this, nullptr);
+        connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
+            const bool appended = appending_ && newCount > oldCount && verticalScrollMode() == ScrollPerItem;
+            appending_ = false;
+            if (appended)
+                setRowScrollRange();
+            else
+                rowCountChanged(oldCount, newCount);
+        });
+    }
+
+private:
+    // The vertical scroll bar as the view's layout sets it scrolling a row at a
+    // time: its range ends where the last rows fill the viewport. The scroll
+    // area shows the bar when its range opens and lays itself out again then;
+    // a range that only grows leaves the bar where it is.
+    void setRowScrollRange()
+    {
+        QHeaderView *v = verticalHeader();
+        QSize size = viewport()->size();
+        const QSize most = maximumViewportSize();
+        if (most.width() >= horizontalHeader()->length() && most.height() >= v->length())
+            size = most;
+        const int count = v->count();
+        int fit = 0;
+        for (int height = 0, visual = count - 1; visual >= 0; --visual) {
+            const int logical = v->logicalIndex(visual);
+            if (v->isSectionHidden(logical))
+                continue;
+            height += v->sectionSize(logical);
+            if (height > size.height())
+                break;
+            ++fit;
+        }
+        fit = std::max(fit, 1);
+        const int maximum = count - v->hiddenSectionCount() - fit;
+        QScrollBar *bar = verticalScrollBar();
+        {
+            const QSignalBlocker quiet(maximum > 0 && bar->maximum() > 0 ? bar : nullptr);
+            bar->setRange(0, maximum);
+        }
+        bar->setPageStep(fit);
+        v->setOffsetToSectionPosition(bar->value());
+    }
+
+    bool appending_ = false;   // the rows about to come go at the end
+};
+
 // ---------------------------------------------------------------------------
 
 FlexGrid::FlexGrid(QWidget *parent) : QWidget(parent)
@@ -297,9 +423,11 @@ FlexGrid::FlexGrid(QWidget *parent) : QWidget(parent)
     colAlign_.assign(size_t(cols_), flexAlignGeneral);
     fixedAlign_.assign(size_t(cols_), -1);
     model_ = new GridModel(this);
-    view_ = new QTableView(this);
+    auto *view = new GridView(this);
+    view_ = view;
     view_->setHorizontalHeader(new FixedHeader(Qt::Horizontal, view_, this));
     view_->setVerticalHeader(new FixedHeader(Qt::Vertical, view_, this));
+    view->followRowCount();
     view_->setItemDelegate(new CellDelegate(this));
     view_->setVerticalScrollBar(new GridScrollBar(Qt::Vertical, view_));
     view_->setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, view_));
@@ -312,8 +440,13 @@ FlexGrid::FlexGrid(QWidget *parent) : QWidget(parent)
     view_->setCornerButtonEnabled(false);
     // The corner, where the fixed row and column meet, shows cell (0, 0).
     corner_ = view_->findChild<QAbstractButton *>();
-    if (corner_)
+    if (corner_) {
         corner_->installEventFilter(this);
+        // The corner paints all of its rectangle: the view's frame under it is
+        // not painted again each time the corner is.
+        corner_->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    cornerTexts_ = std::make_unique<KeptLayouts>();
     view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     view_->setFocusPolicy(Qt::StrongFocus);
@@ -428,10 +561,16 @@ void FlexGrid::setRows(int rows)
         rows_ = rows;
         model_->endRowsOut();
     } else if (rows > rows_) {
+        // Rows added at the end move nothing that is there: only they are new
+        // on screen, and no colour or height lies beyond them.
+        const int first = rows_;
         model_->beginRowsIn(rows_ - hr, rows - hr - 1);
         cells_.resize(size_t(rows));
         rows_ = rows;
         model_->endRowsIn();
+        clampSelection();
+        repaintRange(first, 0, rows_ - 1, cols_ - 1);
+        return;
     } else {
         model_->beginRowsOut(rows - hr, rows_ - hr - 1);
         cells_.resize(size_t(rows));
@@ -632,11 +771,16 @@ void FlexGrid::AddItem(const QString &tabbedText, int index)
         model_->beginRowsIn(index - hr, index - hr);
     cells_.insert(cells_.begin() + index, std::move(cells));
     ++rows_;
-    shiftColours(index, 1);
+    const bool atEnd = index == rows_ - 1;
+    if (!atEnd)
+        shiftColours(index, 1);
     if (inModel) {
         model_->endRowsIn();
         clampSelection();
-        repaintCells();
+        if (atEnd)
+            repaintRange(index, 0, index, cols_ - 1);   // a row at the end moves no other
+        else
+            repaintCells();
     } else {
         resetModel();
     }
@@ -1071,17 +1215,14 @@ void FlexGrid::repaintRange(int row1, int col1, int row2, int col2)
     const int left = std::min(col1, col2), right = std::max(col1, col2);
     if (top < hr)
         view_->horizontalHeader()->viewport()->update();
-    if (left < hc)
-        view_->verticalHeader()->viewport()->update();
     if (top < hr && left < hc && corner_)
         corner_->update();
     const int mr1 = std::max(top, hr) - hr, mr2 = std::min(bottom, rows_ - 1) - hr;
-    const int mc1 = std::max(left, hc) - hc, mc2 = std::min(right, cols_ - 1) - hc;
-    if (mr1 > mr2 || mc1 > mc2)
+    if (mr1 > mr2)
         return;
     QWidget *vp = view_->viewport();
-    // Only the rows and columns on screen are looked at: a range may span far more
-    // rows than are shown.
+    // Only the rows on screen are looked at: a range may span far more rows than
+    // are shown, and rows below the view repaint nothing.
     const int firstRow = std::max(mr1, std::max(0, view_->rowAt(0)));
     const int lastShown = view_->rowAt(vp->height() - 1);
     const int lastRow = std::min(mr2, lastShown < 0 ? model_->rowCount() - 1 : lastShown);
@@ -1089,14 +1230,6 @@ void FlexGrid::repaintRange(int row1, int col1, int row2, int col2)
         return;
     // A hidden row or column at an end has no position: that side then spans the
     // whole viewport.
-    int x1 = view_->columnViewportPosition(mc1);
-    int x2 = view_->columnViewportPosition(mc2);
-    if (view_->isColumnHidden(mc1) || view_->isColumnHidden(mc2)) {
-        x1 = 0;
-        x2 = vp->width();
-    } else {
-        x2 += view_->columnWidth(mc2);
-    }
     int y1 = view_->rowViewportPosition(firstRow);
     int y2 = view_->rowViewportPosition(lastRow);
     if (view_->isRowHidden(firstRow) || view_->isRowHidden(lastRow)) {
@@ -1104,6 +1237,23 @@ void FlexGrid::repaintRange(int row1, int col1, int row2, int col2)
         y2 = vp->height();
     } else {
         y2 += view_->rowHeight(lastRow);
+    }
+    // The fixed column's cells of these rows, in its header (which lies level
+    // with the viewport).
+    if (left < hc) {
+        QWidget *hv = view_->verticalHeader()->viewport();
+        hv->update(QRect(0, y1, hv->width(), y2 - y1));
+    }
+    const int mc1 = std::max(left, hc) - hc, mc2 = std::min(right, cols_ - 1) - hc;
+    if (mc1 > mc2)
+        return;
+    int x1 = view_->columnViewportPosition(mc1);
+    int x2 = view_->columnViewportPosition(mc2);
+    if (view_->isColumnHidden(mc1) || view_->isColumnHidden(mc2)) {
+        x1 = 0;
+        x2 = vp->width();
+    } else {
+        x2 += view_->columnWidth(mc2);
     }
     const QRect area = QRect(QPoint(x1, y1), QPoint(x2, y2)).intersected(vp->rect());
     if (!area.isEmpty())
@@ -1307,8 +1457,9 @@ void FlexGrid::paintCorner()
     p.drawLine(rect.topRight(), rect.bottomRight());
     p.drawLine(rect.bottomLeft(), rect.bottomRight());
     if (rows_ > 0 && cols_ > 0) {
-        p.setPen(toQColor(effectiveForeColor(0, 0)));
-        p.drawText(rect.adjusted(2, 0, -3, 0), toQtAlignment(effectiveAlignment(0, 0)), cellText(0, 0));
+        const QRect textRect = rect.adjusted(2, 0, -3, 0);
+        cornerTexts_->draw(&p, textRect, textRect, toQtAlignment(effectiveAlignment(0, 0)), cellText(0, 0),
+                           toQColor(effectiveForeColor(0, 0)), false);
     }
 }
 

@@ -43,6 +43,7 @@ enum FlexError : long {
 };
 
 class GridModel;
+class KeptLayouts;
 
 class FlexGrid : public QWidget {
     Q_OBJECT
@@ -245,6 +246,7 @@ private:
     GridModel *model_ = nullptr;
     QTableView *view_ = nullptr;
     QWidget *corner_ = nullptr;
+    std::unique_ptr<KeptLayouts> cornerTexts_;   // the corner's text, laid out once
 
     int rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;

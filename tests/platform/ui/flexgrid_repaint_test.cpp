@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <functional>
@@ -83,16 +84,32 @@ TEST(FlexGridRepaint, ChangedCellsAreRepaintedAndTheRestIsLeftAlone)
          [](FlexGrid &g) { g.setRow(3); },
          {{2, 1}, {4, 2}, {6, 4}, {3, 1}}},
         {"header text", [](FlexGrid &) {}, [](FlexGrid &g) { g.setTextMatrix(0, 2, QStringLiteral("H")); }, {{0, 2}}},
+        {"row added at the end",
+         [](FlexGrid &g) { g.setRows(10); },
+         [](FlexGrid &g) {
+             g.setRows(11);
+             g.setTextMatrix(10, 0, QStringLiteral("new"));
+             g.setTextMatrix(10, 3, QStringLiteral("10.3"));
+         },
+         {{10, 0}, {10, 1}, {10, 3}, {10, 4}}},
+        {"row added with AddItem",
+         [](FlexGrid &g) { g.setRows(10); },
+         [](FlexGrid &g) { g.AddItem(QStringLiteral("new\ta\tb\tc\td")); },
+         {{10, 0}, {10, 1}, {10, 4}}},
+        {"row added below the view", [](FlexGrid &) {}, [](FlexGrid &g) { g.setRows(41); }, {}},
     };
     for (const Case &c : cases) {
         ShownGrid shown;
         c.prepare(shown.grid);
+        // A grid made shorter hides its scroll bar after its layout: two turns.
+        QApplication::processEvents();
         QApplication::processEvents();
         PaintSpy cells(shown.grid.view()->viewport(), &shown.grid);
         PaintSpy header(shown.grid.view()->horizontalHeader()->viewport(), &shown.grid);
+        PaintSpy rowHeader(shown.grid.view()->verticalHeader()->viewport(), &shown.grid);
         c.change(shown.grid);
         QApplication::processEvents();
-        const QRegion painted = cells.painted + header.painted;
+        const QRegion painted = cells.painted + header.painted + rowHeader.painted;
         for (const auto &[row, col] : c.repainted) {
             EXPECT_TRUE(painted.contains(shown.cell(row, col).adjusted(1, 1, -1, -1)))
                 << c.name << ": cell " << row << "," << col << " not repainted";
@@ -129,6 +146,48 @@ TEST(FlexGridRepaint, AMoveAmongDataCellsLeavesTheHeaderAlone)
     shown.grid.setRow(3);
     QApplication::processEvents();
     EXPECT_NE(shown.grid.view()->horizontalHeader()->viewport()->grab().toImage(), conFoco);
+}
+
+// A load adds its rows one at a time and yields after each (the clerk sees the
+// grid grow): each row added at the end repaints only itself, and what is on
+// screen after every yield is what a grid made at once in that state paints.
+TEST(FlexGridRepaint, RowsAddedOneAtATimeLeaveTheScreenAsAWholeGridPaintsIt)
+{
+    FlexGrid g;
+    g.setCols(5);
+    g.setTextMatrix(0, 0, QStringLiteral("Nº"));
+    for (int c = 1; c < 5; ++c)
+        g.setTextMatrix(0, c, QStringLiteral("Col %1").arg(c));
+    g.setColAlignment(2, ui::flexAlignRightCenter);
+    g.resize(480, 200);
+    g.show();
+    QApplication::processEvents();
+    PaintSpy cells(g.view()->viewport(), &g);
+    const auto onScreen = [&g] {
+        return g.screen()->grabWindow(g.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto repainted = [&g] { return g.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QScrollBar *bar = g.view()->verticalScrollBar();
+    for (int r = 1; r <= 20; ++r) {
+        cells.painted = QRegion();
+        const bool barShown = bar->isVisible();
+        g.setRows(r + 1);
+        g.setTextMatrix(r, 0, QString::number(r));
+        g.setTextMatrix(r, 1, QStringLiteral("7790001234%1").arg(r, 3, 10, QLatin1Char('0')));
+        g.setTextMatrix(r, 2, QStringLiteral("%1,50").arg(r * 10));
+        g.setTextMatrix(r, 3, r % 3 ? QStringLiteral("O'Brien -- ; /* ]") : QString());
+        if (r % 4 == 0)
+            g.setCellBackColor(r, 4, 0x00FFFF);
+        g.setRow(r);
+        QApplication::processEvents();
+        // No row above the one before is painted again (grab() below paints all),
+        // unless the scroll bar came and narrowed the view.
+        if (r >= 3 && bar->isVisible() == barShown) {
+            EXPECT_FALSE(cells.painted.intersects(g.cellRectPixels(r - 2, 3).adjusted(1, 1, -1, -1))) << r;
+        }
+        ASSERT_EQ(onScreen(), repainted()) << "after row " << r;
+    }
+    EXPECT_GT(bar->maximum(), 0);   // the last rows are below the view
 }
 
 TEST(FlexGridRepaint, TheScrollBarIsRepaintedWhenItsSliderMoves)

@@ -457,6 +457,61 @@ TEST(FlexGridPaint, KeptTextLayoutsPaintAsANewGridDoes)
     EXPECT_NE(made.view()->viewport()->grab(cell).toImage(), kept.copy(cell));
 }
 
+// The fixed row's, the fixed column's and the corner's texts are laid out once
+// and kept too: after their texts, alignments, widths and colours changed, the
+// grid paints as a new grid made in that state, text by text.
+TEST(FlexGridPaint, KeptHeaderAndCornerLayoutsPaintAsANewGridDoes)
+{
+    const auto fill = [](FlexGrid &g, const QStringList &texts) {
+        g.setRows(4);
+        g.setCols(4);
+        g.setColWidth(0, 1200);
+        for (int i = 0; i < texts.size(); ++i)
+            g.setTextMatrix(i < 4 ? 0 : i - 3, i < 4 ? i : 0, texts[i]);
+        g.resize(420, 160);
+    };
+    // The corner, the fixed row's three and the fixed column's three texts.
+    const QStringList before{"Nº", "Código", "Descripción larga del artículo que no cabe", "-- ; /* ]",
+                             "7790001234567", "O'Brien", "1.234,50"};
+    QStringList after = before;
+    after[0] = "Cód.";
+    after[2] = "Desc.";
+    after[4] = "";
+    after[6] = "dos\nlíneas";   // drawn as QPainter::drawText draws it
+    const auto change = [&after](FlexGrid &g) {
+        for (int i = 0; i < after.size(); ++i)
+            g.setTextMatrix(i < 4 ? 0 : i - 3, i < 4 ? i : 0, after[i]);
+        g.setFixedAlignment(1, ui::flexAlignRightCenter);
+        g.setFixedAlignment(0, ui::flexAlignCenterBottom);   // the corner and the fixed column
+        g.setColWidth(2, 600);
+        g.setCellBackColor(0, 3, 0x00FFFF);
+        g.setCellForeColor(2, 0, 0x0000FF);
+        QApplication::processEvents();
+    };
+    FlexGrid painted;
+    fill(painted, before);
+    painted.show();
+    QApplication::processEvents();
+    const QImage first = painted.grab().toImage();
+    change(painted);
+    const QImage kept = painted.grab().toImage();
+    EXPECT_NE(kept, first);
+
+    FlexGrid made;
+    fill(made, after);
+    change(made);
+    made.show();
+    QApplication::processEvents();
+    EXPECT_EQ(kept, made.grab().toImage());
+    auto *corner = made.view()->findChild<QAbstractButton *>();
+    ASSERT_NE(corner, nullptr);
+    const QImage cornerImage = corner->grab().toImage();
+    made.setTextMatrix(0, 0, "Nº");
+    EXPECT_NE(corner->grab().toImage(), cornerImage);
+    made.setTextMatrix(0, 0, "Cód.");
+    EXPECT_EQ(corner->grab().toImage(), cornerImage);
+}
+
 TEST(FlexGridBinding, ShowsASourceLazilyWithOverlayAndSortByIndex)
 {
     ShownGrid s;
