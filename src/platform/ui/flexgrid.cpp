@@ -4,6 +4,7 @@
 #include "platform/ui/vkeys.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -299,8 +300,8 @@ private:
     mutable KeptLayouts texts_;
 };
 
-// A scroll bar that repaints on a change of value or range only when its look
-// changes. Over many thousand rows a step of one row moves the slider by less
+// A scroll bar that repaints on a change of value, range or step only when its
+// look changes. Over many thousand rows a step of one row moves the slider by less
 // than a pixel, and a loop that moves down row by row, or adds a row at a time,
 // with DoEvents would otherwise repaint the whole bar on every turn.
 class GridScrollBar : public QScrollBar {
@@ -310,7 +311,7 @@ public:
 protected:
     void sliderChange(SliderChange change) override
     {
-        if ((change == SliderValueChange || change == SliderRangeChange) && painted_ && look() == lastLook_)
+        if (change != SliderOrientationChange && painted_ && look() == lastLook_)
             return;
         QScrollBar::sliderChange(change);
     }
@@ -363,6 +364,17 @@ public:
                 });
     }
 
+protected:
+    // The grid paints its current cell and its focus frame itself, never scrolls
+    // to the current cell nor edits it: of the view's answer to a new current
+    // index only the accessibility event is left, sent while a reader listens.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        if (QAccessible::isActive())
+            QTableView::currentChanged(current, previous);
+    }
+
+public:
     // Takes over the vertical header's count changes (after the header is set).
     void followRowCount()
     {
