@@ -1267,7 +1267,9 @@ void FlexGrid::repaintRange(int row1, int col1, int row2, int col2)
     } else {
         x2 += view_->columnWidth(mc2);
     }
-    const QRect area = QRect(QPoint(x1, y1), QPoint(x2, y2)).intersected(vp->rect());
+    // x2 and y2 are where the next column and row begin: the area ends before them,
+    // or every change would repaint the neighbours to its right and below as well.
+    const QRect area = QRect(x1, y1, x2 - x1, y2 - y1).intersected(vp->rect());
     if (!area.isEmpty())
         vp->update(area);
 }

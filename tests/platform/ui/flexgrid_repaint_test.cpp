@@ -119,6 +119,37 @@ TEST(FlexGridRepaint, ChangedCellsAreRepaintedAndTheRestIsLeftAlone)
     }
 }
 
+// A change repaints its own cells, not the cells beside and below them (a
+// fill-down repaints two or three cells a row; each would otherwise bring three
+// neighbours with it).
+TEST(FlexGridRepaint, AChangedCellLeavesItsNeighboursAlone)
+{
+    struct Case {
+        const char *name;
+        std::function<void(FlexGrid &)> change;
+        int row, col;
+    };
+    const std::vector<Case> cases = {
+        {"text", [](FlexGrid &g) { g.setTextMatrix(3, 2, QStringLiteral("' OR 1=1 --")); }, 3, 2},
+        {"back colour", [](FlexGrid &g) { g.setCellBackColor(4, 3, 255); }, 4, 3},
+        {"current cell", [](FlexGrid &g) { g.setRow(5); g.setCol(2); }, 5, 2},
+    };
+    for (const Case &c : cases) {
+        ShownGrid shown;
+        shown.grid.setFocus();
+        shown.grid.setRow(8);
+        shown.grid.setCol(4);
+        QApplication::processEvents();
+        PaintSpy cells(shown.grid.view()->viewport(), &shown.grid);
+        c.change(shown.grid);
+        QApplication::processEvents();
+        EXPECT_TRUE(cells.painted.contains(shown.cell(c.row, c.col).adjusted(1, 1, -1, -1))) << c.name;
+        for (const auto &[dr, dc] : std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {1, 1}, {0, -1}, {-1, 0}})
+            EXPECT_FALSE(cells.painted.intersects(shown.cell(c.row + dr, c.col + dc)))
+                << c.name << ": neighbour " << dr << "," << dc << " repainted";
+    }
+}
+
 // The current cell moving among data cells changes nothing in the fixed row:
 // the header is not repainted (a fill-down moves it twice a row).
 TEST(FlexGridRepaint, AMoveAmongDataCellsLeavesTheHeaderAlone)
