@@ -398,9 +398,13 @@ private:
     {
         QHeaderView *v = verticalHeader();
         QSize size = viewport()->size();
-        const QSize most = maximumViewportSize();
-        if (most.width() >= horizontalHeader()->length() && most.height() >= v->length())
-            size = most;
+        // Rows that fill more than the whole view never fit it without the bars
+        // (a measure of the bars that a long load need not take on every row).
+        if (v->length() <= height()) {
+            const QSize most = maximumViewportSize();
+            if (most.width() >= horizontalHeader()->length() && most.height() >= v->length())
+                size = most;
+        }
         const int count = v->count();
         int fit = 0;
         for (int height = 0, visual = count - 1; visual >= 0; --visual) {
@@ -579,7 +583,7 @@ void FlexGrid::setRows(int rows)
         model_->beginRowsIn(rows_ - hr, rows - hr - 1);
         cells_.resize(size_t(rows));
         rows_ = rows;
-        model_->endRowsIn();
+        endRowsAppended();
         clampSelection();
         repaintRange(first, 0, rows_ - 1, cols_ - 1);
         return;
@@ -787,7 +791,10 @@ void FlexGrid::AddItem(const QString &tabbedText, int index)
     if (!atEnd)
         shiftColours(index, 1);
     if (inModel) {
-        model_->endRowsIn();
+        if (atEnd)
+            endRowsAppended();
+        else
+            model_->endRowsIn();
         clampSelection();
         if (atEnd)
             repaintRange(index, 0, index, cols_ - 1);   // a row at the end moves no other
@@ -796,6 +803,22 @@ void FlexGrid::AddItem(const QString &tabbedText, int index)
     } else {
         resetModel();
     }
+}
+
+// The fixed column's header repaints all of its sections when it hears of new
+// rows, wherever they go; rows added at the end move none of them, and the grid
+// repaints the new rows itself (nothing while they are below the view). The
+// header's updates are held while it hears of them: the attribute alone, as
+// setUpdatesEnabled(true) would repaint the whole header on its return.
+void FlexGrid::endRowsAppended()
+{
+    QWidget *rowHeader = view_->verticalHeader()->viewport();
+    const bool hold = rowHeader->updatesEnabled();
+    if (hold)
+        rowHeader->setAttribute(Qt::WA_UpdatesDisabled, true);
+    model_->endRowsIn();
+    if (hold)
+        rowHeader->setAttribute(Qt::WA_UpdatesDisabled, false);
 }
 
 void FlexGrid::RemoveItem(int index)
@@ -1235,8 +1258,10 @@ void FlexGrid::repaintRange(int row1, int col1, int row2, int col2)
     QWidget *vp = view_->viewport();
     // Only the rows on screen are looked at: a range may span far more rows than
     // are shown, and rows below the view repaint nothing.
-    const int firstRow = std::max(mr1, std::max(0, view_->rowAt(0)));
     const int lastShown = view_->rowAt(vp->height() - 1);
+    if (lastShown >= 0 && mr1 > lastShown)
+        return;
+    const int firstRow = std::max(mr1, std::max(0, view_->rowAt(0)));
     const int lastRow = std::min(mr2, lastShown < 0 ? model_->rowCount() - 1 : lastShown);
     if (firstRow > lastRow)
         return;

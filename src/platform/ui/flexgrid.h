@@ -230,6 +230,7 @@ private:
     void appendDataCell(int row, int col, QString &out) const;
     void ensureOrder();
     void resetModel();
+    void endRowsAppended();                             // the model's end of rows added at the end
     void applySizes();
     void applyColumnSize(int col);
     void repaintCells();

@@ -114,8 +114,9 @@ TEST(FlexGridRepaint, ChangedCellsAreRepaintedAndTheRestIsLeftAlone)
             EXPECT_TRUE(painted.contains(shown.cell(row, col).adjusted(1, 1, -1, -1)))
                 << c.name << ": cell " << row << "," << col << " not repainted";
         }
-        // A cell far from the change keeps its pixels.
+        // A cell far from the change keeps its pixels, in the fixed column too.
         EXPECT_FALSE(cells.painted.intersects(shown.cell(9, 4).adjusted(1, 1, -1, -1))) << c.name;
+        EXPECT_FALSE(rowHeader.painted.intersects(shown.cell(9, 0).adjusted(1, 1, -1, -1))) << c.name;
     }
 }
 
