@@ -25,7 +25,8 @@
 //
 // Times are the best of --runs runs (default 5); each sheet run is followed by
 // its reference run, so that machine load falls on both alike. Wall and thread
-// CPU time are both printed; the ratios against the goals use wall time.
+// CPU time are both printed; the ratios against the goals use wall time ("Repetir"
+// has a CPU goal as well).
 //
 //   sheet_bench [--orders N] [--runs K] [--cache FOLDER] [--only MEASURE] [--shell SQLITE3]
 //
@@ -342,8 +343,9 @@ public:
     }
 
     // "Repetir" of `value` in the deposit column from data row 1 over `count` rows;
-    // the UPDATE statements it ran.
-    QStringList repetir(const QString &value, int count)
+    // the UPDATE statements it ran (and in `depositReads` how many statements read
+    // the deposits).
+    QStringList repetir(const QString &value, int count, int &depositReads)
     {
         ui::FlexGrid &g = grid();
         window().editorCelda()->hide();
@@ -354,9 +356,13 @@ public:
         trace_.clear();
         window().botonRepetir()->click();
         QStringList updates;
-        for (const QString &s : trace_)
+        depositReads = 0;
+        for (const QString &s : trace_) {
             if (s.startsWith(QLatin1String("UPDATE ")))
                 updates << s;
+            else if (s.contains(QLatin1String("V_TA_Deposito"), Qt::CaseInsensitive))
+                ++depositReads;
+        }
         return updates;
     }
 
@@ -381,6 +387,7 @@ struct Line {
     QString goal;
     double limit;        // ratio limit (sheet / reference), or ms when `absolute`
     bool absolute = false;
+    double cpuLimit = 0;   // a CPU ratio limit as well, when not 0
 };
 
 QString ms(double v) { return QString::number(v, 'f', v < 10 ? 2 : 1) + QStringLiteral(" ms"); }
@@ -396,8 +403,9 @@ void printLine(QTextStream &out, const Line &l)
     }
     const double wall = l.sheet.wallMs / std::max(l.reference.wallMs, 1e-6);
     const double cpu = l.sheet.cpuMs / std::max(l.reference.cpuMs, 1e-6);
+    const bool met = wall <= l.limit && (l.cpuLimit == 0 || cpu <= l.cpuLimit);
     out << "  ratio: " << QString::number(wall, 'f', 2) << "x wall, " << QString::number(cpu, 'f', 2) << "x CPU; goal "
-        << l.goal << " -> " << (wall <= l.limit ? "met" : "MISSED") << '\n';
+        << l.goal << " -> " << (met ? "met" : "MISSED") << '\n';
 }
 
 // ---------------------------------------------------------------- the measures
@@ -609,7 +617,7 @@ void repetir(Run &r)
 {
     constexpr int kRows = 1000;
     Best sheetRepetir, rawUpdates;
-    int statements = 0;
+    int statements = 0, depositReads = 0;
     long changed = 0;
     QString error;
     // SQLite skips writing a row whose new content equals the old, so every run
@@ -623,7 +631,7 @@ void repetir(Run &r)
         // down (a run that began with its rows above the view would repaint
         // nothing until it reached them).
         r.sheet.showFirstRows();
-        sheetRepetir.add(measure([&] { updates = r.sheet.repetir(QStringLiteral("2"), kRows); }));
+        sheetRepetir.add(measure([&] { updates = r.sheet.repetir(QStringLiteral("2"), kRows, depositReads); }));
         std::vector<QByteArray> sqlite;
         for (QString u : updates)
             sqlite.push_back(sqliteText(u.replace(QStringLiteral(" = ") + sheetValue + QStringLiteral(" WHERE "),
@@ -636,11 +644,11 @@ void repetir(Run &r)
         }
     }
     r.out << "\n  (the raw UPDATEs changed " << changed << " rows per run; the grid's view ended at row "
-          << r.sheet.grid().TopRow() << ")";
+          << r.sheet.grid().TopRow() << "; statements reading the deposits in the fill-down: " << depositReads << ")";
     printLine(r.out, {QStringLiteral("4. \"Repetir\" over %1 rows (%2 UPDATEs) against the same UPDATEs one by one in autocommit")
                           .arg(kRows)
                           .arg(statements),
-                      sheetRepetir.best, rawUpdates.best, QStringLiteral("<= 1.3x"), 1.3});
+                      sheetRepetir.best, rawUpdates.best, QStringLiteral("<= 1.3x wall, <= 2x CPU"), 1.3, false, 2.0});
 }
 
 QString cpuModel()
