@@ -58,7 +58,9 @@ qint64 threadCpuNs()
 
 void timeOnce(Best &best, const std::function<void()> &once)
 {
-    QCoreApplication::processEvents();
+    // Until nothing is left: a list's layout, run from a timer, posts the
+    // repaint it asks for, which one pass would leave to the next job.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
     const qint64 cpu0 = threadCpuNs();
     QElapsedTimer t;
     t.start();
