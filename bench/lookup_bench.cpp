@@ -198,7 +198,7 @@ int main(int argc, char **argv)
     const int n = int(kTexto.size());
     out << rows << " rows, best of " << runs << (found ? "" : " (the typed text was NOT found)") << '\n';
     out << "load:       dialog " << ms(load.wall) << " ms, reference " << ms(loadRef.wall) << " ms, ratio "
-        << ratio(load.wall, loadRef.wall) << " (goal <= 1.5); CPU " << ms(load.cpu) << " / " << ms(loadRef.cpu)
+        << ratio(load.wall, loadRef.wall) << " (goal <= 1.2); CPU " << ms(load.cpu) << " / " << ms(loadRef.cpu)
         << " ms, " << ratio(load.cpu, loadRef.cpu) << '\n';
     out << "keystroke:  dialog " << ms(keys.wall / n) << " ms, reference " << ms(keysRef.wall / n) << " ms, ratio "
         << ratio(keys.wall, keysRef.wall) << " (goal <= 1.5 and under 10 ms); CPU " << ms(keys.cpu / n) << " / "
