@@ -42,14 +42,6 @@ namespace {
 
 bool igual(const QString &a, const QString &b) { return vb::sameText(vb::Trim(a), vb::Trim(b)); }
 
-QString textoCampo(const ado::Field &field)
-{
-    const vb::Variant v = field.Value();
-    if (v.type() == vb::VarType::Boolean)
-        return vb::regional().booleanText(v.rawBool());
-    return v.isNull() ? QString() : v.toString();
-}
-
 // The quantity column: kept in the list, never searched on the server.
 bool esColumnaCantidad(const QString &campo) { return igual(campo, QStringLiteral("**Cantidad**")); }
 
@@ -456,19 +448,20 @@ void Lib_FrmCons3::Leer(ado::Recordset &rs)
     QFont negrita = list_->font();
     negrita.setBold(true);
     QList<QTreeWidgetItem *> items;
+    items.reserve(rs.RecordCount());
     while (!rs.EOF()) {
         const vb::Variant *nivel = nullptr;
         if (iPunto >= 0 && iStock >= 0)
-            nivel = nivelStock(vb::Val(textoCampo(fields.Item(iPunto))), vb::Val(textoCampo(fields.Item(iStock))),
+            nivel = nivelStock(vb::Val(fields.Item(iPunto).Text()), vb::Val(fields.Item(iStock).Text()),
                                StkNivel1, StkNivel2, StkNivel3, StkNivel4);
         auto *item = new QTreeWidgetItem;
-        item->setText(0, vb::Trim(textoCampo(fields.Item(0))));
+        item->setText(0, fields.Item(0).TrimmedText());
         if (CheckBoxes) {
-            const bool tick = ticks && estaEnValoresDefault(ValoresDefault, textoCampo(fields.Item(devuelto)));
+            const bool tick = ticks && estaEnValoresDefault(ValoresDefault, fields.Item(devuelto).Text());
             item->setCheckState(0, tick ? Qt::Checked : Qt::Unchecked);
         }
         for (int i = 1; i < n; ++i)
-            item->setText(i, util.FormatoCodigo(textoCampo(fields.Item(i))));
+            item->setText(i, util.FormatoCodigo(fields.Item(i).Text()));
         if (colorear && nivel && !vb::Trim(nivel->toString()).isEmpty()) {
             const QColor color = colorDe(*nivel);
             for (int i = 0; i < n; ++i) {

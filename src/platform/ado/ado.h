@@ -114,6 +114,11 @@ class Field {
 public:
     QString Name() const;
     vb::Variant Value() const;               // BOF/EOF -> error 3021
+    // The value as a list shows it: "" for Null, a Boolean in the regional words
+    // ("Verdadero"/"Falso" in Spanish), anything else as CStr gives it. A text
+    // is read straight from the buffered result, no Variant made for it.
+    QString Text() const;                    // BOF/EOF -> error 3021
+    QString TrimmedText() const;             // Text() without the spaces at either end (Trim)
     void setValue(const vb::Variant &v);     // in AddNew or edit mode of an updatable recordset
     int Type() const;                        // DataTypeEnum
     long DefinedSize() const;                // declared width (varchar(4) -> 4); numbers: byte size

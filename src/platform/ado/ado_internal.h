@@ -94,6 +94,7 @@ struct Recordset::Data {
     bool eof() const { return rows() == 0 || cur >= rows(); }
     const ColumnInfo &info(int field) const { return table.columns[size_t(field + firstColumn)]; }
     vb::Variant stored(long row, int field) const { return table.cell(row, field + firstColumn); }
+    QString storedText(long row, int field, bool trimBlanks) const { return table.cellText(row, field + firstColumn, trimBlanks); }
     bool updatable() const { return lockType == adLockOptimistic || lockType == adLockPessimistic || lockType == adLockBatchOptimistic; }
 
     void requireOpen() const;

@@ -19,6 +19,10 @@ public:
     int columnCount() const { return int(columns.size()); }
     long rowCount() const { return rows_; }
     vb::Variant cell(long row, int column) const;
+    // A cell as a list shows it, valueText(cell()): a text read straight from the
+    // store, no value made for it; `trimBlanks` leaves out the spaces at either
+    // end (vb::Trim) without a copy of the untrimmed text.
+    QString cellText(long row, int column, bool trimBlanks = false) const;
     void setCell(long row, int column, const vb::Variant &value);
 
     // Appending rows while reading a result: begin, then one value per column.

@@ -3,6 +3,7 @@
 // parameters.
 #include "platform/ado/ado_internal.h"
 #include "platform/ado/sql_values.h"
+#include "platform/runtime/text.h"
 
 #include <QRegularExpression>
 
@@ -627,6 +628,25 @@ vb::Variant Field::Value() const
     d.requireCurrent();
     return d.stored(d.cur, index_);
 }
+
+namespace {
+// The current value's text, as Field::Value() would give the value.
+QString currentText(const Recordset::Data &d, int index, bool trimBlanks)
+{
+    d.requireOpen();
+    if (d.edit != Recordset::Data::NotEditing && d.changed[size_t(index)]) {
+        const QString text = detail::valueText(d.pending[size_t(index)]);
+        return trimBlanks ? vb::Trim(text) : text;
+    }
+    if (d.edit == Recordset::Data::Adding)
+        return QString();
+    d.requireCurrent();
+    return d.storedText(d.cur, index, trimBlanks);
+}
+} // namespace
+
+QString Field::Text() const { return currentText(rs_->data(), index_, false); }
+QString Field::TrimmedText() const { return currentText(rs_->data(), index_, true); }
 
 vb::Variant Field::OriginalValue() const
 {

@@ -4,6 +4,7 @@
 // first character that does not. Variants are built only when a cell is read.
 #include "platform/ado/backend.h"
 #include "platform/ado/sql_values.h"
+#include "platform/runtime/text.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -417,11 +418,31 @@ struct ResultTable::Column {
         return s;
     }
 
-    QString text(const Slot &s) const
+    QString text(const Slot &s, bool trimBlanks = false) const
     {
-        if (wide)
-            return QString(reinterpret_cast<const QChar *>(widebuf.data() + s.t.offset), qsizetype(s.t.length));
-        return QString::fromLatin1(narrow.data() + s.t.offset, qsizetype(s.t.length));
+        qsizetype n = qsizetype(s.t.length);
+        if (wide) {
+            const char16_t *p = widebuf.data() + s.t.offset;
+            if (trimBlanks)
+                leaveOutBlanks(p, n);
+            return QString(reinterpret_cast<const QChar *>(p), n);
+        }
+        const char *p = narrow.data() + s.t.offset;
+        if (trimBlanks)
+            leaveOutBlanks(p, n);
+        return QString::fromLatin1(p, n);
+    }
+
+    // Narrows [p, p + n) to leave out the spaces at either end, as vb::Trim does.
+    template <typename C>
+    static void leaveOutBlanks(const C *&p, qsizetype &n)
+    {
+        while (n > 0 && p[0] == C(' ')) {
+            ++p;
+            --n;
+        }
+        while (n > 0 && p[n - 1] == C(' '))
+            --n;
     }
 
     void encode(const vb::Variant &v, quint8 &tag, Slot &s)
@@ -577,6 +598,17 @@ vb::Variant ResultTable::cell(long row, int column) const
     case TText: return textAs(type, c.text(s));
     }
     return vb::Variant::null();
+}
+
+QString ResultTable::cellText(long row, int column, bool trimBlanks) const
+{
+    const Column &c = *store_[size_t(column)];
+    // A text cell of a column that is no date is its own value (textAs); a date
+    // column's text may read as a date, which then shows in the regional form.
+    if (c.tag(size_t(row)) == TText && !isDateType(columns[size_t(column)].type))
+        return c.text(c.slot(size_t(row)), trimBlanks);
+    const QString text = valueText(cell(row, column));
+    return trimBlanks ? vb::Trim(text) : text;
 }
 
 void ResultTable::setCell(long row, int column, const vb::Variant &value)

@@ -1,4 +1,5 @@
 #include "platform/ado/sql_values.h"
+#include "platform/runtime/regional.h"
 
 #include <cmath>
 #include <limits>
@@ -145,6 +146,13 @@ vb::Variant textAs(int type, const QString &text)
             return vb::Variant(vb::DateValue{serial});
     }
     return vb::Variant(text);
+}
+
+QString valueText(const vb::Variant &v)
+{
+    if (v.type() == vb::VarType::Boolean)
+        return vb::regional().booleanText(v.rawBool());
+    return v.isNull() ? QString() : v.toString();
 }
 
 bool parseIsoDate(const char16_t *p, qsizetype n, double &serial) { return parseIso(p, n, serial); }

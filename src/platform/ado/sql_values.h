@@ -16,6 +16,10 @@ vb::Variant integerAs(int type, qint64 v);
 vb::Variant realAs(int type, double d);
 vb::Variant textAs(int type, const QString &text);
 
+// A value as a list shows it: Null as an empty text, a Boolean in the regional
+// words ("Verdadero"/"Falso" in Spanish), anything else as CStr gives it.
+QString valueText(const vb::Variant &v);
+
 // Dates as the databases store them: "yyyy-mm-dd hh:mm:ss[.fff]".
 bool parseIsoDate(const char16_t *p, qsizetype n, double &serial);
 bool parseIsoDate(const char *p, qsizetype n, double &serial);

@@ -171,11 +171,48 @@ QString doubleToText(double v, int significant, QChar decimal)
     return s;
 }
 
+namespace {
+
+// Room for any Currency's text: a sign, 15 whole digits, the separator, 4 decimals.
+constexpr int kCurrencyChars = 24;
+
+// Writes the text of `c` right to left, ending just before `end`, and returns
+// where it starts: four decimals exactly, the whole part, then the fraction
+// without its trailing zeros (and without the separator when nothing is left).
+char16_t *currencyChars(char16_t *end, Currency c, QChar decimal)
+{
+    const bool negative = c.scaled < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(c.scaled) : quint64(c.scaled);
+    char16_t *p = end;
+    int fraction = int(magnitude % 10000);
+    if (fraction != 0) {
+        int places = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        for (; places > 0; --places, fraction /= 10)
+            *--p = char16_t(u'0' + fraction % 10);
+        *--p = decimal.unicode();
+    }
+    quint64 whole = magnitude / 10000;
+    do {
+        *--p = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        *--p = u'-';
+    return p;
+}
+
+} // namespace
+
 QString currencyToText(Currency c, QChar decimal)
 {
-    QString s;
-    appendCurrencyText(s, c, decimal);
-    return s;
+    // Made in a local buffer: one string of the exact length.
+    char16_t text[kCurrencyChars];
+    const char16_t *p = currencyChars(text + kCurrencyChars, c, decimal);
+    return QString(reinterpret_cast<const QChar *>(p), text + kCurrencyChars - p);
 }
 
 void appendNumber(QString &out, qint64 v, int width)
@@ -198,23 +235,9 @@ void appendNumber(QString &out, qint64 v, int width)
 
 void appendCurrencyText(QString &out, Currency c, QChar decimal)
 {
-    // Four decimals exactly: the whole part, then the fraction without its
-    // trailing zeros (and without the separator when nothing is left).
-    const bool negative = c.scaled < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(c.scaled) : quint64(c.scaled);
-    if (negative)
-        out += u'-';
-    appendNumber(out, qint64(magnitude / 10000));
-    int fraction = int(magnitude % 10000);
-    if (fraction != 0) {
-        int places = 4;
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --places;
-        }
-        out += decimal;
-        appendNumber(out, fraction, places);
-    }
+    char16_t text[kCurrencyChars];
+    const char16_t *p = currencyChars(text + kCurrencyChars, c, decimal);
+    out.append(QStringView(p, text + kCurrencyChars - p));
 }
 
 QString invariantText(const Variant &v)

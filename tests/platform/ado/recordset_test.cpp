@@ -1,6 +1,8 @@
 // Recordsets on a SQLite file: field metadata and values, navigation, the ADO
 // errors of closed and exhausted recordsets, and writing rows back.
 #include "platform/ado/ado_fixture.h"
+#include "platform/runtime/regional.h"
+#include "platform/runtime/text.h"
 
 using namespace adotest;
 
@@ -185,6 +187,66 @@ TEST_F(RecordsetTest, ErrorsOfClosedRecordsetsAndMissingFields)
     EXPECT_EQ(failure([&] { unopened->Open(QStringLiteral("NOTAS"), ado::ConnectionPtr()); }).Number, ado::adErrInvalidConnection);
 }
 
+// A field's text, read straight from the buffered result, is the text its value
+// gives as a list shows it (Null empty, a Boolean in the regional words, else
+// CStr), for every column type, under both regional settings; the trimmed text
+// is that text without its blanks at either end.
+TEST_F(RecordsetTest, TextOfAFieldIsTheTextOfItsValue)
+{
+    sqliteExec(file,
+               "CREATE TABLE TEXTOS (Id int, Codigo varchar(13), Nombre nvarchar(40), Cantidad int, Importe money,"
+               " Factor float, Medio real, Activo bit, Fecha datetime, Dia date, Grande bigint);"
+               "INSERT INTO TEXTOS VALUES (1, '  0012  ', 'ñandú € 5', 42, 1234.5678, 2.5, 1.5, 1,"
+               " '2024-02-29 13:45:10', '2024-12-31', 7791234500012);"
+               "INSERT INTO TEXTOS VALUES (2, '7791234500012', ''';; DROP TABLE TEXTOS; --', -7, -0.05, 0.333333333333333,"
+               " 0.1, 0, '2024-01-05 09:05:07.250', '1899-12-30', -5);"
+               "INSERT INTO TEXTOS VALUES (3, '', '/* ] order by \"x\" */', 0, 12.5, 1e15, -2.25, NULL, 'no es fecha',"
+               " 'tampoco', 0);"
+               "INSERT INTO TEXTOS VALUES (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+               "INSERT INTO TEXTOS VALUES (5, '   ', '  dos  palabras ', 'no es numero', 100, 100, 100, 1,"
+               " '2024-03-01 00:00:00', '2024-03-01', 1);");
+    const auto valueText = [](const vb::Variant &v) {
+        if (v.type() == vb::VarType::Boolean)
+            return vb::regional().booleanText(v.rawBool());
+        return v.isNull() ? QString() : v.toString();
+    };
+    for (const vb::RegionalSettings &settings : {vb::RegionalSettings::spanishArgentina(), vb::RegionalSettings::englishUS()}) {
+        vb::RegionalGuard guard(settings);
+        SCOPED_TRACE(settings.spanish() ? "es-AR" : "en-US");
+        ado::RecordsetPtr rs = open(QStringLiteral("SELECT * FROM TEXTOS ORDER BY Id"));
+        int rows = 0;
+        for (; !rs->EOF(); rs->MoveNext(), ++rows) {
+            for (int i = 0; i < rs->fields().Count(); ++i) {
+                const ado::Field f = (*rs)[i];
+                SCOPED_TRACE(QStringLiteral("row %1 field %2").arg(rows + 1).arg(f.Name()).toStdString());
+                const QString want = valueText(f.Value());
+                EXPECT_EQ(f.Text(), want);
+                EXPECT_EQ(f.TrimmedText(), vb::Trim(want));
+            }
+        }
+        EXPECT_EQ(rows, 5);
+    }
+
+    vb::RegionalGuard guard(vb::RegionalSettings::spanishArgentina());
+    ado::RecordsetPtr rs = open(QStringLiteral("SELECT Codigo, Importe, Activo, Fecha, Dia, Grande FROM TEXTOS ORDER BY Id"));
+    const auto row = [&] {
+        QStringList texts;
+        for (int i = 0; i < rs->fields().Count(); ++i)
+            texts << (*rs)[i].Text();
+        texts << (*rs)[0].TrimmedText();
+        rs->MoveNext();
+        return texts;
+    };
+    EXPECT_EQ(row(), (QStringList{"  0012  ", "1234,5678", "Verdadero", "29/02/2024 13:45:10", "31/12/2024",
+                                  "7791234500012", "0012"}));
+    EXPECT_EQ(row(), (QStringList{"7791234500012", "-0,05", "Falso", "05/01/2024 09:05:07", "00:00:00", "-5",
+                                  "7791234500012"}));
+    EXPECT_EQ(row(), (QStringList{"", "12,5", "", "no es fecha", "tampoco", "0", ""}));
+    EXPECT_EQ(row(), (QStringList{"", "", "", "", "", "", ""}));
+    EXPECT_EQ(row(), (QStringList{"   ", "100", "Verdadero", "01/03/2024", "01/03/2024", "1", ""}));
+    EXPECT_EQ(failure([&] { (*rs)[0].Text(); }).Number, ado::adErrNoCurrentRecord);
+}
+
 TEST_P(RecordsetWriteTest, OptimisticUpdateWritesTheRow)
 {
     ado::RecordsetPtr rs = open(QStringLiteral("SELECT * FROM TA_CONFIGURACION WHERE Clave = 'PIVA' AND Grupo = 'DATOS'"),
@@ -236,6 +298,26 @@ TEST_P(RecordsetWriteTest, AddNewAndDelete)
     EXPECT_EQ(rs->RecordCount(), 3);
     EXPECT_EQ(configValue(first.section('/', 0, 0), first.section('/', 1)), QStringLiteral("<none>"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION")).toLong(), 3);
+}
+
+// While a row is edited or added, a field's text is the text of its pending value.
+TEST_P(RecordsetWriteTest, TextOfAFieldFollowsItsPendingValue)
+{
+    ado::RecordsetPtr rs = open(QStringLiteral("SELECT * FROM TA_CONFIGURACION WHERE Clave = 'PIVA' AND Grupo = 'DATOS'"),
+                                ado::adLockOptimistic);
+    ado::Field valor = (*rs)[QStringLiteral("ValorAux")];
+    EXPECT_EQ(valor.Text(), QStringLiteral("21"));
+    valor.setValue(vb::Variant("  it's 22 "));
+    EXPECT_EQ(valor.Text(), QStringLiteral("  it's 22 "));
+    EXPECT_EQ(valor.TrimmedText(), QStringLiteral("it's 22"));
+    EXPECT_EQ((*rs)[QStringLiteral("Clave")].Text(), QStringLiteral("PIVA"));
+    rs->CancelUpdate();
+    EXPECT_EQ(valor.Text(), QStringLiteral("21"));
+    rs->AddNew();
+    EXPECT_EQ(valor.Text(), QString());
+    valor.setValue(vb::Variant(15));
+    EXPECT_EQ(valor.Text(), QStringLiteral("15"));
+    rs->CancelUpdate();
 }
 
 TEST_P(RecordsetWriteTest, TableWithoutKeyUsesTheRowIdAndReadsDefaultsBack)

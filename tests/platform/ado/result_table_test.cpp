@@ -1,6 +1,7 @@
 // The column-wise result store: values come back as they went in, texts of any
 // alphabet share a column, and a large result stays compact.
 #include "platform/ado/backend.h"
+#include "platform/runtime/text.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,7 @@ TEST(ResultTableTest, EveryMixOfCellsInAColumnKeepsItsValues)
         {"a wide text late", {vb::Variant("ab"), null, euro, vb::Variant("cd")}},
         {"the first cell wide", {euro, vb::Variant("x"), null}},
         {"a null first, then texts", {null, vb::Variant("yz"), vb::Variant("w")}},
+        {"blanks around texts", {vb::Variant("  0012  "), vb::Variant("   "), null, vb::Variant(" € x "), vb::Variant(7)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +121,10 @@ TEST(ResultTableTest, EveryMixOfCellsInAColumnKeepsItsValues)
                 }
                 EXPECT_EQ(t.textLength(r, 0), want[r].type() == vb::VarType::String ? want[r].rawString().size() : -1)
                     << when << " row " << r;
+                // The text read straight from the store, whole and without its blanks.
+                const QString text = want[r].isNull() ? QString() : want[r].toString();
+                EXPECT_EQ(t.cellText(r, 0), text) << when << " row " << r;
+                EXPECT_EQ(t.cellText(r, 0, true), vb::Trim(text)) << when << " row " << r;
             }
         };
         check("read");
