@@ -113,39 +113,18 @@ constexpr CampoCabecera kCampos[] = {
 
 } // namespace
 
-// The window's key preview: every key pressed in the window reaches the action
-// bar once, as the focused control receives it (not again as it travels on to
-// the control's parents).
-class FrmSolicitudAdmin::PreVista : public QObject {
-public:
-    explicit PreVista(FrmSolicitudAdmin &w) : w_(w) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        auto *control = static_cast<QWidget *>(watched);
-        QWidget *foco = QApplication::focusWidget();
-        const QWidget *receptor = (foco && foco->window() == &w_) ? foco : &w_;
-        if (control->window() == &w_ && control == receptor) {
-            const int code = ui::vbKeyCode(static_cast<QKeyEvent *>(event));
-            if (code != 0)
-                w_.utilZel1_->KeyAnalisis(code);
-        }
-        return false;
-    }
-
-private:
-    FrmSolicitudAdmin &w_;
-};
-
 FrmSolicitudAdmin::FrmSolicitudAdmin(QWidget *parent) : QWidget(parent)
 {
     construir();
-    preVista_ = std::make_unique<PreVista>(*this);
-    qApp->installEventFilter(preVista_.get());
+    // Every key pressed in the window reaches the action bar once.
+    preVista_ = std::make_unique<ui::KeyPreview>(*this, [this](const QKeyEvent &k) {
+        const int code = ui::vbKeyCode(&k);
+        if (code != 0)
+            utilZel1_->KeyAnalisis(code);
+    });
 }
 
-FrmSolicitudAdmin::~FrmSolicitudAdmin() { qApp->removeEventFilter(preVista_.get()); }
+FrmSolicitudAdmin::~FrmSolicitudAdmin() = default;
 
 void FrmSolicitudAdmin::construir()
 {

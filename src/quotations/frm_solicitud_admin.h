@@ -10,6 +10,7 @@
 // the pending requests) and the annulled requests.
 #include "platform/runtime/vberror.h"
 #include "platform/ado/ado.h"
+#include "platform/ui/key_preview.h"
 
 #include <QString>
 #include <QWidget>
@@ -107,7 +108,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    class PreVista;
     void construir();
     void Form_Resize();
     void Form_Unload();
@@ -180,7 +180,7 @@ private:
     bool Moviendo = false;
     int ordenCab_ = 0, ordenDet_ = 0;
     bool enDisenio_ = true;
-    std::unique_ptr<PreVista> preVista_;
+    std::unique_ptr<ui::KeyPreview> preVista_;
     bool cargada_ = false;     // a stored request is loaded: its save keeps its id
     bool esperando_ = false;   // the hand-off waits for the purchase-voucher program
 };

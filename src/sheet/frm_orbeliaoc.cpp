@@ -108,14 +108,16 @@ Frm_Orbeliaoc::Frm_Orbeliaoc(QWidget *parent) : QWidget(parent)
     crearControles();
     fijarTamanoMinimo();
     conectarEventos();
-    qApp->installEventFilter(this);
+    vistaPrevia_ = std::make_unique<ui::KeyPreview>(*this, [this](const QKeyEvent &k) {
+        const int code = ui::vbKeyCode(&k);
+        if (code != 0)
+            Form_KeyDown(code, ui::vbShiftState(k.modifiers()));
+    });
     Form_Load();
 }
 
 Frm_Orbeliaoc::~Frm_Orbeliaoc()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
     if (gVentana == this)
         gVentana = nullptr;
 }
@@ -439,42 +441,6 @@ void Frm_Orbeliaoc::Form_KeyDown(int keyCode, int shift)
 {
     (void)shift;
     UtilZel1->KeyAnalisis(keyCode);
-}
-
-// The window previews each key press once, as the focused control receives it
-// (the window itself when none of its controls has the focus). A key that the
-// control does not take travels on to its parents: those deliveries are the
-// same key, not new ones, and are not analysed again, wherever the focus went
-// while the key was handled (a modal dialog it opened may leave the focus on the
-// window itself when it closes). Every new key press is announced by its
-// shortcut-override event first.
-bool Frm_Orbeliaoc::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type tipo = event->type();
-    if ((tipo != QEvent::KeyPress && tipo != QEvent::ShortcutOverride) || !watched->isWidgetType())
-        return false;
-    auto *w = static_cast<QWidget *>(watched);
-    if (w->window() != this)
-        return false;
-    if (tipo == QEvent::ShortcutOverride) {
-        teclaAnalizada_ = nullptr;
-        return false;
-    }
-    if (event == teclaAnalizada_ && receptorAnalizado_ && w->isAncestorOf(receptorAnalizado_))
-        return false;
-    QWidget *foco = QApplication::focusWidget();
-    const QWidget *receptor = (foco && foco->window() == this) ? foco : this;
-    if (w != receptor)
-        return false;
-    const auto *k = static_cast<QKeyEvent *>(event);
-    const int code = ui::vbKeyCode(k);
-    if (code != 0)
-        Form_KeyDown(code, ui::vbShiftState(k->modifiers()));
-    // After the handling: a key handled meanwhile (a yield) has been recorded
-    // in between, and this one is the one still travelling.
-    teclaAnalizada_ = event;
-    receptorAnalizado_ = w;
-    return false;
 }
 
 // ---------------------------------------------------------------------------

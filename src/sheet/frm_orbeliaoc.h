@@ -11,6 +11,7 @@
 #include "actionbar/utilzel.h"
 #include "platform/ado/ado.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/key_preview.h"
 #include "sheet/caja_texto.h"
 
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -145,7 +147,6 @@ signals:
     void CeldaGrabada(int fila, int col, const QString &valor);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -165,10 +166,8 @@ private:
 
     ado::RecordsetPtr RsPlanilla;        // result of the last query, the grid's data source
     QPointer<QWidget> CampoActivo;       // the field the lookup command serves
-    // The key press last analysed and the control it was analysed at: the same
-    // event travelling on to that control's parents is not a new key.
-    const QEvent *teclaAnalizada_ = nullptr;
-    QPointer<QWidget> receptorAnalizado_;
+    // Every key pressed in the window goes to Form_KeyDown once.
+    std::unique_ptr<ui::KeyPreview> vistaPrevia_;
     bool CuentaInvalida = false;         // the last account check found no account
     bool AyudaVisible = false;
 

@@ -3,6 +3,8 @@
 // their sort, ticking rows into the request, and the header fields.
 #include "quotations/quotations_fixture.h"
 
+#include <QTimer>
+
 namespace {
 
 const QString kCancelar = QStringLiteral("¿Realmente desea abandonar la carga de datos?");
@@ -204,6 +206,38 @@ TEST_F(VentanaTest, HeaderFieldsPadCheckAndLookUp)
     ASSERT_NO_FATAL_FAILURE(abrir());
     w().cmdConsultar();
     EXPECT_TRUE(scripted.records().isEmpty());
+}
+
+// A key press is analysed once, whatever the dialog it opens does to the focus:
+// F5 in the provider field opens the real lookup, modal, closed with a real Esc;
+// the key does not come back to the window as a second F5 once the lookup has
+// gone, and the next F5 is a key of its own.
+TEST_F(VentanaTest, OneF5OpensOneRealLookup)
+{
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    int modales = 0;
+    scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), [&modales](QWidget *dialogo) {
+        ++modales;
+        QTimer::singleShot(0, dialogo, [dialogo] {
+            QTest::keyClick(dialogo->focusWidget() ? dialogo->focusWidget() : dialogo, Qt::Key_Escape);
+        });
+        QTimer::singleShot(3000, dialogo, [dialogo] {
+            ADD_FAILURE() << "the lookup did not close";
+            dialogo->hide();
+        });
+        ui::QtUiServices().ShowModal(dialogo);
+    });
+    QLineEdit *cuenta = w().Campo(QStringLiteral("cuenta"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        w().activateWindow();   // as the desktop gives the window back its focus
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+        cuenta->setFocus();
+        QTest::qWait(1);
+        ASSERT_EQ(foco(), cuenta);
+        tecla(Qt::Key_F5);
+        QApplication::processEvents();
+        EXPECT_EQ(modales, vez);
+    }
 }
 
 TEST_F(VentanaTest, ASplitterReleasedAboveItselfShortensTheUpperList)
