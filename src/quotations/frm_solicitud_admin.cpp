@@ -75,6 +75,27 @@ QLabel *titulo(QWidget *padre, const QString &texto, int left, int top, int widt
     return l;
 }
 
+enum class Casillas { No, Si };
+
+ui::ListView *lista(QWidget *padre, const char *nombre, Casillas casillas, int left, int top, int width, int height)
+{
+    auto *l = new ui::ListView(padre);
+    l->setObjectName(QLatin1String(nombre));
+    l->setCheckboxes(casillas == Casillas::Si);
+    ui::placeTwips(l, left, top, width, height);
+    return l;
+}
+
+// The bar dragged to share a tab's height between its two lists.
+QWidget *separador(QWidget *padre, const char *nombre, int left, int top, int width, int height)
+{
+    auto *w = new QWidget(padre);
+    w->setObjectName(QLatin1String(nombre));
+    w->setCursor(Qt::SizeVerCursor);
+    ui::placeTwips(w, left, top, width, height);
+    return w;
+}
+
 // A label ending a few pixels before the field it names, at its text's width.
 void antesDe(QLabel *l, const QWidget *campo)
 {
@@ -163,20 +184,12 @@ void FrmSolicitudAdmin::construir()
     for (QRadioButton *o : {optArticulos_, optUsuarios_})
         o->resize(std::max(o->width(), o->sizeHint().width()), std::max(o->height(), o->sizeHint().height()));
     optUsuarios_->move(std::max(optUsuarios_->x(), optArticulos_->geometry().right() + 12), optUsuarios_->y());
-    lvwCab_ = new ui::ListView(tab0);
-    lvwCab_->setObjectName(QStringLiteral("LvwCab"));
-    lvwCab_->setCheckboxes(true);
-    ui::placeTwips(lvwCab_, 60, 600 - kTira, 9390, 1890);
+    lvwCab_ = lista(tab0, "LvwCab", Casillas::Si, 60, 600 - kTira, 9390, 1890);
     lvwCab_->move(lvwCab_->x(), std::max({lvwCab_->y(), lblcab_->geometry().bottom() + 1,
                                           optArticulos_->geometry().bottom() + 1}));
-    picNivel_ = new QWidget(tab0);
-    picNivel_->setObjectName(QStringLiteral("picNivel"));
-    picNivel_->setCursor(Qt::SizeVerCursor);
-    ui::placeTwips(picNivel_, 30, 2475 - kTira, 9375, 90);
+    picNivel_ = separador(tab0, "picNivel", 30, 2475 - kTira, 9375, 90);
     lblDet_ = titulo(tab0, QStringLiteral("Detalle de Solicitud de Compra"), 45, 2595, 9360, 285);
-    lvwDet_ = new ui::ListView(tab0);
-    lvwDet_->setObjectName(QStringLiteral("LvwDet"));
-    ui::placeTwips(lvwDet_, 30, 2865 - kTira, 9435, 1890);
+    lvwDet_ = lista(tab0, "LvwDet", Casillas::No, 30, 2865 - kTira, 9435, 1890);
 
     label1_ = titulo(tab1, QStringLiteral("Proveedores"), 75, 435, 2760, 240);
     lstPro_ = new QListWidget(tab1);
@@ -227,24 +240,13 @@ void FrmSolicitudAdmin::construir()
     cmdGuardar_ = boton(QStringLiteral("&Guardar"), "cmdGuardar", 4575);
     cmdOC_ = boton(QStringLiteral("Generar &OC"), "cmdOC", 5070);
     cmdAnular_ = boton(QStringLiteral("&Anular"), "cmdAnular", 5520);
-    lvwArt_ = new ui::ListView(frmSol_);
-    lvwArt_->setObjectName(QStringLiteral("LvwArt"));
-    lvwArt_->setCheckboxes(true);
-    ui::placeTwips(lvwArt_, 45, 825, 6405, 1620);
-    picNivel2_ = new QWidget(tab1);
-    picNivel2_->setObjectName(QStringLiteral("picNivel2"));
-    picNivel2_->setCursor(Qt::SizeVerCursor);
-    ui::placeTwips(picNivel2_, 75, 2865 - kTira, 9375, 105);
+    lvwArt_ = lista(frmSol_, "LvwArt", Casillas::Si, 45, 825, 6405, 1620);
+    picNivel2_ = separador(tab1, "picNivel2", 75, 2865 - kTira, 9375, 105);
     lblpen_ = titulo(tab1, QStringLiteral("Solicitudes Pendientes"), 75, 2985, 2760, 240);
-    lvwPen_ = new ui::ListView(tab1);
-    lvwPen_->setObjectName(QStringLiteral("LvwPen"));
-    lvwPen_->setCheckboxes(true);
-    ui::placeTwips(lvwPen_, 60, 3210 - kTira, 9315, 1830);
+    lvwPen_ = lista(tab1, "LvwPen", Casillas::Si, 60, 3210 - kTira, 9315, 1830);
 
     lblAnul_ = titulo(tab2, QStringLiteral("Solicitudes de Cotización Anuladas"), 60, 375, 8670, 240);
-    lvwAnul_ = new ui::ListView(tab2);
-    lvwAnul_->setObjectName(QStringLiteral("LvwAnul"));
-    ui::placeTwips(lvwAnul_, 0, 615 - kTira, 9315, 4365);
+    lvwAnul_ = lista(tab2, "LvwAnul", Casillas::No, 0, 615 - kTira, 9315, 4365);
 
     for (QWidget *w : {static_cast<QWidget *>(frmSol_), static_cast<QWidget *>(cmdGuardar_),
                        static_cast<QWidget *>(cmdOC_), static_cast<QWidget *>(cmdAnular_)})
