@@ -13,7 +13,7 @@
 #include "platform/ui/ui_services.h"
 #include "session/apariencia.h"
 #include "session/configuracion.h"
-#include "voucher/listapipe/lista_pipe.h"
+#include "listapipe/lista_pipe.h"
 
 #include <QAction>
 #include <QHash>

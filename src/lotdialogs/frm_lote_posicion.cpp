@@ -11,7 +11,7 @@
 #include "platform/runtime/variant.h"
 #include "platform/ui/flexgrid.h"
 #include "session/apariencia.h"
-#include "voucher/listapipe/lista_pipe.h"
+#include "listapipe/lista_pipe.h"
 
 #include <QLabel>
 #include <QLineEdit>

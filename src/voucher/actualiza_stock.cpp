@@ -18,7 +18,7 @@
 #include "session/sentencias.h"
 #include "state/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/listapipe/lista_pipe.h"
+#include "listapipe/lista_pipe.h"
 #include "voucher/posteo_stock.h"
 #include "voucher/voucher_internal.h"
 

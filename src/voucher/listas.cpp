@@ -2,7 +2,7 @@
 // lists' own library, which the lot dialogs link too.
 #include "voucher/cls_cmn_cptes.h"
 
-#include "voucher/listapipe/lista_pipe.h"
+#include "listapipe/lista_pipe.h"
 
 namespace voucher {
 

@@ -11,7 +11,7 @@
 #include "platform/ui/grid_control.h"
 #include "platform/ui/ui_services.h"
 #include "session/configuracion.h"
-#include "voucher/listapipe/lista_pipe.h"
+#include "listapipe/lista_pipe.h"
 #include "voucher/voucher_internal.h"
 
 #include <QLabel>

@@ -18,7 +18,14 @@ set(layers
   "data,actionbar"
   "lookup"
   "session"
-  "numbering,voucher,lotdialogs,codesearch,voucherpicker,quotations"
+  "numbering"
+  "listapipe"
+  "codesearch"
+  "lotdialogs"
+  "voucherpicker"
+  "voucher"
+  "eliminacion"
+  "quotations"
   "sheet")
 # The layers below the UI (the runtime, the data objects) use Qt Core only: no
 # header of Qt's GUI or widget modules.

@@ -5,7 +5,7 @@
 #include "lotdialogs/frm_carga_lotes_series.h"
 #include "lotdialogs/frm_lote_posicion.h"
 #include "platform/ui/flexgrid.h"
-#include "voucher/voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>

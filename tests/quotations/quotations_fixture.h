@@ -8,7 +8,7 @@
 #include "platform/ui/list_view.h"
 #include "quotations/frm_solicitud_admin.h"
 #include "voucher/auditoria.h"
-#include "voucher/voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 #include <QApplication>
 #include <QHeaderView>

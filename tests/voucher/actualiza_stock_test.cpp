@@ -1,7 +1,7 @@
 // Stock posting of an article grid and its production inputs: the items each
 // line posts, their lots, quantities and sequence numbers, the "PE" voucher of
 // the components, both modes, and a posting that is stored whole or not at all.
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 #include "dorvzel2/dorvzel2.h"
 #include "support/lost_link_backend.h"

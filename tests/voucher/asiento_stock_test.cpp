@@ -2,7 +2,7 @@
 // a sale: which vouchers get none, the lines and their sides, the statements
 // byte for byte, stored entries, the entry number across calls and
 // workstations, and the "CMV" number taken from its book.
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 #include "platform/runtime/datetime.h"
 #include "platform/ui/grid_control.h"

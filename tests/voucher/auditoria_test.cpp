@@ -7,7 +7,7 @@
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/voucher_settings.h"
 #include "support/side_connection.h"
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 class AuditoriaTest : public VoucherTest {
 protected:

@@ -4,7 +4,7 @@
 #include "platform/ui/status_panels.h"
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/voucher_internal.h"
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 #include <QStatusBar>
 

@@ -5,7 +5,7 @@
 #include "lookup/lookup_hooks.h"
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/voucher_settings.h"
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 #include <QList>
 #include <QPair>

@@ -1,7 +1,7 @@
 // The voucher object's settings, read once when it is created.
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/voucher_internal.h"
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 using voucher::ClsCmnCptes;
 

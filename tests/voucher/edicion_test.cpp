@@ -1,6 +1,6 @@
 // The edit boxes bound to grid columns and the visibility of one column.
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 using voucher::ClsCmnCptes;
 

@@ -1,6 +1,6 @@
 // The stock queries: by unit and deposit, by deposit, lot, serial and position,
 // by lot alone, and in an equivalent unit.
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 #include "platform/runtime/errcontract.h"
 #include "voucher/cls_cmn_cptes.h"

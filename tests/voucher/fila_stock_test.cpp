@@ -2,7 +2,7 @@
 // of a plain line, the fields that come and go, the cells the row normalises,
 // hostile text, and the row stored through the data layer on both ways to the
 // database.
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 #include "platform/ui/grid_control.h"
 #include "session/sentencias.h"

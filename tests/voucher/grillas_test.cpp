@@ -2,7 +2,7 @@
 // type, system and settings, in memory and on flex grids.
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/voucher_internal.h"
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 #include "platform/runtime/text.h"
 

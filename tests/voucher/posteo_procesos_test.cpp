@@ -1,7 +1,7 @@
 // Stock postings in processes of their own: one killed at random moments
 // leaves all of its rows and entry lines or none, in either mode; two posting
 // at once never share a "PE" id, an automatic lot or an entry number.
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 #include "support/proceso_hijo.h"
 #include "support/side_connection.h"

@@ -2,7 +2,8 @@
 // shown through the UI services.
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/relaciones.h"
-#include "voucher_fixture.h"
+#include "voucherpicker/frm_cons_comprobantes.h"
+#include "support/voucher_fixture.h"
 
 #include <QWidget>
 
@@ -95,4 +96,31 @@ TEST_F(RelacionesTest, ChargesWindowShownModally)
     EXPECT_EQ(matricula, QStringLiteral("AB123"));
     EXPECT_EQ(scripted.recordsOf(ui::ScriptedUi::Kind::Modal).size(), 1);
     EXPECT_THROW(c.ControlDeCargosReales(nullptr, QStringLiteral("C1")), vb::VbError);
+}
+
+// The picker's wrapper hands the window its type and condition, each time a fresh
+// window, and gives back what the window chose.
+TEST_F(RelacionesTest, ThePickerHandsBackItsChoice)
+{
+    QStringList vistos;
+    scripted.setModalScript(QStringLiteral("FrmConsComprobantes"), [&](QWidget *w) {
+        auto *p = qobject_cast<voucherpicker::FrmConsComprobantes *>(w);
+        ASSERT_NE(p, nullptr);
+        vistos << p->TC + QLatin1Char('/') + p->Filtro + QLatin1Char('/') + p->NroComprobante;
+        p->NroComprobante = QStringLiteral("000100000100A");
+        p->IdComplemento = QStringLiteral("1");
+        p->Proveedor = QStringLiteral("P1");
+        p->hide();
+    });
+    voucher::ClsCmnCptes c;
+    QString respuesta = QStringLiteral("antes"), complemento, proveedor;
+    c.ConsultaComprobante(QStringLiteral("FC"), respuesta, QStringLiteral("where CUENTA = 'P1'"), &complemento,
+                          &proveedor);
+    EXPECT_EQ(respuesta, QStringLiteral("000100000100A"));
+    EXPECT_EQ(complemento, QStringLiteral("1"));
+    EXPECT_EQ(proveedor, QStringLiteral("P1"));
+    c.ConsultaComprobante(QStringLiteral("FC"), respuesta, std::nullopt);
+    ASSERT_EQ(vistos.size(), 2);
+    EXPECT_EQ(vistos[0], QStringLiteral("FC/where CUENTA = 'P1'/"));
+    EXPECT_EQ(vistos[1], QStringLiteral("FC//"));   // the last choice is not carried over
 }

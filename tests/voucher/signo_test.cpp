@@ -1,6 +1,6 @@
 // The sign of a voucher type for stock and for the VAT book, the test of a
 // production order's 'spnl' movement, and the next automatic lot number.
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 #include "voucher/cls_cmn_cptes.h"
 

@@ -5,7 +5,7 @@
 #include "session/ayudas.h"
 #include "session/sentencias.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher_fixture.h"
+#include "support/voucher_fixture.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-// The voucher picker opened through the voucher object and driven with real
+// The voucher picker opened as its callers open it and driven with real
 // keys and clicks: the statement the two boxes send, what each type hands back,
 // ticked orders, the rows' columns, looks and icons, the transport list, the
 // touch layout, and buttons pressed while a list fills.
-#include "voucher/cls_cmn_cptes.h"
-#include "voucher/voucher_fixture.h"
+#include "support/voucher_fixture.h"
 #include "voucherpicker/columnas.h"
 #include "voucherpicker/frm_cons_comprobantes.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/ui_services.h"
 #include "session/apariencia.h"
 #include "support/text_fit.h"
 
@@ -91,8 +91,9 @@ protected:
         QStringList columnas;
         QList<QStringList> filas;
     };
-    // Opens the picker through the voucher object; `usuario` plays the user on
-    // the open window.
+    // Opens the picker as its callers do (TC and Filtro set, the answer emptied,
+    // shown modally, the answers read after it closed); `usuario` plays the user
+    // on the open window.
     Resultado consultar(const QString &tc, const std::optional<QString> &filtro,
                         const std::function<void(FrmConsComprobantes *)> &usuario)
     {
@@ -111,8 +112,14 @@ protected:
             EXPECT_EQ(p->ListView1()->count(), 0);   // closing clears the rows
             r.filtroFinal = p->Filtro;
         });
-        voucher::ClsCmnCptes c;
-        c.ConsultaComprobante(tc, r.respuesta, filtro, &r.complemento, &r.proveedor);
+        FrmConsComprobantes picker;
+        picker.TC = tc;
+        picker.Filtro = filtro.value_or(QString());
+        picker.NroComprobante.clear();
+        ui::services().ShowModal(&picker);
+        r.respuesta = picker.NroComprobante;
+        r.complemento = picker.IdComplemento;
+        r.proveedor = picker.Proveedor;
         EXPECT_NE(visto, nullptr);
         return r;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The common fixture of the voucher-object tests: a small demo database opened
+// The common fixture of the program folders' tests: a small demo database opened
 // as the shared connection, the scripted UI, the statement trace, pinned regional
 // settings, and helpers that write settings, voucher types and printed forms.
 #include "data/database_logins.h"

@@ -6,8 +6,8 @@
 #include "session/ajustes_programa.h"
 #include "session/apariencia.h"
 #include "session/iniciar_sistema.h"
-#include "voucherpicker/eliminacion/eliminacion.h"
-#include "voucherpicker/eliminacion/form1.h"
+#include "eliminacion/eliminacion.h"
+#include "eliminacion/form1.h"
 
 #include <QApplication>
 #include <QStringList>

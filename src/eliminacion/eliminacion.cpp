@@ -1,4 +1,4 @@
-#include "voucherpicker/eliminacion/eliminacion.h"
+#include "eliminacion/eliminacion.h"
 
 #include "data/db_dll.h"
 #include "data/literal_sql.h"

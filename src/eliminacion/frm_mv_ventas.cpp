@@ -1,4 +1,4 @@
-#include "voucherpicker/eliminacion/frm_mv_ventas.h"
+#include "eliminacion/frm_mv_ventas.h"
 
 #include "platform/ui/flexgrid.h"
 

@@ -1,4 +1,4 @@
-#include "voucherpicker/eliminacion/form1.h"
+#include "eliminacion/form1.h"
 
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
@@ -19,7 +19,7 @@
 #include "session/configuracion.h"
 #include "state/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucherpicker/eliminacion/eliminacion.h"
+#include "eliminacion/eliminacion.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "voucher/listapipe/lista_pipe.h"
+#include "listapipe/lista_pipe.h"
 
 #include "data/db_dll.h"
 #include "dorvzel2/clsutil.h"

@@ -5,7 +5,7 @@
 //   voucherpicker_eliminar_hijo <database> <program folder> <password>
 #include "platform/ui/scripted_ui.h"
 #include "support/programa_hijo.h"
-#include "voucherpicker/eliminacion/form1.h"
+#include "eliminacion/form1.h"
 
 #include <QApplication>
 #include <QLineEdit>
