@@ -3,6 +3,7 @@
 #include "codesearch/alta.h"
 #include "codesearch/sentencias.h"
 #include "data/literal_sql.h"
+#include "data/transaccion.h"
 #include "dorvzel2/clsutil.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/errcontract.h"
@@ -428,37 +429,6 @@ void BusquedaCodigo::enterEnTexto()
 
 namespace {
 
-// A transaction of the control's own connection, rolled back unless confirmed. On the
-// embedded engine it begins with the write lock taken (BEGIN IMMEDIATE).
-class TransaccionAlta {
-public:
-    explicit TransaccionAlta(ado::ConnectionPtr cn) : cn_(std::move(cn))
-    {
-        cn_->BeginTrans();
-        abierta_ = true;
-    }
-    ~TransaccionAlta()
-    {
-        if (!abierta_)
-            return;
-        try {
-            cn_->RollbackTrans();
-        } catch (...) {   // a destructor never throws
-        }
-    }
-    void confirmar()
-    {
-        cn_->CommitTrans();
-        abierta_ = false;
-    }
-    TransaccionAlta(const TransaccionAlta &) = delete;
-    TransaccionAlta &operator=(const TransaccionAlta &) = delete;
-
-private:
-    ado::ConnectionPtr cn_;
-    bool abierta_ = false;
-};
-
 bool conFilas(const ado::RecordsetPtr &rs) { return rs && rs->State() == ado::adStateOpen && !rs->EOF(); }
 
 const QString kErrorAlta = QStringLiteral("ERROR EN EL ALTA DIRECTA, UTILICE LA OPCION DEL MEN\u00DA CORRESPONDIENTE.");
@@ -478,7 +448,9 @@ void BusquedaCodigo::altaRapida()
     try {
         if (!conexion_)
             conexion_ = ado::Connection::create();
-        TransaccionAlta tx(conexion_);
+        // On the embedded engine it begins with the write lock taken (BEGIN IMMEDIATE).
+        data::TransaccionConexion tx(conexion_);
+        tx.comenzar();
         if (conFilas(conexion_->Execute(SentenciaDuplicado(config_, descripcion)))) {
             ui::MsgBox(QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"), ui::vbOKOnly);
             return;

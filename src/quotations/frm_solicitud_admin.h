@@ -11,6 +11,7 @@
 #include "platform/runtime/vberror.h"
 #include "platform/ado/ado.h"
 #include "platform/ui/key_preview.h"
+#include "quotations/sentencias.h"
 
 #include <QString>
 #include <QWidget>
@@ -133,9 +134,6 @@ private:
     void LstPro_Click();
     bool HayArticulosMarcados() const;
     void QuitaArticulosMarcados();
-    QString proveedorDe(const QString &codigo) const;
-    QString marcaDe(const QString &idTipo) const;
-    bool datosArticulo(const QString &codigo, QString &presentacion, QString &marca);
 
     // header fields
     void campoKeyDown(QLineEdit *campo, int keyCode, int shift);
@@ -145,10 +143,10 @@ private:
     void LimpiaCabecera();
     void AsignaNumeroCotizacion();
     QString idCotizacion() const;
+    Cotizacion cotizacionMostrada() const;
     void InicializaPendientes();
     void CargaPendientes();
     void CargaAnuladas();
-    void llenarCotizaciones(ui::ListView *lista, const QString &sentencia);
     void LvwPen_ItemCheck(int fila);
 
     // printing

@@ -1,19 +1,18 @@
-// A request's number, its save and its annulment; the pending and annulled
-// requests and the load of a pending one back into the editor.
+// The request in the editor: its proposed number, the save and the annulment
+// the user asks for, the pending and annulled lists and the load of a pending
+// request back into the editor. The work itself is grabacion.h's: these read
+// the window's fields and lists and show what comes back.
 #include "quotations/frm_solicitud_admin.h"
 
 #include "actionbar/utilzel.h"
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
-#include "numbering/avance.h"
-#include "platform/runtime/errcontract.h"
 #include "numbering/nro_comprobante.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/ui_services.h"
-#include "quotations/sentencias.h"
-#include "session/ayudas.h"
+#include "quotations/grabacion.h"
 #include "voucher/cls_cmn_cptes.h"
 
 #include <QDate>
@@ -29,46 +28,6 @@ namespace quotations {
 namespace {
 
 const QString kAtencion = QStringLiteral("ATENCIÓN");
-
-QString texto(const ado::RecordsetPtr &rs, const char *campo)
-{
-    return dorvzel2::gUtil().ValorSinNulo(rs->fields().Item(QString::fromLatin1(campo)).Value()).toString();
-}
-
-// The save's transaction on the shared connection, statement by statement: it
-// is rolled back when it ends open, and never where none was begun.
-class TransaccionGrabacion {
-public:
-    explicit TransaccionGrabacion(ado::ConnectionPtr cn) : cn_(std::move(cn)) {}
-    ~TransaccionGrabacion() { deshacer(); }
-    TransaccionGrabacion(const TransaccionGrabacion &) = delete;
-    TransaccionGrabacion &operator=(const TransaccionGrabacion &) = delete;
-
-    void comenzar()
-    {
-        cn_->Execute(QStringLiteral("BEGIN TRANSACTION"));
-        abierta_ = true;
-    }
-    void confirmar()
-    {
-        cn_->Execute(QStringLiteral("COMMIT TRANSACTION"));
-        abierta_ = false;
-    }
-    void deshacer()
-    {
-        if (!abierta_)
-            return;
-        abierta_ = false;
-        try {
-            cn_->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-        } catch (...) {   // a lost link has already undone it
-        }
-    }
-
-private:
-    ado::ConnectionPtr cn_;
-    bool abierta_ = false;
-};
 
 } // namespace
 
@@ -108,18 +67,10 @@ void FrmSolicitudAdmin::LimpiaCabecera()
     utilZel1_->setReporteEnabled(false);
 }
 
-bool FrmSolicitudAdmin::cmdGuardar_Click()
+// The request as the editor shows it: the header fields and the ticked article
+// lines, in list order.
+Cotizacion FrmSolicitudAdmin::cotizacionMostrada() const
 {
-    if (esperando_)
-        return false;
-    if (!HayArticulosMarcados()) {
-        ui::MsgBox(QStringLiteral("Acción cancelada!!!\r\nNo se encontraron artículos seleccionados para la solicitud de "
-                                  "cotización."),
-                   ui::vbInformation, QStringLiteral("Aviso al Usuario"));
-        return false;
-    }
-    if (!Datosvalidos())
-        return false;
     const dorvzel2::ClsUtil &util = dorvzel2::gUtil();
     Cotizacion c;
     c.cuenta = Campo(QStringLiteral("cuenta"))->text();
@@ -137,49 +88,27 @@ bool FrmSolicitudAdmin::cmdGuardar_Click()
         l.solicitudes = lvwArt_->rowData(i).toStringList();
         c.lineas << l;
     }
-    QString suc = Campo(QStringLiteral("SUCURSAL"))->text();
-    QString nro = Campo(QStringLiteral("NUMERO"))->text();
-    QString letra = Campo(QStringLiteral("LETRA"))->text();
-    const bool nueva = !cargada_;
+    return c;
+}
+
+bool FrmSolicitudAdmin::cmdGuardar_Click()
+{
+    if (esperando_)
+        return false;
+    if (!HayArticulosMarcados()) {
+        ui::MsgBox(QStringLiteral("Acción cancelada!!!\r\nNo se encontraron artículos seleccionados para la solicitud de "
+                                  "cotización."),
+                   ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+        return false;
+    }
+    if (!Datosvalidos())
+        return false;
+    const NumeroCotizacion numero{Campo(QStringLiteral("SUCURSAL"))->text(), Campo(QStringLiteral("NUMERO"))->text(),
+                                  Campo(QStringLiteral("LETRA"))->text()};
     if (!CmnCptes)
         CmnCptes = std::make_unique<voucher::ClsCmnCptes>();
-    data::DB_Dll &db = data::gDB();
-    for (;;) {
-        TransaccionGrabacion t(db.cnn());
-        try {
-            t.comenzar();
-            // A new request takes its number inside the transaction: no other
-            // workstation can take it meanwhile, and a save that fails gives it back.
-            if (nueva) {
-                bool modifica = false;
-                suc.clear();
-                letra.clear();
-                if (numbering::TomarNroComprobante(QStringLiteral("SCOT"), suc, nro, letra, modifica, true, QString(),
-                                                   false)
-                    != numbering::Toma::Tomada)
-                    return false;
-            }
-            c.id = suc + nro + letra;
-            for (const QString &s : SentenciasGrabacion(c))
-                db.cnn()->Execute(s);
-            CmnCptes->ActualizaBuchon(QStringLiteral("SCOT"), c.id, QStringLiteral("0"), true, false, false);
-            t.confirmar();
-            break;
-        } catch (const vb::EndSignal &) {
-            throw;
-        } catch (const vb::VbError &e) {
-            // Nothing stays written and no transaction waits on the answer.
-            t.deshacer();
-            if (dorvzel2::gUtil().ManejarError(e) != vb::AnswerRetry)
-                return false;
-        }
-    }
-    if (!nueva) {
-        QString l = letra, sentencia;
-        numbering::ActualizaNumeracionComprobante(QStringLiteral("SCOT"), QStringLiteral("COMPRAS"), suc,
-                                                  QString::number(qlonglong(vb::Val(nro)) + 1), l, false, sentencia,
-                                                  false, false);
-    }
+    if (!GrabarCotizacion(cotizacionMostrada(), numero, !cargada_, *CmnCptes).grabada)
+        return false;
     CargaVista();
     CargaPendientes();
     QuitaArticulosMarcados();
@@ -197,7 +126,7 @@ void FrmSolicitudAdmin::cmdAnular_Click()
                    ui::vbYesNo + ui::vbQuestion, kAtencion)
         != ui::vbYes)
         return;
-    data::gDB().cnn()->Execute(SentenciaAnulacion(id));
+    AnularCotizacion(id);
     CargaPendientes();
     QuitaArticulosMarcados();
     LimpiaCabecera();
@@ -219,37 +148,31 @@ void columnasCotizaciones(ui::ListView *lista, int primera)
     lista->addColumn(QStringLiteral("C.Costo"), 1500);
 }
 
+void llenarCotizaciones(ui::ListView *lista, const QList<CotizacionGuardada> &cotizaciones)
+{
+    for (const CotizacionGuardada &c : cotizaciones) {
+        const int r = lista->addRow();
+        lista->setText(r, 1, c.fecha);
+        lista->setText(r, 2, c.id);
+        lista->setText(r, 3, c.cuenta + QStringLiteral("   ") + c.nombre);
+        lista->setText(r, 4, c.ccosto);
+    }
+}
+
 } // namespace
 
 void FrmSolicitudAdmin::InicializaPendientes() { columnasCotizaciones(lvwPen_, 300); }
 
-void FrmSolicitudAdmin::llenarCotizaciones(ui::ListView *lista, const QString &sentencia)
-{
-    data::DB_Dll &db = data::gDB();
-    ado::RecordsetPtr rs = ado::Recordset::create();
-    db.AbrirRecordset(sentencia, rs, db.cnn(), 0, 1, -1, true);
-    if (rs->State() == ado::adStateOpen && !rs->BOF()) {
-        for (rs->MoveFirst(); !rs->EOF(); rs->MoveNext()) {
-            const int r = lista->addRow();
-            lista->setText(r, 1, texto(rs, "fecha"));
-            lista->setText(r, 2, texto(rs, "IdComprobante"));
-            lista->setText(r, 3, texto(rs, "Cuenta") + QStringLiteral("   ") + texto(rs, "nombre"));
-            lista->setText(r, 4, texto(rs, "CCOSTO"));
-        }
-    }
-    db.CierraRecordset(rs);
-}
-
 void FrmSolicitudAdmin::CargaPendientes()
 {
     InicializaPendientes();
-    llenarCotizaciones(lvwPen_, SentenciaPendientes());
+    llenarCotizaciones(lvwPen_, CotizacionesPendientes());
 }
 
 void FrmSolicitudAdmin::CargaAnuladas()
 {
     columnasCotizaciones(lvwAnul_, 0);
-    llenarCotizaciones(lvwAnul_, SentenciaAnuladas());
+    llenarCotizaciones(lvwAnul_, CotizacionesAnuladas());
 }
 
 void FrmSolicitudAdmin::LvwPen_ItemCheck(int fila)
@@ -290,25 +213,15 @@ void FrmSolicitudAdmin::LvwPen_ItemCheck(int fila)
     campoKeyDown(cuenta, 13, 0);
     tabs_->setTabEnabled(0, false);
 
-    data::DB_Dll &db = data::gDB();
-    ado::RecordsetPtr rs = ado::Recordset::create();
-    db.AbrirRecordset(SentenciaLineasCotizacion(id), rs, db.cnn(), 0, 1, -1, true);
-    if (rs->State() == ado::adStateOpen && !rs->BOF()) {
-        for (rs->MoveFirst(); !rs->EOF(); rs->MoveNext()) {
-            const int r = lvwArt_->addRow();
-            lvwArt_->setChecked(r, true);
-            const QString codigo = texto(rs, "idarticulo");
-            lvwArt_->setText(r, 1, codigo);
-            lvwArt_->setText(r, 2, texto(rs, "descripcion"));
-            QString presentacion, marca;
-            if (datosArticulo(codigo, presentacion, marca)) {
-                lvwArt_->setText(r, 4, presentacion);
-                lvwArt_->setText(r, 3, marca);
-            }
-            lvwArt_->setText(r, 5, session::FmtMoneda(texto(rs, "cantidad"), session::kDecimalesConfigurados, false));
-        }
+    for (const LineaGuardada &l : LeerCotizacion(id)) {
+        const int r = lvwArt_->addRow();
+        lvwArt_->setChecked(r, true);
+        lvwArt_->setText(r, 1, l.idArticulo);
+        lvwArt_->setText(r, 2, l.descripcion);
+        lvwArt_->setText(r, 3, l.marca);
+        lvwArt_->setText(r, 4, l.presentacion);
+        lvwArt_->setText(r, 5, l.cantidad);
     }
-    db.CierraRecordset(rs);
     lvwArt_->setEnabled(false);
     cmdAnular_->setEnabled(true);
     cmdOC_->setEnabled(true);

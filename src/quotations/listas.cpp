@@ -5,12 +5,13 @@
 
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
-#include "lookup/buscar_articulo.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
+#include "quotations/articulos.h"
+#include "quotations/lectura.h"
 #include "quotations/sentencias.h"
 #include "session/ayudas.h"
 
@@ -25,13 +26,6 @@ namespace {
 
 const QString kVarios = QStringLiteral("VARIOS         ");
 const QString kDetalle = QStringLiteral("Detalle de Solicitud de Compra");
-
-QString texto(const ado::RecordsetPtr &rs, const char *campo)
-{
-    return dorvzel2::gUtil().ValorSinNulo(rs->fields().Item(QString::fromLatin1(campo)).Value()).toString();
-}
-
-QString codigoGuardado(const QString &codigo) { return dorvzel2::gUtil().FormatoCodigo(codigo, 25); }
 
 // A quantity as the request's lines show it: the configured decimals, no
 // thousands separator.
@@ -142,20 +136,15 @@ void FrmSolicitudAdmin::CargaArticulos(ui::ListView *lista, int fila)
     if (!db.gOpenFlag)
         return;
     const QString sql = fila < 0 ? SentenciaArticulos() : SentenciaArticulos(lvwCab_->text(fila, 6), true);
-    ado::RecordsetPtr rs = ado::Recordset::create();
-    db.AbrirRecordset(sql, rs, db.cnn(), 0, 1, -1, true);
-    if (rs->State() == ado::adStateOpen && !rs->BOF()) {
-        for (rs->MoveFirst(); !rs->EOF(); rs->MoveNext()) {
-            const int r = lista->addRow();
-            lista->setText(r, 1, vb::Trim(texto(rs, "IdArticulo")));
-            lista->setText(r, 2, texto(rs, "Descripcion"));
-            lista->setText(r, 3, texto(rs, "Marca"));
-            lista->setText(r, 4, texto(rs, "Presentacion"));
-            lista->setText(r, 5, texto(rs, "Cantidad"));
-            lista->setText(r, 6, texto(rs, "unimed"));
-        }
-    }
-    db.CierraRecordset(rs);
+    LeerFilas(sql, [&](const ado::RecordsetPtr &rs) {
+        const int r = lista->addRow();
+        lista->setText(r, 1, vb::Trim(Texto(rs, "IdArticulo")));
+        lista->setText(r, 2, Texto(rs, "Descripcion"));
+        lista->setText(r, 3, Texto(rs, "Marca"));
+        lista->setText(r, 4, Texto(rs, "Presentacion"));
+        lista->setText(r, 5, Texto(rs, "Cantidad"));
+        lista->setText(r, 6, Texto(rs, "unimed"));
+    });
 }
 
 void FrmSolicitudAdmin::CargaSolicitudes(ui::ListView *lista, int fila)
@@ -164,20 +153,15 @@ void FrmSolicitudAdmin::CargaSolicitudes(ui::ListView *lista, int fila)
     if (!db.gOpenFlag)
         return;
     const QString sql = fila < 0 ? SentenciaSolicitudes()
-                                 : SentenciaSolicitudesDeArticulo(codigoGuardado(lvwCab_->text(fila, 1)),
+                                 : SentenciaSolicitudesDeArticulo(CodigoGuardado(lvwCab_->text(fila, 1)),
                                                                   lvwCab_->text(fila, 2));
-    ado::RecordsetPtr rs = ado::Recordset::create();
-    db.AbrirRecordset(sql, rs, db.cnn(), 0, 1, -1, true);
-    if (rs->State() == ado::adStateOpen && !rs->BOF()) {
-        for (rs->MoveFirst(); !rs->EOF(); rs->MoveNext()) {
-            const int r = lista->addRow();
-            int c = 1;
-            for (const char *campo : {"Usuario", "Cantidad", "Comentario", "FechaCarga", "FechaComprometido",
-                                      "nrosolicitud", "ProveedorSug", "UNegocio"})
-                lista->setText(r, c++, texto(rs, campo));
-        }
-    }
-    db.CierraRecordset(rs);
+    LeerFilas(sql, [&](const ado::RecordsetPtr &rs) {
+        const int r = lista->addRow();
+        int c = 1;
+        for (const char *campo : {"Usuario", "Cantidad", "Comentario", "FechaCarga", "FechaComprometido", "nrosolicitud",
+                                  "ProveedorSug", "UNegocio"})
+            lista->setText(r, c++, Texto(rs, campo));
+    });
 }
 
 void FrmSolicitudAdmin::LvwCab_ItemClick(int fila)
@@ -218,38 +202,6 @@ void FrmSolicitudAdmin::InicializaArticulos()
         lvwArt_->addColumn(QString::fromUtf8(titulo), ancho);
 }
 
-QString FrmSolicitudAdmin::proveedorDe(const QString &codigo) const
-{
-    return data::gDB()
-        .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigoGuardado(codigo), QStringLiteral("CUENTAPROVEEDOR"),
-                    QStringLiteral("IDARTICULO"))
-        .toString();
-}
-
-QString FrmSolicitudAdmin::marcaDe(const QString &idTipo) const
-{
-    return data::gDB()
-        .DatosTabla(QStringLiteral("V_TA_TIPOARTICULO"), idTipo, QStringLiteral("DESCRIPCION"), QStringLiteral("IDTIPO"))
-        .toString();
-}
-
-bool FrmSolicitudAdmin::datosArticulo(const QString &codigo, QString &presentacion, QString &marca)
-{
-    QString c = codigo, descripcion, udBase, lote;
-    bool esCodigoBarra = false;
-    double cant = 0, precio = 0;
-    std::int16_t modo = 0;
-    ado::RecordsetPtr rs = ado::Recordset::create();
-    const bool hallado = lookup::BuscarArticulo(c, rs, true, esCodigoBarra, descripcion, QString(), udBase, QString(), cant,
-                                                precio, lote, QString(), modo);
-    if (hallado) {
-        presentacion = texto(rs, "Presentacion");
-        marca = marcaDe(texto(rs, "idTipo"));
-    }
-    data::gDB().CierraRecordset(rs);
-    return hallado;
-}
-
 void FrmSolicitudAdmin::LvwCab_ItemCheck(int fila)
 {
     const bool tildada = lvwCab_->isChecked(fila);
@@ -265,7 +217,7 @@ void FrmSolicitudAdmin::LvwCab_ItemCheck(int fila)
             for (int c = 1; c <= 4; ++c)
                 lvwArt_->setText(r, c, lvwCab_->text(fila, c));
             lvwArt_->setText(r, 5, cantidad(valor(lvwCab_->text(fila, 5)) + valor(a.cantidad)));
-            AgregaProveedor(proveedorDe(codigo));
+            AgregaProveedor(ProveedorDe(codigo));
             return;
         }
         const QString nro = lvwCab_->text(fila, 6);
@@ -282,12 +234,11 @@ void FrmSolicitudAdmin::LvwCab_ItemCheck(int fila)
             if (!solicitudes.contains(nro))
                 solicitudes << nro;
             lvwArt_->setRowData(r, solicitudes);
-            QString presentacion, marca;
-            if (datosArticulo(codigo, presentacion, marca)) {
-                lvwArt_->setText(r, 4, presentacion);
-                lvwArt_->setText(r, 3, marca);
+            if (const auto datos = BuscarDatosArticulo(codigo)) {
+                lvwArt_->setText(r, 4, datos->presentacion);
+                lvwArt_->setText(r, 3, datos->marca);
             }
-            AgregaProveedor(proveedorDe(codigo));
+            AgregaProveedor(ProveedorDe(codigo));
             ui::DoEvents();
         }
         return;
@@ -311,7 +262,7 @@ void FrmSolicitudAdmin::LvwCab_ItemCheck(int fila)
             QStringList solicitudes = a.solicitudes;
             solicitudes.removeAll(nro);
             lvwArt_->setRowData(r, solicitudes);
-            AgregaProveedor(proveedorDe(codigo));
+            AgregaProveedor(ProveedorDe(codigo));
         }
         ColumnasArticulos(lvwDet_);
     }
@@ -344,7 +295,7 @@ void FrmSolicitudAdmin::MarcaArticulosProveedor(const QString &codigo)
         return;
     const int n = lvwArt_->count();
     for (int i = 0; i < n; ++i)
-        lvwArt_->setChecked(i, proveedorDe(lvwArt_->text(i, 1)).compare(codigo, Qt::CaseInsensitive) == 0);
+        lvwArt_->setChecked(i, ProveedorDe(lvwArt_->text(i, 1)).compare(codigo, Qt::CaseInsensitive) == 0);
 }
 
 void FrmSolicitudAdmin::LstPro_Click()

@@ -1,0 +1,106 @@
+#include "quotations/grabacion.h"
+
+#include "data/db_dll.h"
+#include "data/transaccion.h"
+#include "dorvzel2/dorvzel2.h"
+#include "numbering/avance.h"
+#include "numbering/nro_comprobante.h"
+#include "platform/runtime/errcontract.h"
+#include "platform/runtime/text.h"
+#include "quotations/articulos.h"
+#include "quotations/lectura.h"
+#include "session/ayudas.h"
+#include "voucher/cls_cmn_cptes.h"
+
+namespace quotations {
+
+namespace {
+
+// The first error the connection's list holds, raised: a statement run through
+// the data layer leaves its failure there.
+void fallaSiHayError(data::DB_Dll &db)
+{
+    ado::Errors &errores = db.cnn()->errors();
+    if (errores.Count() == 0)
+        return;
+    const ado::Error e = errores.Item(0);
+    errores.Clear();
+    throw vb::VbError(e.Number, e.Description, e.Source);
+}
+
+QList<CotizacionGuardada> cotizaciones(const QString &sentencia)
+{
+    QList<CotizacionGuardada> out;
+    LeerFilas(sentencia, [&](const ado::RecordsetPtr &rs) {
+        out << CotizacionGuardada{Texto(rs, "fecha"), Texto(rs, "IdComprobante"), Texto(rs, "Cuenta"),
+                                  Texto(rs, "nombre"), Texto(rs, "CCOSTO")};
+    });
+    return out;
+}
+
+} // namespace
+
+ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool nueva, voucher::ClsCmnCptes &cmnCptes)
+{
+    data::DB_Dll &db = data::gDB();
+    for (;;) {
+        data::LoteTransaccion transaccion(db);
+        try {
+            transaccion.enviar(QStringLiteral("BEGIN TRANSACTION"));
+            fallaSiHayError(db);
+            if (nueva) {
+                bool modifica = false;
+                numero.sucursal.clear();
+                numero.letra.clear();
+                if (numbering::TomarNroComprobante(QStringLiteral("SCOT"), numero.sucursal, numero.numero, numero.letra,
+                                                   modifica, true, QString(), false)
+                    != numbering::Toma::Tomada)
+                    return {};
+            }
+            c.id = numero.id();
+            for (const QString &s : SentenciasGrabacion(c))
+                db.cnn()->Execute(s);
+            cmnCptes.ActualizaBuchon(QStringLiteral("SCOT"), c.id, QStringLiteral("0"), true, false, false);
+            transaccion.confirmar();
+            fallaSiHayError(db);
+            break;
+        } catch (const vb::EndSignal &) {
+            throw;
+        } catch (const vb::VbError &e) {
+            // Nothing stays written and no transaction waits on the answer.
+            transaccion.deshacer();
+            if (dorvzel2::gUtil().ManejarError(e) != vb::AnswerRetry)
+                return {};
+        }
+    }
+    if (!nueva) {
+        QString letra = numero.letra, sentencia;
+        numbering::ActualizaNumeracionComprobante(QStringLiteral("SCOT"), QStringLiteral("COMPRAS"), numero.sucursal,
+                                                  QString::number(qlonglong(vb::Val(numero.numero)) + 1), letra, false,
+                                                  sentencia, false, false);
+    }
+    return {true, c.id};
+}
+
+void AnularCotizacion(const QString &id) { data::gDB().cnn()->Execute(SentenciaAnulacion(id)); }
+
+QList<CotizacionGuardada> CotizacionesPendientes() { return cotizaciones(SentenciaPendientes()); }
+
+QList<CotizacionGuardada> CotizacionesAnuladas() { return cotizaciones(SentenciaAnuladas()); }
+
+QList<LineaGuardada> LeerCotizacion(const QString &id)
+{
+    QList<LineaGuardada> out;
+    LeerFilas(SentenciaLineasCotizacion(id), [&](const ado::RecordsetPtr &rs) {
+        LineaGuardada l{Texto(rs, "idarticulo"), Texto(rs, "descripcion"),
+                        session::FmtMoneda(Texto(rs, "cantidad"), session::kDecimalesConfigurados, false), {}, {}};
+        if (const auto datos = BuscarDatosArticulo(l.idArticulo)) {
+            l.presentacion = datos->presentacion;
+            l.marca = datos->marca;
+        }
+        out << l;
+    });
+    return out;
+}
+
+} // namespace quotations

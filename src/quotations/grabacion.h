@@ -1,0 +1,55 @@
+#pragma once
+// A request for quotation saved, annulled and read back, apart from the window:
+// the window gathers what the user chose (header fields, ticked article lines)
+// and shows what these return. Everything runs on the shared connection.
+#include "quotations/sentencias.h"
+
+#include <QList>
+#include <QString>
+
+namespace voucher {
+class ClsCmnCptes;
+}
+
+namespace quotations {
+
+// A request's number: the book's branch, number and letter.
+struct NumeroCotizacion {
+    QString sucursal, numero, letra;
+    QString id() const { return sucursal + numero + letra; }
+};
+
+struct ResultadoGrabacion {
+    bool grabada = false;
+    QString id;   // the id the request was saved under
+};
+
+// Saves the request in one transaction of the shared connection: its header,
+// its lines, the requisition lines it takes and its audit row (written by
+// `cmnCptes`). A new request takes its number from the book inside that
+// transaction (`numero` is the proposal the editor showed), so that no other
+// workstation takes it and a save that fails gives it back; a stored request
+// keeps `numero` and moves the book past it. A failure is rolled back before
+// the error contract asks; "Reintentar" runs the whole save again.
+ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool nueva, voucher::ClsCmnCptes &cmnCptes);
+
+// Marks the stored request annulled; its lines and the requisition lines it
+// took stay as they are.
+void AnularCotizacion(const QString &id);
+
+// A stored request as the pending and annulled lists show it.
+struct CotizacionGuardada {
+    QString fecha, id, cuenta, nombre, ccosto;
+};
+QList<CotizacionGuardada> CotizacionesPendientes();
+QList<CotizacionGuardada> CotizacionesAnuladas();
+
+// A stored request's lines, one per article and description with their
+// quantities summed (formatted with the configured decimals), and the
+// article's presentation and brand while the article is in the master.
+struct LineaGuardada {
+    QString idArticulo, descripcion, cantidad, presentacion, marca;
+};
+QList<LineaGuardada> LeerCotizacion(const QString &id);
+
+} // namespace quotations

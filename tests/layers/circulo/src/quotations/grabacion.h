@@ -1,0 +1,2 @@
+// The save, meant to stand below the window.
+void Grabar();

@@ -1,0 +1,1 @@
+// Pure statements, used by both: no circle.

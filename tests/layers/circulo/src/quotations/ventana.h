@@ -1,0 +1,4 @@
+// A window whose members are spread over several files.
+class Ventana {
+    void Guardar();
+};

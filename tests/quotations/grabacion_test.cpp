@@ -1,0 +1,179 @@
+// The save, the annulment and the read of a request for quotation without the
+// window: the statements under the number the save takes, a failing statement
+// rolled back and the whole save retried, a stored request saved again under
+// its own id, and what the pending and annulled lists and a load read.
+#include "quotations/quotations_fixture.h"
+
+#include "quotations/grabacion.h"
+#include "voucher/cls_cmn_cptes.h"
+
+class GrabarCotizacionTest : public QuotationsTest {
+protected:
+    void TearDown() override
+    {
+        // No window was made on the way.
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+        cmn_.reset();
+        QuotationsTest::TearDown();
+    }
+    // A request for PROV1 with one line of A1 taken from the article view.
+    quotations::Cotizacion pedido(const QString &descripcion, const QString &cantidad)
+    {
+        quotations::Cotizacion c;
+        c.cuenta = QStringLiteral("PROV1");
+        c.nombre = QStringLiteral("Proveedor Uno");
+        c.fechaSQL = QStringLiteral("'2026-12-14'");
+        c.ccosto = QStringLiteral("   1");
+        c.lineas << quotations::LineaCotizacion{guardado(QStringLiteral("A1")), descripcion, cantidad, {}};
+        return c;
+    }
+    static quotations::NumeroCotizacion numero(const char *nro)
+    {
+        return {QStringLiteral("0001"), QString::fromLatin1(nro), QStringLiteral("X")};
+    }
+    // The voucher object that writes the audit row, made once the database is open.
+    voucher::ClsCmnCptes &cmn()
+    {
+        if (!cmn_)
+            cmn_ = std::make_unique<voucher::ClsCmnCptes>();
+        return *cmn_;
+    }
+    std::unique_ptr<voucher::ClsCmnCptes> cmn_;
+};
+
+TEST_F(GrabarCotizacionTest, ANewRequestTakesTheBooksNumberInsideItsTransaction)
+{
+    libro(7);
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo O'Neil"), 2);
+    linea(QStringLiteral("000100000001X"), QStringLiteral("B2"), QStringLiteral("Tuerca"), 5);
+    // The editor proposed 7; another workstation took it meanwhile.
+    sql(QStringLiteral("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 8 WHERE CODIGO = 'SCOT'"));
+    trace.clear();
+    const quotations::ResultadoGrabacion r =
+        quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo O'Neil"), QStringLiteral("2")), numero("00000007"),
+                                     true, cmn());
+    ASSERT_TRUE(r.grabada) << textos().join(QLatin1Char('\n')).toStdString();
+    const QString id = QStringLiteral("000100000008X");
+    EXPECT_EQ(r.id, id);
+    EXPECT_TRUE(textos().isEmpty());
+    // Everything between one BEGIN and its COMMIT, the audit row included.
+    const qsizetype begin = trace.indexOf(QStringLiteral("BEGIN TRANSACTION"));
+    const qsizetype commit = trace.indexOf(QStringLiteral("COMMIT TRANSACTION"));
+    ASSERT_GE(begin, 0);
+    ASSERT_GT(commit, begin);
+    const auto dentro = [&](const QString &prefijo) {
+        for (qsizetype i = begin; i < commit; ++i)
+            if (trace[i].startsWith(prefijo))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(dentro(QStringLiteral("INSERT INTO C_MV_CPTE (TC,IDCOMPROBANTE,CUENTA,NOMBRE,FECHA,CCOSTO) VALUES ('SCOT','%1'").arg(id)));
+    EXPECT_TRUE(dentro(QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = '%1'").arg(id)));
+    EXPECT_TRUE(dentro(QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES")) || dentro(QStringLiteral("INSERT INTO V_MV_CPTEACCIONES")));
+    EXPECT_EQ(columna(QStringLiteral("SELECT IDCOMPROBANTE || ':' || CUENTA || ':' || NOMBRE FROM C_MV_CPTE WHERE TC = 'SCOT'")),
+              QStringList{id + ":PROV1:Proveedor Uno"});
+    EXPECT_EQ(columna(QStringLiteral("SELECT DESCRIPCION || ':' || CANTIDAD FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT'")),
+              QStringList{"Tornillo O'Neil:2.0"});
+    EXPECT_EQ(columna(QStringLiteral("SELECT Estado || ':' || IFNULL(SCOT, '') FROM SolicitudCpraDet ORDER BY Id")),
+              (QStringList{"0:" + id, "1:"}));
+    EXPECT_EQ(columna(QStringLiteral("SELECT Tipo_accion || IdComprobante FROM V_MV_CPTEACCIONES")), QStringList{"A" + id});
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 9);
+}
+
+TEST_F(GrabarCotizacionTest, AFailingStatementIsRolledBackAndRetryRunsTheWholeSave)
+{
+    libro(3);
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    sqlDirecto(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON C_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+
+    // Ignorar: nothing stays written, the number is given back, no transaction stays open.
+    scripted.pushMsgBoxAnswer(ui::vbIgnore);
+    trace.clear();
+    EXPECT_FALSE(quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("2")), numero("00000003"),
+                                              true, cmn())
+                     .grabada);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("disco lleno")));
+    EXPECT_EQ(trace.count(QStringLiteral("ROLLBACK TRANSACTION")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE TC = 'SCOT'")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 3);
+    EXPECT_NO_THROW(data::gDB().cnn()->Execute(QStringLiteral("BEGIN TRANSACTION")));
+    EXPECT_NO_THROW(data::gDB().cnn()->Execute(QStringLiteral("COMMIT TRANSACTION")));
+
+    // Reintentar: the cause is gone before the second round begins.
+    scripted.clearRecords();
+    scripted.pushMsgBoxAnswer(ui::vbRetry);
+    int n = 0;
+    trace.clear();
+    ado::setStatementTrace([&](const QString &s) {
+        trace << s;
+        if (s == QLatin1String("BEGIN TRANSACTION") && n++ == 1)
+            sqlDirecto(QStringLiteral("DROP TRIGGER falla"));
+    });
+    const auto r = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("2")),
+                                                numero("00000003"), true, cmn());
+    EXPECT_TRUE(r.grabada);
+    EXPECT_EQ(r.id, QStringLiteral("000100000003X"));
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(trace.count(QStringLiteral("BEGIN TRANSACTION")), 2);
+    EXPECT_EQ(columna(QStringLiteral("SELECT IDCOMPROBANTE FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT'")),
+              QStringList{"000100000003X"});
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 4);
+}
+
+TEST_F(GrabarCotizacionTest, AStoredRequestIsWrittenAgainUnderItsIdAndTheBookNeverMovesBack)
+{
+    libro(20);
+    cotizacion(QStringLiteral("000100000007X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}, {"B2", "Tuerca", 1}});
+    struct Caso {
+        const char *numero;
+        long libro;   // the book's next number afterwards
+    };
+    for (const Caso &c : {Caso{"00000007", 20}, Caso{"00000025", 26}}) {
+        SCOPED_TRACE(c.numero);
+        const QString id = QStringLiteral("0001") + QString::fromLatin1(c.numero) + QStringLiteral("X");
+        const auto r = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("5")),
+                                                    numero(c.numero), false, cmn());
+        ASSERT_TRUE(r.grabada);
+        EXPECT_EQ(r.id, id);
+        EXPECT_EQ(columna(QStringLiteral("SELECT DESCRIPCION || ':' || CANTIDAD FROM C_MV_CPTEINSUMOS WHERE "
+                                         "IDCOMPROBANTE = '%1'")
+                              .arg(id)),
+                  QStringList{"Tornillo:5.0"});
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE IdComprobante = '%1'").arg(id)), 1);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), c.libro);
+    }
+}
+
+TEST_F(GrabarCotizacionTest, AnnulPendingAnnulledAndTheLinesALoadReads)
+{
+    cotizacion(QStringLiteral("000100000007X"), QStringLiteral("PROV1"),
+               {{"A1", "Tornillo", 2}, {"A1", "Tornillo", 3}, {"B2", "Tuerca", 1}, {"ZZ9", "Sin maestro", 4}});
+    cotizacion(QStringLiteral("000100000008X"), QStringLiteral("PROV1"), {}, 1, 1);   // annulled and finished
+    cotizacion(QStringLiteral("000100000009X"), QStringLiteral("PROV1"), {}, 0, 1);   // finished: in no list
+    const auto ids = [](const QList<quotations::CotizacionGuardada> &l) {
+        QStringList out;
+        for (const auto &c : l)
+            out << c.id + QLatin1Char('|') + c.cuenta + QLatin1Char('|') + c.nombre + QLatin1Char('|') + c.ccosto;
+        return out;
+    };
+    EXPECT_EQ(ids(quotations::CotizacionesPendientes()), QStringList{"000100000007X|PROV1|N|   1"});
+    EXPECT_EQ(ids(quotations::CotizacionesAnuladas()), QStringList{"000100000008X|PROV1|N|   1"});
+
+    QStringList lineas;
+    for (const quotations::LineaGuardada &l : quotations::LeerCotizacion(QStringLiteral("000100000007X")))
+        lineas << QStringList{l.idArticulo, l.descripcion, l.cantidad, l.marca, l.presentacion}.join(QLatin1Char('|'));
+    lineas.sort();
+    EXPECT_EQ(lineas, (QStringList{guardado("A1") + "|Tornillo|5,00|ACME|CAJA", guardado("B2") + "|Tuerca|1,00|DEL SUR|CAJA",
+                                   guardado("ZZ9") + "|Sin maestro|4,00||"}));
+
+    quotations::AnularCotizacion(QStringLiteral("000100000007X"));
+    EXPECT_TRUE(quotations::CotizacionesPendientes().isEmpty());
+    EXPECT_EQ(ids(quotations::CotizacionesAnuladas()).size(), 2);
+    // The annulled request keeps its lines.
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000007X'")), 4);
+}
