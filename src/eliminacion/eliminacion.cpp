@@ -18,15 +18,6 @@ namespace voucherpicker {
 
 namespace {
 
-// A number typed in a field takes its stored width; any other text stays as typed.
-QString conCeros(const QString &texto, const QString &patron)
-{
-    const QString t = vb::Trim(texto);
-    bool numero = false;
-    const double n = t.toDouble(&numero);
-    return numero ? vb::Format(vb::Variant(n), patron) : t;
-}
-
 QString l(const QString &t) { return data::LiteralSQL(t); }
 
 constexpr int kRondas = 20000;
@@ -41,17 +32,30 @@ QByteArray derivar(const QString &clave, const QByteArray &sal, int rondas)
 
 } // namespace
 
-ComprobanteAEliminar LeerComprobante(const QString &tc, const QString &suc, const QString &nro,
-                                     const QString &letra, const QString &complemento)
+LecturaComprobante LeerComprobante(const QString &tc, const QString &suc, const QString &nro, const QString &letra,
+                                   const QString &complemento)
 {
-    ComprobanteAEliminar c;
+    LecturaComprobante l;
+    ComprobanteAEliminar &c = l.comprobante;
     c.tipo = dorvzel2::gUtil().FormatoCodigo(vb::Trim(tc), 4);
-    c.sucursal = conCeros(suc, QStringLiteral("0000"));
-    c.numero = conCeros(nro, QStringLiteral("00000000"));
+    const std::optional<QString> sucursal = vb::numeroTipeado(suc, 4);
+    const std::optional<QString> numero = vb::numeroTipeado(nro, 8);
+    if (!sucursal)
+        l.campoRechazado = QStringLiteral("SUC");
+    else if (!numero)
+        l.campoRechazado = QStringLiteral("NRO");
+    c.sucursal = sucursal.value_or(QString());
+    c.numero = numero.value_or(QString());
     c.letra = vb::Trim(letra);
     const QString comp = vb::Trim(complemento);
     c.complemento = comp.isEmpty() || !comp.front().isDigit() ? 0 : qint64(vb::Fix(vb::Val(comp)));
-    return c;
+    return l;
+}
+
+QString MensajeCampoRechazado(const QString &campo)
+{
+    return QStringLiteral("%1 debe ser un número entero escrito solo con dígitos: no se eliminó ningún comprobante.")
+        .arg(campo);
 }
 
 Familia FamiliaDe(const QString &tipo)

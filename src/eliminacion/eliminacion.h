@@ -11,15 +11,27 @@ namespace voucherpicker {
 // The voucher to delete as the user typed it, in its stored form.
 struct ComprobanteAEliminar {
     QString tipo;          // 4-character stored code
-    QString sucursal;      // "0000" when numeric, else as typed
-    QString numero;        // "00000000" when numeric, else as typed
+    QString sucursal;      // 4 digits
+    QString numero;        // 8 digits
     QString letra;         // as typed (trimmed)
     qint64 complemento = 0;
     QString id() const { return sucursal + numero + letra; }
 };
 
-ComprobanteAEliminar LeerComprobante(const QString &tc, const QString &suc, const QString &nro,
-                                     const QString &letra, const QString &complemento);
+// The voucher the fields name. Branch and number are whole numbers written in
+// digits only (blanks around them aside), padded with zeros: any other text
+// ("1.9", "1,9", "1e1", "+1", letters, nothing) names no voucher and is refused,
+// never read as another voucher's number. `campoRechazado` is then the label of
+// the first field refused ("SUC", "NRO") and the voucher is not to be used.
+struct LecturaComprobante {
+    ComprobanteAEliminar comprobante;
+    QString campoRechazado;
+    bool aceptada() const { return campoRechazado.isEmpty(); }
+};
+LecturaComprobante LeerComprobante(const QString &tc, const QString &suc, const QString &nro, const QString &letra,
+                                   const QString &complemento);
+// The message that refuses a field's text.
+QString MensajeCampoRechazado(const QString &campo);
 
 // Which check the voucher's type asks for before the deletion.
 enum class Familia { Ventas, Compras, Otra };

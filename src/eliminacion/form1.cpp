@@ -264,13 +264,15 @@ void Form1::eliminar()
                       ui::vbCritical, kAvisoOperador);
             return;
         }
-        ui.MsgBox(QStringLiteral("Anulado sin Errores, se actualizaron ") + QString::number(afectadas)
-                      + QStringLiteral(" registros "),
-                  ui::vbInformation, kAvisoOperador);
+        // The log line and the 'B' row are written before the box: a program
+        // ended while the box is open leaves the deletion recorded whole.
         escribirLog(LineaLogFin(afectadas, session::session().gUsuarioLogeado));
         QString complemento = QStringLiteral("0");
         session::RegistrarAccion(e.c.tipo, e.c.id(), complemento, false, false, QStringLiteral("Eliminado"), QString(),
                                  false);
+        ui.MsgBox(QStringLiteral("Anulado sin Errores, se actualizaron ") + QString::number(afectadas)
+                      + QStringLiteral(" registros "),
+                  ui::vbInformation, kAvisoOperador);
     };
 
     vb::StepRunner([](const vb::VbError &err) {
@@ -280,9 +282,21 @@ void Form1::eliminar()
             e.pc = sistema.NombrePC();
             e.usuario = sistema.NombreUsuario();
             e.fecha = vb::generalDate(vb::Now(), vb::regional());
-            e.c = LeerComprobante(tc_->text(), suc_->text(), nro_->text(), letra_->text(), complemento_->text());
+            const LecturaComprobante l =
+                LeerComprobante(tc_->text(), suc_->text(), nro_->text(), letra_->text(), complemento_->text());
+            e.c = l.comprobante;
+            if (l.aceptada())
+                return;
+            // Nothing is deleted, logged or audited for a text that names no voucher.
+            e.seguir = false;
+            QLineEdit *campo = l.campoRechazado == QLatin1String("SUC") ? suc_ : nro_;
+            ui.MsgBox(MensajeCampoRechazado(l.campoRechazado), ui::vbExclamation, kAviso);
+            campo->setFocus();
+            campo->selectAll();
         })
         .step([&] {
+            if (!e.seguir)
+                return;
             switch (FamiliaDe(e.c.tipo)) {
             case Familia::Ventas:
                 if (ventaSinAnular(e.c)) {

@@ -243,6 +243,109 @@ TEST_F(EliminacionTest, AVoucherThatDoesNotExistIsSaidSoAndNothingIsAudited)
     EXPECT_EQ(ultima, QStringLiteral("ROLLBACK TRANSACTION"));
 }
 
+// Branch and number typed in every spelling a number has: only digits (blanks
+// around them aside) delete, and what goes is the voucher they name; any other
+// text is refused naming its field, before anything is deleted, logged or audited.
+TEST_F(EliminacionTest, OnlyDigitsInSucAndNroDeleteTheVoucherTheyName)
+{
+    // Stock vouchers of a type in neither family: no check stands in front.
+    const QStringList ajustes{"000100000001A", "000100000002A", "000100000010A", "000100000019A",
+                              "000200000002A", "001000000002A"};
+    const auto reponer = [&] {
+        sql(QStringLiteral("DELETE FROM V_MV_STOCK WHERE TC = 'AJP'"));
+        for (const QString &id : ajustes)
+            sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('AJP', %1, 0)").arg(lit(id)));
+    };
+    const auto quedan = [&] {
+        QStringList out;
+        ado::RecordsetPtr rs = data::gDB().cnn()->Execute(
+            QStringLiteral("SELECT IDCOMPROBANTE FROM V_MV_STOCK WHERE TC = 'AJP' ORDER BY IDCOMPROBANTE"));
+        for (; !rs->EOF(); rs->MoveNext())
+            out << rs->fields().Item(0).Value().toString();
+        return out;
+    };
+    struct Caso {
+        const char *suc, *nro;
+        const char *borrado;   // the voucher deleted; nullptr: refused
+        const char *campo;     // the field refused
+    };
+    const Caso casos[] = {
+        {"1", "1", "000100000001A", nullptr},   {"1", " 19 ", "000100000019A", nullptr},
+        {"1", "1.9", nullptr, "NRO"},           {"1", "1,9", nullptr, "NRO"},
+        {"1", "1e1", nullptr, "NRO"},           {"1", "+1", nullptr, "NRO"},
+        {"1", "-1", nullptr, "NRO"},            {"1", "abc", nullptr, "NRO"},
+        {"1", "", nullptr, "NRO"},              {" 1 ", "2", "000100000002A", nullptr},
+        {"1.9", "2", nullptr, "SUC"},           {"1,9", "2", nullptr, "SUC"},
+        {"1e1", "2", nullptr, "SUC"},           {"+1", "2", nullptr, "SUC"},
+        {"-1", "2", nullptr, "SUC"},            {"abc", "2", nullptr, "SUC"},
+        {"", "2", nullptr, "SUC"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string("SUC \"") + c.suc + "\" NRO \"" + c.nro + "\"");
+        reponer();
+        sql(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        const QByteArray antes = log();
+        scripted.clearRecords();
+        abrir();
+        clave(kClave);
+        eliminar({QStringLiteral("AJP"), QString::fromUtf8(c.suc), QString::fromUtf8(c.nro), QStringLiteral("A"), QString()});
+        QStringList esperadas = ajustes;
+        if (c.borrado) {
+            esperadas.removeAll(QString::fromLatin1(c.borrado));
+            EXPECT_EQ(textos(), QStringList{QStringLiteral("Anulado sin Errores, se actualizaron 1 registros ")});
+            EXPECT_EQ(acciones().size(), 2);
+            // The log names what went.
+            EXPECT_TRUE(log().mid(antes.size()).contains(QByteArray(" Sucursal:") + QByteArray(c.borrado).left(4)
+                                                         + " Numero: " + QByteArray(c.borrado).mid(4, 8) + " Letra: A"))
+                << log().mid(antes.size()).toStdString();
+        } else {
+            EXPECT_EQ(textos(), QStringList{voucherpicker::MensajeCampoRechazado(QString::fromLatin1(c.campo))});
+            EXPECT_TRUE(acciones().isEmpty());
+            EXPECT_EQ(log(), antes);
+            EXPECT_EQ(foco(), QString::fromLatin1(c.campo) == QLatin1String("SUC") ? ventana->txtSUC() : ventana->txtNRO());
+        }
+        EXPECT_EQ(quedan(), esperadas);
+    }
+}
+
+// Every row the deletion writes, and both log lines, are there when the box
+// that reports it shows: a program ended while the box is open leaves the
+// deletion recorded whole.
+TEST_F(EliminacionTest, TheRowsAuditRowsAndBothLogLinesAreWrittenBeforeTheBoxShows)
+{
+    struct UiQueMira : ui::ScriptedUi {
+        std::function<void()> alMostrar;
+        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+        {
+            if (alMostrar)
+                alMostrar();
+            return ui::ScriptedUi::MsgBox(prompt, buttons, title);
+        }
+    } mira;
+    long filas = -1;
+    QStringList auditoria;
+    QByteArray lineas;
+    mira.alMostrar = [&] {
+        filas = filasDe(QStringLiteral("000100000123A"));
+        auditoria = acciones();
+        lineas = log();
+    };
+    abrir();
+    clave(kClave);
+    {
+        ui::ScopedServices durante(mira);
+        eliminar({QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("A"), QString()});
+    }
+    const auto cajas = mira.recordsOf(ui::ScriptedUi::Kind::MsgBox);
+    ASSERT_EQ(cajas.size(), 1);
+    EXPECT_EQ(cajas.first().text, QStringLiteral("Anulado sin Errores, se actualizaron 9 registros "));
+    EXPECT_EQ(filas, 0);
+    EXPECT_EQ(auditoria, (QStringList{QStringLiteral("E|000100000123A|0|DEMO|ORBELIAELIM"),
+                                      QStringLiteral("B|000100000123A|0|DEMO|Eliminado")}));
+    EXPECT_EQ(lineas.count('\n'), 2);
+    EXPECT_TRUE(lineas.endsWith("Registros Anulados 9 Usuario Sistema: DEMO\r\n")) << lineas.toStdString();
+}
+
 TEST_F(EliminacionTest, FamilyChecksStopBeforeAnythingIsLogged)
 {
     factura(QStringLiteral("000100000124A"), false);
@@ -407,7 +510,8 @@ TEST(EliminacionSentencias, OnlyAnNcEmptiesTheCreditNoteRowsAndOnlyAnFcTheMutual
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.tipo);
         const auto v = voucherpicker::LeerComprobante(QString::fromLatin1(c.tipo), QStringLiteral(" 1 "),
-                                                      QStringLiteral("123"), QStringLiteral("A"), QStringLiteral("7x"));
+                                                      QStringLiteral("123"), QStringLiteral("A"), QStringLiteral("7x"))
+                           .comprobante;
         EXPECT_EQ(v.id(), QStringLiteral("000100000123A"));
         EXPECT_EQ(v.complemento, 7);
         const QStringList s = voucherpicker::SentenciasEliminacion(v);
@@ -417,10 +521,15 @@ TEST(EliminacionSentencias, OnlyAnNcEmptiesTheCreditNoteRowsAndOnlyAnFcTheMutual
         }
         EXPECT_TRUE(s.first().endsWith(QLatin1String(" AND IdComplemento = 7")));
     }
+    // Not numbers: no voucher is named, the first field refused is said.
     EXPECT_EQ(voucherpicker::LeerComprobante(QStringLiteral("FC"), QStringLiteral("x1"), QStringLiteral("12a"),
                                              QStringLiteral("A"), QStringLiteral("-1"))
-                  .id(),
-              QStringLiteral("x112aA"));   // not numbers: kept as typed
+                  .campoRechazado,
+              QStringLiteral("SUC"));
+    EXPECT_EQ(voucherpicker::LeerComprobante(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("1.9"),
+                                             QStringLiteral("A"), QString())
+                  .campoRechazado,
+              QStringLiteral("NRO"));
     EXPECT_EQ(voucherpicker::FamiliaDe(QStringLiteral(" rmc ")), voucherpicker::Familia::Compras);
     EXPECT_EQ(voucherpicker::FamiliaDe(QStringLiteral("opg")), voucherpicker::Familia::Ventas);
 }

@@ -207,6 +207,15 @@ bool startsTrimmed(QStringView text, const QString &prefix)
     return text.startsWith(prefix, Qt::CaseInsensitive);
 }
 
+std::optional<QString> numeroTipeado(const QString &texto, int ancho)
+{
+    const QString t = Trim(texto);
+    if (t.isEmpty() || t.size() > ancho
+        || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    return t.rightJustified(ancho, QLatin1Char('0'));
+}
+
 QStringList Split(const QString &s, const QString &delimiter, int limit, CompareMethod method)
 {
     if (limit < -1) raise(ErrInvalidProcedureCall);

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vb {
 
@@ -57,6 +58,10 @@ QString ProperCase(const QString &text);
 // Whether `text`, without the blanks around it, begins with `prefix` (case-blind;
 // no copy of the text: type-ahead runs it over every row).
 bool startsTrimmed(QStringView text, const QString &prefix);
+// A number that names a row, typed by the user: "00000019" from "19" or " 19 "
+// (width 8), nothing from "1.9", "1,9", "1e1", "+1", "-1", "19a", an empty text
+// or more digits than the width holds. Never rounded into another row's number.
+std::optional<QString> numeroTipeado(const QString &texto, int ancho);
 
 // Split of an empty text gives an empty list; an empty delimiter gives the whole text.
 QStringList Split(const QString &s, const QString &delimiter = QStringLiteral(" "), int limit = -1,

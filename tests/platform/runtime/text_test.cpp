@@ -157,3 +157,23 @@ TEST(VbText, SameTextIgnoresLetterCaseOnly)
     for (const Case &c : cases)
         EXPECT_EQ(vb::sameText(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.same) << c.a << " / " << c.b;
 }
+
+TEST(VbText, ATypedNumberIsDigitsOnlyNeverAnotherRowsNumber)
+{
+    struct Case { const char *texto; const char *numero; };   // nullptr: refused
+    const Case cases[] = {
+        {"1", "00000001"},     {" 19 ", "00000019"}, {"00000019", "00000019"}, {"1.9", nullptr},
+        {"1,9", nullptr},      {"1e1", nullptr},     {"+1", nullptr},          {"-1", nullptr},
+        {"abc", nullptr},      {"", nullptr},        {"   ", nullptr},          {"19a", nullptr},
+        {"1 9", nullptr},      {"123456789", nullptr},
+        {"\xd9\xa1", nullptr},   // an Arabic-Indic one: a digit, not one of the ten
+    };
+    for (const Case &c : cases) {
+        const std::optional<QString> n = vb::numeroTipeado(QString::fromUtf8(c.texto), 8);
+        if (c.numero)
+            EXPECT_EQ(n, std::optional<QString>(QString::fromLatin1(c.numero))) << '"' << c.texto << '"';
+        else
+            EXPECT_FALSE(n.has_value()) << '"' << c.texto << '"';
+    }
+    EXPECT_EQ(vb::numeroTipeado(QStringLiteral("1"), 4), std::optional<QString>(QStringLiteral("0001")));
+}
