@@ -124,6 +124,10 @@ private:
     void CargaArticulos(ui::ListView *lista, int fila);
     void CargaSolicitudes(ui::ListView *lista, int fila);
     void LvwCab_ItemClick(int fila);
+    Fuentes lineasDeFila(int fila) const;
+    QString claveDeFila(int fila) const;
+    void LeerListasDeNuevo();
+    void SoltarSolicitudes();
     void ordenar(ui::ListView *lista, int &direccion, int columna);
 
     // selecting

@@ -77,7 +77,6 @@ Cotizacion FrmSolicitudAdmin::cotizacionMostrada() const
     c.nombre = lblProv_->text();
     c.fechaSQL = util.FechaHoraSQL(vb::fromQDate(QDate::currentDate()));
     c.ccosto = util.FormatoCodigo(Campo(QStringLiteral("CCOSTO"))->text(), 4);
-    c.porArticulo = optArticulos_->isChecked();
     for (int i = 0; i < lvwArt_->count(); ++i) {
         if (!lvwArt_->isChecked(i))
             continue;
@@ -85,7 +84,7 @@ Cotizacion FrmSolicitudAdmin::cotizacionMostrada() const
         l.idArticulo = util.FormatoCodigo(lvwArt_->text(i, 1), 25);
         l.descripcion = lvwArt_->text(i, 2);
         l.cantidadSQL = data::gDB().SQLValue(lvwArt_->text(i, 5), QStringLiteral("@")).toString();
-        l.solicitudes = lvwArt_->rowData(i).toStringList();
+        l.fuentes = lvwArt_->rowData(i).value<Fuentes>();
         c.lineas << l;
     }
     return c;
@@ -107,9 +106,16 @@ bool FrmSolicitudAdmin::cmdGuardar_Click()
                                   Campo(QStringLiteral("LETRA"))->text()};
     if (!CmnCptes)
         CmnCptes = std::make_unique<voucher::ClsCmnCptes>();
-    if (!GrabarCotizacion(cotizacionMostrada(), numero, !cargada_, *CmnCptes).grabada)
+    const ResultadoGrabacion r = GrabarCotizacion(cotizacionMostrada(), numero, !cargada_, *CmnCptes);
+    if (!r.cambiados.isEmpty()) {
+        // Nothing was written: the request is made again of the lines still open.
+        ui::MsgBox(MensajeLineasCambiadas(r.cambiados), ui::vbExclamation, QStringLiteral("Aviso al Usuario"));
+        LeerListasDeNuevo();
         return false;
-    CargaVista();
+    }
+    if (!r.grabada)
+        return false;
+    LeerListasDeNuevo();
     CargaPendientes();
     QuitaArticulosMarcados();
     LimpiaCabecera();
@@ -196,6 +202,8 @@ void FrmSolicitudAdmin::LvwPen_ItemCheck(int fila)
         lvwPen_->setChecked(fila, false);
         return;
     }
+    // The load ends the request being made: its requisition rows are let go.
+    SoltarSolicitudes();
     lstPro_->clear();
     InicializaArticulos();
     Campo(QStringLiteral("sucursal"))->setText(id.mid(0, 4));

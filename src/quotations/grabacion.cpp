@@ -12,6 +12,8 @@
 #include "session/ayudas.h"
 #include "voucher/cls_cmn_cptes.h"
 
+#include <algorithm>
+
 namespace quotations {
 
 namespace {
@@ -26,6 +28,24 @@ void fallaSiHayError(data::DB_Dll &db)
     const ado::Error e = errores.Item(0);
     errores.Clear();
     throw vb::VbError(e.Number, e.Description, e.Source);
+}
+
+Fuentes fuentes(const QString &sentencia)
+{
+    Fuentes out;
+    LeerFilas(sentencia, [&](const ado::RecordsetPtr &rs) {
+        FuenteLinea f;
+        f.nroSolicitud = Texto(rs, "NroSolicitud");
+        f.idArticulo = Texto(rs, "IdArticulo");
+        f.descripcion = Texto(rs, "Descripcion");
+        f.uniMedNula = rs->fields().Item(QStringLiteral("UniMed")).Value().isNull();
+        f.uniMed = Texto(rs, "UniMed");
+        f.lineas = rs->fields().Item(QStringLiteral("Lineas")).Value().toLong();
+        const vb::Variant cantidad = rs->fields().Item(QStringLiteral("Cantidad")).Value();
+        f.cantidad = cantidad.isNull() ? vb::Currency() : vb::CCur(cantidad);
+        out << f;
+    });
+    return out;
 }
 
 QList<CotizacionGuardada> cotizaciones(const QString &sentencia)
@@ -60,6 +80,20 @@ ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool 
             c.id = numero.id();
             for (const QString &s : SentenciasGrabacion(c))
                 db.cnn()->Execute(s);
+            QList<GrupoCambiado> cambiados;
+            for (const LineaCotizacion &l : c.lineas) {
+                for (const FuenteLinea &f : l.fuentes) {
+                    long tomadas = -1;
+                    db.cnn()->Execute(SentenciaTomaLineas(c.id, f), &tomadas);
+                    if (tomadas != f.lineas)
+                        cambiados << GrupoCambiado{f, std::max(0L, tomadas)};
+                }
+            }
+            if (!cambiados.isEmpty()) {
+                transaccion.deshacer();
+                return {false, QString(), cambiados};
+            }
+            db.cnn()->Execute(SentenciaBorraAuditoria(c.id));
             cmnCptes.ActualizaBuchon(QStringLiteral("SCOT"), c.id, QStringLiteral("0"), true, false, false);
             transaccion.confirmar();
             fallaSiHayError(db);
@@ -80,6 +114,30 @@ ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool 
                                                   sentencia, false, false);
     }
     return {true, c.id};
+}
+
+Fuentes LineasAbiertasDeSolicitud(const QString &nroSolicitud)
+{
+    return fuentes(SentenciaLineasAbiertasDeSolicitud(nroSolicitud));
+}
+
+Fuentes LineasAbiertasDeArticulo(const QString &idArticuloGuardado, const QString &descripcion, const QString &uniMed)
+{
+    return fuentes(SentenciaLineasAbiertasDeArticulo(idArticuloGuardado, descripcion, uniMed));
+}
+
+QString MensajeLineasCambiadas(const QList<GrupoCambiado> &cambiados)
+{
+    QString m = QStringLiteral("No se guardó la solicitud de cotización: otra estación de trabajo tomó (o agregó) "
+                               "líneas de las solicitudes de compra que incluía:");
+    for (const GrupoCambiado &g : cambiados) {
+        const FuenteLinea &f = g.fuente;
+        m += QStringLiteral("\r\nSolicitud %1, artículo %2, %3: ").arg(f.nroSolicitud, vb::Trim(f.idArticulo), f.descripcion);
+        m += g.tomadas < f.lineas
+                 ? QStringLiteral("otra estación tomó %1 de sus %2 líneas").arg(f.lineas - g.tomadas).arg(f.lineas)
+                 : QStringLiteral("tiene %1 líneas nuevas").arg(g.tomadas - f.lineas);
+    }
+    return m + QStringLiteral("\r\nLas listas se leyeron de nuevo: revise la solicitud y vuelva a guardarla.");
 }
 
 void AnularCotizacion(const QString &id) { data::gDB().cnn()->Execute(SentenciaAnulacion(id)); }

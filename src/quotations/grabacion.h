@@ -19,10 +19,24 @@ struct NumeroCotizacion {
     QString id() const { return sucursal + numero + letra; }
 };
 
+// A group of requisition lines whose count changed since the request was made:
+// the save found `tomadas` open lines where the group counted `fuente.lineas`.
+struct GrupoCambiado {
+    FuenteLinea fuente;
+    long tomadas = 0;
+};
+
 struct ResultadoGrabacion {
     bool grabada = false;
-    QString id;   // the id the request was saved under
+    QString id;                      // the id the request was saved under
+    QList<GrupoCambiado> cambiados;  // why a save was refused: nothing was written
 };
+
+// The open requisition lines a ticked row is made of, read now: those of one
+// requisition (the requester view), or those of one article, description and
+// unit (the article view; an empty unit stands for an empty or NULL one).
+Fuentes LineasAbiertasDeSolicitud(const QString &nroSolicitud);
+Fuentes LineasAbiertasDeArticulo(const QString &idArticuloGuardado, const QString &descripcion, const QString &uniMed);
 
 // Saves the request in one transaction of the shared connection: its header,
 // its lines, the requisition lines it takes and its audit row (written by
@@ -31,7 +45,14 @@ struct ResultadoGrabacion {
 // workstation takes it and a save that fails gives it back; a stored request
 // keeps `numero` and moves the book past it. A failure is rolled back before
 // the error contract asks; "Reintentar" runs the whole save again.
+// Each group of requisition lines a line is made of is taken whole or the save
+// is refused: when another workstation took some of its lines meanwhile (or
+// new ones came), everything is rolled back (no number taken, no audit row)
+// and `cambiados` names the groups.
 ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool nueva, voucher::ClsCmnCptes &cmnCptes);
+
+// The message that refuses a save whose requisition lines changed meanwhile.
+QString MensajeLineasCambiadas(const QList<GrupoCambiado> &cambiados);
 
 // Marks the stored request annulled; its lines and the requisition lines it
 // took stay as they are.

@@ -11,6 +11,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "quotations/articulos.h"
+#include "quotations/grabacion.h"
 #include "quotations/lectura.h"
 #include "quotations/sentencias.h"
 #include "session/ayudas.h"
@@ -34,27 +35,39 @@ QString cantidad(vb::Currency valor)
     return session::FmtMoneda(vb::Variant(valor).toString(), session::kDecimalesConfigurados, false);
 }
 
-vb::Currency valor(const QString &t) { return dorvzel2::gUtil().ValorMoneda(t); }
+// The groups of requisition lines a request's line is made of.
+void ponerFuentes(ui::ListView *art, int fila, const Fuentes &f)
+{
+    art->setText(fila, 5, cantidad(CantidadDe(f)));
+    art->setRowData(fila, QVariant::fromValue(f));
+}
 
-struct Anterior {
-    QString cantidad;
-    QStringList solicitudes;
-};
+Fuentes fuentesDe(const ui::ListView *art, int fila) { return art->rowData(fila).value<Fuentes>(); }
 
-// The request's line of an article and description taken out: its quantity
-// and the requisitions it came from (nothing when there is none).
-Anterior sacar(ui::ListView *art, const QString &codigo, const QString &descripcion)
+// The request's line of an article and description taken out: the groups of
+// requisition lines it was made of (nothing when there is none).
+Fuentes sacar(ui::ListView *art, const QString &codigo, const QString &descripcion)
 {
     const int n = art->count();
     for (int i = 0; i < n; ++i) {
         if (art->text(i, 1).compare(codigo, Qt::CaseInsensitive) == 0
             && art->text(i, 2).compare(descripcion, Qt::CaseInsensitive) == 0) {
-            Anterior a{art->text(i, 5), art->rowData(i).toStringList()};
+            const Fuentes f = fuentesDe(art, i);
             art->removeRow(i);
-            return a;
+            return f;
         }
     }
     return {};
+}
+
+// A request's line made of `f`, appended unchecked: its quantity is theirs.
+int agregarLinea(ui::ListView *art, const QString &codigo, const QString &descripcion, const Fuentes &f)
+{
+    const int r = art->addRow();
+    art->setText(r, 1, codigo);
+    art->setText(r, 2, descripcion);
+    ponerFuentes(art, r, f);
+    return r;
 }
 
 } // namespace
@@ -202,6 +215,27 @@ void FrmSolicitudAdmin::InicializaArticulos()
         lvwArt_->addColumn(QString::fromUtf8(titulo), ancho);
 }
 
+// The open requisition lines a row of the upper list stands for, read now.
+Fuentes FrmSolicitudAdmin::lineasDeFila(int fila) const
+{
+    if (optArticulos_->isChecked())
+        return LineasAbiertasDeArticulo(CodigoGuardado(lvwCab_->text(fila, 1)), lvwCab_->text(fila, 2),
+                                        lvwCab_->text(fila, 6));
+    return LineasAbiertasDeSolicitud(lvwCab_->text(fila, 6));
+}
+
+// What names a row of the upper list across a reload: the article, its
+// description and unit, or the requisition.
+QString FrmSolicitudAdmin::claveDeFila(int fila) const
+{
+    if (optArticulos_->isChecked())
+        return lvwCab_->text(fila, 1) + QChar(0x1F) + lvwCab_->text(fila, 2) + QChar(0x1F) + lvwCab_->text(fila, 6);
+    return lvwCab_->text(fila, 6);
+}
+
+// A ticked row adds the open lines it stands for to the request; an unticked
+// one takes them out. A line's quantity is always the sum of the groups it is
+// made of, so a group is never counted twice.
 void FrmSolicitudAdmin::LvwCab_ItemCheck(int fila)
 {
     const bool tildada = lvwCab_->isChecked(fila);
@@ -210,65 +244,143 @@ void FrmSolicitudAdmin::LvwCab_ItemCheck(int fila)
     if (tildada) {
         optUsuarios_->setEnabled(optUsuarios_->isChecked());
         optArticulos_->setEnabled(optArticulos_->isChecked());
+        const Fuentes abiertas = lineasDeFila(fila);
         if (porArticulo) {
             const QString codigo = lvwCab_->text(fila, 1);
-            const Anterior a = sacar(lvwArt_, codigo, lvwCab_->text(fila, 2));
-            const int r = lvwArt_->addRow();
-            for (int c = 1; c <= 4; ++c)
-                lvwArt_->setText(r, c, lvwCab_->text(fila, c));
-            lvwArt_->setText(r, 5, cantidad(valor(lvwCab_->text(fila, 5)) + valor(a.cantidad)));
+            const QString descripcion = lvwCab_->text(fila, 2);
+            const Fuentes f = UnirFuentes(sacar(lvwArt_, codigo, descripcion), abiertas);
+            if (!f.isEmpty()) {
+                const int r = agregarLinea(lvwArt_, codigo, descripcion, f);
+                for (int c = 3; c <= 4; ++c)
+                    lvwArt_->setText(r, c, lvwCab_->text(fila, c));
+            }
             AgregaProveedor(ProveedorDe(codigo));
             return;
         }
-        const QString nro = lvwCab_->text(fila, 6);
         const int n = lvwDet_->count();
         for (int d = 0; d < n; ++d) {
             const QString codigo = lvwDet_->text(d, 1);
-            const Anterior a = sacar(lvwArt_, codigo, lvwDet_->text(d, 2));
-            const int r = lvwArt_->addRow();
-            lvwArt_->setText(r, 1, codigo);
-            lvwArt_->setText(r, 2, lvwDet_->text(d, 2));
-            lvwArt_->setText(r, 5, cantidad(valor(lvwDet_->text(d, 5)) + valor(a.cantidad)));
-            lvwArt_->setText(r, 6, lvwDet_->text(d, 6));
-            QStringList solicitudes = a.solicitudes;
-            if (!solicitudes.contains(nro))
-                solicitudes << nro;
-            lvwArt_->setRowData(r, solicitudes);
-            if (const auto datos = BuscarDatosArticulo(codigo)) {
-                lvwArt_->setText(r, 4, datos->presentacion);
-                lvwArt_->setText(r, 3, datos->marca);
+            const QString descripcion = lvwDet_->text(d, 2);
+            const QString unidad = lvwDet_->text(d, 6);
+            Fuentes delDetalle;
+            for (const FuenteLinea &f : abiertas)
+                if (f.deLinea(codigo, descripcion) && f.uniMed == unidad)
+                    delDetalle << f;
+            const Fuentes f = UnirFuentes(sacar(lvwArt_, codigo, descripcion), delDetalle);
+            if (!f.isEmpty()) {
+                const int r = agregarLinea(lvwArt_, codigo, descripcion, f);
+                lvwArt_->setText(r, 6, unidad);
+                if (const auto datos = BuscarDatosArticulo(codigo)) {
+                    lvwArt_->setText(r, 4, datos->presentacion);
+                    lvwArt_->setText(r, 3, datos->marca);
+                }
             }
             AgregaProveedor(ProveedorDe(codigo));
             ui::DoEvents();
         }
         return;
     }
+    // Unticked: the line keeps the groups of the rows still ticked, without
+    // brand, presentation and unit.
+    const auto quitar = [&](const QString &codigo, const QString &descripcion, const auto &delaFila) {
+        Fuentes quedan;
+        for (const FuenteLinea &f : sacar(lvwArt_, codigo, descripcion))
+            if (!delaFila(f))
+                quedan << f;
+        if (quedan.isEmpty())
+            return;
+        agregarLinea(lvwArt_, codigo, descripcion, quedan);
+        AgregaProveedor(ProveedorDe(codigo));
+    };
     if (porArticulo) {
-        sacar(lvwArt_, lvwCab_->text(fila, 1), lvwCab_->text(fila, 2));
+        const QString unidad = lvwCab_->text(fila, 6);
+        quitar(lvwCab_->text(fila, 1), lvwCab_->text(fila, 2), [&](const FuenteLinea &f) { return f.uniMed == unidad; });
         ColumnasSolicitudes(lvwDet_);
     } else {
         const QString nro = lvwCab_->text(fila, 6);
         const int n = lvwDet_->count();
-        for (int d = 0; d < n; ++d) {
-            const QString codigo = lvwDet_->text(d, 1);
-            const Anterior a = sacar(lvwArt_, codigo, lvwDet_->text(d, 2));
-            const vb::Currency resto = valor(a.cantidad) - valor(lvwDet_->text(d, 5));
-            if (!(resto > vb::Currency()))
-                continue;
-            const int r = lvwArt_->addRow();
-            lvwArt_->setText(r, 1, codigo);
-            lvwArt_->setText(r, 2, lvwDet_->text(d, 2));
-            lvwArt_->setText(r, 5, cantidad(resto));
-            QStringList solicitudes = a.solicitudes;
-            solicitudes.removeAll(nro);
-            lvwArt_->setRowData(r, solicitudes);
-            AgregaProveedor(ProveedorDe(codigo));
-        }
+        for (int d = 0; d < n; ++d)
+            quitar(lvwDet_->text(d, 1), lvwDet_->text(d, 2), [&](const FuenteLinea &f) { return f.nroSolicitud == nro; });
         ColumnasArticulos(lvwDet_);
     }
     for (int i = 0; i < lvwCab_->count(); ++i)
         if (lvwCab_->isChecked(i))
             return;
+    optArticulos_->setEnabled(true);
+    optUsuarios_->setEnabled(true);
+    lblDet_->setText(kDetalle);
+}
+
+// The lists read again with the rows still open ticked as they were, and the
+// request's lines made again from the lines those rows stand for now: lines
+// taken meanwhile (by this save or another workstation) leave, and nothing is
+// counted twice. The lines keep their place and their check marks.
+void FrmSolicitudAdmin::LeerListasDeNuevo()
+{
+    QStringList tildadas;
+    for (int i = 0; i < lvwCab_->count(); ++i)
+        if (lvwCab_->isChecked(i))
+            tildadas << claveDeFila(i);
+    CargaVista();
+    Fuentes abiertas;
+    bool alguna = false;
+    for (int i = 0; i < lvwCab_->count(); ++i) {
+        if (!tildadas.contains(claveDeFila(i)))
+            continue;
+        lvwCab_->setChecked(i, true);
+        alguna = true;
+        abiertas = UnirFuentes(abiertas, lineasDeFila(i));
+    }
+    // While rows are ticked the view cannot change.
+    if (alguna) {
+        optUsuarios_->setEnabled(optUsuarios_->isChecked());
+        optArticulos_->setEnabled(optArticulos_->isChecked());
+    }
+    // A stored request loaded in the editor has lines of its own.
+    if (cargada_)
+        return;
+    for (int r = lvwArt_->count() - 1; r >= 0; --r) {
+        Fuentes f;
+        for (const FuenteLinea &x : abiertas)
+            if (x.deLinea(lvwArt_->text(r, 1), lvwArt_->text(r, 2)))
+                f << x;
+        if (f.isEmpty()) {
+            lvwArt_->removeRow(r);
+            continue;
+        }
+        ponerFuentes(lvwArt_, r, f);
+        abiertas = QuitarFuentes(abiertas, f);
+    }
+    // Lines that came to a ticked requisition meanwhile join the request.
+    while (!abiertas.isEmpty()) {
+        const FuenteLinea primera = abiertas.first();
+        const QString codigo = vb::Trim(primera.idArticulo);
+        Fuentes f;
+        for (const FuenteLinea &x : abiertas)
+            if (x.deLinea(codigo, primera.descripcion))
+                f << x;
+        abiertas = QuitarFuentes(abiertas, f);
+        const int r = agregarLinea(lvwArt_, codigo, primera.descripcion, f);
+        if (!optArticulos_->isChecked())
+            lvwArt_->setText(r, 6, primera.uniMed);
+        if (const auto datos = BuscarDatosArticulo(codigo)) {
+            lvwArt_->setText(r, 4, datos->presentacion);
+            lvwArt_->setText(r, 3, datos->marca);
+        }
+        AgregaProveedor(ProveedorDe(codigo));
+    }
+}
+
+// The requisition rows unticked and their detail emptied: the request in the
+// editor is no longer made of them.
+void FrmSolicitudAdmin::SoltarSolicitudes()
+{
+    for (int i = 0; i < lvwCab_->count(); ++i)
+        lvwCab_->setChecked(i, false);
+    if (optArticulos_->isChecked())
+        ColumnasSolicitudes(lvwDet_);
+    else
+        ColumnasArticulos(lvwDet_);
     optArticulos_->setEnabled(true);
     optUsuarios_->setEnabled(true);
     lblDet_->setText(kDetalle);

@@ -94,22 +94,41 @@ QStringList SentenciasGrabacion(const Cotizacion &c)
                             "VALUES('SCOT',")
                  + id + QLatin1Char(',') + cuenta + QLatin1Char(',') + LiteralSQL(l.idArticulo) + QLatin1Char(',')
                  + LiteralSQL(l.descripcion.left(99)) + QLatin1Char(',') + l.cantidadSQL + QLatin1Char(')');
-    for (const LineaCotizacion &l : c.lineas) {
-        const QString toma = QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = ") + id;
-        const QString articulo = QStringLiteral(" IDARTICULO = ") + LiteralSQL(l.idArticulo)
-                                 + QStringLiteral(" AND DESCRIPCION = ") + LiteralSQL(l.descripcion)
-                                 + QStringLiteral(" AND ESTADO = 1");
-        if (c.porArticulo) {
-            s << toma + QStringLiteral(" WHERE") + articulo;
-            continue;
-        }
-        // By requester: the open lines of the requisitions the line came from,
-        // never the requester's others.
-        for (const QString &nro : l.solicitudes)
-            s << toma + QStringLiteral(" WHERE NROSOLICITUD = ") + LiteralSQL(nro) + QStringLiteral(" AND") + articulo;
-    }
-    s << SentenciaBorraAuditoria(c.id);
     return s;
+}
+
+QString SentenciaTomaLineas(const QString &id, const FuenteLinea &f)
+{
+    return QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = ") + LiteralSQL(id)
+           + QStringLiteral(" WHERE NROSOLICITUD = ") + LiteralSQL(f.nroSolicitud) + QStringLiteral(" AND IDARTICULO = ")
+           + LiteralSQL(f.idArticulo) + QStringLiteral(" AND DESCRIPCION = ") + LiteralSQL(f.descripcion)
+           + (f.uniMedNula ? QStringLiteral(" AND UNIMED IS NULL") : QStringLiteral(" AND UNIMED = ") + LiteralSQL(f.uniMed))
+           + QStringLiteral(" AND ESTADO = 1");
+}
+
+namespace {
+
+QString lineasAbiertas(const QString &condicion)
+{
+    return QStringLiteral("SELECT NroSolicitud, IdArticulo, Descripcion, UniMed, COUNT(*) AS Lineas, SUM(Cantidad) AS "
+                          "Cantidad FROM SolicitudCpraDet WHERE Estado = 1 AND ")
+           + condicion + QStringLiteral(" GROUP BY NroSolicitud, IdArticulo, Descripcion, UniMed");
+}
+
+} // namespace
+
+QString SentenciaLineasAbiertasDeSolicitud(const QString &nroSolicitud)
+{
+    return lineasAbiertas(QStringLiteral("NroSolicitud = ") + LiteralSQL(nroSolicitud));
+}
+
+QString SentenciaLineasAbiertasDeArticulo(const QString &idArticuloGuardado, const QString &descripcion,
+                                          const QString &uniMed)
+{
+    return lineasAbiertas(QStringLiteral("IdArticulo = ") + LiteralSQL(idArticuloGuardado)
+                          + QStringLiteral(" AND Descripcion = ") + LiteralSQL(descripcion)
+                          + (uniMed.isEmpty() ? QStringLiteral(" AND (UniMed IS NULL OR UniMed = '')")
+                                              : QStringLiteral(" AND UniMed = ") + LiteralSQL(uniMed)));
 }
 
 QString SentenciaBorraAuditoria(const QString &id)

@@ -1,6 +1,8 @@
 #pragma once
 // The statements and texts of the requests-for-quotation window, built alone:
 // every text value enters as one literal (data::LiteralSQL), numbers unquoted.
+#include "quotations/fuentes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,13 +29,22 @@ QString SentenciaAnuladas();
 // quantities summed.
 QString SentenciaLineasCotizacion(const QString &id);
 
+// The open lines a request's line can be made of, one row per requisition,
+// article, description and unit with the lines counted ("Lineas") and their
+// quantity summed ("Cantidad"): those of one requisition (the requester view's
+// row), or those of one article, description and unit in every requisition (the
+// article view's row; an empty unit stands for a unit that is empty or NULL).
+QString SentenciaLineasAbiertasDeSolicitud(const QString &nroSolicitud);
+QString SentenciaLineasAbiertasDeArticulo(const QString &idArticuloGuardado, const QString &descripcion,
+                                          const QString &uniMed);
+
 // What one save writes: the request's header, its lines and the requisition
 // lines it takes.
 struct LineaCotizacion {
     QString idArticulo;     // stored form (25 wide)
     QString descripcion;    // whole, as the list shows it
     QString cantidadSQL;    // the quantity as an SQL number
-    QStringList solicitudes;// requester view: the requisitions the line came from
+    Fuentes fuentes;        // the requisition lines it is made of
 };
 struct Cotizacion {
     QString id;
@@ -42,11 +53,13 @@ struct Cotizacion {
     QString fechaSQL;       // a date literal
     QString ccosto;         // stored form (4 wide)
     QList<LineaCotizacion> lineas;
-    bool porArticulo = true;
 };
-// The statements between BEGIN and COMMIT, in order (the audit row is the
-// voucher object's and comes after them).
+// The header and the lines, in order: the statements after BEGIN that come
+// before the requisition lines are taken.
 QStringList SentenciasGrabacion(const Cotizacion &c);
+// Takes the open lines of one group for the request: as many rows as the group
+// counted change when no other workstation took any of them meanwhile.
+QString SentenciaTomaLineas(const QString &id, const FuenteLinea &f);
 QString SentenciaBorraAuditoria(const QString &id);
 QString SentenciaAnulacion(const QString &id);
 

@@ -1,5 +1,6 @@
-// Two workstations saving new requests at once never take one number, and a
-// save killed at any point leaves the request whole or absent.
+// Two workstations saving new requests at once never take one number nor one
+// requisition line, and a save killed at any point leaves the request whole or
+// absent.
 #include "quotations/quotations_fixture.h"
 
 #include <QProcess>
@@ -93,4 +94,40 @@ TEST_F(ConcurrenciaTest, AKilledSaveLeavesTheRequestWholeOrAbsent)
     ASSERT_NO_FATAL_FAILURE(reabrir());
     EXPECT_GE(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE TC = 'SCOT'")), 4);
     todoOnada();
+}
+
+// Two workstations saving requests over the same open lines at once, twice:
+// every line goes into exactly one request, no request is saved without the
+// line it was made of, and every save that lost its line to the other was
+// refused with its message and left nothing (no number, no audit row).
+TEST_F(ConcurrenciaTest, TwoProgramsSavingOverTheSameLinesNeverMakeARequestThatTookNothing)
+{
+    libro(1);
+    int rechazadas = 0;
+    for (const char *prefijo : {"0003-", "0004-"}) {
+        SCOPED_TRACE(prefijo);
+        const QString p = QString::fromLatin1(prefijo);
+        lineas(p.left(4), 40);
+        const long antes = cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE TC = 'SCOT'"));
+        const long libroAntes = cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'"));
+        cerrarBase();
+        QProcess a, b;
+        a.start(QStringLiteral(GRABAR_HIJO), argumentos(p));
+        b.start(QStringLiteral(GRABAR_HIJO), argumentos(p));
+        ASSERT_TRUE(a.waitForStarted() && b.waitForStarted());
+        ASSERT_TRUE(a.waitForFinished(240000));
+        ASSERT_TRUE(b.waitForFinished(240000));
+        EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+        EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+        const QByteArray salida = a.readAllStandardOutput() + b.readAllStandardOutput();
+        ASSERT_NO_FATAL_FAILURE(reabrir());
+        EXPECT_EQ(salida.count("GUARDADA"), 40);
+        rechazadas += int(salida.count("RECHAZADA"));
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE TC = 'SCOT'")) - antes, 40);
+        // A refused save gave its number back: the book moved once per request.
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")) - libroAntes, 40);
+        todoOnada();
+    }
+    RecordProperty("refused", rechazadas);
 }

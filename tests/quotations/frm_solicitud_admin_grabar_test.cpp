@@ -23,7 +23,208 @@ protected:
         const qsizetype i = trace.lastIndexOf(inicio);
         return i < 0 ? QStringList() : trace.mid(i);
     }
+
+    // "code|description" -> quantity.
+    using Cantidades = QMap<QString, double>;
+    Cantidades leer(const QString &consulta)
+    {
+        Cantidades out;
+        ado::RecordsetPtr rs = data::gDB().cnn()->Execute(consulta);
+        for (; !rs->EOF(); rs->MoveNext())
+            out[rs->fields().Item(0).Value().toString().trimmed() + QLatin1Char('|') + rs->fields().Item(1).Value().toString()] +=
+                rs->fields().Item(2).Value().toDouble();
+        return out;
+    }
+    // The request's lines as the editor shows them.
+    Cantidades enLaSolicitud()
+    {
+        Cantidades out;
+        for (int i = 0; i < w().LvwArt()->count(); ++i)
+            out[w().LvwArt()->text(i, 1) + QLatin1Char('|') + w().LvwArt()->text(i, 2)] +=
+                QString(w().LvwArt()->text(i, 5)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        return out;
+    }
+    // The open requisition lines of the rows ticked now, summed per article.
+    Cantidades tildadasAhora()
+    {
+        ui::ListView *cab = w().LvwCab();
+        Cantidades out;
+        for (int i = 0; i < cab->count(); ++i) {
+            if (!cab->isChecked(i))
+                continue;
+            const QString condicion =
+                w().optArticulos()->isChecked()
+                    ? QStringLiteral("IdArticulo = %1 AND Descripcion = %2 AND IFNULL(UniMed, '') = %3")
+                          .arg(lit(guardado(cab->text(i, 1))), lit(cab->text(i, 2)), lit(cab->text(i, 6)))
+                    : QStringLiteral("NroSolicitud = %1").arg(lit(cab->text(i, 6)));
+            const Cantidades f = leer(QStringLiteral("SELECT IdArticulo, Descripcion, Cantidad FROM SolicitudCpraDet "
+                                                     "WHERE Estado = 1 AND ") + condicion);
+            for (auto it = f.begin(); it != f.end(); ++it)
+                out[it.key()] += it.value();
+        }
+        return out;
+    }
+    // Every pending request asks exactly what the requisition lines it took hold.
+    void cadaSolicitudCuadra()
+    {
+        for (const QString &id :
+             columna(QStringLiteral("SELECT IDCOMPROBANTE FROM C_MV_CPTE WHERE TC = 'SCOT' AND ANULADA = 0"))) {
+            SCOPED_TRACE(id.toStdString());
+            EXPECT_EQ(leer(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, CANTIDAD FROM C_MV_CPTEINSUMOS WHERE TC = "
+                                          "'SCOT' AND IDCOMPROBANTE = %1").arg(lit(id))),
+                      leer(QStringLiteral("SELECT IdArticulo, Descripcion, Cantidad FROM SolicitudCpraDet WHERE Estado = 0 "
+                                          "AND SCOT = %1").arg(lit(id))));
+        }
+    }
+    // Two requisitions asking for Tornillo: JUAN's 4 and ANA's 5.
+    void juanYAnaPidenTornillos()
+    {
+        solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+        solicitud(QStringLiteral("000100000002X"), QStringLiteral("ANA"));
+        linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 4);
+        linea(QStringLiteral("000100000002X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 5);
+    }
+    // The user ticks every row of the upper list that is not ticked.
+    void tildarLasQueQuedan()
+    {
+        for (int i = 0; i < w().LvwCab()->count(); ++i)
+            if (!w().LvwCab()->isChecked(i))
+                tildar(w().LvwCab(), i);
+    }
+    void guardarPara(const QString &cuenta)
+    {
+        w().SSTab1()->setCurrentIndex(1);
+        escribir(w().Campo(QStringLiteral("cuenta")), cuenta);
+        scripted.clearRecords();
+        clic(w().cmdGuardar());
+        ASSERT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
+        w().SSTab1()->setCurrentIndex(0);
+    }
 };
+
+// Requester view: two requisitions that both ask for Tuerca, a request for one
+// provider's articles, then the rest ticked again for the other's.
+TEST_F(GrabacionTest, RequesterViewARequestAsksExactlyWhatItsTickedRequisitionsHold)
+{
+    libro(1);
+    articulo(QStringLiteral("C4"), QStringLiteral("PROV2"), QStringLiteral("   2"));
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("COMPRAS2"));
+    solicitud(QStringLiteral("000100000002X"), QStringLiteral("SUPERVISOR"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("B2"), QStringLiteral("Tuerca"), 7);
+    linea(QStringLiteral("000100000001X"), QStringLiteral("C4"), QStringLiteral("Arandela"), 5);
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 3);
+    linea(QStringLiteral("000100000002X"), QStringLiteral("B2"), QStringLiteral("Tuerca"), 7);
+    linea(QStringLiteral("000100000002X"), QStringLiteral("33"), QStringLiteral("Clavo"), 2);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    clic(w().optUsuarios());
+    tildarLasQueQuedan();
+    EXPECT_EQ(enLaSolicitud(), tildadasAhora());
+    ASSERT_NO_FATAL_FAILURE(guardarPara(QStringLiteral("PROV1")));
+    // Both requisitions still have open lines: the request is what they hold now.
+    ASSERT_EQ(w().LvwCab()->count(), 2);
+    EXPECT_EQ(enLaSolicitud(), (Cantidades{{"B2|Tuerca", 14}, {"C4|Arandela", 5}}));
+    EXPECT_EQ(enLaSolicitud(), tildadasAhora());
+    tildarLasQueQuedan();
+    EXPECT_EQ(enLaSolicitud(), tildadasAhora());
+    // Let go and ticked again, a requisition counts once.
+    const int compras2 = filaDe(w().LvwCab(), 1, QStringLiteral("COMPRAS2"));
+    tildar(w().LvwCab(), compras2);
+    EXPECT_EQ(enLaSolicitud(), (Cantidades{{"B2|Tuerca", 7}}));
+    tildar(w().LvwCab(), compras2);
+    EXPECT_EQ(enLaSolicitud(), (Cantidades{{"B2|Tuerca", 14}, {"C4|Arandela", 5}}));
+    ASSERT_NO_FATAL_FAILURE(guardarPara(QStringLiteral("PROV2")));
+    EXPECT_EQ(w().LvwArt()->count(), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE TC = 'SCOT'")), 2);
+    cadaSolicitudCuadra();
+}
+
+// Article view: one article in two requisitions, a request for one provider,
+// then the article left ticked again for the other.
+TEST_F(GrabacionTest, ArticleViewARequestAsksExactlyWhatItsTickedRowsHold)
+{
+    libro(1);
+    juanYAnaPidenTornillos();
+    linea(QStringLiteral("000100000001X"), QStringLiteral("B2"), QStringLiteral("Tuerca"), 6);
+    linea(QStringLiteral("000100000002X"), QStringLiteral("B2"), QStringLiteral("Tuerca"), 1);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    tildarLasQueQuedan();
+    EXPECT_EQ(enLaSolicitud(), (Cantidades{{"A1|Tornillo", 9}, {"B2|Tuerca", 7}}));
+    ASSERT_NO_FATAL_FAILURE(guardarPara(QStringLiteral("PROV1")));
+    EXPECT_EQ(enLaSolicitud(), (Cantidades{{"B2|Tuerca", 7}}));
+    tildarLasQueQuedan();
+    EXPECT_EQ(enLaSolicitud(), tildadasAhora());
+    ASSERT_NO_FATAL_FAILURE(guardarPara(QStringLiteral("PROV2")));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 0);
+    cadaSolicitudCuadra();
+}
+
+// A load of a stored request ends the request being made; after its annul the
+// editor asks for nothing until rows are ticked, and then for exactly them.
+TEST_F(GrabacionTest, AfterALoadAndAnAnnulTheRequestIsMadeOfTheRowsTickedNow)
+{
+    libro(20);
+    cotizacion(QStringLiteral("000100000007X"), QStringLiteral("PROV1"), {{"33", "Clavo", 2}});
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 4);
+    linea(QStringLiteral("000100000001X"), QStringLiteral("B2"), QStringLiteral("Tuerca"), 6);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    clic(w().optUsuarios());
+    tildarLasQueQuedan();
+    ASSERT_EQ(enLaSolicitud(), (Cantidades{{"A1|Tornillo", 4}, {"B2|Tuerca", 6}}));
+
+    w().SSTab1()->setCurrentIndex(1);
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    tildar(w().LvwPen(), 0);
+    EXPECT_FALSE(w().LvwCab()->isChecked(0));
+    EXPECT_EQ(enLaSolicitud(), (Cantidades{{guardado("33") + "|Clavo", 2}}));
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    clic(w().cmdAnular());
+    EXPECT_EQ(w().LvwArt()->count(), 0);
+    EXPECT_EQ(enLaSolicitud(), tildadasAhora());
+    EXPECT_TRUE(w().optArticulos()->isEnabled());
+
+    w().SSTab1()->setCurrentIndex(0);
+    tildar(w().LvwCab(), 0);
+    EXPECT_EQ(enLaSolicitud(), (Cantidades{{"A1|Tornillo", 4}, {"B2|Tuerca", 6}}));
+    ASSERT_NO_FATAL_FAILURE(guardarPara(QStringLiteral("PROV1")));
+    EXPECT_EQ(enLaSolicitud(), tildadasAhora());
+    cadaSolicitudCuadra();
+}
+
+// Another workstation takes one of the lines a request is made of before it is
+// saved: nothing is written, the box names the line, and the lists and the
+// request are read again; a second save takes what is left.
+TEST_F(GrabacionTest, ASaveOverLinesAnotherWorkstationTookIsRefusedAndReadAgain)
+{
+    libro(5);
+    juanYAnaPidenTornillos();
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    tildarLasQueQuedan();
+    w().SSTab1()->setCurrentIndex(1);
+    escribir(w().Campo(QStringLiteral("cuenta")), QStringLiteral("PROV1"));
+    ASSERT_EQ(enLaSolicitud(), (Cantidades{{"A1|Tornillo", 9}}));
+    sql(QStringLiteral("UPDATE SolicitudCpraDet SET Estado = 0, SCOT = '000900000001X' WHERE NroSolicitud = '000100000002X'"));
+    scripted.clearRecords();
+    clic(w().cmdGuardar());
+    ASSERT_EQ(textos().size(), 1);
+    EXPECT_TRUE(textos().first().startsWith(QStringLiteral("No se guardó la solicitud de cotización")));
+    EXPECT_TRUE(textos().first().contains(QStringLiteral("Solicitud 000100000002X, artículo A1, Tornillo: otra estación "
+                                                         "tomó 1 de sus 1 líneas")))
+        << textos().first().toStdString();
+    nadaGuardado(5);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 1);
+    // Read again: the request holds the line left, still chosen, under the same header.
+    EXPECT_EQ(enLaSolicitud(), (Cantidades{{"A1|Tornillo", 4}}));
+    EXPECT_TRUE(w().LvwArt()->isChecked(0));
+    EXPECT_EQ(w().Campo(QStringLiteral("cuenta"))->text(), QStringLiteral("PROV1"));
+    scripted.clearRecords();
+    clic(w().cmdGuardar());
+    ASSERT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(columna(QStringLiteral("SELECT IDCOMPROBANTE FROM C_MV_CPTE WHERE TC = 'SCOT'")), QStringList{"000100000005X"});
+    cadaSolicitudCuadra();
+}
+
 
 TEST_F(GrabacionTest, SaveWritesThePartsStatementsUnderTheTakenNumber)
 {
@@ -58,8 +259,8 @@ TEST_F(GrabacionTest, SaveWritesThePartsStatementsUnderTheTakenNumber)
         QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC,IDCOMPROBANTE,CUENTA,IDARTICULO,DESCRIPCION,CANTIDAD) "
                        "VALUES('SCOT','%1','PROV1',%2,%3,3)")
             .arg(id, a1, lit(larga.left(99))),
-        QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = '%1' WHERE IDARTICULO = %2 AND DESCRIPCION = %3 "
-                       "AND ESTADO = 1")
+        QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = '%1' WHERE NROSOLICITUD = '000100000001X' AND "
+                       "IDARTICULO = %2 AND DESCRIPCION = %3 AND UNIMED = 'UN' AND ESTADO = 1")
             .arg(id, a1, lit(larga)),
         QStringLiteral("DELETE V_MV_CPTEACCIONES WHERE TC = 'SCOT' AND IDCOMPROBANTE = '%1'").arg(id),
         QStringLiteral("COMMIT TRANSACTION"),
@@ -70,12 +271,19 @@ TEST_F(GrabacionTest, SaveWritesThePartsStatementsUnderTheTakenNumber)
         EXPECT_GT(i, previa) << s.toStdString();
         previa = std::max(previa, i);
     }
-    // The other article's line is taken too, before the audit row.
-    const int clavo = en(QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = '%1' WHERE IDARTICULO = %2 AND DESCRIPCION = "
-                       "'Clavo O''Neil' AND ESTADO = 1")
-            .arg(id, lit(guardado(QStringLiteral("33")))));
-    EXPECT_GT(clavo, 0);
-    EXPECT_LT(clavo, en(esperadas[4]));
+    // The ordered requisition's line of the same article and the other
+    // article's line are taken too, each group by itself, before the audit row.
+    for (const QString &toma :
+         {QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = '%1' WHERE NROSOLICITUD = '000100000002X' AND "
+                         "IDARTICULO = %2 AND DESCRIPCION = %3 AND UNIMED = 'UN' AND ESTADO = 1")
+              .arg(id, a1, lit(larga)),
+          QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = '%1' WHERE NROSOLICITUD = '000100000001X' AND "
+                         "IDARTICULO = %2 AND DESCRIPCION = 'Clavo O''Neil' AND UNIMED = 'UN' AND ESTADO = 1")
+              .arg(id, lit(guardado(QStringLiteral("33"))))}) {
+        const int i = en(toma);
+        EXPECT_GT(i, 0) << toma.toStdString();
+        EXPECT_LT(i, en(esperadas[4]));
+    }
     EXPECT_TRUE(std::any_of(t.begin(), t.end(), [&](const QString &s) {
         return s.startsWith(QStringLiteral("INSERT INTO C_MV_CPTE (TC,IDCOMPROBANTE,CUENTA,NOMBRE,FECHA,CCOSTO) VALUES "
                                            "('SCOT','000100000008X','PROV1','Proveedor Uno',CONVERT(datetime, '"));
@@ -120,13 +328,8 @@ TEST_F(GrabacionTest, NothingTickedOrAFailingLineWritesNothing)
     EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("disco lleno")));
     EXPECT_EQ(trace.last(), QStringLiteral("ROLLBACK TRANSACTION"));
     EXPECT_EQ(trace.count(QStringLiteral("ROLLBACK TRANSACTION")), 1);
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE TC = 'SCOT'")), 0);
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), 0);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 1);
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 1);
-    // No transaction is left open: one begun now commits alone.
-    EXPECT_NO_THROW(data::gDB().cnn()->Execute(QStringLiteral("BEGIN TRANSACTION")));
-    EXPECT_NO_THROW(data::gDB().cnn()->Execute(QStringLiteral("COMMIT TRANSACTION")));
+    nadaGuardado(1);
     EXPECT_EQ(w().LvwArt()->count(), 1);
 
 }
@@ -137,22 +340,9 @@ TEST_F(GrabacionTest, AFailureRetriedRunsTheWholeSaveAgain)
     solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
     linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
     ASSERT_NO_FATAL_FAILURE(prepararPorArticulo(QStringLiteral("PROV1")));
-    sqlDirecto(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON C_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'bloqueo'); END"));
-    scripted.pushMsgBoxAnswer(ui::vbRetry);
-    // The cause is gone before the second round begins: the retry succeeds.
-    int n = 0;
-    trace.clear();
-    ado::setStatementTrace([&](const QString &s) {
-        trace << s;
-        if (s == QLatin1String("BEGIN TRANSACTION") && n++ == 1)
-            sqlDirecto(QStringLiteral("DROP TRIGGER falla"));
-    });
+    fallaHastaElReintento();
     clic(w().cmdGuardar());
-    EXPECT_EQ(boxes().size(), 1);
-    EXPECT_EQ(trace.count(QStringLiteral("BEGIN TRANSACTION")), 2);
-    EXPECT_EQ(columna(QStringLiteral("SELECT IDCOMPROBANTE FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT'")),
-              QStringList{"000100000003X"});
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 4);
+    grabadaAlReintentar(QStringLiteral("000100000003X"), 4);
 }
 
 TEST_F(GrabacionTest, RequesterViewTakesOnlyTheTickedRequisitionsLines)
@@ -187,10 +377,11 @@ TEST_F(GrabacionTest, RequesterViewSecondRequestFromTheRowsLeftTakesTheirLines)
     w().SSTab1()->setCurrentIndex(1);
     escribir(w().Campo(QStringLiteral("cuenta")), QStringLiteral("PROV1"));
     clic(w().cmdGuardar());
-    // The save read the lists again: no requisition row is ticked now, and the
-    // Tuerca row left in the request still takes its requisition's line.
+    // The save read the lists again: the requisition, whose Tuerca line is still
+    // open, stays ticked, and the Tuerca row left in the request is made of
+    // that line and takes it.
     ASSERT_EQ(filas(w().LvwArt(), {1}), QStringList{"B2"});
-    EXPECT_FALSE(w().LvwCab()->isChecked(0));
+    EXPECT_TRUE(w().LvwCab()->isChecked(0));
     escribir(w().Campo(QStringLiteral("cuenta")), QStringLiteral("PROV2"));
     clic(w().cmdGuardar());
     ASSERT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();

@@ -16,7 +16,8 @@ protected:
         cmn_.reset();
         QuotationsTest::TearDown();
     }
-    // A request for PROV1 with one line of A1 taken from the article view.
+    // A request for PROV1 with one line of A1, made of the open lines of that
+    // description with unit UN as they are read now.
     quotations::Cotizacion pedido(const QString &descripcion, const QString &cantidad)
     {
         quotations::Cotizacion c;
@@ -24,7 +25,9 @@ protected:
         c.nombre = QStringLiteral("Proveedor Uno");
         c.fechaSQL = QStringLiteral("'2026-12-14'");
         c.ccosto = QStringLiteral("   1");
-        c.lineas << quotations::LineaCotizacion{guardado(QStringLiteral("A1")), descripcion, cantidad, {}};
+        c.lineas << quotations::LineaCotizacion{
+            guardado(QStringLiteral("A1")), descripcion, cantidad,
+            quotations::LineasAbiertasDeArticulo(guardado(QStringLiteral("A1")), descripcion, QStringLiteral("UN"))};
         return c;
     }
     static quotations::NumeroCotizacion numero(const char *nro)
@@ -97,32 +100,18 @@ TEST_F(GrabarCotizacionTest, AFailingStatementIsRolledBackAndRetryRunsTheWholeSa
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("disco lleno")));
     EXPECT_EQ(trace.count(QStringLiteral("ROLLBACK TRANSACTION")), 1);
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE TC = 'SCOT'")), 0);
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), 0);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 1);
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 3);
-    EXPECT_NO_THROW(data::gDB().cnn()->Execute(QStringLiteral("BEGIN TRANSACTION")));
-    EXPECT_NO_THROW(data::gDB().cnn()->Execute(QStringLiteral("COMMIT TRANSACTION")));
+    nadaGuardado(3);
 
     // Reintentar: the cause is gone before the second round begins.
+    sqlDirecto(QStringLiteral("DROP TRIGGER falla"));
     scripted.clearRecords();
-    scripted.pushMsgBoxAnswer(ui::vbRetry);
-    int n = 0;
-    trace.clear();
-    ado::setStatementTrace([&](const QString &s) {
-        trace << s;
-        if (s == QLatin1String("BEGIN TRANSACTION") && n++ == 1)
-            sqlDirecto(QStringLiteral("DROP TRIGGER falla"));
-    });
+    fallaHastaElReintento();
     const auto r = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("2")),
                                                 numero("00000003"), true, cmn());
     EXPECT_TRUE(r.grabada);
     EXPECT_EQ(r.id, QStringLiteral("000100000003X"));
-    EXPECT_EQ(boxes().size(), 1);
-    EXPECT_EQ(trace.count(QStringLiteral("BEGIN TRANSACTION")), 2);
-    EXPECT_EQ(columna(QStringLiteral("SELECT IDCOMPROBANTE FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT'")),
-              QStringList{"000100000003X"});
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 4);
+    grabadaAlReintentar(r.id, 4);
 }
 
 TEST_F(GrabarCotizacionTest, AStoredRequestIsWrittenAgainUnderItsIdAndTheBookNeverMovesBack)
@@ -176,4 +165,57 @@ TEST_F(GrabarCotizacionTest, AnnulPendingAnnulledAndTheLinesALoadReads)
     EXPECT_EQ(ids(quotations::CotizacionesAnuladas()).size(), 2);
     // The annulled request keeps its lines.
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000007X'")), 4);
+}
+
+// The lines a request was made of change before it is saved: another
+// workstation took one, or a new line of the same requisition, article,
+// description and unit came. The save takes nothing: no number, no audit row,
+// no line; it names each group that changed.
+TEST_F(GrabarCotizacionTest, ASaveWhoseRequisitionLinesChangedIsRolledBackWhole)
+{
+    libro(3);
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    solicitud(QStringLiteral("000100000002X"), QStringLiteral("ANA"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 3);
+    linea(QStringLiteral("000100000002X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 4);
+    struct Caso {
+        const char *nombre;
+        const char *cambio;     // what another workstation does meanwhile
+        const char *grupo;      // the group named
+    };
+    const Caso casos[] = {
+        {"one line taken",
+         "UPDATE SolicitudCpraDet SET Estado = 0, SCOT = '000900000001X' WHERE Id = (SELECT MIN(Id) FROM SolicitudCpraDet)",
+         "Solicitud 000100000001X, artículo A1, Tornillo: otra estación tomó 1 de sus 2 líneas"},
+        {"a requisition taken whole",
+         "UPDATE SolicitudCpraDet SET Estado = 0, SCOT = '000900000001X' WHERE NroSolicitud = '000100000002X'",
+         "Solicitud 000100000002X, artículo A1, Tornillo: otra estación tomó 1 de sus 1 líneas"},
+        {"a line more",
+         "INSERT INTO SolicitudCpraDet (NroSolicitud, IdArticulo, Descripcion, Cantidad, UniMed, Estado) "
+         "SELECT NroSolicitud, IdArticulo, Descripcion, 9, UniMed, 1 FROM SolicitudCpraDet WHERE NroSolicitud = '000100000002X'",
+         "Solicitud 000100000002X, artículo A1, Tornillo: tiene 1 líneas nuevas"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql(QStringLiteral("UPDATE SolicitudCpraDet SET Estado = 1, SCOT = NULL"));
+        sql(QStringLiteral("DELETE FROM SolicitudCpraDet WHERE Cantidad = 9"));
+        const quotations::Cotizacion pedida = pedido(QStringLiteral("Tornillo"), QStringLiteral("9"));
+        ASSERT_EQ(pedida.lineas.first().fuentes.size(), 2);
+        sql(QString::fromUtf8(c.cambio));
+        const QStringList antes =
+            columna(QStringLiteral("SELECT Id || ':' || Estado || ':' || IFNULL(SCOT, '') FROM SolicitudCpraDet ORDER BY Id"));
+        trace.clear();
+        const auto r = quotations::GrabarCotizacion(pedida, numero("00000003"), true, cmn());
+        EXPECT_FALSE(r.grabada);
+        ASSERT_EQ(r.cambiados.size(), 1);
+        EXPECT_TRUE(quotations::MensajeLineasCambiadas(r.cambiados).contains(QString::fromUtf8(c.grupo)))
+            << quotations::MensajeLineasCambiadas(r.cambiados).toStdString();
+        EXPECT_EQ(trace.last(), QStringLiteral("ROLLBACK TRANSACTION"));
+        nadaGuardado(3);
+        EXPECT_EQ(columna(QStringLiteral("SELECT Id || ':' || Estado || ':' || IFNULL(SCOT, '') FROM SolicitudCpraDet "
+                                         "ORDER BY Id")),
+                  antes);
+    }
+    EXPECT_TRUE(textos().isEmpty());
 }

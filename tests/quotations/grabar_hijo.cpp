@@ -1,7 +1,8 @@
 // Test helper: starts the requests-for-quotation window on an existing database
 // as the demo user and saves one new request per open requisition line whose
-// description begins with the prefix, printing "GUARDADA" after each save and
-// "FIN" at the end. The tests run two at once, or kill one midway.
+// description begins with the prefix, printing "GUARDADA" after each save,
+// "RECHAZADA" after a save refused because another workstation took its line
+// meanwhile, and "FIN" at the end. The tests run two at once, or kill one midway.
 //
 //   quotations_grabar_hijo <database> <program folder> <prefix>
 #include "platform/ui/list_view.h"
@@ -12,14 +13,15 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSet>
 #include <cstdio>
 
 namespace {
 
-int filaCon(ui::ListView *lista, const QString &prefijo)
+int filaCon(ui::ListView *lista, const QString &prefijo, const QSet<QString> &pasadas = {})
 {
     for (int i = 0; i < lista->count(); ++i)
-        if (lista->text(i, 2).startsWith(prefijo))
+        if (lista->text(i, 2).startsWith(prefijo) && !pasadas.contains(lista->text(i, 2)))
             return i;
     return -1;
 }
@@ -43,21 +45,34 @@ int main(int argc, char **argv)
     w.resize(1000, 700);
     w.show();
     w.Form_Load();
+    // Rows whose line the other workstation took after this one listed it: they
+    // bring nothing to the request and are passed over.
+    QSet<QString> pasadas;
     for (;;) {
-        const int fila = filaCon(w.LvwCab(), prefijo);
+        const int fila = filaCon(w.LvwCab(), prefijo, pasadas);
         if (fila < 0)
             break;
+        const QString descripcion = w.LvwCab()->text(fila, 2);
         w.LvwCab()->setChecked(fila, true);
         emit w.LvwCab()->itemCheck(fila);
         const int art = filaCon(w.LvwArt(), prefijo);
         if (art < 0) {
-            std::fprintf(stderr, "the ticked row did not reach the request\n");
-            return 3;
+            pasadas.insert(descripcion);
+            std::printf("SIN LINEA\n");
+            std::fflush(stdout);
+            continue;
         }
         w.LvwArt()->setChecked(art, true);
         w.Campo(QStringLiteral("cuenta"))->setText(QStringLiteral("PROV1"));
+        scripted.clearRecords();
         if (!w.cmdGuardar_Click()) {
-            for (const auto &r : scripted.recordsOf(ui::ScriptedUi::Kind::MsgBox))
+            const auto cajas = scripted.recordsOf(ui::ScriptedUi::Kind::MsgBox);
+            if (cajas.size() == 1 && cajas.first().text.startsWith(QStringLiteral("No se guardó la solicitud de cotización"))) {
+                std::printf("RECHAZADA\n");
+                std::fflush(stdout);
+                continue;
+            }
+            for (const auto &r : cajas)
                 std::fprintf(stderr, "CAJA %s\n", qPrintable(r.text));
             return 4;
         }

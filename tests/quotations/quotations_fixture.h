@@ -196,5 +196,41 @@ protected:
         ASSERT_EQ(rc, SQLITE_OK) << texto.toStdString();
     }
 
+    // Every request line fails to be written until the save's second round
+    // begins: a retried save succeeds.
+    void fallaHastaElReintento()
+    {
+        sqlDirecto(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON C_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, "
+                                  "'bloqueo'); END"));
+        scripted.pushMsgBoxAnswer(ui::vbRetry);
+        auto vueltas = std::make_shared<int>(0);
+        trace.clear();
+        ado::setStatementTrace([this, vueltas](const QString &s) {
+            trace << s;
+            if (s == QLatin1String("BEGIN TRANSACTION") && (*vueltas)++ == 1)
+                sqlDirecto(QStringLiteral("DROP TRIGGER falla"));
+        });
+    }
+    // The save failed once, was answered "Reintentar" and ran whole again: the
+    // request stands under `id` and the book's next number is `libro`.
+    void grabadaAlReintentar(const QString &id, long libro)
+    {
+        EXPECT_EQ(boxes().size(), 1);
+        EXPECT_EQ(trace.count(QStringLiteral("BEGIN TRANSACTION")), 2);
+        EXPECT_EQ(columna(QStringLiteral("SELECT IDCOMPROBANTE FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT'")), QStringList{id});
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), libro);
+    }
+    // Nothing of a save stays: no request, no line, no audit row, the book's next
+    // number still `libro`, and no transaction left open.
+    void nadaGuardado(long libro)
+    {
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE TC = 'SCOT'")), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT'")), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), libro);
+        EXPECT_NO_THROW(data::gDB().cnn()->Execute(QStringLiteral("BEGIN TRANSACTION")));
+        EXPECT_NO_THROW(data::gDB().cnn()->Execute(QStringLiteral("COMMIT TRANSACTION")));
+    }
+
     std::unique_ptr<quotations::FrmSolicitudAdmin> ventana;
 };
