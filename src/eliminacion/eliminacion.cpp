@@ -40,15 +40,20 @@ LecturaComprobante LeerComprobante(const QString &tc, const QString &suc, const 
     c.tipo = dorvzel2::gUtil().FormatoCodigo(vb::Trim(tc), 4);
     const std::optional<QString> sucursal = vb::numeroTipeado(suc, 4);
     const std::optional<QString> numero = vb::numeroTipeado(nro, 8);
+    // The complement is a small whole number too, 0 when left empty: "1.9" or
+    // "7x" name no complement, never complement 1 or 7.
+    const std::optional<QString> comp =
+        vb::Trim(complemento).isEmpty() ? std::optional<QString>(QStringLiteral("0")) : vb::numeroTipeado(complemento, 9);
     if (!sucursal)
         l.campoRechazado = QStringLiteral("SUC");
     else if (!numero)
         l.campoRechazado = QStringLiteral("NRO");
+    else if (!comp)
+        l.campoRechazado = QStringLiteral("COMPLEMENTO");
     c.sucursal = sucursal.value_or(QString());
     c.numero = numero.value_or(QString());
     c.letra = vb::Trim(letra);
-    const QString comp = vb::Trim(complemento);
-    c.complemento = comp.isEmpty() || !comp.front().isDigit() ? 0 : qint64(vb::Fix(vb::Val(comp)));
+    c.complemento = comp.value_or(QStringLiteral("0")).toLongLong();
     return l;
 }
 

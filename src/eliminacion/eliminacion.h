@@ -22,7 +22,7 @@ struct ComprobanteAEliminar {
 // digits only (blanks around them aside), padded with zeros: any other text
 // ("1.9", "1,9", "1e1", "+1", letters, nothing) names no voucher and is refused,
 // never read as another voucher's number. `campoRechazado` is then the label of
-// the first field refused ("SUC", "NRO") and the voucher is not to be used.
+// the first field refused ("SUC", "NRO", "COMPLEMENTO") and the voucher is not to be used.
 struct LecturaComprobante {
     ComprobanteAEliminar comprobante;
     QString campoRechazado;

@@ -289,7 +289,9 @@ void Form1::eliminar()
                 return;
             // Nothing is deleted, logged or audited for a text that names no voucher.
             e.seguir = false;
-            QLineEdit *campo = l.campoRechazado == QLatin1String("SUC") ? suc_ : nro_;
+            QLineEdit *campo = l.campoRechazado == QLatin1String("SUC")   ? suc_
+                               : l.campoRechazado == QLatin1String("NRO") ? nro_
+                                                                          : complemento_;
             ui.MsgBox(MensajeCampoRechazado(l.campoRechazado), ui::vbExclamation, kAviso);
             campo->setFocus();
             campo->selectAll();

@@ -246,7 +246,7 @@ TEST_F(EliminacionTest, AVoucherThatDoesNotExistIsSaidSoAndNothingIsAudited)
 // Branch and number typed in every spelling a number has: only digits (blanks
 // around them aside) delete, and what goes is the voucher they name; any other
 // text is refused naming its field, before anything is deleted, logged or audited.
-TEST_F(EliminacionTest, OnlyDigitsInSucAndNroDeleteTheVoucherTheyName)
+TEST_F(EliminacionTest, OnlyDigitsInSucNroAndComplementDeleteTheVoucherTheyName)
 {
     // Stock vouchers of a type in neither family: no check stands in front.
     const QStringList ajustes{"000100000001A", "000100000002A", "000100000010A", "000100000019A",
@@ -268,6 +268,7 @@ TEST_F(EliminacionTest, OnlyDigitsInSucAndNroDeleteTheVoucherTheyName)
         const char *suc, *nro;
         const char *borrado;   // the voucher deleted; nullptr: refused
         const char *campo;     // the field refused
+        const char *comp = "";   // COMPLEMENTO
     };
     const Caso casos[] = {
         {"1", "1", "000100000001A", nullptr},   {"1", " 19 ", "000100000019A", nullptr},
@@ -279,16 +280,19 @@ TEST_F(EliminacionTest, OnlyDigitsInSucAndNroDeleteTheVoucherTheyName)
         {"1e1", "2", nullptr, "SUC"},           {"+1", "2", nullptr, "SUC"},
         {"-1", "2", nullptr, "SUC"},            {"abc", "2", nullptr, "SUC"},
         {"", "2", nullptr, "SUC"},
+        {"1", "2", "000100000002A", nullptr, " 0 "}, {"1", "2", nullptr, "COMPLEMENTO", "0.9"},
+        {"1", "2", nullptr, "COMPLEMENTO", "0x"},     {"1", "2", nullptr, "COMPLEMENTO", "-0"},
     };
     for (const Caso &c : casos) {
-        SCOPED_TRACE(std::string("SUC \"") + c.suc + "\" NRO \"" + c.nro + "\"");
+        SCOPED_TRACE(std::string("SUC \"") + c.suc + "\" NRO \"" + c.nro + "\" COMPLEMENTO \"" + c.comp + "\"");
         reponer();
         sql(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
         const QByteArray antes = log();
         scripted.clearRecords();
         abrir();
         clave(kClave);
-        eliminar({QStringLiteral("AJP"), QString::fromUtf8(c.suc), QString::fromUtf8(c.nro), QStringLiteral("A"), QString()});
+        eliminar({QStringLiteral("AJP"), QString::fromUtf8(c.suc), QString::fromUtf8(c.nro), QStringLiteral("A"),
+                  QString::fromUtf8(c.comp)});
         QStringList esperadas = ajustes;
         if (c.borrado) {
             esperadas.removeAll(QString::fromLatin1(c.borrado));
@@ -302,7 +306,10 @@ TEST_F(EliminacionTest, OnlyDigitsInSucAndNroDeleteTheVoucherTheyName)
             EXPECT_EQ(textos(), QStringList{voucherpicker::MensajeCampoRechazado(QString::fromLatin1(c.campo))});
             EXPECT_TRUE(acciones().isEmpty());
             EXPECT_EQ(log(), antes);
-            EXPECT_EQ(foco(), QString::fromLatin1(c.campo) == QLatin1String("SUC") ? ventana->txtSUC() : ventana->txtNRO());
+            const QString campo = QString::fromLatin1(c.campo);
+            EXPECT_EQ(foco(), campo == QLatin1String("SUC")   ? ventana->txtSUC()
+                              : campo == QLatin1String("NRO") ? ventana->txtNRO()
+                                                              : ventana->txtComplemento());
         }
         EXPECT_EQ(quedan(), esperadas);
     }
@@ -510,7 +517,7 @@ TEST(EliminacionSentencias, OnlyAnNcEmptiesTheCreditNoteRowsAndOnlyAnFcTheMutual
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.tipo);
         const auto v = voucherpicker::LeerComprobante(QString::fromLatin1(c.tipo), QStringLiteral(" 1 "),
-                                                      QStringLiteral("123"), QStringLiteral("A"), QStringLiteral("7x"))
+                                                      QStringLiteral("123"), QStringLiteral("A"), QStringLiteral(" 7 "))
                            .comprobante;
         EXPECT_EQ(v.id(), QStringLiteral("000100000123A"));
         EXPECT_EQ(v.complemento, 7);
