@@ -45,6 +45,17 @@ Particion partir(const QString &s)
     return p;
 }
 
+// The items of a list text that holds a bar, as every reader takes them: the
+// unterminated tail is the last item, so that a reader never skips what a
+// count counted.
+QStringList itemsEscritos(const QString &s)
+{
+    Particion p = partir(s);
+    if (!p.cola.isEmpty())
+        p.items << p.cola;
+    return p.items;
+}
+
 vb::ErrorHandler manejador(const QString &rutina)
 {
     return [rutina](const vb::VbError &e) {
@@ -73,9 +84,7 @@ void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo)
     QString s = sinBarraInicial(Serie_Lote);
     QStringList items;
     if (s.contains(kBarra)) {
-        if (s.size() > 1 && !s.endsWith(kBarra))
-            s += kBarra;
-        items = partir(s).items;
+        items = itemsEscritos(s);
     } else if (!s.isEmpty()) {
         items << s;
     }
@@ -173,10 +182,8 @@ long Cantidad_Series_Lotes(const QString &Pipes)
 
 QString ExtraeSerieLote(const QString &Serie_Lote, std::int16_t QuePosicion)
 {
-    QString s = sinBarraInicial(Serie_Lote);
-    if (!s.isEmpty() && !s.contains(kBarra))
-        s += kBarra;
-    const QStringList items = partir(s).items;
+    const QString s = sinBarraInicial(Serie_Lote);
+    const QStringList items = s.contains(kBarra) ? itemsEscritos(s) : s.isEmpty() ? QStringList() : QStringList{s};
     if (QuePosicion < 1 || QuePosicion > items.size())
         return QString();
     return items[QuePosicion - 1];
@@ -206,19 +213,13 @@ long Busca_Lotes_Series(const QString &PipeSeriesLotes, const QString &QueSerieL
     const QString s = sinBarraInicial(PipeSeriesLotes);
     if (!s.contains(kBarra))
         return 0;
-    const Particion p = partir(s);
     const QString buscado = vb::Trim(QueSerieLote);
     long n = 0;
-    for (const QString &item : p.items) {
+    for (const QString &item : itemsEscritos(s)) {
         ++n;
         if (vb::sameText(vb::Trim(item), buscado))
             return n;
     }
-    if (!p.cola.isEmpty()
-        && vb::runSteps({[&] { listaMalFormada(PipeSeriesLotes, p.cola, "sin su barra de cierre"); }},
-                        manejador(QStringLiteral("Cuenta_Series_Lotes")))
-               != 0)
-        return 0;
     return n + 1;
 }
 
@@ -229,7 +230,7 @@ QString StrSerieLote(const QString &Serie_Lote)
         return QString();
     QStringList tomados;
     QString resultado;
-    for (const QString &item : partir(s).items) {
+    for (const QString &item : itemsEscritos(s)) {
         const QString t = vb::Trim(item);
         if (t.isEmpty() || contieneTexto(tomados, t))
             continue;

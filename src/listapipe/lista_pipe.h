@@ -5,9 +5,11 @@
 //
 // A list of n items is written "|" item1 "|" ... itemn "|"; the empty text and
 // "|" are the empty list, "||" one empty item. Readers accept a missing leading
-// bar, and a text without any bar (a bare lot code, as the voucher loader puts
-// it into the grid) is one item for the readers that split (DescomponeSerieLote
-// and everything built on it) and no item for the others. An item never holds
+// bar and a missing closing bar: the text after the last bar is the last item
+// to every reader and every count alike. A text without any bar (a bare lot
+// code, as the voucher loader puts it into the grid) is one item for the
+// readers that split (DescomponeSerieLote and everything built on it) and no
+// item for the others. An item never holds
 // "|"; writers trim every item; "-" is an ordinary item. Items are compared as
 // text without regard to letter case.
 //
@@ -26,7 +28,7 @@ namespace listapipe {
 // Chr(255): between the lot and the serial of a ParLoteSerie.
 inline constexpr QChar kSeparadorLoteSerie = QChar(0xFF);
 
-// The items of the list in the array form; an unterminated tail is the last item.
+// The items of the list in the array form.
 void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo);
 
 // The items alone, as DescomponeSerieLote reads them (no closing element).
@@ -53,7 +55,7 @@ long Cuenta_Series_Lotes(const QString &PipeSeries, const QString &PIPELotes, bo
 long Cantidad_Series_Lotes(const QString &Pipes);
 
 // Item QuePosicion (from 1) exactly as written between its bars; "" when there
-// is none. A bare text is one item; an unterminated tail is not read.
+// is none. A bare text is one item.
 QString ExtraeSerieLote(const QString &Serie_Lote, std::int16_t QuePosicion);
 
 // The lot of the first quantity above 0 of Serie, read in the parallel list
@@ -63,13 +65,11 @@ QString ExtraeSerieLote(const QString &Serie_Lote, std::int16_t QuePosicion);
 QString ExtraeSerieLoteConValor(QString &Serie, QString &Lote);
 
 // The number (from 1) of the first item equal to QueSerieLote (both trimmed);
-// the item count + 1 when none is; 0 for a text without a bar. An unterminated
-// tail is reported as a malformed list ("Cuenta_Series_Lotes"): ignore goes on
-// without it, any other answer but retry gives 0.
+// the item count + 1 when none is; 0 for a text without a bar.
 long Busca_Lotes_Series(const QString &PipeSeriesLotes, const QString &QueSerieLote);
 
 // The distinct non-blank items, each after one blank: |A|B|A|| gives " A B".
-// An unterminated tail is not read; a text without a bar gives "".
+// A text without a bar gives "".
 QString StrSerieLote(const QString &Serie_Lote);
 
 // Every item of the list (read as DescomponeSerieLote reads it, so a bare code

@@ -2,6 +2,7 @@
 // a list (with and without its bars, a bare lot code from the loader, hostile
 // text) and the writer of lot-and-serial pairs.
 #include "listapipe/lista_pipe.h"
+#include "platform/ui/scripted_ui.h"
 #include "support/test_support.h"
 
 #include <QString>
@@ -106,7 +107,7 @@ TEST(ListaPipe, ItemsAndDistinctItems)
         std::int16_t posicion;
         const char *item;
     };
-    for (const Extrae &c : {Extrae{"L1", 1, "L1"}, Extrae{"|a|b", 2, ""}, Extrae{"| a |b|", 1, " a "},
+    for (const Extrae &c : {Extrae{"L1", 1, "L1"}, Extrae{"|a|b", 2, "b"}, Extrae{"| a |b|", 1, " a "},
                             Extrae{"|A|B|", 0, ""}, Extrae{"|A|B|", -1, ""}, Extrae{"|A|B|", 3, ""},
                             Extrae{"A|B|", 2, "B"}})
         EXPECT_EQ(listapipe::ExtraeSerieLote(QString::fromUtf8(c.lista), c.posicion), QString::fromUtf8(c.item))
@@ -116,8 +117,43 @@ TEST(ListaPipe, ItemsAndDistinctItems)
         const char *lista, *texto;
     };
     for (const Distintos &c : {Distintos{"|A|B|A||", " A B"}, Distintos{"|a|A|b|", " a b"}, Distintos{"||", ""},
-                               Distintos{"|a|b", " a"}, Distintos{"", ""}, Distintos{"L1", ""}})
+                               Distintos{"|a|b", " a b"}, Distintos{"", ""}, Distintos{"L1", ""}})
         EXPECT_EQ(listapipe::StrSerieLote(QString::fromUtf8(c.lista)), QString::fromUtf8(c.texto)) << c.lista;
+}
+
+// What a count counts, every reader reads, and at the same place: a list
+// without its closing bar, a bare code, empty items, hostile text. The stock
+// posting reads a line item by item up to its count, and the lot window finds
+// an earlier choice by position in one list and reads it in the other.
+TEST(ListaPipe, CountAndReadersAgreeOnEveryItem)
+{
+    ui::ScriptedUi scripted;   // a list refused would say so in a box
+    const ui::ScopedServices guard(scripted);
+    const QString largo(25, QLatin1Char('Z'));
+    const QStringList listas = {QStringLiteral("|L1|L2"),       QStringLiteral("|L1|L2|"),
+                                QStringLiteral("L1|L2"),        QStringLiteral("|S1|S2"),
+                                QStringLiteral("|a||b"),        QStringLiteral("||"),
+                                QStringLiteral("|x|  "),        L("|L1ÿS1|L2ÿ"),
+                                QStringLiteral("|O'Brien--|") + largo, QStringLiteral("|1|2")};
+    for (const QString &lista : listas) {
+        SCOPED_TRACE(lista.toStdString());
+        const QStringList items = listapipe::ItemsSerieLote(lista);
+        const long n = listapipe::Cantidad_Series_Lotes(lista);
+        ASSERT_EQ(n, items.size());
+        EXPECT_EQ(listapipe::Cuenta_Series_Lotes(QString(), lista, true), n);
+        for (long k = 1; k <= n; ++k) {
+            EXPECT_EQ(listapipe::ExtraeSerieLote(lista, std::int16_t(k)).trimmed(), items[k - 1]) << k;
+            if (!items[k - 1].isEmpty() && items.indexOf(items[k - 1]) == k - 1) {
+                EXPECT_EQ(listapipe::Busca_Lotes_Series(lista, items[k - 1]), k) << k;
+            }
+        }
+        EXPECT_EQ(listapipe::ExtraeSerieLote(lista, std::int16_t(n + 1)), QString());
+    }
+    // The last item of a list without its closing bar is read, not reported.
+    EXPECT_EQ(listapipe::ItemsSerieLote(QStringLiteral("|L1|L2")), (QStringList{"L1", "L2"}));
+    EXPECT_EQ(listapipe::Busca_Lotes_Series(QStringLiteral("|A|B"), QStringLiteral("b")), 2);
+    EXPECT_EQ(listapipe::Busca_Lotes_Series(QStringLiteral("|A|B"), QStringLiteral("C")), 3);
+    EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::MsgBox).isEmpty());
 }
 
 TEST(ListaPipe, LotOfTheFirstPositiveQuantity)

@@ -19,20 +19,18 @@ QString L(const char *t) { return QString::fromUtf8(t).replace(QStringLiteral("Ã
 
 class ListaPipeDb : public VoucherTest {};
 
-// A list whose last item lost its closing bar is reported through the error
-// contract: Ignorar goes on without that item, any other answer gives nothing.
+// A list of positions whose last item lost its closing bar, or an item without
+// its "*", is reported through the error contract: Ignorar goes on without that
+// item, any other answer gives nothing.
 TEST_F(ListaPipeDb, MalformedListsGoThroughTheErrorContract)
 {
     voucher::ClsCmnCptes c;
-    scripted.pushMsgBoxAnswer(ui::vbIgnore);
-    EXPECT_EQ(c.Busca_Lotes_Series(QStringLiteral("|A|B"), QStringLiteral("X")), 2);
-    scripted.pushMsgBoxAnswer(ui::vbAbort);
-    EXPECT_EQ(c.Busca_Lotes_Series(QStringLiteral("|A|B"), QStringLiteral("X")), 0);
-    // A match before the tail is found without a box.
+    // A list without its closing bar is no malformed list to the search: its
+    // last item is an item, as it is to every count and reader.
+    EXPECT_EQ(c.Busca_Lotes_Series(QStringLiteral("|A|B"), QStringLiteral("X")), 3);
+    EXPECT_EQ(c.Busca_Lotes_Series(QStringLiteral("|A|B"), QStringLiteral("b")), 2);
     EXPECT_EQ(c.Busca_Lotes_Series(QStringLiteral("|A|B"), QStringLiteral("a")), 1);
-    ASSERT_EQ(boxes().size(), 2);
-    EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (5) "))) << boxes()[0].text.toStdString();
-    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("\"B\""))) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes().isEmpty());
 
     QStringList posiciones, cantidades, lotes;
     scripted.pushMsgBoxAnswer(ui::vbIgnore);
@@ -46,7 +44,8 @@ TEST_F(ListaPipeDb, MalformedListsGoThroughTheErrorContract)
                                      lotes);
     EXPECT_EQ(posiciones, (QStringList{"A1*3", ""}));   // left before the cut
     EXPECT_EQ(lotes, QStringList{""});
-    EXPECT_EQ(boxes().size(), 4);
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (5) "))) << boxes()[0].text.toStdString();
 }
 
 // The voucher object's members are the list rules themselves.
