@@ -4,6 +4,7 @@
 #include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
 #include "lotdialogs/grilla_lotes.h"
+#include "numbering/codigo_guardado.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/numtext.h"
@@ -200,7 +201,7 @@ void FrmCargaLotesySeries::VerificaAnteriores()
         = QStringLiteral("SELECT COALESCE(NroLote, '') AS NroLote, COALESCE(NroSerie, '') AS NroSerie, "
                          "SUM(CANTIDAD) AS Cantidad FROM STK_SERIES_Y_LOTES WHERE IdArticulo = ")
           + data::LiteralSQL(dorvzel2::gUtil().FormatoCodigo(vb::Trim(Articulo), 25))
-          + QStringLiteral(" AND IDDEPOSITO = ") + data::LiteralSQL(Deposito)
+          + QStringLiteral(" AND IDDEPOSITO = ") + numbering::literalCodigoGuardado(Deposito, 4)
           + QStringLiteral(" GROUP BY COALESCE(NroLote, ''), COALESCE(NroSerie, '') HAVING SUM(CANTIDAD) > 0"
                            " ORDER BY NroLote, NroSerie");
     data::DB_Dll &db = data::gDB();

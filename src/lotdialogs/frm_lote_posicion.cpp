@@ -4,6 +4,7 @@
 #include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
 #include "lotdialogs/grilla_lotes.h"
+#include "numbering/codigo_guardado.h"
 #include "numbering/stock.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
@@ -34,7 +35,7 @@ QString desdeSaldos(const QString &Deposito, const QString &Articulo)
     return QStringLiteral(" FROM AC_SALDOSLAYOUT INNER JOIN ma_posiciones ON ma_posiciones.iddeposito = "
                           "AC_SALDOSLAYOUT.iddeposito AND ma_posiciones.idposicion = AC_SALDOSLAYOUT.idposicion"
                           " WHERE AC_SALDOSLAYOUT.IDDEPOSITO = ")
-           + literalCodigo(Deposito, 4) + QStringLiteral(" AND AC_SALDOSLAYOUT.idarticulo = ")
+           + numbering::literalCodigoGuardado(Deposito, 4) + QStringLiteral(" AND AC_SALDOSLAYOUT.idarticulo = ")
            + literalCodigo(Articulo, 25)
            + QStringLiteral(" AND AC_SALDOSLAYOUT.saldo > 0 ORDER BY AC_SALDOSLAYOUT.nrolote, "
                             "ma_posiciones.ordeningreso, AC_SALDOSLAYOUT.idposicion");
@@ -64,7 +65,7 @@ QString FrmLoteyPosicion::SentenciaPosiciones(const QString &Deposito, const QSt
 QString FrmLoteyPosicion::SentenciaDeposito(const QString &Deposito, const QString &Articulo)
 {
     return QStringLiteral("SELECT COALESCE(SALDO, 0) AS SALDO FROM AC_SALDOSLAYOUT WHERE IDDEPOSITO = ")
-           + literalCodigo(Deposito, 4) + QStringLiteral(" AND IDARTICULO = ") + literalCodigo(Articulo, 25)
+           + numbering::literalCodigoGuardado(Deposito, 4) + QStringLiteral(" AND IDARTICULO = ") + literalCodigo(Articulo, 25)
            + QStringLiteral(" AND idposicion IS NULL");
 }
 

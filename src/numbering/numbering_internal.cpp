@@ -1,6 +1,7 @@
 #include "numbering/numbering_internal.h"
 
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/clssistema.h"
 #include "dorvzel2/clsutil.h"
 #include "numbering/talonarios.h"
@@ -33,19 +34,6 @@ bool Rutina::operator()(const std::function<void()> &sentencia)
 int TomaEnCurso::abiertas_ = 0;
 
 QString codigo4(const QString &TC) { return dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(TC), 4); }
-
-QString codigoGuardado(const QString &codigo, int ancho)
-{
-    QString t = vb::Trim(codigo);
-    const bool esNumero = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
-    if (!esNumero)
-        return dorvzel2::ClsUtil().FormatoCodigo(codigo, ancho);
-    while (t.size() > 1 && t.front() == QLatin1Char('0'))
-        t.remove(0, 1);
-    return dorvzel2::ClsUtil().FormatoCodigo(t, ancho);
-}
 
 bool enLista(const QString &valor, std::initializer_list<const char *> lista)
 {
@@ -96,3 +84,22 @@ QString cuatroDigitos(double n) { return vb::Format(n, QStringLiteral("0000")); 
 QString ochoDigitos(double n) { return vb::Format(n, QStringLiteral("00000000")); }
 
 } // namespace numbering::detail
+
+namespace numbering {
+
+QString codigoGuardado(const QString &codigo, int ancho)
+{
+    QString t = vb::Trim(codigo);
+    const bool esNumero = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!esNumero)
+        return dorvzel2::ClsUtil().FormatoCodigo(codigo, ancho);
+    while (t.size() > 1 && t.front() == QLatin1Char('0'))
+        t.remove(0, 1);
+    return dorvzel2::ClsUtil().FormatoCodigo(t, ancho);
+}
+
+QString literalCodigoGuardado(const QString &codigo, int ancho) { return data::LiteralSQL(codigoGuardado(codigo, ancho)); }
+
+} // namespace numbering

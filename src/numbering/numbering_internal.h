@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the numbering sources.
+#include "numbering/codigo_guardado.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/variant.h"
 
@@ -41,11 +42,6 @@ private:
 
 // The type code as code columns store it: trimmed, in width 4.
 QString codigo4(const QString &TC);
-
-// A code of a column of that width in the form the column stores it: a code
-// that is a number ("01", "1", " 1") is that number without leading zeros,
-// right-aligned ("   1"); any other code as FormatoCodigo gives it.
-QString codigoGuardado(const QString &codigo, int ancho);
 
 // The value equals one of the list's texts, without regard to letter case.
 bool enLista(const QString &valor, std::initializer_list<const char *> lista);

@@ -22,7 +22,7 @@ QString detail::sentenciaLotes(const QString &IdArticulo, const QString &IdDepos
     return QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = ")
            + data::LiteralSQL(u.FormatoCodigo(IdArticulo, 25))
            + QStringLiteral(" AND CANTIDAD > 0  AND IDDEPOSITO = ")
-           + data::LiteralSQL(codigoGuardado(vb::Trim(IdDeposito), 4))
+           + literalCodigoGuardado(IdDeposito, 4)
            + QStringLiteral(" and not nrolote is null and nrolote <> '' ORDER BY NROLOTE");
 }
 

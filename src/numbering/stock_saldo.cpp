@@ -24,7 +24,7 @@ QString detail::sentenciaSaldo(const QString &IdDeposito, const QString &IdArtic
     if (!udKg)
         sql += QStringLiteral(" AND EQUIVALENCIA = ") + data::LiteralSQL(u.FormatoCodigo(IdUnidad, 4));
     if (!todos)
-        sql += QStringLiteral(" AND IDDEPOSITO = ") + data::LiteralSQL(codigoGuardado(IdDeposito, 4));
+        sql += QStringLiteral(" AND IDDEPOSITO = ") + literalCodigoGuardado(IdDeposito, 4);
     return sql;
 }
 

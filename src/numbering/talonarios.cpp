@@ -124,7 +124,7 @@ Eleccion detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &
     const QString sinUnidad = QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = ") + data::LiteralSQL(code) + filtro
                               + QStringLiteral(" ORDER BY TALONARIO");
     const QString conUnidad = QStringLiteral("SELECT * FROM V_TA_CPTE WHERE  CODIGO = ") + data::LiteralSQL(code)
-                              + QStringLiteral(" AND (UNEGOCIO = ") + data::LiteralSQL(codigoGuardado(UNegocio, 4))
+                              + QStringLiteral(" AND (UNEGOCIO = ") + literalCodigoGuardado(UNegocio, 4)
                               + QStringLiteral(" OR (UNEGOCIO = '' OR UNEGOCIO is null) ) ") + filtro
                               + QStringLiteral("  ORDER BY UNEGOCIO DESC, TALONARIO");
     const bool porUnidad = !vb::Trim(UNegocio).isEmpty();

@@ -5,6 +5,7 @@
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
+#include "numbering/codigo_guardado.h"
 #include "numbering/stock.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
@@ -19,11 +20,11 @@ const QString kRutina = QStringLiteral("ObtieneStock");
 
 bool esIgnorar(const QString &valor) { return vb::sameText(valor, ClsCmnCptes::Ignorar()); }
 
-// A code as the tables store it, as one literal: trimmed (but the deposit,
-// whose stored form is taken as given), in the width of its column.
-QString codigo(const QString &valor, int ancho, bool recortar = true)
+// A code as the tables store it, as one literal: trimmed, in the width of its
+// column.
+QString codigo(const QString &valor, int ancho)
 {
-    return data::LiteralSQL(dorvzel2::gUtil().FormatoCodigo(recortar ? vb::Trim(valor) : valor, ancho));
+    return data::LiteralSQL(dorvzel2::gUtil().FormatoCodigo(vb::Trim(valor), ancho));
 }
 
 QString sentenciaSaldo(const QString &IdArticulo)
@@ -41,7 +42,7 @@ QString sentenciaSaldoFiltrado(const QString &IdArticulo, const QString &IdDepos
     const auto dado = [](const QString &v) { return !vb::Trim(v).isEmpty() && !esIgnorar(v); };
     QString sql = sentenciaSaldo(IdArticulo);
     if (dado(IdDeposito))
-        sql += QStringLiteral(" AND IdDeposito = ") + codigo(IdDeposito, 4, false);
+        sql += QStringLiteral(" AND IdDeposito = ") + numbering::literalCodigoGuardado(IdDeposito, 4);
     if (dado(NroLote))
         sql += QStringLiteral(" AND NroLote = ") + codigo(NroLote, 25);
     if (dado(NroSerie))
@@ -58,7 +59,7 @@ QString sentenciaSaldoFiltrado(const QString &IdArticulo, const QString &IdDepos
 // The balance of one lot in one deposit; a blank lot is the stock without lot.
 QString sentenciaSaldoLote(const QString &IdArticulo, const QString &IdDeposito, const QString &NroLote)
 {
-    return sentenciaSaldo(IdArticulo) + QStringLiteral(" AND IdDeposito = ") + codigo(IdDeposito, 4, false)
+    return sentenciaSaldo(IdArticulo) + QStringLiteral(" AND IdDeposito = ") + numbering::literalCodigoGuardado(IdDeposito, 4)
            + (vb::Trim(NroLote).isEmpty() ? QStringLiteral(" AND (NroLote = '' OR NroLote IS NULL)")
                                           : QStringLiteral(" AND NroLote = ") + codigo(NroLote, 25));
 }
@@ -99,8 +100,7 @@ double ClsCmnCptes::ObtieneStock(const QString &IdArticulo, const QString &IdDep
         vb::StepRunner(detail::manejador(kRutina))
             .step([&] {
                 if (esIgnorar(deposito))
-                    deposito
-                        = dorvzel2::gUtil().FormatoCodigo(vb::Trim(session::Cfg(QStringLiteral("DepositoDefault"))), 4);
+                    deposito = numbering::codigoGuardado(session::Cfg(QStringLiteral("DepositoDefault")), 4);
             })
             .step([&] {
                 if (esIgnorar(unidad))

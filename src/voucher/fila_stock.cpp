@@ -4,6 +4,7 @@
 #include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/buscar_registro.h"
+#include "numbering/codigo_guardado.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
 #include "platform/ui/grid_control.h"
@@ -146,7 +147,7 @@ private:
             campo("IdDeposito", p_.IdDeposito);
         } else {
             const QString propio = vb::Trim(celda(cDeposito));
-            const QString linea = propio.isEmpty() ? LiteralDeposito(p_.IdDeposito) : texto(codigo(propio, 4));
+            const QString linea = propio.isEmpty() ? LiteralDeposito(p_.IdDeposito) : numbering::literalCodigoGuardado(propio, 4);
             e_.depositoLinea.insert(it_.fila, linea);
             campo("IdDeposito", linea);
         }

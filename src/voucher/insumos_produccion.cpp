@@ -7,6 +7,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/buscar_articulo.h"
 #include "numbering/avance.h"
+#include "numbering/codigo_guardado.h"
 #include "numbering/stock.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/grid_control.h"
@@ -190,7 +191,7 @@ private:
         if (enDestino_)
             return codigo(ps_.p.IdDepositoDestino, 4);
         const QString propio = vb::Trim(celda(fila, cDeposito));
-        return propio.isEmpty() ? ps_.depositoSinLinea() : texto(codigo(propio, 4));
+        return propio.isEmpty() ? ps_.depositoSinLinea() : numbering::literalCodigoGuardado(propio, 4);
     }
 
     // The account of the row: the caller's, or the article's own ("PorDefault");

@@ -5,6 +5,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lotdialogs/frm_carga_lotes_series.h"
 #include "lotdialogs/frm_lote_posicion.h"
+#include "numbering/codigo_guardado.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
@@ -80,7 +81,7 @@ void ClsCmnCptes::PideSerieLote_Salidas(ui::GridControl *Grilla, const QString &
             frm->EsLote = Lote;
             frm->EsSerie = Serie;
             frm->EsTalle = Talle;
-            frm->Deposito = dorvzel2::gUtil().FormatoCodigo(vb::Trim(Deposito), 4);
+            frm->Deposito = numbering::codigoGuardado(Deposito, 4);
             frm->Lotes = SeriesLoteAnt;
             frm->Series = CantidadANT;
         })

@@ -53,6 +53,24 @@ TEST_F(ConsultaLotes, ProposesFirstInFirstOutAndF2AcceptsTheRows)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// The deposit a host gives the window typed as a number ("01", "1", " 1") is
+// the deposit stored under that number: its stock rows are listed.
+TEST_F(ConsultaLotes, ADepositTypedAsANumberListsItsStock)
+{
+    for (const char *codigo : {"01", "1", " 1"}) {
+        SCOPED_TRACE(codigo);
+        lotdialogs::FrmCargaLotesySeries w;
+        w.Cantidad = 6;
+        w.Articulo = QStringLiteral("ART1");
+        w.EsConsultaDeSerieLote = true;
+        w.EsLote = true;
+        w.Deposito = QString::fromLatin1(codigo);
+        w.CargaDatos();
+        EXPECT_EQ(columna(w, 0), (QStringList{"L1", "L2", ""}));
+        EXPECT_EQ(columna(w, 2), (QStringList{"5", "3", ""}));
+    }
+}
+
 TEST_F(ConsultaLotes, AnotherLinesLotIsTakenOffAndTheShortSumIsAsked)
 {
     lotdialogs::FrmCargaLotesySeries w;

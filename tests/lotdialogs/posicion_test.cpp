@@ -48,6 +48,28 @@ TEST_F(Posiciones, ProposesFirstInFirstOutInTheOrderOfEntry)
     }
 }
 
+// The deposit typed as a number ("01", "1", " 1") is the deposit stored under
+// that number: its positions and its depot row are listed.
+TEST_F(Posiciones, ADepositTypedAsANumberListsItsPositions)
+{
+    posicion(QStringLiteral("A1"), 1);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 4);
+    saldo(QStringLiteral("ART1"), QString(), QString(), 6);
+    for (const char *codigo : {"01", "1", " 1"}) {
+        SCOPED_TRACE(codigo);
+        lotdialogs::FrmLoteyPosicion w;
+        w.Cantidad1 = 5;
+        w.EsPosicion = true;
+        w.IUNIDAD = QStringLiteral("UN");
+        w.Articulo = QStringLiteral("ART1");
+        w.Deposito = QString::fromLatin1(codigo);
+        w.CargaDatos();
+        EXPECT_EQ(columna(w, 3), (QStringList{"4", "6"}));
+        EXPECT_EQ(columna(w, 4), (QStringList{"4", "1"}));
+        EXPECT_TRUE(w.TieneFilaDeposito());
+    }
+}
+
 TEST_F(Posiciones, TheProposalReadsBalancesWithTheirDecimalComma)
 {
     posicion(QStringLiteral("A1"), 1);

@@ -283,3 +283,39 @@ TEST_F(ExistenciasTest, EquivalentUnitBalance)
 }
 
 } // namespace
+
+namespace {
+
+// A deposit typed as a number means the deposit stored under that number at
+// every stock query, and the configured default deposit too: "01", "1" and
+// " 1" all find deposit "   1", by unit, by lot and serial, and by lot alone.
+TEST_F(ExistenciasTest, ADepositTypedAsANumberIsTheStoredDepositAtEveryQuery)
+{
+    articulo(QStringLiteral("7001"), false, true);
+    fila(QStringLiteral("7001"), QStringLiteral("1"), QStringLiteral("L2"), {}, {}, 4);
+    fila(QStringLiteral("7001"), QStringLiteral("1"), QStringLiteral("L10"), {}, {}, 6);
+    fila(QStringLiteral("7001"), QStringLiteral("2"), QStringLiteral("L2"), {}, {}, 50);
+    saldo(QStringLiteral("7001"), QStringLiteral("UN"), QStringLiteral("1"), 10);
+    saldo(QStringLiteral("7001"), QStringLiteral("UN"), QStringLiteral("2"), 50);
+    voucher::ClsCmnCptes c;
+    for (const char *codigo : {"01", "1", " 1", "   1", "0001"}) {
+        SCOPED_TRACE(codigo);
+        const QString d = QString::fromLatin1(codigo);
+        EXPECT_DOUBLE_EQ(c.ObtieneStock(QStringLiteral("7001"), d, QStringLiteral("L2")), 4);
+        EXPECT_DOUBLE_EQ(c.ObtieneStock(QStringLiteral("7001"), d, QString(), QString()), 10);
+        EXPECT_DOUBLE_EQ(c.ObtieneStockLOTE(QStringLiteral("7001"), d, QStringLiteral("L10")), 6);
+        EXPECT_DOUBLE_EQ(c.ObtieneStock(QStringLiteral("7001"), d), 10);
+        double base = 0, equivalente = 0;
+        c.ObtieneStockxEquiv(d, QStringLiteral("7001"), QStringLiteral("UN"), QString(), base, equivalente);
+        EXPECT_DOUBLE_EQ(base, 10);
+        // The default deposit of the settings, written the same way.
+        setting(QStringLiteral("DepositoDefault"), d);
+        QString tomado;
+        EXPECT_DOUBLE_EQ(c.ObtieneStock(QStringLiteral("7001"), I, I, I, I, I, &tomado), 10);
+        EXPECT_EQ(tomado, QStringLiteral("   1"));
+    }
+    // A code that is no number is taken as it is typed.
+    EXPECT_DOUBLE_EQ(c.ObtieneStock(QStringLiteral("7001"), QStringLiteral("1A"), QStringLiteral("L2")), 0);
+}
+
+} // namespace

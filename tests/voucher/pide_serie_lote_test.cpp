@@ -165,6 +165,35 @@ TEST_F(Prompts, NotShownTheProposalComesBackOrTheShortStockIsTold)
     EXPECT_EQ(ventanas(), 0);
 }
 
+// A deposit typed as a number reaches both windows as the deposit stored under
+// that number: "01", "1" and " 1" find the stock of deposit "   1".
+TEST_F(Prompts, ADepositTypedAsANumberFindsItsStockInBothWindows)
+{
+    stock(QStringLiteral("ART1"), QStringLiteral("L1"), QString(), 5);
+    posicion(QStringLiteral("A1"), 1);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 10);
+    for (const char *codigo : {"01", "1", " 1"}) {
+        SCOPED_TRACE(codigo);
+        double cantidad = 4;
+        QString lotes, cantidades, deposito = QString::fromLatin1(codigo);
+        cptes.PideSerieLote_Salidas(&grilla, QStringLiteral("ART1"), {}, cantidad, {}, {}, lotes, cantidades, true,
+                                    false, false, deposito, false);
+        EXPECT_EQ(lotes, y("|L1~|~|"));
+        EXPECT_EQ(cantidades, QStringLiteral("|4|0|"));
+
+        guion<lotdialogs::FrmLoteyPosicion>(QStringLiteral("FrmLoteyPosicion"), [](auto &w) {
+            EXPECT_EQ(columna(w, 0), (QStringList{"A1"}));
+            EXPECT_EQ(columna(w, 4), (QStringList{"4"}));
+            QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+        });
+        QString posiciones, lotesPosicion;
+        cptes.PidePosicionLote(QStringLiteral("ART1"), QStringLiteral("UN"), cantidad, QString::fromLatin1(codigo), {},
+                               {}, posiciones, lotesPosicion);
+        EXPECT_EQ(posiciones, QStringLiteral("|A1*4|"));
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+}
+
 TEST_F(Prompts, PositionsFilledAboveTheQuantityAdjustItOnYes)
 {
     posicion(QStringLiteral("A1"), 1);
