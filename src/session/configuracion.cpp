@@ -41,7 +41,15 @@ struct Lectura {
     bool reintenta;
 };
 
-// The reader shared by Cfg and CfgVm.
+std::uint64_t &fallidas()
+{
+    static std::uint64_t n = 0;
+    return n;
+}
+
+// The reader shared by Cfg and CfgVm. A read that the data layer could not open
+// has been shown (and answered) there already: it leaves without a second word,
+// and counts as failed like any other read whose value was not read.
 QString leer(const Lectura &l, const QString &Clave, QString *ValorAux)
 {
     ado::RecordsetPtr rs = ado::Recordset::create();
@@ -50,29 +58,42 @@ QString leer(const Lectura &l, const QString &Clave, QString *ValorAux)
     const QString clave = vb::Trim(Clave);
     if (sameText(clave, QStringLiteral("[FECHA DESDE]")) || sameText(clave, QStringLiteral("[FECHA HASTA]")))
         sql = sql.toUpper();
-    const std::vector<vb::Step> steps = {
-        [&] { l.db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
-        [&] {
-            if (rs->EOF()) {
-                resultado = QStringLiteral(" ");
-                if (ValorAux)
-                    ValorAux->clear();
-            } else {
-                resultado = textoCampo(rs, QStringLiteral("Valor"));
-                if (ValorAux)
-                    *ValorAux = textoCampo(rs, QStringLiteral("ValorAux"));
-            }
-        },
-        [&] { l.db.CierraRecordset(rs); },
-        [&] {
-            if (sameText(Clave, QStringLiteral("THEME")) && resultado.trimmed().isEmpty())
-                resultado = QStringLiteral("1");
-        },
-    };
-    const int answer = vb::runSteps(steps, [&](const vb::VbError &e) {
+    bool fallo = false;
+    const auto manejar = [&](const vb::VbError &e) {
+        fallo = true;
         const int a = TratarError(e.err(), {}, l.rutina);
         return a == vb::AnswerRetry && !l.reintenta ? int(vb::AnswerAbort) : a;   // Cfg does not retry
-    });
+    };
+    int answer = vb::runSteps(
+        {[&] { l.db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); }},
+        manejar);
+    if (answer == 0 && rs->State() != ado::adStateOpen) {
+        ++fallidas();
+        return QString();
+    }
+    if (answer == 0) {
+        const std::vector<vb::Step> steps = {
+            [&] {
+                if (rs->EOF()) {
+                    resultado = QStringLiteral(" ");
+                    if (ValorAux)
+                        ValorAux->clear();
+                } else {
+                    resultado = textoCampo(rs, QStringLiteral("Valor"));
+                    if (ValorAux)
+                        *ValorAux = textoCampo(rs, QStringLiteral("ValorAux"));
+                }
+            },
+            [&] { l.db.CierraRecordset(rs); },
+            [&] {
+                if (sameText(Clave, QStringLiteral("THEME")) && resultado.trimmed().isEmpty())
+                    resultado = QStringLiteral("1");
+            },
+        };
+        answer = vb::runSteps(steps, manejar);
+    }
+    if (fallo)
+        ++fallidas();
     if (answer != 0) {
         vb::resumeNext([&] { l.db.CierraRecordset(rs); });
         return QString();
@@ -149,6 +170,8 @@ QString CfgVm(const QString &Clave, QString *ValorAux)
                         + condicionClave(vb::Trim(Clave), kGrupoDatos, {}, false);
     return leer({data::gDBEstadisticas(), sql, QStringLiteral("CfgVm"), true}, Clave, ValorAux);
 }
+
+std::uint64_t LecturasCfgFallidas() { return fallidas(); }
 
 void GrabaDfg(const QString &Clave, const vb::Variant &Valor, const QString &ValorAux, bool PoliticaNegocio,
               const QString &Grupo, bool Recortar, bool Borrar)

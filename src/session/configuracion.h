@@ -11,6 +11,7 @@
 #include "platform/runtime/variant.h"
 
 #include <QString>
+#include <cstdint>
 
 namespace session {
 
@@ -18,7 +19,8 @@ inline const QString kGrupoDatos = QStringLiteral("DATOS");
 
 // A setting of the main database. Empty when the shared connection is not open
 // (ValorAux untouched) or after a failure that the user did not ignore
-// (reported through TratarError, routine "Cfg").
+// (reported through TratarError, routine "Cfg"; a statement the data layer
+// could not open is reported there alone).
 QString Cfg(const QString &Clave, QString *ValorAux = nullptr, const QString &Grupo = kGrupoDatos);
 
 // Inserts, updates or (Borrar) deletes the key's row of the group Grupo in the
@@ -33,6 +35,11 @@ void GrabaDfg(const QString &Clave, const vb::Variant &Valor, const QString &Val
 // A setting of the statistics database, by key alone (routine "CfgVm"; a retry
 // answer runs the failed step again).
 QString CfgVm(const QString &Clave, QString *ValorAux = nullptr);
+
+// How many reads of Cfg and CfgVm have failed in this run (the value was not
+// read, whatever the user answered). A caller that must not go on with a
+// setting it could not read compares the count before and after its reads.
+std::uint64_t LecturasCfgFallidas();
 
 // Inserts or updates the key's row in the statistics database; no delete.
 void GrabaCfgVm(const QString &Clave, const vb::Variant &Valor, const QString &ValorAux = {},

@@ -9,6 +9,7 @@
 #include "data/literal_sql.h"
 #include "data/transaccion.h"
 #include "dorvzel2/dorvzel2.h"
+#include "numbering/codigo_guardado.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
 #include "platform/ui/grid_control.h"
@@ -21,6 +22,10 @@
 #include "listapipe/lista_pipe.h"
 #include "voucher/posteo_stock.h"
 #include "voucher/voucher_internal.h"
+
+#include <QSet>
+#include <algorithm>
+#include <optional>
 
 namespace voucher {
 
@@ -61,8 +66,6 @@ QString codigo(const QString &t, int ancho) { return util().FormatoCodigo(t, anc
 QString texto(const QString &t) { return data::LiteralSQL(t); }
 bool blanco(const QString &t) { return vb::Trim(t).isEmpty(); }
 bool esMarca(const QString &t) { return vb::sameText(vb::Trim(t), QStringLiteral("ELDELGRID")); }
-bool flagCfg(const char *clave) { return detail::cfgSi(clave); }
-QString cfg(const char *clave) { return session::Cfg(QString::fromLatin1(clave)); }
 void ceder() { ui::services().DoEvents(); }
 
 const QString kAvisoOperador = QStringLiteral("Aviso al operador");
@@ -123,7 +126,10 @@ public:
             insumos();
             if (modoTexto())
                 asientoDelComprobante();
-            else
+            // A setting read on the way (the entry's motive, the inputs'
+            // settings) that failed leaves nothing of the posting either.
+            comprobarAjustes();
+            if (!modoTexto())
                 confirmar();
             devolverParametros();
             if (a_.MuestraCartel)
@@ -172,14 +178,39 @@ private:
         }
     }
 
-    // The settings, the origin parameters and the sign: everything read before
-    // the first write. A sign that is neither in nor out posts nothing.
+    // A setting of the posting. One that cannot be read ends the posting before
+    // anything of it is written, with the one message the data layer showed
+    // (its "Reintentar" reads it again): a posting never goes on with a value
+    // it did not read.
+    QString ajuste(const char *clave) const
+    {
+        const QString valor = session::Cfg(QString::fromLatin1(clave));
+        comprobarAjustes();
+        return valor;
+    }
+    bool ajusteSi(const char *clave) const { return detail::flagActivo(ajuste(clave)); }
+    void comprobarAjustes() const
+    {
+        if (session::LecturasCfgFallidas() != fallidas_)
+            throw FalloPosteo{};
+    }
+
+    // The settings, the origin parameters, the deposits and the sign:
+    // everything read before the first write. A sign that is neither in nor
+    // out posts nothing.
     bool preparar()
     {
-        ps_.cargaInsumosProduccion = flagCfg("CargaInsumosProduccion");
-        loteING_ = flagCfg("AsignacionAutomaticaDeLoteING");
-        loteINGOP_ = flagCfg("AsignacionAutomaticaDeLoteINGOP");
-        p_.confirmaUDEquiv = flagCfg("ConfirmaUDEquiv");
+        // The object's own settings, when its creation could not read them.
+        if (!c_.ajustesLeidos()) {
+            c_.LeerAjustes();
+            comprobarAjustes();
+        }
+        ps_.cargaInsumosProduccion = ajusteSi("CargaInsumosProduccion");
+        loteING_ = ajusteSi("AsignacionAutomaticaDeLoteING");
+        loteINGOP_ = ajusteSi("AsignacionAutomaticaDeLoteINGOP");
+        p_.confirmaUDEquiv = ajusteSi("ConfirmaUDEquiv");
+        const QString irOblig = vb::Trim(ajuste("IR_Oblig"));
+        recepcionObligatoria_ = !irOblig.isEmpty() && !vb::sameText(irOblig, QStringLiteral("NO"));
         if (a_.MuestraCartel)
             dorvzel2::gSplash().Mostrar(QStringLiteral("Grabando Stock...."), 0);
         estado_.cuentaItem = a_.Cuenta;
@@ -223,16 +254,46 @@ private:
             }
         }
         ps_.signo = signo_;
+        depositosYMotivo();
         return true;
+    }
+
+    // The deposit, motive and destination parameters as literals (or their
+    // markers).
+    void depositosYMotivo()
+    {
+        if (esMarca(a_.IdDeposito)) {
+            ps_.depositoDelGrid = true;
+            ps_.depositoDefault = numbering::literalCodigoGuardado(ajuste("DepositoDefault"), 4);
+            p_.IdDeposito = ps_.depositoDefault;
+        } else if (!blanco(a_.IdDeposito)) {
+            p_.IdDeposito = numbering::literalCodigoGuardado(a_.IdDeposito, 4);
+        } else {
+            p_.IdDeposito = numbering::literalCodigoGuardado(ajuste("DepositoDefault"), 4);
+        }
+        if (esMarca(a_.IdMotivoStock)) {
+            p_.motivoDelGrid = true;
+            p_.IdMotivoStock = vb::Trim(a_.IdMotivoStock);
+        } else {
+            const QString motivo = util().QuitarCaracteres(a_.IdMotivoStock, QStringLiteral("'"));
+            if (!blanco(motivo))
+                p_.IdMotivoStock = texto(codigo(vb::Trim(motivo), 4));
+            else if (motivo.isEmpty())
+                p_.IdMotivoStock = texto(codigo(vb::Trim(ajuste("MotivoStockDefault")), 4));
+            else
+                p_.IdMotivoStock = QStringLiteral("NULL");
+        }
+        p_.IdDepositoDestino =
+            blanco(a_.IdDepositoDestino) ? QStringLiteral("NULL") : numbering::literalCodigoGuardado(a_.IdDepositoDestino, 4);
+
     }
 
     // The reception date of the purchase order a purchase comes from: part of
     // the posting, so it is written with it or not at all.
     void fechaRecepcion()
     {
-        const QString irOblig = vb::Trim(cfg("IR_Oblig"));
-        const bool obligatorio = !irOblig.isEmpty() && !vb::sameText(irOblig, QStringLiteral("NO"));
-        if (!esTipo(p_.TC, {"FCC", "RMC"}) || !vb::sameText(p_.TcOrigen, QStringLiteral("'OC'")) || obligatorio)
+        if (!esTipo(p_.TC, {"FCC", "RMC"}) || !vb::sameText(p_.TcOrigen, QStringLiteral("'OC'"))
+            || recepcionObligatoria_)
             return;
         if (p_.comprobanteOrigenDelGrid || vb::sameText(p_.ComprobanteOrigen, QStringLiteral("NULL")))
             return;
@@ -249,30 +310,6 @@ private:
         p_.esCompras = vb::sameText(
             db_.DatosTabla(QStringLiteral("V_TA_CPTE"), p_.TC, QStringLiteral("SISTEMA")).toString(),
             QStringLiteral("COMPRAS"));
-
-        if (esMarca(a_.IdDeposito)) {
-            ps_.depositoDelGrid = true;
-            ps_.depositoDefault = texto(codigo(vb::Trim(cfg("DepositoDefault")), 4));
-            p_.IdDeposito = ps_.depositoDefault;
-        } else if (!blanco(a_.IdDeposito)) {
-            p_.IdDeposito = texto(codigo(vb::Trim(a_.IdDeposito), 4));
-        } else {
-            p_.IdDeposito = texto(codigo(vb::Trim(cfg("DepositoDefault")), 4));
-        }
-        if (esMarca(a_.IdMotivoStock)) {
-            p_.motivoDelGrid = true;
-            p_.IdMotivoStock = vb::Trim(a_.IdMotivoStock);
-        } else {
-            const QString motivo = util().QuitarCaracteres(a_.IdMotivoStock, QStringLiteral("'"));
-            if (!blanco(motivo))
-                p_.IdMotivoStock = texto(codigo(vb::Trim(motivo), 4));
-            else if (motivo.isEmpty())
-                p_.IdMotivoStock = texto(codigo(vb::Trim(cfg("MotivoStockDefault")), 4));
-            else
-                p_.IdMotivoStock = QStringLiteral("NULL");
-        }
-        p_.IdDepositoDestino =
-            blanco(a_.IdDepositoDestino) ? QStringLiteral("NULL") : texto(codigo(vb::Trim(a_.IdDepositoDestino), 4));
 
         ps_.secuencia = a_.SecuenciaFija > 0 ? a_.SecuenciaFija : 0;
         if (!esOP())
@@ -311,15 +348,66 @@ private:
         }
     }
 
-    // The number of items of a line: every item of the list its items are read
-    // from, a repeated one too, so that none is hidden and none read past.
-    long cantidadItems(int r, bool talle, bool serie) const
+    // How a line's items are read on the pass under way.
+    enum class Lectura {
+        // Column 24 names the items and column 25 holds the quantity of each:
+        // an outgoing line, a size line, and both passes of a transfer, so that
+        // what comes into the destination is what went out of the source.
+        ConCantidades,
+        // An incoming line: column 25 holds its serials.
+        Entrada,
+        // An incoming perishable line: the whole of column 24 is its one lot.
+        Perecedera,
+    };
+
+    // A line's lists, each read once by the one rule that also counts their
+    // items (an unterminated last item is an item, a bare code one item).
+    struct Linea {
+        int fila = 0;
+        Lectura lectura = Lectura::Entrada;
+        bool talle = false, serie = false, conLote = false;
+        QStringList lotes, segunda;   // the items of columns 24 and 25
+        long n = 0;                   // the items the line posts; 0: the whole line, once
+        double cantidad = 0;          // column 8
+
+        static QString de(const QStringList &items, int j) { return j >= 1 && j <= items.size() ? items[j - 1] : QString(); }
+        QString lote(int j) const { return de(lotes, j); }
+        QString segundo(int j) const { return de(segunda, j); }
+    };
+
+    Linea leerLinea(int r)
     {
-        const QString lotes = celda(r, cLotes), series = celda(r, cSeries);
-        (void)serie;   // a serial line reads its items where any other line does
-        if (ps_.signo == 1 && !talle && !a_.EsTransferencia)
-            return c_.Cuenta_Series_Lotes(series, lotes, true);
-        return c_.Cuenta_Series_Lotes(lotes, QString(), true);
+        Linea l;
+        l.fila = r;
+        if (ps_.signo != 1 && blanco(celda(r, cPideTalle)))
+            g_.setTextMatrix(r, cPideTalle, QStringLiteral("0"));
+        l.talle = bandera(r, cPideTalle);
+        l.serie = bandera(r, cPideSerie);
+        l.conLote = bandera(r, cPideLote);
+        l.cantidad = util().ValorDoble(celda(r, cCantidad));
+        const QString segunda = celda(r, cSeries);
+        l.lotes = listapipe::ItemsSerieLote(celda(r, cLotes));
+        l.segunda = listapipe::ItemsSerieLote(segunda);
+        if (ps_.signo == 1 && !a_.EsTransferencia && perecedera(r)) {
+            l.lectura = Lectura::Perecedera;
+            l.n = 1;
+        } else if (ps_.signo != 1 || a_.EsTransferencia || l.talle) {
+            l.lectura = Lectura::ConCantidades;
+            l.n = l.lotes.size();
+        } else {
+            // The serials name the units when there are any; else the lots do.
+            l.lectura = Lectura::Entrada;
+            l.n = segunda.isEmpty() ? l.lotes.size() : l.segunda.size();
+        }
+        return l;
+    }
+
+    bool perecedera(int r) const
+    {
+        QString t = vb::Trim(celda(r, cPerecedero));
+        if (t.isEmpty())
+            t = QStringLiteral("0");
+        return session::TextoABoolean(t, true);
     }
 
     void linea(int r, int filas)
@@ -331,22 +419,19 @@ private:
             return;
         if (esOP() && (pasada_ == 1) != (celda(r, cCantidadInsumo) == QLatin1String("-1")))
             return;
-        const bool talle = bandera(r, cPideTalle);
-        const long n = cantidadItems(r, talle, bandera(r, cPideSerie));
+        const Linea l = leerLinea(r);
         QStringList filasLinea;
-        for (int j = 1;; ++j) {
+        for (int j = 1; j <= std::max(l.n, 1L); ++j) {
             ps_.secuencia += 1;
-            const Item it = item(r, j, n);
+            const Item it = item(l, j);
             ceder();
             if (it.saltar) {
                 ps_.secuencia -= 1;
-            } else {
-                if (it.cantidad < 0 && esOP() && ps_.spnl)
-                    break;
-                filasLinea << fila(r, j, n, it, filas);
+                continue;
             }
-            if (j >= n)
+            if (it.cantidad < 0 && esOP() && ps_.spnl)
                 break;
+            filasLinea << fila(r, j, l.n, it, filas);
         }
         if (filasLinea.isEmpty())
             return;
@@ -355,105 +440,87 @@ private:
                 salida_.lote(f);
             return;
         }
-        // The line's entry goes with its last row, asked once however many
-        // items the line has.
+        // The line's entry goes with its last row, asked once for the line
+        // however many items it has and however many passes post it.
         for (qsizetype i = 0; i + 1 < filasLinea.size(); ++i)
             salida_.lote(filasLinea[i]);
-        salida_.lote(filasLinea.last() + QStringLiteral("\r\n ") + asiento(0, r));
+        if (asientoPedido_.contains(r)) {
+            salida_.lote(filasLinea.last());
+        } else {
+            asientoPedido_.insert(r);
+            salida_.lote(filasLinea.last() + QStringLiteral("\r\n ") + asiento(0, r));
+        }
         ceder();
     }
 
-    Item item(int r, int j, long n)
+    // Item j of a line: its lot, serial and units.
+    Item item(const Linea &l, int j) const
     {
         Item it;
-        it.cantidad = util().ValorDoble(celda(r, cCantidad));
-        const auto de = [&](int col) { return c_.ExtraeSerieLote(celda(r, col), std::int16_t(j)); };
-        const auto cantidadDe = [&](int col) { return util().ValorDoble(de(col)); };
-        if (ps_.signo == 1) {
-            it.lote = guardado(de(cLotes));
-            it.serie = guardado(de(cSeries));
-            QString perecedero = vb::Trim(celda(r, cPerecedero));
-            if (perecedero.isEmpty())
-                perecedero = QStringLiteral("0");
-            if (session::TextoABoolean(perecedero, true)) {
-                it.lote = guardado(celda(r, cLotes));
-                if (blanco(it.lote) && !blanco(a_.LoteFijo))
-                    it.lote = guardado(a_.LoteFijo);
-            } else if (bandera(r, cPideTalle)) {
-                const QString t = de(cLotes);
-                if (!blanco(t)) {
-                    QString lote = t, serie;
-                    partir(t, lote, serie);
-                    it.lote = guardado(lote);
-                    it.serie.clear();
-                    it.cantidad = cantidadDe(cSeries);
-                    it.saltar = it.cantidad == 0;
-                }
-            } else {
-                if (it.lote.contains(listapipe::kSeparadorLoteSerie)) {
-                    QString lote = it.lote, serie;
-                    partir(it.lote, lote, serie);
-                    it.lote = guardado(lote);
-                }
-                if (blanco(it.lote) && !blanco(a_.LoteFijo))
-                    it.lote = guardado(a_.LoteFijo);
-                if (bandera(r, cPideSerie)) {
-                    const QString t = a_.EsTransferencia ? de(cLotes) : de(cSeries);
-                    if (!blanco(t)) {
-                        QString lote = it.lote, serie = it.serie;
-                        partir(t, lote, serie);
-                        it.lote = guardado(lote);
-                        it.serie = guardado(serie);
-                        it.cantidad = a_.EsTransferencia ? cantidadDe(cSeries) : 1;
-                        it.saltar = it.cantidad == 0;
-                    }
-                } else if (a_.LoteFijo.isEmpty()) {
-                    sinLoteFijo(r, j, n, it, de(cSeries));
-                }
+        const QString t = l.lote(j);
+        QString lote = t, serie;
+        partir(t, lote, serie);
+        switch (l.lectura) {
+        case Lectura::ConCantidades:
+            // A lot chosen from stock goes as its lot and serial; a size has no serial.
+            it.lote = guardado(lote);
+            if (!l.talle)
+                it.serie = guardado(serie);
+            break;
+        case Lectura::Perecedera:
+            it.lote = guardado(celda(l.fila, cLotes));
+            break;
+        case Lectura::Entrada: {
+            it.lote = guardado(lote);
+            it.serie = guardado(l.segundo(j));
+            // A serial that carries its lot (lot, Chr(255), serial) gives both.
+            const QString s = l.segundo(j);
+            if (l.serie && !blanco(s)) {
+                QString loteSerie = it.lote, serieSola = s;
+                partir(s, loteSerie, serieSola);
+                it.lote = guardado(loteSerie);
+                it.serie = guardado(serieSola);
             }
-            return it;
+            break;
         }
-        if (blanco(celda(r, cPideTalle)))
-            g_.setTextMatrix(r, cPideTalle, QStringLiteral("0"));
-        const QString t = de(cLotes);
-        if (bandera(r, cPideTalle)) {
-            // Split first: the stored form of the lot alone is the one its
-            // incoming row has (a numeric lot is right-aligned).
-            QString lote = t, serie;
-            partir(t, lote, serie);
-            it.lote = guardado(lote);
-            it.serie.clear();
-            it.cantidad = cantidadDe(cSeries);
-            it.saltar = it.cantidad == 0;
-        } else if (!blanco(t)) {
-            QString lote = t, serie;
-            partir(t, lote, serie);
-            it.lote = guardado(lote);
-            it.serie = guardado(serie);
-            it.cantidad = cantidadDe(cSeries);
-            it.saltar = it.cantidad == 0;
-        } else if (j > 1) {
-            // A blank item past the first would take the whole line out again.
-            it.saltar = true;
         }
+        // The fixed (or automatic) lot is the lot of an incoming item that has
+        // none; it never changes how many units the item is.
+        if (ps_.signo == 1 && !l.talle && blanco(it.lote) && !blanco(a_.LoteFijo))
+            it.lote = guardado(a_.LoteFijo);
+        const std::optional<double> u = unidades(l, j);
+        it.saltar = !u;
+        it.cantidad = u.value_or(0);
         return it;
     }
 
-    // An incoming item without a serial and without a fixed lot: the first
-    // keeps the line's quantity, the others take theirs from column 25. A list
-    // without quantities whose items are as many as the units gives one unit
-    // each (|L1|L1|L2| on 3 units posts 1 of each).
-    void sinLoteFijo(int r, int j, long n, Item &it, const QString &cantidadItem)
+    // How many units item j of a line counts: the one rule of every pass, in
+    // and out, whatever the fixed lot. Its own quantity where column 25 holds
+    // quantities; one when a serial names it; otherwise, one each when the
+    // line's items are as many as its units (|L1|L1|L2| on 3 units), else the
+    // whole line on its first item. Nothing: the item is skipped (a quantity of
+    // 0, or an item past the first with nothing to post).
+    std::optional<double> unidades(const Linea &l, int j) const
     {
-        const bool conLote = bandera(r, cPideLote);
-        if (blanco(cantidadItem) && n > 1 && double(n) == util().ValorDoble(celda(r, cCantidad)))
-            it.cantidad = 1;
-        else if (j > 1 || (a_.EsTransferencia && !bandera(r, cPideSerie) && conLote))
-            it.cantidad = util().ValorDoble(cantidadItem);
-        // Nothing to post: skipped, unless it is a first item without lots
-        // (a line of packages only).
-        if (it.cantidad == 0 && (conLote || j > 1))
-            it.saltar = true;
+        const auto propia = [](double q) { return q == 0 ? std::nullopt : std::optional<double>(q); };
+        const QString q = l.segundo(j);
+        if (!blanco(q)) {
+            if (l.lectura == Lectura::ConCantidades && l.n > 0)
+                return propia(util().ValorDoble(q));
+            if (l.lectura == Lectura::Entrada && l.serie)
+                return 1.0;
+            if (l.lectura == Lectura::Entrada && j > 1)
+                return propia(util().ValorDoble(q));
+        }
+        if (l.n > 1 && double(l.n) == l.cantidad)
+            return 1.0;
+        if (j > 1)
+            return std::nullopt;
+        // A first item of nothing is skipped where the line asks lots: no lot
+        // takes 0 units (a line of packages alone posts its packages).
+        if (l.cantidad == 0 && l.lectura == Lectura::Entrada && l.conLote)
+            return std::nullopt;
+        return l.cantidad;
     }
 
     QString fila(int r, int j, long n, const Item &it, int filas)
@@ -470,7 +537,7 @@ private:
         s.secuencia = ps_.secuencia;
         if (ps_.depositoDelGrid) {
             const QString propio = vb::Trim(celda(r, cDeposito));
-            p_.IdDeposito = propio.isEmpty() ? ps_.depositoDefault : texto(codigo(propio, 4));
+            p_.IdDeposito = propio.isEmpty() ? ps_.depositoDefault : numbering::literalCodigoGuardado(propio, 4);
         }
         const QString sql = ArmarFilaStock(c_, g_, s, p_, estado_);
         ceder();
@@ -522,7 +589,7 @@ private:
             tipo = 4;
         else if (esTipo(p_.TC, {"RM"}) && estado_.enComodato)
             tipo = 2;
-        else if (esTipo(p_.TC, {"RM"}) && vb::sameText(cfg("CuentaCtroDist"), estado_.cuentaItem))
+        else if (esTipo(p_.TC, {"RM"}) && vb::sameText(ajuste("CuentaCtroDist"), estado_.cuentaItem))
             tipo = 3;
         else if (esTipo(p_.TC, {"RM"}))
             tipo = 1;
@@ -549,7 +616,9 @@ private:
     data::DB_Dll &db_;
     data::LoteTransaccion transaccion_;
     detail::Posteo ps_;
-    bool loteING_ = false, loteINGOP_ = false;
+    const std::uint64_t fallidas_ = session::LecturasCfgFallidas();   // failed settings reads before the posting
+    bool loteING_ = false, loteINGOP_ = false, recepcionObligatoria_ = false;
+    QSet<int> asientoPedido_;   // the lines whose entry has been asked
     int signo_ = 1;
     int pasada_ = 1;
 };

@@ -9,6 +9,7 @@
 #include "voucher/voucher_settings.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace voucher {
@@ -63,14 +64,33 @@ std::int16_t largoDescripcion(const QString &valor)
 
 } // namespace detail
 
-ClsCmnCptes::ClsCmnCptes()
+ClsCmnCptes::ClsCmnCptes() { LeerAjustes(); }
+
+bool ClsCmnCptes::LeerAjustes()
 {
     const dorvzel2::ClsUtil &util = dorvzel2::gUtil();
-    piva_ = util.ValorMoneda(session::Cfg(QStringLiteral("PIVA"))).toDouble();
-    pivaRec_ = util.ValorMoneda(session::Cfg(QStringLiteral("PIVARec"))).toDouble();
-    asientosXStock_ = detail::flagActivo(session::Cfg(QStringLiteral("AsientosXStock")));
-    entregadoMostrador_ = detail::flagActivo(session::Cfg(QStringLiteral("entregado_mostrador")));
-    gLenDesc = detail::largoDescripcion(session::Cfg(QStringLiteral("LenDescripcion")));
+    struct Ajuste {
+        const char *clave;
+        std::function<void(const QString &)> poner;
+    };
+    const Ajuste ajustes[] = {
+        {"PIVA", [&](const QString &v) { piva_ = util.ValorMoneda(v).toDouble(); }},
+        {"PIVARec", [&](const QString &v) { pivaRec_ = util.ValorMoneda(v).toDouble(); }},
+        {"AsientosXStock", [&](const QString &v) { asientosXStock_ = detail::flagActivo(v); }},
+        {"entregado_mostrador", [&](const QString &v) { entregadoMostrador_ = detail::flagActivo(v); }},
+        {"LenDescripcion", [&](const QString &v) { gLenDesc = detail::largoDescripcion(v); }},
+    };
+    // One failure is shown once: the reads after it would only show it again.
+    const std::uint64_t fallidas = session::LecturasCfgFallidas();
+    ajustesLeidos_ = false;
+    for (const Ajuste &a : ajustes) {
+        const QString valor = session::Cfg(QString::fromLatin1(a.clave));
+        if (session::LecturasCfgFallidas() != fallidas)
+            return false;
+        a.poner(valor);
+    }
+    ajustesLeidos_ = true;
+    return true;
 }
 
 } // namespace voucher

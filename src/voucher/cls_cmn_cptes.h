@@ -37,7 +37,7 @@ struct ArgumentosStock;
 class ClsCmnCptes {
 public:
     // Reads PIVA, PIVARec, AsientosXStock, entregado_mostrador and LenDescripcion
-    // (group "DATOS"). A failure while reading raises into the creating statement.
+    // (group "DATOS"), through LeerAjustes.
     ClsCmnCptes();
 
     // ---- public variables -------------------------------------------------
@@ -53,6 +53,13 @@ public:
     double pivaRec() const { return pivaRec_; }
     bool asientosXStock() const { return asientosXStock_; }
     bool entregadoMostrador() const { return entregadoMostrador_; }
+    // False when a read of those settings failed (a database another connection
+    // held locked, say): the object then holds defaults that are not the
+    // company's, and the stock posting reads them again before it writes.
+    bool ajustesLeidos() const { return ajustesLeidos_; }
+    // Reads the settings, in their order, up to the first read that fails (its
+    // failure shown once); true when every one was read.
+    bool LeerAjustes();
 
     // ---- grid layouts -----------------------------------------------------
     // Clears and lays out the tasks, articles, other-concepts and totals grids for
@@ -303,6 +310,7 @@ private:
     double pivaRec_ = 0;
     bool asientosXStock_ = false;
     bool entregadoMostrador_ = false;
+    bool ajustesLeidos_ = false;
     // The last entry number this object gave, and the voucher it belongs to.
     double ultimoNroAsiento_ = 0;
     QString asientoDeComprobante_;

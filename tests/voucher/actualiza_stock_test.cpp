@@ -20,6 +20,53 @@ namespace {
 using Celdas = std::initializer_list<std::pair<int, const char *>>;
 const QChar kSep(0xFF);
 
+// Another workstation holding the whole database locked, until it lets go.
+class Cerrojo {
+public:
+    explicit Cerrojo(const QString &archivo) : db_(demodb::openDatabase(archivo))
+    {
+        EXPECT_NE(db_, nullptr);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~Cerrojo() { soltar(); }
+    Cerrojo(const Cerrojo &) = delete;
+    Cerrojo &operator=(const Cerrojo &) = delete;
+    void soltar()
+    {
+        if (!db_)
+            return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3 *db_;
+};
+
+// The clerk before the message of a lock: "Reintentar" once the other
+// workstation has let go, or any other answer while it still holds it.
+class Operador : public ui::ScriptedUi {
+public:
+    Cerrojo *cerrojo = nullptr;
+    int respuesta = ui::vbAbort;
+    int MsgBox(const QString &prompt, int buttons, const QString &title) override
+    {
+        if (respuesta == ui::vbRetry && cerrojo)
+            cerrojo->soltar();
+        pushMsgBoxAnswer(respuesta);
+        respuesta = ui::vbAbort;   // a message after the lock's is no lock: never retried
+        return ScriptedUi::MsgBox(prompt, buttons, title);
+    }
+    QStringList cajas() const
+    {
+        QStringList out;
+        for (const auto &r : recordsOf(Kind::MsgBox))
+            out << r.text;
+        return out;
+    }
+};
+
 class ActualizaStockTest : public VoucherTest {
 protected:
     void SetUp() override
@@ -240,6 +287,296 @@ TEST_F(ActualizaStockTest, ALineOfThreeLotsIsBookedOnce)
     EXPECT_EQ(valor(QStringLiteral("SELECT group_concat(Cuenta || ' ' || [DEBE-HABER] || ' ' || printf('%g', Importe), "
                                    "', ') FROM MV_ASIENTOS")),
               QStringLiteral("5.1.03 D 16, 1.3.01 H 16"));
+}
+
+// Every line posts its own units on every path, in and out, and a transfer
+// puts into the destination what it took out of the source: the fixed lot,
+// given by the caller or taken automatically, names the lot of an item that
+// has none and never changes how many units it is.
+TEST_F(ActualizaStockTest, EveryItemCountsItsOwnUnitsWhateverTheFixedLot)
+{
+    struct Caso {
+        const char *nombre, *tc;
+        bool transferencia;
+        const char *cantidad, *lotes, *segunda;
+        bool serie, lote;
+        QStringList esperado;   // lot|serial|quantity in posting order; "LF": the fixed lot, if any
+    };
+    const QList<Caso> casos = {
+        {"incoming lots as many as the units", "IR", false, "3", "|L1|L1|L2|", "", false, true,
+         {"L1|~|1", "L1|~|1", "L2|~|1"}},
+        {"incoming line without lots", "IR", false, "4", "", "", false, false, {"LF|~|4"}},
+        {"incoming serials", "IR", false, "2", "", "|S1|S2|", true, false, {"LF|S1|1", "LF|S2|1"}},
+        {"incoming serials without the closing bar", "IR", false, "2", "", "|S1|S2", true, false,
+         {"LF|S1|1", "LF|S2|1"}},
+        {"outgoing lots and their quantities", "AJN", false, "3", "|L1ÿ|L2ÿ|", "|2|1|", false, true,
+         {"L1|~|-2", "L2|~|-1"}},
+        {"outgoing lots without the closing bar", "AJN", false, "3", "|L1|L2", "|1|2|", false, true,
+         {"L1|~|-1", "L2|~|-2"}},
+        {"transfer of two lots", "TR", true, "5", "|LA|LB|", "|2|3|", false, true,
+         {"LA|~|-2", "LB|~|-3", "LA|~|2", "LB|~|3"}},
+        {"transfer without lots", "TR", true, "4", "", "", false, false, {"~|~|-4", "LF|~|4"}},
+        {"transfer of a lot's serials", "TR", true, "2", "|L1ÿS1|L1ÿS2|", "|1|1|", true, true,
+         {"L1|S1|-1", "L1|S2|-1", "L1|S1|1", "L1|S2|1"}},
+    };
+    enum class Fijo { Ninguno, DelLlamador, Automatico };
+    for (const Fijo fijo : {Fijo::Ninguno, Fijo::DelLlamador, Fijo::Automatico}) {
+        setting(QStringLiteral("AsignacionAutomaticaDeLoteING"),
+                fijo == Fijo::Automatico ? std::optional<QString>(QStringLiteral("SI")) : std::nullopt);
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(c.nombre) + (fijo == Fijo::Ninguno       ? ", no fixed lot"
+                                                  : fijo == Fijo::DelLlamador ? ", the caller's fixed lot"
+                                                                              : ", the automatic lot"));
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            grid.setRows(1);
+            linea(1, {{0, "C1"}, {1, "Tabla"}, {5, "UN"}, {8, c.cantidad}, {44, "UN"}, {24, c.lotes}, {25, c.segunda},
+                      {22, c.serie ? "1" : "0"}, {23, c.lote ? "1" : "0"}});
+            a = {};
+            a.EsTransferencia = c.transferencia;
+            if (c.transferencia) {
+                a.IdDeposito = QStringLiteral("1");
+                a.IdDepositoDestino = QStringLiteral("9");
+            }
+            if (fijo == Fijo::DelLlamador)
+                a.LoteFijo = QStringLiteral("LF");
+            postear(QString::fromLatin1(c.tc));
+            ASSERT_FALSE(a.HayError) << cajas();
+            // The automatic lot of an empty stock is "1", and only incoming
+            // vouchers take one.
+            const QString fijoEsperado = fijo == Fijo::DelLlamador ? QStringLiteral("LF")
+                                         : fijo == Fijo::Automatico && QLatin1String(c.tc) == QLatin1String("IR")
+                                             ? QStringLiteral("1")
+                                             : QStringLiteral("~");
+            QStringList esperado = c.esperado;
+            esperado.replaceInStrings(QStringLiteral("LF|"), fijoEsperado + QLatin1Char('|'));
+            QStringList obtenido;
+            double entra = 0, sale = 0;
+            for (const QString &f : filas()) {
+                const QStringList p = f.split(QLatin1Char('|'));
+                obtenido << p[2] + QLatin1Char('|') + p[3] + QLatin1Char('|') + p[4];
+                (p[4].toDouble() > 0 ? entra : sale) += p[4].toDouble();
+            }
+            EXPECT_EQ(obtenido, esperado);
+            const double unidades = QString::fromLatin1(c.cantidad).toDouble();
+            const bool entrada = c.transferencia || QLatin1String(c.tc) == QLatin1String("IR");
+            EXPECT_EQ(entra, entrada ? unidades : 0.0);
+            EXPECT_EQ(sale, entrada && !c.transferencia ? 0.0 : -unidades);
+        }
+    }
+}
+
+// A transfer with entries on: each line's entry is asked once, in one pass,
+// and the voucher stores the same entry in execute and in SQL-text mode.
+TEST_F(ActualizaStockTest, ATransfersEntryIsBookedOnceInBothModes)
+{
+    setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
+    objeto = std::make_unique<voucher::ClsCmnCptes>();
+    sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.3.01' WHERE IDARTICULO IN ('P1', 'C1')"));
+    sql(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
+                       "('   3', 'Ajuste', '5.1.03')"));
+    linea(1, {{0, "C1"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {41, "2"}, {23, "1"}, {24, "|L1|L2|"}, {25, "|1|2|"}});
+    linea(2, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {41, "14"}});
+    const QString asiento = QStringLiteral("SELECT group_concat(Cuenta || ' ' || [DEBE-HABER] || ' ' || "
+                                           "printf('%g', Importe), ', ') FROM (SELECT Cuenta, [DEBE-HABER], "
+                                           "sum(Importe) AS Importe FROM MV_ASIENTOS GROUP BY Cuenta, [DEBE-HABER] "
+                                           "ORDER BY Cuenta DESC)");
+    for (bool texto : {false, true}) {
+        SCOPED_TRACE(texto ? "sql text" : "execute");
+        sql(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+        sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        a = {};
+        a.EsTransferencia = true;
+        a.IdDeposito = QStringLiteral("1");
+        a.IdDepositoDestino = QStringLiteral("9");
+        a.fecha = QStringLiteral("05/03/2024");
+        a.GeneraSentenciaSQL = texto;
+        postear(QStringLiteral("TR"));
+        ASSERT_FALSE(a.HayError) << cajas();
+        if (texto)
+            data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
+                                           + QStringLiteral("\rCOMMIT TRANSACTION"));
+        EXPECT_EQ(filas().size(), 6);
+        EXPECT_EQ(valor(asiento), QStringLiteral("5.1.03 D 34, 1.3.01 H 34"));
+    }
+}
+
+// A posting that starts while another workstation holds the database locked
+// (a short command time-out): one message naming the lock. "Reintentar" once
+// the lock is gone posts the voucher whole, its automatic lot and its entry
+// included; any other answer leaves nothing stored, the caller's text as it
+// came and HayError set.
+TEST_F(ActualizaStockTest, APostingStartedUnderALockEndsBeforeWritingAnything)
+{
+    sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.3.01' WHERE IDARTICULO IN ('P1', 'C1')"));
+    sql(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
+                       "('   3', 'Ajuste', '5.1.03')"));
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {41, "5"}});
+    data::gDB().cnn()->setCommandTimeout(1);
+    struct Caso {
+        bool automaticos;   // automatic lots and entries on
+        bool texto;
+    };
+    for (const Caso &c : {Caso{true, false}, Caso{false, true}}) {
+        SCOPED_TRACE(c.automaticos ? "automatic lots and entries, execute" : "neither, SQL text");
+        setting(QStringLiteral("AsignacionAutomaticaDeLoteING"),
+                c.automaticos ? std::optional<QString>(QStringLiteral("SI")) : std::nullopt);
+        setting(QStringLiteral("AsientosXStock"), c.automaticos ? QStringLiteral("SI") : QStringLiteral("NO"));
+        objeto = std::make_unique<voucher::ClsCmnCptes>();
+        for (int respuesta : {int(ui::vbAbort), int(ui::vbIgnore), int(ui::vbRetry)}) {
+            SCOPED_TRACE(respuesta);
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            sql(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+            Operador operador;
+            ui::ScopedServices servicios(operador);
+            Cerrojo cerrojo(data::gDB().gDBName);
+            operador.cerrojo = &cerrojo;
+            operador.respuesta = respuesta;
+            a = {};
+            a.fecha = QStringLiteral("05/03/2024");
+            a.GeneraSentenciaSQL = c.texto;
+            a.SqlTemp = QStringLiteral("previo");
+            postear(QStringLiteral("IR"));
+            cerrojo.soltar();
+            ASSERT_EQ(operador.cajas().size(), 1) << operador.cajas().join('\n').toStdString();
+            EXPECT_TRUE(operador.cajas()[0].contains(QStringLiteral("bloqueada")))
+                << operador.cajas()[0].toStdString();
+            if (respuesta != ui::vbRetry) {
+                EXPECT_TRUE(a.HayError);
+                EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
+                EXPECT_TRUE(a.LoteFijo.isEmpty());
+                EXPECT_TRUE(filas().isEmpty());
+                EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")), QStringLiteral("0"));
+                continue;
+            }
+            ASSERT_FALSE(a.HayError);
+            if (c.texto)
+                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\r") + a.SqlTemp.mid(6)
+                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            EXPECT_EQ(filas(), QStringList{c.automaticos ? QStringLiteral("IR|P1|1|~|2|1|   1")
+                                                         : QStringLiteral("IR|P1|~|~|2|1|   1")});
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")),
+                      c.automaticos ? QStringLiteral("2") : QStringLiteral("0"));
+        }
+    }
+}
+
+// An object created while the database is locked has not read its settings:
+// it never posts as if entries were off. "Reintentar" at its one message reads
+// them once the lock is gone; after any other answer its posting reads them
+// first, and while the lock holds it ends there with nothing stored.
+TEST_F(ActualizaStockTest, AnObjectCreatedUnderALockNeverPostsWithoutItsSettings)
+{
+    setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
+    sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.3.01' WHERE IDARTICULO IN ('P1', 'C1')"));
+    sql(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
+                       "('   3', 'Ajuste', '5.1.03')"));
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {41, "5"}});
+    data::gDB().cnn()->setCommandTimeout(1);
+    const QString asientos = QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS");
+
+    // "Reintentar" once the lock is gone: the settings are read, the entry posted.
+    {
+        Operador operador;
+        ui::ScopedServices servicios(operador);
+        Cerrojo cerrojo(data::gDB().gDBName);
+        operador.cerrojo = &cerrojo;
+        operador.respuesta = ui::vbRetry;
+        objeto = std::make_unique<voucher::ClsCmnCptes>();
+        EXPECT_TRUE(objeto->ajustesLeidos());
+        EXPECT_TRUE(objeto->asientosXStock());
+        a.fecha = QStringLiteral("05/03/2024");
+        postear(QStringLiteral("AJP"));
+        ASSERT_FALSE(a.HayError);
+        EXPECT_EQ(operador.cajas().size(), 1) << operador.cajas().join('\n').toStdString();
+        EXPECT_EQ(filas().size(), 1);
+        EXPECT_EQ(valor(asientos), QStringLiteral("2"));
+    }
+
+    // Any other answer: one message for the object, however many settings it
+    // reads, and one for its posting while the lock holds.
+    sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+    sql(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+    {
+        Operador operador;
+        ui::ScopedServices servicios(operador);
+        Cerrojo cerrojo(data::gDB().gDBName);
+        operador.respuesta = ui::vbAbort;
+        objeto = std::make_unique<voucher::ClsCmnCptes>();
+        EXPECT_FALSE(objeto->ajustesLeidos());
+        EXPECT_EQ(operador.cajas().size(), 1) << operador.cajas().join('\n').toStdString();
+        a = {};
+        a.fecha = QStringLiteral("05/03/2024");
+        a.SqlTemp = QStringLiteral("previo");
+        postear(QStringLiteral("AJP"));
+        cerrojo.soltar();
+        EXPECT_TRUE(a.HayError);
+        EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
+        EXPECT_EQ(operador.cajas().size(), 2) << operador.cajas().join('\n').toStdString();
+        for (const QString &caja : operador.cajas())
+            EXPECT_TRUE(caja.contains(QStringLiteral("bloqueada"))) << caja.toStdString();
+        EXPECT_TRUE(filas().isEmpty());
+        EXPECT_EQ(valor(asientos), QStringLiteral("0"));
+    }
+    // Once the lock is gone the same object posts whole, with its entry.
+    a = {};
+    a.fecha = QStringLiteral("05/03/2024");
+    postear(QStringLiteral("AJP"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    EXPECT_TRUE(objeto->asientosXStock());
+    EXPECT_EQ(filas().size(), 1);
+    EXPECT_EQ(valor(asientos), QStringLiteral("2"));
+}
+
+// A deposit typed as a number is the deposit stored under that number wherever
+// the posting takes one: the caller's deposit, each line's own, the default of
+// the settings, a transfer's destination, and the production inputs' rows.
+TEST_F(ActualizaStockTest, ADepositTypedAsANumberIsTheStoredDepositEverywhere)
+{
+    insumo("P1", "C1", "UN", 2);
+    for (const char *codigo : {"01", "1", " 1"}) {
+        SCOPED_TRACE(codigo);
+        const QString d = QString::fromLatin1(codigo);
+        const auto deposito = [&](const QString &donde) {
+            return valor(QStringLiteral("SELECT group_concat(DISTINCT '[' || IdDeposito || ']') FROM V_MV_STOCK WHERE ")
+                         + donde);
+        };
+        grid.setRows(1);
+        linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+        linea(2, {{0, "C1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {6, codigo}});
+
+        // The caller's deposit; the settings' default where it gives none.
+        for (bool porDefecto : {false, true}) {
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            setting(QStringLiteral("DepositoDefault"), porDefecto ? d : QStringLiteral("7"));
+            a = {};
+            a.IdDeposito = porDefecto ? QString() : d;
+            postear(QStringLiteral("RM"));
+            ASSERT_FALSE(a.HayError) << cajas();
+            EXPECT_EQ(deposito(QStringLiteral("1 = 1")), QStringLiteral("[   1]"));
+            EXPECT_EQ(a.IdDeposito, QStringLiteral("'   1'"));
+        }
+        // Each line's own deposit, the default where a line has none.
+        sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        setting(QStringLiteral("DepositoDefault"), d);
+        a = {};
+        a.IdDeposito = QStringLiteral("ELDELGRID");
+        postear(QStringLiteral("RM"));
+        ASSERT_FALSE(a.HayError) << cajas();
+        EXPECT_EQ(deposito(QStringLiteral("1 = 1")), QStringLiteral("[   1]"));
+        // A transfer into it.
+        sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        a = {};
+        a.EsTransferencia = true;
+        a.IdDeposito = QStringLiteral("9");
+        a.IdDepositoDestino = d;
+        grid.setRows(2);
+        postear(QStringLiteral("TR"));
+        ASSERT_FALSE(a.HayError) << cajas();
+        EXPECT_EQ(deposito(QStringLiteral("Cantidad > 0")), QStringLiteral("[   1]"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT group_concat(DISTINCT IDDEPOSITO_DESTINO) FROM V_MV_STOCK WHERE "
+                                       "TC = 'TR' AND Cantidad < 0")),
+                  QStringLiteral("   1"));
+    }
 }
 
 TEST_F(ActualizaStockTest, TransferGoesOutThenInAndItsInputsTwice)
