@@ -495,11 +495,12 @@ private:
     }
 
     // How many units item j of a line counts: the one rule of every pass, in
-    // and out, whatever the fixed lot. Its own quantity where column 25 holds
-    // quantities; one when a serial names it; otherwise, one each when the
-    // line's items are as many as its units (|L1|L1|L2| on 3 units), else the
-    // whole line on its first item. Nothing: the item is skipped (a quantity of
-    // 0, or an item past the first with nothing to post).
+    // and out, whatever the fixed lot (the row builder takes it as it is). Its
+    // own quantity where column 25 holds quantities; one when a serial names
+    // it (the whole line when it is the line's only item); otherwise, one each
+    // when the line's items are as many as its units (|L1|L1|L2| on 3 units),
+    // else the whole line on its first item. Nothing: the item is skipped (a
+    // quantity of 0, or an item past the first with nothing to post).
     std::optional<double> unidades(const Linea &l, int j) const
     {
         const auto propia = [](double q) { return q == 0 ? std::nullopt : std::optional<double>(q); };
@@ -508,7 +509,7 @@ private:
             if (l.lectura == Lectura::ConCantidades && l.n > 0)
                 return propia(util().ValorDoble(q));
             if (l.lectura == Lectura::Entrada && l.serie)
-                return 1.0;
+                return l.n > 1 ? 1.0 : l.cantidad;
             if (l.lectura == Lectura::Entrada && j > 1)
                 return propia(util().ValorDoble(q));
         }

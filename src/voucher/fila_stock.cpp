@@ -220,21 +220,18 @@ private:
     void cantidades()
     {
         const double lineaQ = cantidadDe(celda(cCantidad));
+        // An item takes the units the posting counted for it: the one rule of
+        // every pass, so that a transfer's in equals its out.
         double tomada = it_.cantidad;
-        if (it_.signo == 1) {
-            // Sizes and a serial without lot take the item's quantity; one unit per
-            // serial of an article that asks for them, the line when it has one item.
-            const bool serieSinLote = !vb::Trim(it_.serie).isEmpty() && vb::Trim(it_.lote).isEmpty();
-            if (!bandera(celda(cPideTalle)) && !serieSinLote && bandera(celda(cPideSerie)) && conLoteOSerie())
-                tomada = it_.cantidadItems > 1 ? 1 : lineaQ;
-        } else if (conLoteOSerie() || it_.cantidad > 0) {
-            // Every item takes its own quantity, in any unit: the whole line once
-            // per lot would take the line out as many times as it has lots. The
-            // base-unit column holds it only when the line is in the base unit.
+        if (it_.signo != 1 && (conLoteOSerie() || it_.cantidad > 0)) {
+            // Every outgoing item takes its own quantity, in any unit: the whole
+            // line once per lot would take the line out as many times as it has
+            // lots. The base-unit column holds it only when the line is in the
+            // base unit.
             if (vb::sameText(vb::Trim(celda(cUnidad)), vb::Trim(celda(cUnidadBase)))
                 || importe(celda(cCoeficiente)) == vb::Currency::fromScaled(10000))
                 g_.setTextMatrix(it_.fila, cCantidadBase, vb::Variant(it_.cantidad).toString());
-        } else {
+        } else if (it_.signo != 1) {
             tomada = lineaQ;
         }
         ceder();

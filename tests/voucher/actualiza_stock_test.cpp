@@ -98,6 +98,22 @@ protected:
         objeto = std::make_unique<voucher::ClsCmnCptes>();
     }
 
+    // Entries on, for a new object, with the accounts of the stock entry.
+    void conAsientos()
+    {
+        setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
+        objeto = std::make_unique<voucher::ClsCmnCptes>();
+        cuentasDelAsiento();
+    }
+    // The accounts of the stock entry: the articles' stock account and that of
+    // the default motive (3).
+    void cuentasDelAsiento()
+    {
+        sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.3.01' WHERE IDARTICULO IN ('P1', 'C1')"));
+        sql(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
+                           "('   3', 'Ajuste', '5.1.03')"));
+    }
+
     // A grid line from a compact table of (column, text); the grid grows to it.
     void linea(int fila, Celdas celdas)
     {
@@ -273,11 +289,7 @@ TEST_F(ActualizaStockTest, DepositOfEachLine)
 // once, not once per lot.
 TEST_F(ActualizaStockTest, ALineOfThreeLotsIsBookedOnce)
 {
-    setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
-    objeto = std::make_unique<voucher::ClsCmnCptes>();
-    sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.3.01' WHERE IDARTICULO IN ('P1', 'C1')"));
-    sql(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
-                       "('   3', 'Ajuste', '5.1.03')"));
+    conAsientos();
     linea(1, {{0, "C1"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {41, "2"}, {23, "1"}, {24, "|L1|L2|L3|"}, {25, "|1|1|1|"}});
     linea(2, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {41, "10"}});
     a.fecha = QStringLiteral("05/03/2024");
@@ -309,6 +321,8 @@ TEST_F(ActualizaStockTest, EveryItemCountsItsOwnUnitsWhateverTheFixedLot)
         {"incoming serials", "IR", false, "2", "", "|S1|S2|", true, false, {"LF|S1|1", "LF|S2|1"}},
         {"incoming serials without the closing bar", "IR", false, "2", "", "|S1|S2", true, false,
          {"LF|S1|1", "LF|S2|1"}},
+        {"incoming lots and serials", "IR", false, "2", "|L1|L1|", "|S1|S2|", true, true, {"L1|S1|1", "L1|S2|1"}},
+        {"the line's only serial", "IR", false, "2", "", "|S1|", true, false, {"LF|S1|2"}},
         {"outgoing lots and their quantities", "AJN", false, "3", "|L1ÿ|L2ÿ|", "|2|1|", false, true,
          {"L1|~|-2", "L2|~|-1"}},
         {"outgoing lots without the closing bar", "AJN", false, "3", "|L1|L2", "|1|2|", false, true,
@@ -369,11 +383,7 @@ TEST_F(ActualizaStockTest, EveryItemCountsItsOwnUnitsWhateverTheFixedLot)
 // and the voucher stores the same entry in execute and in SQL-text mode.
 TEST_F(ActualizaStockTest, ATransfersEntryIsBookedOnceInBothModes)
 {
-    setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
-    objeto = std::make_unique<voucher::ClsCmnCptes>();
-    sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.3.01' WHERE IDARTICULO IN ('P1', 'C1')"));
-    sql(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
-                       "('   3', 'Ajuste', '5.1.03')"));
+    conAsientos();
     linea(1, {{0, "C1"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {41, "2"}, {23, "1"}, {24, "|L1|L2|"}, {25, "|1|2|"}});
     linea(2, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {41, "14"}});
     const QString asiento = QStringLiteral("SELECT group_concat(Cuenta || ' ' || [DEBE-HABER] || ' ' || "
@@ -407,9 +417,7 @@ TEST_F(ActualizaStockTest, ATransfersEntryIsBookedOnceInBothModes)
 // came and HayError set.
 TEST_F(ActualizaStockTest, APostingStartedUnderALockEndsBeforeWritingAnything)
 {
-    sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.3.01' WHERE IDARTICULO IN ('P1', 'C1')"));
-    sql(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
-                       "('   3', 'Ajuste', '5.1.03')"));
+    cuentasDelAsiento();
     linea(1, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {41, "5"}});
     data::gDB().cnn()->setCommandTimeout(1);
     struct Caso {
@@ -467,9 +475,7 @@ TEST_F(ActualizaStockTest, APostingStartedUnderALockEndsBeforeWritingAnything)
 TEST_F(ActualizaStockTest, AnObjectCreatedUnderALockNeverPostsWithoutItsSettings)
 {
     setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
-    sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.3.01' WHERE IDARTICULO IN ('P1', 'C1')"));
-    sql(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
-                       "('   3', 'Ajuste', '5.1.03')"));
+    cuentasDelAsiento();
     linea(1, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {41, "5"}});
     data::gDB().cnn()->setCommandTimeout(1);
     const QString asientos = QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS");
@@ -828,11 +834,7 @@ TEST_F(ActualizaStockTest, ReceptionDateOfThePurchaseOrderGoesWithThePosting)
 // operador", and nothing of the voucher stored: no row, no input, no entry.
 TEST_F(ActualizaStockTest, ARefusedRowLeavesNothingOfTheVoucher)
 {
-    setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
-    objeto = std::make_unique<voucher::ClsCmnCptes>();
-    sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.3.01' WHERE IDARTICULO IN ('P1', 'C1')"));
-    sql(QStringLiteral("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
-                       "('   3', 'Ajuste', '5.1.03')"));
+    conAsientos();
     insumo("P1", "C1", "UN", 1);
     sqliteExec(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON V_MV_STOCK WHEN NEW.Secuencia = 500 "
                                        "BEGIN SELECT RAISE(ABORT, 'Fila 500 rechazada por el control de stock'); END"));

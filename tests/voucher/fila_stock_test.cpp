@@ -235,13 +235,14 @@ TEST_F(FilaStockTest, WeightsAndQuantitiesRoundAndCarryTheSign)
     m = campos(fila(item(2, -1, 1, QStringLiteral("L1"))));
     EXPECT_EQ(m.value(QStringLiteral("Cantidad")), QStringLiteral("-1"));
     EXPECT_EQ(grid.TextMatrix(2, 77), QStringLiteral("24"));
-    // An incoming serial of an article that asks for them: one unit per item.
+    // An incoming item takes the units the posting counted for it, a serial
+    // of an article that asks for them too: the posting's one rule decides.
     linea(2, {{22, "SI"}});
-    EXPECT_EQ(campos(fila(item(2, 1, 5, QStringLiteral("L1"), QStringLiteral("S1")))).value(QStringLiteral("Cantidad")),
-              QStringLiteral("2"));
+    EXPECT_EQ(campos(fila(item(2, 1, 1, QStringLiteral("L1"), QStringLiteral("S1")))).value(QStringLiteral("Cantidad")),
+              QStringLiteral("1"));
     auto i = item(2, 1, 2, QStringLiteral("L1"), QStringLiteral("S1"));
     i.cantidadItems = 3;
-    EXPECT_EQ(campos(fila(i)).value(QStringLiteral("Cantidad")), QStringLiteral("1"));
+    EXPECT_EQ(campos(fila(i)).value(QStringLiteral("Cantidad")), QStringLiteral("2"));
 }
 
 TEST_F(FilaStockTest, TransferSecondPassSwapsTheDeposits)
