@@ -6,13 +6,13 @@
 #include "data/literal_sql.h"
 #include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/settings.h"
+#include "platform/ado/tsql_lexer.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace data {
@@ -31,13 +31,29 @@ QString replaceCi(const QString &text, const QString &what, const QString &with)
 
 bool isReadOnlyStatement(const QString &sql)
 {
-    static const QRegularExpression head(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression writes(
-        QStringLiteral("\\b(INSERT|UPDATE|DELETE|MERGE|INTO|EXEC|EXECUTE|CREATE|DROP|ALTER|TRUNCATE|GRANT|"
-                       "REVOKE|BEGIN|COMMIT|ROLLBACK|DECLARE|SET)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return head.match(sql).hasMatch() && !writes.match(sql).hasMatch();
+    static const char *const kWrites[] = {"INSERT", "UPDATE", "DELETE", "MERGE", "INTO", "EXEC", "EXECUTE",
+                                          "CREATE", "DROP", "ALTER", "TRUNCATE", "GRANT", "REVOKE", "BEGIN",
+                                          "COMMIT", "ROLLBACK", "DECLARE", "SET"};
+    bool first = true;
+    for (const ado::tsql::Token &t : ado::tsql::lex(sql).tokens) {
+        if (t.isTrivia())
+            continue;
+        if (first && !t.isWord("SELECT") && !t.isWord("WITH"))
+            return false;
+        first = false;
+        for (const char *w : kWrites)
+            if (t.isWord(w))
+                return false;
+    }
+    return !first;
+}
+
+bool handlesTransaction(const QString &sql)
+{
+    for (const ado::tsql::Token &t : ado::tsql::lex(sql).tokens)
+        if (t.isWord("TRAN") || t.isWord("TRANS") || t.isWord("TRANSACTION"))
+            return true;
+    return false;
 }
 
 } // namespace detail
@@ -135,7 +151,6 @@ ado::ConnectionPtr &DB_Dll::cnn()
 void DB_Dll::setLoginWindowHook(LoginWindowHook hook) { loginHook() = std::move(hook); }
 LoginWindowHook DB_Dll::loginWindowHook() { return loginHook(); }
 
-QString DB_Dll::removeAdminMarker(const QString &sql) { return replaceCi(sql, QStringLiteral("@Admin_"), QString()); }
 
 // ----------------------------------------------------------------------------- quoting and type tests
 

@@ -208,7 +208,10 @@ public:
     // The connection, created when gCnn holds none.
     ado::ConnectionPtr &cnn();
 
-    // Text helpers used by the members (pure, exposed for the shared services).
+    // The administrator marker on the statement's tokens (pure, exposed for the
+    // shared services): whether a name carries it, and the text with it removed from
+    // every name ("@ADMIN_V_TA_DEPOSITO", "[@ADMIN_X]"), never from a literal or a comment.
+    static bool hasAdminMarker(const QString &sql);
     static QString removeAdminMarker(const QString &sql);
 
     // Reads answered from memory (see LecturasRecordadas).

@@ -21,6 +21,11 @@ using vb::attempt;
 bool has(const QString &text, const QString &what);
 QString replaceCi(const QString &text, const QString &what, const QString &with);
 
+// The text begins, ends or names a transaction: one of its statements says TRAN,
+// TRANS or TRANSACTION (BEGIN TRAN, COMMIT TRANSACTION ...), never a value, a name
+// or a comment that holds the letters.
+bool handlesTransaction(const QString &sql);
+
 // The statement only reads (a SELECT without INTO, or a WITH ... SELECT); a
 // script or a statement that writes gives false.
 bool isReadOnlyStatement(const QString &sql);

@@ -6,6 +6,7 @@
 #include "data/db_dll.h"
 #include "data/db_internal.h"
 #include "data/literal_sql.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 
@@ -50,10 +51,9 @@ QString otherComparison(const QString &campo, const QString &valor, int tipo, Da
     return campo + QStringLiteral(" = ") + valor;
 }
 
-QString joinCondition(const QString &condicion)
-{
-    return (has(condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) + condicion;
-}
+// The caller's condition behind the table: its own WHERE is the word at its own
+// level, never one inside a value it compares or a sub-query.
+QString joinCondition(const QString &condicion) { return ado::tsql::whereJoin(condicion) + condicion; }
 
 // A number from a field value: numbers as they are, texts by their leading number.
 double numberOf(const vb::Variant &v)

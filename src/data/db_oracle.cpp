@@ -5,6 +5,7 @@
 #include "data/db_dll.h"
 #include "data/db_internal.h"
 #include "data/transaccion.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/text.h"
 
@@ -27,16 +28,16 @@ QString rowLimit(const QString &valor)
         vb::raise(vb::ErrInvalidArgument);
     const QString n = r.left(blank);
     QString k = r.mid(blank + 1);
+    // The statement's own closing clause and WHERE, never words inside a value or a sub-query.
     QString g;
     QString o;
-    qsizetype at = valor.indexOf(QLatin1String(" GROUP BY "), 0, Qt::CaseInsensitive);
-    if (at >= 0) {
-        g = valor.mid(at);
-    } else if ((at = valor.indexOf(QLatin1String("ORDER BY "), 0, Qt::CaseInsensitive)) >= 0) {
+    const qsizetype at = ado::tsql::selectParts(valor).back().closing;
+    if (at >= 0 && valor.mid(at, 5).compare(QLatin1String("GROUP"), Qt::CaseInsensitive) == 0)
+        g = QLatin1Char(' ') + valor.mid(at);
+    else if (at >= 0)
         o = valor.mid(at);
-    }
-    const QString l = (has(valor, QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ROWNUM <= ")
-                                                              : QStringLiteral(" WHERE ROWNUM <= "))
+    const QString l = (ado::tsql::topLevelWord(valor, "WHERE") >= 0 ? QStringLiteral(" AND ROWNUM <= ")
+                                                                     : QStringLiteral(" WHERE ROWNUM <= "))
                       + n;
     if (!vb::Trim(g).isEmpty())
         k = replaceCi(k, vb::Trim(g), QStringLiteral(" "));

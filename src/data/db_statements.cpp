@@ -3,6 +3,7 @@
 // and CierraRecordset.
 #include "data/db_dll.h"
 #include "data/db_internal.h"
+#include "platform/ado/tsql_lexer.h"
 #include "platform/ui/ui_services.h"
 
 #include <algorithm>
@@ -18,13 +19,19 @@ constexpr long kFilasRecordables = 50;
 
 namespace {
 
-// The marker and synonym stage of the statement members: only a text holding
-// CREATE and DROP, and neither DELETE nor the marker, passes the synonym stage;
-// every other text only loses its markers.
+// The marker and synonym stage of the statement members: only a batch whose
+// statements say CREATE and DROP, and neither DELETE nor the marker, passes the
+// synonym stage; every other text only loses its markers. The words are the
+// statements' own: the same words inside a value, a name or a comment decide nothing.
 QString markerStage(DB_Dll &self, const QString &sql)
 {
-    if (has(sql, QStringLiteral("CREATE")) && has(sql, QStringLiteral("DROP")) && !has(sql, QStringLiteral("DELETE"))
-        && !has(sql, QStringLiteral("@ADMIN_")))
+    bool create = false, drop = false, borra = false;
+    for (const ado::tsql::Token &t : ado::tsql::lex(sql).tokens) {
+        create = create || t.isWord("CREATE");
+        drop = drop || t.isWord("DROP");
+        borra = borra || t.isWord("DELETE");
+    }
+    if (create && drop && !borra && !DB_Dll::hasAdminMarker(sql))
         return self.SS_TSinonimos(sql);
     return DB_Dll::removeAdminMarker(sql);
 }
@@ -86,7 +93,7 @@ void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, ad
 {
     recordadas_.clear();   // what it writes may change what was read
     SentenciaSQL = markerStage(*this, SentenciaSQL);
-    const bool trans = has(SentenciaSQL, QStringLiteral("TRANS")) || TransaccionAbierta();
+    const bool trans = handlesTransaction(SentenciaSQL) || TransaccionAbierta();
     int n = 0;
     for (;;) {
         const std::optional<vb::VbError> failure = attempt([&] {
@@ -170,7 +177,7 @@ void DB_Dll::EjecutaConsultaRSQL(QString &SentenciaSQL, long *RecordsAffected, a
         }
         runStatement(SentenciaSQL, RecordsAffected, LRCS);
         ado::Errors &errs = gDB().cnn()->errors();
-        if ((errs.Count() == 1 || errs.Count() == 2) && !has(SentenciaSQL, QStringLiteral("TRANS"))
+        if ((errs.Count() == 1 || errs.Count() == 2) && !handlesTransaction(SentenciaSQL)
             && errs.Item(0).NativeError == ado::nativeTruncation)
             errs.Clear();
     });
@@ -178,7 +185,7 @@ void DB_Dll::EjecutaConsultaRSQL(QString &SentenciaSQL, long *RecordsAffected, a
         return;
     const long number = failure->number();
     if (number == -2147467259 || number == -2147217873 || number == -2147217865 || number == -2147217900
-        || has(SentenciaSQL, QStringLiteral("TRANS")))
+        || handlesTransaction(SentenciaSQL))
         return;
     ui::MsgBox(failure->description(), ui::vbOKOnly + ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
 }

@@ -6,24 +6,14 @@
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"
 #include "lookup/modlookup.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/ui/ui_services.h"
 
-#include <QRegularExpression>
 
 namespace lookup {
 
 namespace {
-
-// The condition brings its own WHERE: the word between blanks anywhere in it,
-// or the word at its very start (a second WHERE in front would only make the
-// statement fail).
-bool llevaWhere(const QString &condicion)
-{
-    static const QRegularExpression alComienzo(QStringLiteral("^\\s*WHERE\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    return condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) || alComienzo.match(condicion).hasMatch();
-}
 
 QString comparacion(const QString &campo, const QString &valor, int tipo)
 {
@@ -57,7 +47,7 @@ QString SentenciaBuscarRegistro(const QString &Tabla, const QString &ValorBuscad
         return QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral("  with(nolock)  WHERE ")
                + comparacion(Campo, ValorBuscado, Tipodato);
     return QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ")
-           + (llevaWhere(Condicion) ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) + Condicion;
+           + ado::tsql::whereJoin(Condicion) + Condicion;
 }
 
 bool BuscarRegistro(const QString &Tabla, const QString &ValorBuscado, const QString &Campo,

@@ -3,6 +3,7 @@
 
 #include "lookup/modlookup.h"
 #include "platform/ado/tsql_lexer.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/numtext.h"
 #include "platform/runtime/text.h"
@@ -10,71 +11,33 @@
 
 namespace lookup {
 
-namespace {
-
-using ado::tsql::Token;
-
-bool siguienteEsBy(const std::vector<Token> &toks, size_t i)
-{
-    for (size_t j = i + 1; j < toks.size(); ++j) {
-        if (toks[j].isTrivia())
-            continue;
-        return toks[j].isWord("BY");
-    }
-    return false;
-}
-
-// Where the statement's own clauses stand: its first GROUP BY or ORDER BY and
-// its WHERE, each at depth 0 outside every literal, name and comment; -1 when
-// absent. A text the lexer cannot read whole (an open literal) has none.
-struct Clausulas {
-    qsizetype final = -1;
-    qsizetype where = -1;
-};
-
-Clausulas clausulas(const QString &sql)
-{
-    Clausulas c;
-    const ado::tsql::LexResult lexed = ado::tsql::lex(sql);
-    int nivel = 0;
-    const auto &toks = lexed.tokens;
-    for (size_t i = 0; i < toks.size(); ++i) {
-        const Token &t = toks[i];
-        if (t.is(Token::LParen))
-            ++nivel;
-        else if (t.is(Token::RParen))
-            --nivel;
-        else if (nivel != 0)
-            continue;
-        else if ((t.isWord("ORDER") || t.isWord("GROUP")) && siguienteEsBy(toks, i))
-            return c.final = t.pos, c;
-        else if (t.isWord("WHERE") && c.where < 0)
-            c.where = t.pos;
-    }
-    return c;
-}
-
-} // namespace
-
 PartesConsulta partirConsulta(const QString &sql)
 {
-    const qsizetype fin = clausulas(sql).final;
+    const qsizetype fin = ado::tsql::selectParts(sql).back().closing;
     if (fin < 0)
         return {sql, QString()};
     return {sql.left(fin), sql.mid(fin)};
 }
 
-bool tieneWhere(const QString &sql) { return clausulas(sql).where >= 0; }
+bool tieneWhere(const QString &sql) { return ado::tsql::topLevelWord(sql, "WHERE") >= 0; }
 
 QString enlaceCondicion(const QString &sql)
 {
     return tieneWhere(sql) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
 }
 
-QString agregarCondicion(const QString &sql, const QString &condicion)
+QString agregarCondicion(const QString &sql, const QString &condicion, const Enlaces &enlaces)
 {
-    const PartesConsulta p = partirConsulta(sql);
-    return p.base + enlaceCondicion(sql) + condicion + QLatin1Char(' ') + p.cola;
+    const std::vector<ado::tsql::SelectPart> partes = ado::tsql::selectParts(sql);
+    QString out = sql;
+    // From the last SELECT back, so that the places of the earlier ones still hold.
+    for (auto p = partes.rbegin(); p != partes.rend(); ++p) {
+        const qsizetype donde = p->closing >= 0 ? p->closing : p->end;
+        const bool sigue = donde < sql.size();
+        out.insert(donde, (p->where >= 0 ? enlaces.y : enlaces.donde) + condicion
+                              + (sigue || enlaces.blancoFinal ? QStringLiteral(" ") : QString()));
+    }
+    return out;
 }
 
 QString insertarCondicion(const QString &sql, const QString &condicion)
@@ -94,11 +57,19 @@ QString patronBusqueda(const QString &texto, bool palabras)
 
 QString condicionBusqueda(const QString &base, const QString &campo, const QString &patron)
 {
-    QString calificador;
-    if (base.contains(QStringLiteral("v_ma_articulos."), Qt::CaseInsensitive))
-        calificador = QStringLiteral("v_ma_articulos.");
-    else if (base.contains(QStringLiteral("stk_ma_articulos."), Qt::CaseInsensitive))
-        calificador = QStringLiteral("stk_ma_articulos.");
+    // The qualifier the query writes before a column (a name, then a dot), never a
+    // literal or a comment that holds the text.
+    bool articulos = false, stock = false;
+    const auto toks = ado::tsql::lex(base).tokens;
+    for (size_t i = 0; i + 1 < toks.size(); ++i) {
+        if (!toks[i + 1].is(ado::tsql::Token::Dot))
+            continue;
+        articulos = articulos || toks[i].isWord("v_ma_articulos");
+        stock = stock || toks[i].isWord("stk_ma_articulos");
+    }
+    const QString calificador = articulos ? QStringLiteral("v_ma_articulos.")
+                                : stock   ? QStringLiteral("stk_ma_articulos.")
+                                          : QString();
     return calificador + campo + QStringLiteral(" LIKE ") + data::LiteralSQL(patron);
 }
 
@@ -149,13 +120,13 @@ QString cantidadDosDecimales(double n) { return vb::Format(vb::Variant(n), QStri
 
 namespace lookup {
 
-QString tablaDeConsulta(const QString &sql)
+QString tablaDeConsulta(const QString &sql) { return ado::tsql::nameAfterTopLevelWord(sql, "FROM"); }
+
+bool nombraTabla(const QString &sql, const char *parte)
 {
-    const qsizetype p = sql.indexOf(QStringLiteral("from"), 0, Qt::CaseInsensitive);
-    if (p < 0)
-        return {};
-    const qsizetype fin = sql.indexOf(QLatin1Char(' '), p + 5);
-    return vb::Trim(fin < 0 ? sql.mid(p + 4) : sql.mid(p + 4, fin - (p + 4)));
+    return ado::tsql::anyName(sql, [parte](const QString &nombre) {
+        return nombre.contains(QLatin1String(parte), Qt::CaseInsensitive);
+    });
 }
 
 } // namespace lookup

@@ -9,9 +9,9 @@
 namespace lookup {
 
 // A SELECT split where a new condition belongs: `base` is the text before the
-// statement's own GROUP BY, else its own ORDER BY; `cola` is the rest (empty
-// when it has neither). A clause inside a literal, a bracketed name, a comment
-// or a sub-query is not the statement's own.
+// statement's own GROUP BY, else its own ORDER BY (of a UNION: its last SELECT's);
+// `cola` is the rest (empty when it has neither). A clause inside a literal, a
+// bracketed name, a comment or a sub-query is not the statement's own.
 struct PartesConsulta {
     QString base;
     QString cola;
@@ -24,13 +24,21 @@ PartesConsulta partirConsulta(const QString &sql);
 bool tieneWhere(const QString &sql);
 QString enlaceCondicion(const QString &sql);
 
-// The query narrowed by `condicion`: the base, the join of `enlaceCondicion`,
-// the condition, one blank and the tail.
-QString agregarCondicion(const QString &sql, const QString &condicion);
+// The query narrowed by `condicion` in each of its SELECTs (each SELECT of a
+// UNION, EXCEPT or INTERSECT): before the SELECT's own GROUP BY or ORDER BY (the
+// last one's: before the statement's ORDER BY), behind `y` where the SELECT has
+// its own WHERE, else behind `donde`, and followed by one blank (at the very end
+// only with `blancoFinal`).
+struct Enlaces {
+    QString y = QStringLiteral(" AND ");
+    QString donde = QStringLiteral(" WHERE ");
+    bool blancoFinal = true;
+};
+QString agregarCondicion(const QString &sql, const QString &condicion, const Enlaces &enlaces = {});
 
-// The engine's placement of a caller's condition in a complete SELECT: the
-// condition (already given its " WHERE " or " AND ") goes before the statement's
-// own GROUP BY or ORDER BY, or at the end when there is neither.
+// A caller's condition that brings its own WHERE (behind a join, say) in a
+// complete SELECT: before the statement's own GROUP BY or ORDER BY, or at the end
+// when there is neither.
 QString insertarCondicion(const QString &sql, const QString &condicion);
 
 // The search pattern of the server-side search. `palabras`: every blank of the
@@ -63,9 +71,13 @@ QString cantidadDosDecimales(double n); // "0.00"
 
 namespace lookup {
 
-// The table a lookup query reads: the word after the first "from" (any case),
-// up to the next blank ("... FROM VT_MA_ARTICULOS with(nolock) ..." gives
-// VT_MA_ARTICULOS); empty when there is no "from".
+// The table a lookup query reads: the name after the statement's own FROM
+// ("... FROM VT_MA_ARTICULOS with(nolock) ..." gives VT_MA_ARTICULOS; a column
+// "FechaFrom" or a sub-query's FROM is not it); empty when there is none.
 QString tablaDeConsulta(const QString &sql);
+
+// Whether a name the query writes (a table, a view, a qualifier) holds `parte`,
+// any letter case; a literal or a comment that holds it does not count.
+bool nombraTabla(const QString &sql, const char *parte);
 
 } // namespace lookup

@@ -8,6 +8,7 @@
 #include "lookup/lookup_hooks.h"
 #include "lookup/mascaras.h"
 #include "platform/ado/ado.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/codepage.h"
@@ -27,11 +28,6 @@
 namespace lookup {
 
 namespace {
-
-bool contiene(const QString &text, const QString &what)
-{
-    return text.contains(what, Qt::CaseInsensitive);
-}
 
 bool enBlanco(const QString &s) { return vb::Trim(s).isEmpty(); }
 
@@ -185,18 +181,24 @@ Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QSt
         c.where = QStringLiteral(" (") + c.where + QStringLiteral(") ");
     // 2. Row limit.
     const long n = topConsArt();
-    // 3. Source of the query.
-    if (contiene(sql, QStringLiteral("SELECT"))) {
-        c.sql = sql;
-        if (contiene(c.sql, QStringLiteral("V_MA_ARTICULOS")))
-            c.sql = dorvzel2::gUtil().ReemplazarTexto(c.sql, QStringLiteral("V_MA_ARTICULOS"),
-                                                      QStringLiteral("VT_MA_ARTICULOS"));
+    // 3. Source of the query: a SELECT the caller wrote. The article view is read
+    // through its stock view wherever the statement names it (never a literal).
+    if (ado::tsql::hasWord(sql, "SELECT")) {
+        c.sql = ado::tsql::mapNames(sql, [](const QString &nombre) -> std::optional<QString> {
+            if (vb::sameText(nombre, QStringLiteral("V_MA_ARTICULOS")))
+                return QStringLiteral("VT_MA_ARTICULOS");
+            return std::nullopt;
+        });
         if (!enBlanco(c.where)) {
-            // The condition joins the statement's own WHERE, before its own GROUP BY
+            // The condition joins each SELECT's own WHERE, before its own GROUP BY
             // or ORDER BY; a condition that brings its WHERE keeps it.
-            if (!tieneWhere(c.where))
-                c.where = enlaceCondicion(c.sql) + c.where;
-            c.sql = insertarCondicion(c.sql, c.where);
+            if (tieneWhere(c.where)) {
+                c.sql = insertarCondicion(c.sql, c.where);
+            } else {
+                const QString condicion = c.where;
+                c.where = enlaceCondicion(c.sql) + condicion;
+                c.sql = agregarCondicion(c.sql, condicion, {QStringLiteral(" AND "), QStringLiteral(" WHERE "), false});
+            }
         }
         return c;
     }
@@ -234,7 +236,7 @@ void Lib_ClsCons3::mostrarLista(const QString &query, CollectionPtr cmps, const 
     dlg->StkNivel4 = StkNivel4;
     dlg->MuestraStock = MuestraStock;
     dlg->CfgUsaConsultaLIKE = CfgUsaConsultaLike_;
-    dlg->OrdenarPorLwv = !contiene(query, QStringLiteral("ORDER BY"));
+    dlg->OrdenarPorLwv = ado::tsql::topLevelWord(query, "ORDER") < 0;   // the rows come in the statement's order
     dlg->FiltroInicial = Clave;
     dlg->CampoBusqueda = campoBusqueda;
     dlg->sql = query;

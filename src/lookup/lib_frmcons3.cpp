@@ -9,6 +9,7 @@
 #include "lookup/mascaras.h"
 #include "lookup/modlookup.h"
 #include "platform/ado/ado.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/regional.h"
@@ -299,7 +300,7 @@ void Lib_FrmCons3::marcarCaja(int box, bool foco)
 void Lib_FrmCons3::Form_Load()
 {
     loaded_ = true;
-    articulos_ = sql.contains(QStringLiteral("articulos"), Qt::CaseInsensitive);
+    articulos_ = nombraTabla(sql, "articulos");
     Valores = newCollection();
     Cantidades = newCollection();
     list_->setSortingEnabled(false);
@@ -383,8 +384,7 @@ void Lib_FrmCons3::Form_Load()
 void Lib_FrmCons3::Encolumnar(const ado::Recordset &rs)
 {
     const ado::Fields fields = rs.fields();
-    const bool preciosConNombre = sql.contains(QStringLiteral("V_MA_ARTICULOS"), Qt::CaseInsensitive)
-        || sql.contains(QStringLiteral("STK_MA_ARTICULOS"), Qt::CaseInsensitive);
+    const bool preciosConNombre = nombraTabla(sql, "V_MA_ARTICULOS") || nombraTabla(sql, "STK_MA_ARTICULOS");
     const bool anchas = vb::Trim(ValoresDefault).compare(QStringLiteral("@10"), Qt::CaseInsensitive) == 0;
     const QFontMetrics metrics(font());
     // A column is never narrower than its caption: a code of four letters keeps
@@ -695,7 +695,7 @@ void Lib_FrmCons3::clickEncabezado(int column)
 void Lib_FrmCons3::OrdenarPorFecha(const QString &caption)
 {
     const QString guardada = sql;
-    if (!sql.contains(QStringLiteral("order"), Qt::CaseInsensitive)) {
+    if (ado::tsql::topLevelWord(sql, "ORDER") < 0) {
         list_->setSortingEnabled(false);
         list_->header()->setSectionsClickable(true);
         list_->header()->setSortIndicator(0, orden_);

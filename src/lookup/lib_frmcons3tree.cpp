@@ -59,10 +59,9 @@ QString codigoDe(const QTreeWidgetItem *nodo)
 
 QString ConsultaArbolF5(const QString &sql, const QString &texto)
 {
-    const PartesConsulta p = partirConsulta(sql);
-    const QString enlace = tieneWhere(sql) ? QStringLiteral("and") : QStringLiteral("where");
-    return p.base + QLatin1Char(' ') + enlace + QStringLiteral(" Descripcion LIKE ")
-           + data::LiteralSQL(QLatin1Char('%') + texto + QLatin1Char('%')) + QLatin1Char(' ') + p.cola;
+    return agregarCondicion(sql,
+                            QStringLiteral("Descripcion LIKE ") + data::LiteralSQL(QLatin1Char('%') + texto + QLatin1Char('%')),
+                            {QStringLiteral(" and "), QStringLiteral(" where "), true});
 }
 
 QString ConsultaFamilias()

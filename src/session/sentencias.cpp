@@ -3,6 +3,7 @@
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
 #include "data/transaccion.h"
+#include "platform/ado/tsql_text.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/text.h"
@@ -57,7 +58,9 @@ void ArmarSentencia(ListaCampos &Lista, QStringList &Sentencias, const QString &
         QStringList asignaciones;
         for (const CampoValor &c : Lista)
             asignaciones << c.Campo + QStringLiteral(" = ") + c.Valor;
-        if (!Condicion.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
+        // The condition's own WHERE is the word at its own level: one inside a value
+        // or a sub-query leaves the condition without it.
+        if (ado::tsql::topLevelWord(Condicion, "WHERE") < 0)
             Condicion = QStringLiteral(" WHERE ") + Condicion;
         texto = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + asignaciones.join(QLatin1Char(','))
                 + QLatin1Char(' ') + Condicion;

@@ -2,7 +2,7 @@
 
 #include "data/literal_sql.h"
 #include "dorvzel2/clsutil.h"
-#include "platform/ado/tsql_lexer.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/text.h"
 #include "session/configuracion.h"
@@ -112,15 +112,7 @@ QString ClausulaBusqueda(const QString &nombre, const QString &numero)
     return s;
 }
 
-QString QuitarWhere(const QString &filtro)
-{
-    const ado::tsql::LexResult lx = ado::tsql::lex(filtro);
-    QString sin;
-    for (const ado::tsql::Token &t : lx.tokens)
-        if (!t.isWord("WHERE"))
-            sin += t.text;
-    return sin;
-}
+QString QuitarWhere(const QString &filtro) { return ado::tsql::withoutTopLevelWord(filtro, "WHERE"); }
 
 long DiasVigencia(const QString &valor)
 {
@@ -138,7 +130,7 @@ QString SentenciaLista(const PedidoLista &p, QString &Filtro)
     const QString yFiltro = QStringLiteral(" AND ") + Filtro;
     const bool preparadas = igual(vb::Trim(p.ajustes.FacturaNPPreparadas), "SI");
     const auto W = [&] {
-        if (vb::InStr(vb::Trim(Filtro), QStringLiteral("where"), vb::CompareMethod::Text) > 0)
+        if (ado::tsql::topLevelWord(Filtro, "WHERE") >= 0)
             Filtro = QuitarWhere(Filtro);
         return vb::Trim(Filtro).isEmpty() ? QString() : QStringLiteral(" AND ") + Filtro;
     };

@@ -46,8 +46,9 @@ inline const char *const kPromptNumero = "Buscar por Numero...";
 QString ClausulaBusqueda(const QString &nombre, const QString &numero);
 
 // The caller's condition with the keyword WHERE taken out wherever it stands
-// as a word of the statement (never inside a literal, a quoted name or a
-// comment), as the lists of purchase orders, FP and transport notes join it.
+// as a word of the condition at its own level (never inside a literal, a quoted
+// name, a comment or a sub-query), as the lists of purchase orders, FP and
+// transport notes join it.
 QString QuitarWhere(const QString &filtro);
 
 // The whole number of days of the quotes' validity setting: its leading

@@ -50,6 +50,9 @@ TEST(ArbolCodigos, F5PutsTheConditionBeforeTheOrdering)
         {"SELECT C, (SELECT TOP 1 C FROM U WHERE U.C < T.C ORDER BY C DESC) AS R FROM T Where C<>'' ORDER BY C", "x",
          "SELECT C, (SELECT TOP 1 C FROM U WHERE U.C < T.C ORDER BY C DESC) AS R FROM T Where C<>''  and "
          "Descripcion LIKE '%x%' ORDER BY C"},
+        {"SELECT C, Descripcion FROM T WHERE X = 1 UNION SELECT C, Descripcion FROM U ORDER BY C", "abc",
+         "SELECT C, Descripcion FROM T WHERE X = 1  and Descripcion LIKE '%abc%' UNION SELECT C, Descripcion FROM U  "
+         "where Descripcion LIKE '%abc%' ORDER BY C"},
         {"SELECT C, Descripcion FROM T  where Descripcion LIKE '%order by%' ORDER BY C", "x; DELETE FROM T --",
          "SELECT C, Descripcion FROM T  where Descripcion LIKE '%order by%'  and Descripcion LIKE "
          "'%x; DELETE FROM T --%' ORDER BY C"},

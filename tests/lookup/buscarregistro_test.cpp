@@ -67,6 +67,10 @@ TEST(BuscarRegistroSentencia, ConditionsGetOneWhere)
         {"where(Nombre = 'x')", head + " where(Nombre = 'x')"},
         // A column whose name begins with the word is no WHERE.
         {"WHEREABOUTS = 1", head + " WHERE WHEREABOUTS = 1"},
+        // A WHERE inside a value, a name, a comment or a sub-query is not the condition's.
+        {"Nombre = 'a WHERE b'", head + " WHERE Nombre = 'a WHERE b'"},
+        {"[WHERE] = 1 -- WHERE", head + " WHERE [WHERE] = 1 -- WHERE"},
+        {"Nombre IN (SELECT Nombre FROM U WHERE X = 1)", head + " WHERE Nombre IN (SELECT Nombre FROM U WHERE X = 1)"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(lookup::SentenciaBuscarRegistro(QStringLiteral("T"), QStringLiteral("ignored"),

@@ -35,6 +35,18 @@ TEST(ConsultaSql, ConditionsJoinTheStatementsOwnClauses)
     };
     for (const Case &k : cases)
         EXPECT_EQ(agregarCondicion(k.sql, c), k.narrowed) << k.sql.toStdString();
+    // Each SELECT of a compound is narrowed, with its own join, before its own
+    // closing clause; the statement's ORDER BY stays last.
+    const Case compuestas[] = {
+        {"SELECT A FROM T WHERE B = 1 UNION SELECT A FROM U ORDER BY A",
+         "SELECT A FROM T WHERE B = 1  AND " + c + " UNION SELECT A FROM U  WHERE " + c + " ORDER BY A"},
+        {"SELECT A FROM T GROUP BY A UNION ALL SELECT A FROM U WHERE D = 'x UNION y'",
+         "SELECT A FROM T  WHERE " + c + " GROUP BY A UNION ALL SELECT A FROM U WHERE D = 'x UNION y' AND " + c + " "},
+        {"SELECT A FROM T WHERE A IN (SELECT A FROM U UNION SELECT A FROM V)",
+         "SELECT A FROM T WHERE A IN (SELECT A FROM U UNION SELECT A FROM V) AND " + c + " "},
+    };
+    for (const Case &k : compuestas)
+        EXPECT_EQ(agregarCondicion(k.sql, c), k.narrowed) << k.sql.toStdString();
     // The engine's caller condition comes with its join already.
     EXPECT_EQ(insertarCondicion(QStringLiteral("SELECT A FROM T WHERE B = 1 order by A"), QStringLiteral(" AND (x)")),
               QStringLiteral("SELECT A FROM T WHERE B = 1  AND (x) order by A"));
@@ -58,6 +70,16 @@ TEST(ConsultaSql, SearchPatternsAndConditions)
               QStringLiteral("VT_MA_ARTICULOS"));
     EXPECT_EQ(tablaDeConsulta(QStringLiteral("select a from t")), QStringLiteral("t"));
     EXPECT_EQ(tablaDeConsulta(QStringLiteral("SELECT 1")), QString());
+    // The statement's own FROM, never a column's name, a literal or a sub-query's.
+    EXPECT_EQ(tablaDeConsulta(QStringLiteral("SELECT FechaFrom, Codigo FROM V_TA_X with(nolock)")), QStringLiteral("V_TA_X"));
+    EXPECT_EQ(tablaDeConsulta(QStringLiteral("SELECT 'from', (SELECT MAX(A) FROM U) AS M FROM [V X] ORDER BY 1")),
+              QStringLiteral("[V X]"));
+    // The qualifier of the article views is the one the query writes before a column.
+    EXPECT_EQ(condicionBusqueda(QStringLiteral("SELECT X FROM T WHERE D = 'v_ma_articulos.'"), QStringLiteral("X"),
+                                QStringLiteral("a%")),
+              QStringLiteral("X LIKE 'a%'"));
+    EXPECT_TRUE(nombraTabla(QStringLiteral("SELECT * FROM dbo.v_ma_articulos A"), "V_MA_ARTICULOS"));
+    EXPECT_FALSE(nombraTabla(QStringLiteral("SELECT * FROM T WHERE D = 'articulos' -- articulos"), "articulos"));
 }
 
 TEST(ConsultaSql, DefaultValuesTickOnlyEqualItems)

@@ -45,6 +45,11 @@ TEST_F(LookupTest, BuiltQueriesFromTheDefinitionFile)
         {"SELECT IdWhereabouts FROM T", "IdWhereabouts = 2", "SELECT IdWhereabouts FROM T WHERE  (IdWhereabouts = 2) "},
         {"SELECT A FROM T WHERE D LIKE '%group by%' ORDER BY A", "x = 1",
          "SELECT A FROM T WHERE D LIKE '%group by%'  AND  (x = 1)  ORDER BY A"},
+        // Each SELECT of a UNION is narrowed; a literal that names the article view stays.
+        {"SELECT A FROM T WHERE B = 1 UNION SELECT A FROM U ORDER BY A", "x = 1",
+         "SELECT A FROM T WHERE B = 1  AND  (x = 1)  UNION SELECT A FROM U  WHERE  (x = 1)  ORDER BY A"},
+        {"SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE D <> 'V_MA_ARTICULOS'", {},
+         "SELECT IDARTICULO FROM VT_MA_ARTICULOS WHERE D <> 'V_MA_ARTICULOS'"},
     };
     for (const Case &k : cases)
         EXPECT_EQ(built(k.sql, k.where), k.expected) << k.sql.toStdString();

@@ -173,7 +173,8 @@ TEST_F(VentanaTest, HeaderFieldsPadCheckAndLookUp)
     EXPECT_EQ(w().lblProv()->text(), QStringLiteral("..."));
     EXPECT_EQ(foco(), cuenta);
     // Hostile text is a value like any other.
-    for (const QString &t : {QStringLiteral("';--"), QStringLiteral("/*]"), QStringLiteral("order by")}) {
+    for (const QString &t : {QStringLiteral("';--"), QStringLiteral("/*]"), QStringLiteral("order by"), QStringLiteral("a WHERE b"),
+                             QStringLiteral("x' WHERE '1'='1")}) {
         scripted.clearRecords();
         escribir(cuenta, t);
         EXPECT_EQ(textos(), QStringList{"El Proveedor Informado no Existe!!!"}) << t.toStdString();

@@ -33,6 +33,16 @@ TEST_F(SentenciasTest, BuildersMakeInsertAndUpdateTexts)
                                        "INSERT INTO T (Nombre,Importe,Obs,Raw) VALUES ('O''Brien',12.5,Null,xy)",
                                        QString()}));
     EXPECT_EQ(condicion, QStringLiteral(" WHERE Id = 1"));
+    // The condition's own WHERE is the word at its level, never one in a value or a sub-query.
+    for (const auto &[dada, dejada] : std::vector<std::pair<QString, QString>>{
+             {"Nombre = 'a WHERE b'", " WHERE Nombre = 'a WHERE b'"},
+             {"Id IN (SELECT Id FROM U WHERE X = 1)", " WHERE Id IN (SELECT Id FROM U WHERE X = 1)"},
+             {"WHERE Id = 1", "WHERE Id = 1"}}) {
+        QStringList otras;
+        QString cond = dada;
+        session::ArmarSentencia(session::gListaCampos(), otras, QStringLiteral("T"), true, cond, true);
+        EXPECT_EQ(cond, dejada) << dada.toStdString();
+    }
     EXPECT_EQ(session::gListaCampos().size(), 1);   // one empty entry
 
     session::AgregarCampo(QStringLiteral("A"), nombre, QStringLiteral("'"), true);

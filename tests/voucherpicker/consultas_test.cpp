@@ -179,4 +179,7 @@ TEST(PickerStatements, AliasesKindsAndSettings)
     // WHERE goes as a word of the condition, never out of a literal or a name.
     EXPECT_EQ(QuitarWhere(QStringLiteral("where NOMBRE = 'Somewhere' AND [Where] = 1 AND IdWhereabouts = 2")),
               QStringLiteral(" NOMBRE = 'Somewhere' AND [Where] = 1 AND IdWhereabouts = 2"));
+    // A sub-query keeps its own WHERE.
+    EXPECT_EQ(QuitarWhere(QStringLiteral("WHERE CUENTA IN (SELECT CODIGO FROM MA_CUENTAS WHERE TIPOVISTA = 'PR')")),
+              QStringLiteral(" CUENTA IN (SELECT CODIGO FROM MA_CUENTAS WHERE TIPOVISTA = 'PR')"));
 }
