@@ -1,5 +1,6 @@
 #include "actionbar/modutilzelbar.h"
 
+#include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/clsini.h"
 #include "dorvzel2/clssistema.h"
 #include "dorvzel2/settings.h"
@@ -7,7 +8,6 @@
 #include "platform/runtime/variant.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <cmath>
 #include <optional>
 
@@ -42,10 +42,10 @@ QString envTrimmed(const char *name)
 // bytes are valid UTF-8, else the ANSI code page (files written by older tools).
 std::optional<QStringList> readLines(const QString &path)
 {
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> leido = dorvzel2::leerArchivoProgramaAvisando(path);
+    if (!leido)
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
+    const QByteArray &bytes = *leido;
     QString text = QString::fromUtf8(bytes);
     if (text.contains(QChar::ReplacementCharacter))
         text = vb::fromAnsi(bytes);

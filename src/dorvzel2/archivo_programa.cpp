@@ -1,9 +1,11 @@
 #include "dorvzel2/archivo_programa.h"
 
 #include "platform/runtime/vberror.h"
+#include "platform/ui/ui_services.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -83,14 +85,105 @@ mode_t modoDe(QFileDevice::Permissions p)
 
 } // namespace
 
+namespace {
+
+// What stands in a file's place when it is not a regular file; empty for one.
+QString loQueHay(mode_t modo)
+{
+    if (S_ISREG(modo))
+        return {};
+    if (S_ISDIR(modo))
+        return QStringLiteral("una carpeta");
+    if (S_ISFIFO(modo))
+        return QStringLiteral("una tubería (FIFO)");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QStringLiteral("un dispositivo");
+    if (S_ISSOCK(modo))
+        return QStringLiteral("un socket");
+    return QStringLiteral("algo que no es un archivo");
+}
+
+// The one message of a file of the program folder that is not a regular file.
+QString noEsArchivo(const QString &ruta, const QString &loQueHay)
+{
+    return QStringLiteral("No se usa el archivo \"%1\": en su lugar hay %2, no un archivo común, y el programa solo "
+                          "lee y escribe archivos comunes en su carpeta.").arg(ruta, loQueHay);
+}
+
+// The refusal of what `st` describes at `ruta` (a link only when not followed).
+QString rechazoDe(const QString &ruta, const struct stat &st)
+{
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("No se escribe el archivo \"%1\": en su lugar hay un enlace simbólico, y el programa "
+                              "nunca escribe a través de un enlace en su carpeta.").arg(ruta);
+    const QString hay = loQueHay(st.st_mode);
+    return hay.isEmpty() ? QString() : noEsArchivo(ruta, hay);
+}
+
+// A refusal of reading is shown once in the run for each file.
+QSet<QString> &avisados()
+{
+    static QSet<QString> rutas;
+    return rutas;
+}
+
+} // namespace
+
 QString rechazoDeEscritura(const QString &ruta)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISLNK(st.st_mode))
-        return QStringLiteral("No se escribe el archivo \"%1\": en su lugar hay un enlace simbólico, y el programa "
-                              "nunca escribe a través de un enlace en su carpeta.").arg(ruta);
-    return {};
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return {};
+    return rechazoDe(ruta, st);
 }
+
+QString rechazoDeLectura(const QString &ruta)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return {};
+    return rechazoDe(ruta, st);
+}
+
+std::optional<QByteArray> leerArchivoPrograma(const QString &ruta)
+{
+    if (ruta.isEmpty())
+        return std::nullopt;
+    // Looked at before it is opened (a device is never opened), and opened without
+    // waiting: what was swapped in meanwhile is seen on the open file itself.
+    const QString antes = rechazoDeLectura(ruta);
+    if (!antes.isEmpty())
+        throw vb::VbError(75, antes);
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;   // absent or not readable: as before, no file
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw vb::VbError(75, noEsArchivo(ruta, loQueHay(st.st_mode)));
+    }
+    QFile archivo;
+    if (!archivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return archivo.readAll();
+}
+
+std::optional<QByteArray> leerArchivoProgramaAvisando(const QString &ruta)
+{
+    try {
+        return leerArchivoPrograma(ruta);
+    } catch (const vb::VbError &e) {
+        if (!avisados().contains(ruta)) {
+            avisados().insert(ruta);
+            ui::services().MsgBox(e.description(), ui::vbExclamation);
+        }
+        return std::nullopt;
+    }
+}
+
+void olvidarAvisosDeArchivos() { avisados().clear(); }
 
 namespace {
 
@@ -157,12 +250,16 @@ private:
 
 void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const OpcionesEscritura &opciones)
 {
-    const QString rechazo = rechazoDeEscritura(ruta);
-    if (!rechazo.isEmpty())
-        throw vb::VbError(75, rechazo);
-    const QFileInfo info(ruta);
-    if (ruta.isEmpty() || info.isDir())
+    struct stat hay;
+    const bool existe = !ruta.isEmpty() && ::lstat(QFile::encodeName(ruta).constData(), &hay) == 0;
+    if (ruta.isEmpty() || (existe && S_ISDIR(hay.st_mode)))
         noEscrito(ruta, QStringLiteral("en su lugar hay una carpeta"), 70);
+    if (existe) {
+        const QString rechazo = rechazoDe(ruta, hay);
+        if (!rechazo.isEmpty())
+            throw vb::VbError(75, rechazo);
+    }
+    const QFileInfo info(ruta);
     if (!info.absoluteDir().exists())
         noEscrito(ruta, QStringLiteral("la carpeta no existe"));
     ArchivoDeTrabajo trabajo(info.absolutePath(), opciones.trabajo, info.fileName());
@@ -180,8 +277,12 @@ void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const
 
 void agregarArchivoPrograma(const QString &ruta, const QByteArray &bytes)
 {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
+    const QString antes = rechazoDeEscritura(ruta);
+    if (!antes.isEmpty())
+        throw vb::VbError(75, antes);
+    // Never a wait: a pipe swapped in after the look is seen on the open file.
+    const int fd = ::open(QFile::encodeName(ruta).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int numero = errno;
         const QString rechazo = rechazoDeEscritura(ruta);
@@ -190,12 +291,16 @@ void agregarArchivoPrograma(const QString &ruta, const QByteArray &bytes)
         noEscritoPorErrno(ruta, numero);
     }
     struct stat st;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const bool escrito = regular && escribirTodo(fd, bytes);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw vb::VbError(75, noEsArchivo(ruta, loQueHay(st.st_mode)));
+    }
+    const int bandera = ::fcntl(fd, F_GETFL);
+    if (bandera >= 0)
+        ::fcntl(fd, F_SETFL, bandera & ~O_NONBLOCK);
+    const bool escrito = escribirTodo(fd, bytes);
     const int numero = errno;
     ::close(fd);
-    if (!regular)
-        noEscrito(ruta, QStringLiteral("no es un archivo"), 70);
     if (!escrito)
         noEscritoPorErrno(ruta, numero);
 }

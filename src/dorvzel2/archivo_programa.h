@@ -1,8 +1,11 @@
 #pragma once
-// The one way to write a file in the program folder, where every clerk can write:
-// a file is never written, replaced, copied or created through a symbolic link
-// planted in its place (the link could name any file the user may write, another
-// user's data included), and a reader never meets a half-written file.
+// The one way to read and write a file in the program folder, where every clerk can
+// write: a file is never written, replaced, copied or created through a symbolic
+// link planted in its place (the link could name any file the user may write,
+// another user's data included), a reader never meets a half-written file, and
+// nothing but a regular file is read or written: a pipe (FIFO), a device, a socket
+// or a folder planted in a file's place is refused without ever being opened for a
+// wait, so that no program hangs on it.
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -11,8 +14,24 @@
 namespace dorvzel2 {
 
 // Why `ruta` must not be written, as a message naming the file: a symbolic link
-// stands in its place (pointing anywhere, or nowhere). Empty when it may be written.
+// stands in its place (pointing anywhere, or nowhere), or something that is not a
+// regular file (a folder, a pipe, a device, a socket). Empty when it may be written.
 QString rechazoDeEscritura(const QString &ruta);
+
+// Why `ruta` must not be read, as the same message: something that is not a regular
+// file stands there (a link is followed to what it names). Empty when it may be read.
+QString rechazoDeLectura(const QString &ruta);
+
+// The whole content of `ruta`, read without waiting on it: nothing when there is no
+// such file or it cannot be read. Anything but a regular file in its place throws
+// VbError 75 with the message that names the file.
+std::optional<QByteArray> leerArchivoPrograma(const QString &ruta);
+
+// The same for a reader that goes on without the file (a settings file, a registry):
+// the refusal is shown once in the run, naming the file, and the file reads as absent.
+std::optional<QByteArray> leerArchivoProgramaAvisando(const QString &ruta);
+// A new run: every refusal is shown again.
+void olvidarAvisosDeArchivos();
 
 // How a file is written: `permisos` when given (owner-only for a copy of another
 // user's data), else the permissions of the file it replaces, else read and write
@@ -30,8 +49,8 @@ struct OpcionesEscritura {
 // naming the file, and leaves the old file as it was.
 void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const OpcionesEscritura &opciones = {});
 
-// Appends `bytes` to `ruta` (created when absent), never through a link; throws as
-// escribirArchivoPrograma does.
+// Appends `bytes` to `ruta` (created when absent), never through a link nor into
+// anything but a regular file; throws as escribirArchivoPrograma does.
 void agregarArchivoPrograma(const QString &ruta, const QByteArray &bytes);
 
 } // namespace dorvzel2

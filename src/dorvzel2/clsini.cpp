@@ -66,11 +66,11 @@ struct IniText {
 IniText readIni(const QString &path)
 {
     IniText ini;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> leido = leerArchivoProgramaAvisando(path);
+    if (!leido)
         return ini;
     ini.exists = true;
-    QByteArray bytes = f.readAll();
+    QByteArray bytes = *leido;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         ini.bom = true;
         bytes.remove(0, 3);

@@ -1,4 +1,5 @@
 #include "dorvzel2/dorvzel2.h"
+#include "dorvzel2/archivo_programa.h"
 
 #include <memory>
 
@@ -42,6 +43,10 @@ ClsEspera &gSplash() { return created(globals().splash); }
 ClsReporte &gReporte() { return created(globals().reporte); }
 ClsReporteTabla &gReporteTabla() { return created(globals().reporteTabla); }
 
-void releaseGlobals() { globals() = Globals(); }
+void releaseGlobals()
+{
+    globals() = Globals();
+    olvidarAvisosDeArchivos();
+}
 
 } // namespace dorvzel2

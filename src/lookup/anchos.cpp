@@ -57,10 +57,10 @@ struct Linea {
 QList<Linea> lineasDe(const QString &ruta)
 {
     QList<Linea> out;
-    QFile in(ruta);
-    if (!in.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> leido = dorvzel2::leerArchivoProgramaAvisando(ruta);
+    if (!leido)
         return out;
-    for (const QByteArray &raw : in.readAll().split('\n')) {
+    for (const QByteArray &raw : leido->split('\n')) {
         Linea l;
         if (leerLinea(vb::fromAnsi(raw), l.tabla, l.anchos))
             out << l;
@@ -124,6 +124,9 @@ QString textoAnchos(const QList<int> &twips)
 void reescribirAnchos(const QString &carpeta, const QString &tabla, const QString &anchos)
 {
     const QString archivo = enCarpeta(carpeta, kArchivo);
+    // A link, a pipe or a folder in the file's place: refused before it is read.
+    if (const QString rechazo = dorvzel2::rechazoDeEscritura(archivo); !rechazo.isEmpty())
+        throw vb::VbError(75, rechazo, QStringLiteral("CONSULTASLEN"));
     QByteArray contenido;
     for (const Linea &l : lineasDe(archivo))
         if (!mismaTabla(l.tabla, tabla))

@@ -1,6 +1,7 @@
 #include "lookup/lib_clscons3.h"
 
 #include "data/db_dll.h"
+#include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/consulta_sql.h"
 #include "lookup/lib_frmcons3.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/ui_services.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -408,14 +408,15 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &Titulo, const QString 
     QString ruta = QueArchivo;
     ruta.remove(QLatin1Char('"'));
     QStringList lineas;
-    QFile archivo(ruta);
-    if (archivo.open(QIODevice::ReadOnly)) {
-        QString texto = vb::fromAnsi(archivo.readAll());
+    std::optional<QByteArray> leido;
+    vb::resumeNext([&] { leido = dorvzel2::leerArchivoPrograma(ruta); });
+    if (leido) {
+        QString texto = vb::fromAnsi(*leido);
         texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         if (texto.endsWith(QLatin1Char('\n')))
             texto.chop(1);
-        if (!texto.isEmpty() || archivo.size() > 0)
+        if (!texto.isEmpty() || !leido->isEmpty())
             lineas = texto.split(QLatin1Char('\n'));
     }
     int largo = int(Titulo.size());

@@ -9,6 +9,7 @@
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ QByteArray fixedField(const QString &text, int width)
 
 // Where the records start: after a UTF-8 byte-order mark that a text editor
 // put in front of them, else at the first byte. The file is left there.
-qint64 inicioDeRegistros(QFile &file)
+qint64 inicioDeRegistros(QIODevice &file)
 {
     file.seek(0);
     const qint64 inicio = file.peek(3) == QByteArray("\xEF\xBB\xBF") ? 3 : 0;
@@ -45,7 +46,7 @@ qint64 inicioDeRegistros(QFile &file)
 
 // The next record, or nothing at the end of the file: an incomplete last
 // record (a cut file) is not a record.
-std::optional<RegMascara> siguienteRegistro(QFile &file)
+std::optional<RegMascara> siguienteRegistro(QIODevice &file)
 {
     const QByteArray bytes = file.read(RegMascara::kSize);
     if (bytes.size() < RegMascara::kSize)
@@ -142,15 +143,29 @@ QString limpiarCampoFijo(const QString &field)
 
 namespace {
 
-// The bytes of the file as they stand; empty when there is no file.
+// The bytes of the file as they stand; empty when there is no file. A pipe, a
+// device or a folder in its place is refused, naming the file.
 QByteArray contenidoDe(const QString &ruta)
 {
-    QFile file(ruta);
     if (!QFileInfo::exists(ruta))
         return {};
-    if (QFileInfo(ruta).isDir() || !file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> leido = dorvzel2::leerArchivoPrograma(ruta);
+    if (!leido)
         fileError(ruta);
-    return file.readAll();
+    return *leido;
+}
+
+// The query file's records to read one by one, from memory: nothing when there is
+// no file. Anything but a regular file in its place is refused once in the run.
+bool abrirRegistros(const QString &ruta, QBuffer &registros)
+{
+    if (ruta.isEmpty())
+        return false;
+    const std::optional<QByteArray> leido = dorvzel2::leerArchivoProgramaAvisando(ruta);
+    if (!leido)
+        return false;
+    registros.setData(*leido);
+    return registros.open(QIODevice::ReadOnly);
 }
 
 // The length of the byte-order mark a text editor may have put in front.
@@ -206,8 +221,8 @@ void agregarMascara(const QString &ruta, const RegMascara &reg)
 
 std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla)
 {
-    QFile file(ruta);
-    if (ruta.isEmpty() || !QFileInfo(ruta).isFile() || !file.open(QIODevice::ReadOnly))
+    QBuffer file;
+    if (!abrirRegistros(ruta, file))
         return std::nullopt;
     const QString buscada = vb::Trim(tabla);
     inicioDeRegistros(file);
@@ -265,22 +280,21 @@ bool ExisteArchivo(const QString &ruta)
 {
     QString path = ruta;
     path.remove(QLatin1Char('"'));
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    // Opened without a wait: a pipe, a device or a folder is no file to read.
+    try {
+        return dorvzel2::leerArchivoPrograma(path).has_value();
+    } catch (const vb::VbError &) {
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    file.close();
-    return true;
+    }
 }
 
 void CamposConsulta(const QString &Tabla, QString &Campos, QString &Columna)
 {
     Columna.clear();
     const QString ruta = gConsulta().gRutaMascaraConsultas;
-    QFile file(ruta);
-    if (!ruta.isEmpty() && QFileInfo(ruta).isFile()) {
-        if (!file.open(QIODevice::ReadOnly))
+    QBuffer file;
+    if (QFileInfo(ruta).isFile()) {
+        if (!abrirRegistros(ruta, file))
             throw vb::VbError(75, vb::errorDescription(75), ruta);
         const bool stk = vb::sameText(vb::Trim(Tabla), QStringLiteral("STK_MA_ARTICULOS"));
         inicioDeRegistros(file);

@@ -1,6 +1,7 @@
 #include "session/apariencia.h"
 
 #include "data/db_dll.h"
+#include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/button_keys.h"
@@ -170,10 +171,11 @@ QString leerApariencia(const QString &clave, const QString &porDefecto)
 
 void cargarSkin(QWidget *ventana, int estilo)
 {
-    QFile archivo(dorvzel2::resolveProgramFile(ArchivoEstilo(estilo)));
-    if (!archivo.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> leido =
+        dorvzel2::leerArchivoProgramaAvisando(dorvzel2::resolveProgramFile(ArchivoEstilo(estilo)));
+    if (!leido)
         return;
-    const QString hoja = QString::fromUtf8(archivo.readAll());
+    const QString hoja = QString::fromUtf8(*leido);
     if (!ventana->property(kHojaPropia).isValid())
         ventana->setProperty(kHojaPropia, ventana->styleSheet());
     const QString propia = ventana->property(kHojaPropia).toString();

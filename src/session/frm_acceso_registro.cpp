@@ -2,6 +2,7 @@
 // name, "Registrar" and the outside program started after a registration.
 #include "data/database_logins.h"
 #include "data/db_dll.h"
+#include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
@@ -144,9 +145,14 @@ bool FrmAcceso::ExisteBaseDeDatos(const QString &Servidor, const QString &Dbname
 void FrmAcceso::RegistrarBases()
 {
     rutaBases = archivoBases();
-    QFile archivo(rutaBases);
-    if (!archivo.open(QIODevice::ReadOnly))
-        Registrar();
+    // A pipe, a device or a folder in the registry's place is named once, and
+    // nothing is registered into it.
+    try {
+        if (!dorvzel2::leerArchivoPrograma(rutaBases))
+            Registrar();
+    } catch (const vb::VbError &e) {
+        ui::MsgBox(e.description(), ui::vbExclamation);
+    }
 }
 
 void FrmAcceso::Registrar()

@@ -54,10 +54,10 @@ bool leerArchivo(const QString &ruta, QByteArray &bytes)
 {
     if (!QFileInfo::exists(ruta))
         return false;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> leido = dorvzel2::leerArchivoPrograma(ruta);   // a pipe or a folder: refused
+    if (!leido)
         fallo(vb::ErrPermissionDenied, QStringLiteral("No se puede leer el archivo de conexiones"), ruta);
-    bytes = f.readAll();
+    bytes = *leido;
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using dorvzel2::agregarArchivoPrograma;
 using dorvzel2::escribirArchivoPrograma;
@@ -96,4 +98,54 @@ TEST(ArchivoPrograma, WritesWholeFilesWithTheRightsTheyNeed)
     EXPECT_TRUE(rechazo([&] { escribirArchivoPrograma(perdida, "x"); }).contains(perdida));
     // Nothing else is left in the folder: no work file remains.
     EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+}
+
+TEST(ArchivoPrograma, OnlyARegularFileIsReadOrWrittenAndNothingWaitsOnAPipe)
+{
+    testsupport::TempFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("vq318kt.ini"));
+    // Absent: nothing to read. A regular file: its bytes, also through a link.
+    EXPECT_FALSE(dorvzel2::leerArchivoPrograma(ruta));
+    testsupport::writeBytes(ruta, "[S]\r\nK=V\r\n");
+    EXPECT_EQ(dorvzel2::leerArchivoPrograma(ruta), QByteArray("[S]\r\nK=V\r\n"));
+    ASSERT_TRUE(QFile::link(ruta, carpeta.file(QStringLiteral("enlace.ini"))));
+    EXPECT_EQ(dorvzel2::leerArchivoPrograma(carpeta.file(QStringLiteral("enlace.ini"))), QByteArray("[S]\r\nK=V\r\n"));
+    ASSERT_TRUE(QFile::remove(ruta));
+    ASSERT_TRUE(QFile::remove(carpeta.file(QStringLiteral("enlace.ini"))));
+    struct Plantado {
+        const char *nombre;
+        std::function<int(const QByteArray &)> hacer;
+    };
+    const Plantado plantados[] = {
+        {"tubería", [](const QByteArray &r) { return ::mkfifo(r.constData(), 0600); }},
+        {"carpeta", [](const QByteArray &r) { return ::mkdir(r.constData(), 0700); }},
+        {"dispositivo", [](const QByteArray &r) { return ::mknod(r.constData(), S_IFCHR | 0600, makedev(1, 3)); }},
+    };
+    for (const Plantado &p : plantados) {
+        const QByteArray nativo = QFile::encodeName(ruta);
+        if (p.hacer(nativo) != 0) {
+            EXPECT_STREQ(p.nombre, "dispositivo");   // only a device may be out of this user's reach
+            continue;
+        }
+        alarm(30);   // a wait on the pipe ends the test here
+        for (const auto &usar : std::vector<std::function<void()>>{
+                 [&] { dorvzel2::leerArchivoPrograma(ruta); },
+                 [&] { escribirArchivoPrograma(ruta, "nuevo"); },
+                 [&] { agregarArchivoPrograma(ruta, "linea\r\n"); }}) {
+            QString mensaje;
+            try {
+                usar();
+            } catch (const vb::VbError &e) {
+                mensaje = e.description();
+            }
+            EXPECT_TRUE(mensaje.contains(ruta)) << p.nombre << ": " << mensaje.toStdString();
+        }
+        alarm(0);
+        EXPECT_EQ(dorvzel2::rechazoDeLectura(ruta).isEmpty(), false) << p.nombre;
+        // Nothing was written beside it: no work file is left.
+        EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size(), 1)
+            << p.nombre;
+        if (::rmdir(nativo.constData()) != 0)
+            ::unlink(nativo.constData());
+    }
 }

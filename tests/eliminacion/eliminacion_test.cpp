@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -463,6 +465,30 @@ TEST_F(EliminacionTest, TheLogIsNeverWrittenThroughALink)
     EXPECT_EQ(testsupport::readBytes(destino), QByteArray("ajeno\n"));
     EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 9);
     EXPECT_TRUE(acciones().isEmpty());
+}
+
+// A pipe or a folder where the log goes: Aceptar does not wait on it; one message
+// names the log and nothing is deleted.
+TEST_F(EliminacionTest, APipeOrAFolderInTheLogsPlaceStopsTheDeletionWithOneMessage)
+{
+    const QString ruta = folder.file(QStringLiteral("VMELI.LOG"));
+    for (const bool tuberia : {true, false}) {
+        const QByteArray nativo = QFile::encodeName(ruta);
+        ASSERT_EQ(tuberia ? ::mkfifo(nativo.constData(), 0600) : ::mkdir(nativo.constData(), 0700), 0);
+        abrir();
+        clave(kClave);
+        scripted.clearRecords();
+        alarm(30);   // a wait on the pipe ends the test here
+        eliminar({QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("A"), QString()});
+        alarm(0);
+        ASSERT_EQ(textos().size(), 1) << textos().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(textos()[0].contains(ruta)) << textos()[0].toStdString();
+        EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 9);
+        EXPECT_TRUE(acciones().isEmpty());
+        ventana.reset();
+        if (::rmdir(nativo.constData()) != 0)
+            ::unlink(nativo.constData());
+    }
 }
 
 TEST_F(EliminacionTest, EveryTextFitsEnterWalksTheFieldsAndCancelEndsTheProgram)

@@ -1,14 +1,22 @@
-// Every file the program writes in its folder, where every clerk can write, with
-// a link planted in its place: the link's target is never written, a missing
-// target is never created, and one message names the file.
+// Every file the program reads and writes in its folder, where every clerk can
+// write, with a link, a pipe, a folder or a device planted in its place: the
+// link's target is never written, a missing target is never created, nothing
+// waits on a pipe, and one message names the file.
+#include "data/database_logins.h"
+#include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/clsini.h"
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/anchos.h"
 #include "lookup/mascaras.h"
+#include "session/ajustes_programa.h"
 #include "session/registro_bases.h"
 #include "session_fixture.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +90,136 @@ TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsWrittenThroughALink)
             EXPECT_FALSE(QFileInfo::exists(ausente)) << c.archivo;
             EXPECT_FALSE(QFileInfo::exists(ruta(c.archivo) + QStringLiteral(".danado"))) << c.archivo;
             QFile::remove(ruta(c.archivo));
+        }
+    }
+}
+
+namespace {
+
+// What a clerk may plant in a file's place besides a link.
+enum class Plantado { Tuberia, Carpeta, Dispositivo };
+
+// Plants `que` at `ruta`; false when this user cannot make it (a device needs the
+// right to make one).
+bool plantar(Plantado que, const QString &ruta)
+{
+    const QByteArray nativo = QFile::encodeName(ruta);
+    switch (que) {
+    case Plantado::Tuberia: return ::mkfifo(nativo.constData(), 0600) == 0;
+    case Plantado::Carpeta: return ::mkdir(nativo.constData(), 0700) == 0;
+    case Plantado::Dispositivo: return ::mknod(nativo.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;   // as /dev/null
+    }
+    return false;
+}
+
+// The kind of file at `ruta` (0 when nothing stands there).
+mode_t tipoDe(const QString &ruta)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+void quitar(const QString &ruta)
+{
+    if (::rmdir(QFile::encodeName(ruta).constData()) != 0)
+        ::unlink(QFile::encodeName(ruta).constData());
+}
+
+} // namespace
+
+// A pipe, a folder or a device planted where a file of the program folder goes:
+// every read and write of it is refused without a wait, with one message naming
+// the file; what was planted stays as it was and nothing is written beside it.
+TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsReadOrWrittenButARegularOne)
+{
+    openDemo();
+    const auto ruta = [&](const char *nombre) { return folder.file(QString::fromLatin1(nombre)); };
+    // The message of the refusal: thrown, or shown once in a box however often the file is read.
+    const auto unaCaja = [&](const std::function<void()> &f) {
+        scripted.clearRecords();
+        const QString lanzado = errorDe(f);
+        const auto b = boxes();
+        if (lanzado.isEmpty() == (b.size() == 1))
+            return b.isEmpty() ? lanzado : b[0].text;
+        return QStringLiteral("%1 cajas y el error \"%2\"").arg(b.size()).arg(lanzado);
+    };
+    struct Case {
+        const char *archivo;
+        std::function<QString()> usar;
+    };
+    const Case cases[] = {
+        {"consultas.vml", [&] { return unaCaja([&] { lookup::PrepararMascaraConsultas(ruta("consultas.vml")); }); }},
+        {"consultas.vml", [&] {
+             lookup::gConsulta().gRutaMascaraConsultas = ruta("consultas.vml");
+             return unaCaja([] { lookup::CrearMascaraConsultas(); });
+         }},
+        {"consultas.vml", [&] {
+             return unaCaja([&] {
+                 lookup::buscarMascara(ruta("consultas.vml"), QStringLiteral("VT_CLIENTES"));
+                 lookup::buscarMascara(ruta("consultas.vml"), QStringLiteral("MA_CUENTAS"));
+             });
+         }},
+        {"CONSULTASLEN.VML", [&] {
+             return unaCaja([&] { lookup::reescribirAnchos(folder.path() + QLatin1Char('/'), QStringLiteral("X"), QStringLiteral("1|")); });
+         }},
+        {"CONSULTASLEN.VML", [&] {
+             return unaCaja([&] {
+                 lookup::anchosGuardados(folder.path() + QLatin1Char('/'), QStringLiteral("X"));
+                 lookup::anchosGuardados(folder.path() + QLatin1Char('/'), QStringLiteral("Y"));
+             });
+         }},
+        {"BASES.TXT", [&] {
+             return unaCaja([] {
+                 session::GrabaBaseEnBasesTxt(QStringLiteral("N"), QStringLiteral("B"), QStringLiteral("U"),
+                                              QStringLiteral("S"), QString(), false);
+             });
+         }},
+        {"VMERR.LOG", [&] {
+             scripted.clearRecords();
+             vb::ErrObject e;
+             e.Number = 5;
+             e.Description = QStringLiteral("prueba");
+             data::gDB().TratamientoErrores(e, ui::vbOKOnly, QStringLiteral("Prueba"));
+             const auto b = boxes();
+             return b.size() == 2 ? b[1].text : QString();
+         }},
+        {"vq318kt.ini", [&] {
+             return unaCaja([&] {
+                 EXPECT_EQ(dorvzel2::gIni().LeerIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),
+                           QStringLiteral("d"));
+                 EXPECT_FALSE(dorvzel2::gIni().EscribirIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"),
+                                                           QStringLiteral("V")));
+             });
+         }},
+        {"orbeliaoc.ini", [&] {
+             return unaCaja([] {
+                 EXPECT_EQ(session::AjustePrograma(QStringLiteral("Programa"), QStringLiteral("X"), QStringLiteral("d")),
+                           QStringLiteral("d"));
+             });
+         }},
+        {"dblogins.ini", [&] { return unaCaja([] { EXPECT_FALSE(data::databaseLogin(QStringLiteral("demo.db"))); }); }},
+        {"pcc.xls", [&] { return unaCaja([&] { dorvzel2::escribirArchivoPrograma(ruta("pcc.xls"), "<table>"); }); }},
+        {"VMELI.LOG", [&] { return unaCaja([&] { dorvzel2::agregarArchivoPrograma(ruta("VMELI.LOG"), "linea\r\n"); }); }},
+    };
+    for (const Plantado que : {Plantado::Tuberia, Plantado::Carpeta, Plantado::Dispositivo}) {
+        for (const Case &c : cases) {
+            const QString donde = ruta(c.archivo);
+            QFile::remove(donde);
+            if (!plantar(que, donde)) {
+                ASSERT_EQ(que, Plantado::Dispositivo) << c.archivo;   // only a device may be out of this user's reach
+                continue;
+            }
+            const mode_t tipo = tipoDe(donde);
+            const QStringList antes = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+            dorvzel2::olvidarAvisosDeArchivos();
+            alarm(30);   // a read or write that waits on the pipe ends the test here
+            const QString mensaje = c.usar();
+            alarm(0);
+            EXPECT_TRUE(mensaje.contains(donde)) << c.archivo << " " << int(que) << ": " << mensaje.toStdString();
+            EXPECT_EQ(tipoDe(donde), tipo) << c.archivo << " " << int(que);
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), antes)
+                << c.archivo << " " << int(que);
+            quitar(donde);
         }
     }
 }

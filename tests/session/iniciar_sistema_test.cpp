@@ -16,6 +16,9 @@
 
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <QPushButton>
 
 namespace {
@@ -238,6 +241,40 @@ TEST_F(IniciarSistemaTest, UnwritableQueryFileEndsWithOneMessageAndAFailureStatu
     const auto ends = scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess);
     ASSERT_EQ(ends.size(), 1);
     EXPECT_NE(ends[0].style, 0);
+}
+
+// A pipe or a device planted where the query file goes: the start-up neither
+// waits on it nor writes through it; one message names it and the run ends with
+// a failure status. A pipe where the INI file goes is named once and read as
+// absent: the run goes on with the defaults.
+TEST_F(IniciarSistemaTest, APipeOrADeviceInTheProgramFolderNeverHangsTheStartUp)
+{
+    const QString db = makeDemo();
+    const QString consultas = folder.file(QStringLiteral("consultas.vml"));
+    for (const mode_t tipo : {mode_t(S_IFIFO), mode_t(S_IFCHR)}) {
+        scripted.clearRecords();
+        ASSERT_EQ(::mknod(QFile::encodeName(consultas).constData(), tipo | 0600, tipo == S_IFCHR ? makedev(1, 3) : 0), 0);
+        alarm(30);   // a wait on the pipe ends the test here
+        EXPECT_FALSE(start(standard(db)));
+        alarm(0);
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].text.contains(consultas)) << boxes()[0].text.toStdString();
+        const auto ends = scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess);
+        ASSERT_EQ(ends.size(), 1);
+        EXPECT_NE(ends[0].style, 0);
+        QFileInfo plantado(consultas);
+        EXPECT_FALSE(plantado.isFile());   // left as it was
+        ASSERT_TRUE(QFile::remove(consultas));
+        testsupport::resetSharedState();
+    }
+    const QString ini = folder.file(QStringLiteral("vq318kt.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+    scripted.clearRecords();
+    alarm(30);
+    EXPECT_TRUE(start(standard(db)));
+    alarm(0);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(ini)) << boxes()[0].text.toStdString();
 }
 
 TEST_F(IniciarSistemaTest, DatabaseWithoutTheProgramsTablesEndsWithOneMessage)
