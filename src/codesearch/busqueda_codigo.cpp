@@ -357,6 +357,14 @@ void BusquedaCodigo::textoCambiado(const QString &texto)
     Buscar = texto;
     CodigoNoConfirmado = Buscar;
     const quint64 este = ++cambios_;
+    // In date mode the "search" moves the calendar and the caret, and the date
+    // mask puts the caret after the digit it wrote once the change is over:
+    // it runs inside the change, so that the mask's step comes last at any
+    // typing speed (the calendar costs no statement).
+    if (calendar_->isVisible()) {
+        Busqueda();
+        return;
+    }
     QPointer<BusquedaCodigo> yo(this);
     QMetaObject::invokeMethod(this, [yo, este] {
         if (yo && este == yo->cambios_)

@@ -1,5 +1,6 @@
 // The date mode: the month calendar and the date mask.
 #include "codesearch_fixture.h"
+#include "support/como_persona.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -101,6 +102,35 @@ TEST_F(FechaTest, TheMaskFillsDayMonthAndYearAroundTheSlashes)
     EXPECT_EQ(c->TxtBusqueda()->text(), QStringLiteral("15/03/2024"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(obtenidos.last(), QStringLiteral("15/03/2024"));
+}
+
+// The search that follows each change runs after the mask has put the caret
+// after the digit: it must not move it back, whatever the typing speed.
+TEST_F(FechaTest, ADateTypedAtAnySpeedReadsTheSame)
+{
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("FECHA")));
+    QCoreApplication::processEvents();
+    for (const int pausa : {-1, 0, 15, 120}) {
+        c->TxtBusqueda()->clear();
+        QCoreApplication::processEvents();
+        c->TxtBusqueda()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c->TxtBusqueda());
+        const auto teclear = [&](const QString &digitos) {
+            if (pausa < 0)
+                testsupport::teclearRafaga(c->TxtBusqueda(), digitos);
+            else
+                testsupport::teclearPausado(digitos, pausa);
+        };
+        teclear(QStringLiteral("1503"));
+        EXPECT_EQ(c->TxtBusqueda()->text(), QStringLiteral("15/03/    ")) << "pause " << pausa;
+        EXPECT_EQ(c->TxtBusqueda()->cursorPosition(), 6) << "pause " << pausa;
+        teclear(QStringLiteral("2024"));
+        EXPECT_EQ(c->TxtBusqueda()->text(), QStringLiteral("15/03/2024")) << "pause " << pausa;
+        // The calendar follows the date typed.
+        EXPECT_EQ(c->CmbMes()->currentText(), QStringLiteral("Marzo")) << "pause " << pausa;
+        EXPECT_EQ(c->CmbAnio()->currentText(), QStringLiteral("2024")) << "pause " << pausa;
+        EXPECT_TRUE(c->OptDia(c->IndCaption(QStringLiteral("15")))->isChecked()) << "pause " << pausa;
+    }
 }
 
 TEST_F(FechaTest, EnterOnAHostsDateBoxEmptiesAnImpossibleDate)

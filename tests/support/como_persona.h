@@ -1,0 +1,68 @@
+#pragma once
+// Keys and clicks as a person gives them: the event loop runs between two keys
+// and between a press and its release, so that whatever a window queues or
+// yields to runs where it runs for a clerk (a timer, a queued search, a check
+// that waits for the database).
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QString>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+namespace testsupport {
+
+inline QWidget *foco() { return QApplication::focusWidget(); }
+
+// Each character a key of its own, sent to whichever widget has the focus, with
+// `pausaMs` of running event loop after it (0: the loop runs once).
+inline void teclearPausado(const QString &texto, int pausaMs)
+{
+    for (QChar c : texto) {
+        QWidget *w = foco();
+        if (!w)
+            return;
+        QTest::keyClick(w, c.toLatin1());
+        QTest::qWait(pausaMs);
+    }
+}
+
+// A key, then the loop runs for `pausaMs`.
+inline void teclaPausada(Qt::Key tecla, int pausaMs, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    if (QWidget *w = foco())
+        QTest::keyClick(w, tecla, mod);
+    QTest::qWait(pausaMs);
+}
+
+// Keys typed faster than the window takes them: all of them wait in the queue
+// before the loop runs once.
+inline void teclearRafaga(QWidget *w, const QString &texto)
+{
+    for (QChar c : texto) {
+        QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c)));
+    }
+    QTest::qWait(50);
+}
+
+// Press, `pausaMs` of running loop, release: a click at a person's pace.
+inline void clicPausado(QWidget *w, int pausaMs, QPoint donde = QPoint(), Qt::MouseButton boton = Qt::LeftButton)
+{
+    QTest::mousePress(w, boton, Qt::NoModifier, donde);
+    QTest::qWait(pausaMs);
+    QTest::mouseRelease(w, boton, Qt::NoModifier, donde);
+    QTest::qWait(pausaMs);
+}
+
+// A quick click on a touch screen or a fast mouse: the release comes while the
+// press is still being handled (the first time the loop runs inside it).
+inline void clicRapido(QWidget *w, QPoint donde = QPoint())
+{
+    QTimer::singleShot(0, w, [w, donde] { QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, donde); });
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, donde);
+    QTest::qWait(20);
+}
+
+} // namespace testsupport
