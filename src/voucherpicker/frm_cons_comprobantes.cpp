@@ -180,9 +180,13 @@ void FrmConsComprobantes::FormatoTactil()
     lista_->setFont(f);
     lista_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lista_->setAllColumnsShowFocus(true);
-    lista_->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); "
-                                         "border-bottom: 1px solid palette(mid); }"));
-    // The selection keeps its colour while the list does not have the focus.
+    // Grid lines between the cells. A sheet that styles the items draws their
+    // selection too: it names the selection's colours, or the selected row shows
+    // the light text of a selection on the items' plain face and loses its texts.
+    // The selection keeps its colours while the list does not have the focus.
+    lista_->setStyleSheet(QStringLiteral(
+        "QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }\n"
+        "QTreeView::item:selected { background-color: palette(highlight); color: palette(highlighted-text); }"));
     QPalette pal = lista_->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));

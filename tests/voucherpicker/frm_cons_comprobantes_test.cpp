@@ -9,10 +9,13 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "session/apariencia.h"
+#include "support/como_persona.h"
 #include "support/text_fit.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSysInfo>
@@ -433,6 +436,74 @@ TEST_F(PickerTest, TouchLayoutOnThisComputerOnly)
         EXPECT_EQ(p->width(), ui::twipsToPixels(11640));
         QTest::keyClick(foco(), Qt::Key_Escape);
     });
+}
+
+namespace {
+
+// How many pixels of a cell stand out from the cell's own background (its
+// commonest colour): a text drawn in a colour that can be read on it.
+int pixelesDeTexto(const QImage &imagen, const QRect &celda)
+{
+    QHash<QRgb, int> cuenta;
+    for (int y = celda.top(); y <= celda.bottom(); ++y)
+        for (int x = celda.left(); x <= celda.right(); ++x)
+            ++cuenta[imagen.pixel(x, y)];
+    QRgb fondo = 0;
+    int mas = -1;
+    for (auto it = cuenta.cbegin(); it != cuenta.cend(); ++it)
+        if (it.value() > mas) {
+            mas = it.value();
+            fondo = it.key();
+        }
+    const auto luz = [](QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000; };
+    int texto = 0;
+    for (auto it = cuenta.cbegin(); it != cuenta.cend(); ++it)
+        if (std::abs(luz(it.key()) - luz(fondo)) > 90)
+            texto += it.value();
+    return texto;
+}
+
+} // namespace
+
+// The selected row shows its texts in both layouts, the list with or without the
+// focus: a clerk sees which voucher Aceptar takes.
+TEST_F(PickerTest, TheSelectedRowShowsItsTextsInBothLayouts)
+{
+    const QString clave = QStringLiteral("TRUV_USATOUCH_") + QSysInfo::machineHostName();
+    for (const bool tactil : {false, true}) {
+        setting(clave, tactil ? std::optional<QString>(QStringLiteral("SI")) : std::nullopt);
+        consultar(QStringLiteral("FC"), std::nullopt, [&](FrmConsComprobantes *p) {
+            EXPECT_EQ(p->Tactil(), tactil);
+            ui::ListView *l = p->ListView1();
+            // The row with a comment (drawn bold and orange) chosen with a click.
+            int fila = -1;
+            for (int r = 0; r < l->count(); ++r)
+                if (l->text(r, 4) == QLatin1String("urgente"))
+                    fila = r;
+            ASSERT_GE(fila, 0);
+            testsupport::clicPausado(l->viewport(), 30, filaEnPantalla(l, fila).center());
+            ASSERT_EQ(l->selectedRow(), fila);
+            for (const bool conFoco : {true, false}) {
+                if (!conFoco)
+                    p->findChild<QLineEdit *>(QStringLiteral("TxtNombre"))->setFocus();
+                QTest::qWait(30);
+                const QImage imagen = l->viewport()->grab().toImage();
+                for (int c = 1; c <= 5; ++c) {
+                    if (l->text(fila, c).trimmed().isEmpty())
+                        continue;
+                    QRect celda = filaEnPantalla(l, fila);
+                    celda.setLeft(l->header()->sectionViewportPosition(c) + 2);
+                    celda.setWidth(l->header()->sectionSize(c) - 4);
+                    celda.adjust(0, 2, 0, -2);
+                    EXPECT_GT(pixelesDeTexto(imagen, celda), 5)
+                        << (tactil ? "touch" : "plain") << " layout, " << (conFoco ? "focused" : "unfocused")
+                        << ", column " << c << " \"" << l->text(fila, c).toStdString() << "\"";
+                }
+                imagen.save(QStringLiteral("/tmp/picker_%1_%2.png").arg(tactil).arg(conFoco));
+            }
+            QTest::keyClick(foco(), Qt::Key_Escape);
+        });
+    }
 }
 
 TEST_F(PickerTest, ButtonsPressedWhileAListFillsActWhenItEnds)
