@@ -10,6 +10,7 @@
 #include "lookup/modlookup.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/click_guard.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
@@ -471,8 +472,13 @@ bool FrmSolicitudAdmin::eventFilter(QObject *watched, QEvent *event)
         const auto razon = static_cast<QFocusEvent *>(event)->reason();
         // A box or another window taking the focus does not leave the field.
         if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason
-            && campo->property("CausesValidation").toBool())
+            && campo->property("CausesValidation").toBool()) {
+            // The rule runs inside the press of a click that took the focus
+            // away, and its statements let the loop run: that click's release
+            // waits until the press has reached the control clicked.
+            const ui::ClickGuard clic(this);
             protegido(QStringLiteral("CAMPO_VALIDA"), [&] { CampoValida(campo); });
+        }
         break;
     }
     case QEvent::KeyPress: {

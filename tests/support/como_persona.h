@@ -56,13 +56,14 @@ inline void clicPausado(QWidget *w, int pausaMs, QPoint donde = QPoint(), Qt::Mo
     QTest::qWait(pausaMs);
 }
 
-// A quick click on a touch screen or a fast mouse: the release comes while the
-// press is still being handled (the first time the loop runs inside it).
-inline void clicRapido(QWidget *w, QPoint donde = QPoint())
+// A quick click on a touch screen or a fast mouse: the release comes `liberarMs`
+// after the press, while the press may still be handled (a check it started
+// that waits for the database lets the loop run, and the release in).
+inline void clicRapido(QWidget *w, QPoint donde = QPoint(), int liberarMs = 0)
 {
-    QTimer::singleShot(0, w, [w, donde] { QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, donde); });
+    QTimer::singleShot(liberarMs, w, [w, donde] { QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, donde); });
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, donde);
-    QTest::qWait(20);
+    QTest::qWait(liberarMs + 20);
 }
 
 } // namespace testsupport

@@ -1,0 +1,131 @@
+// The requests window at a clerk's pace: a click whose release comes while the
+// field check that its press started still waits for the database, a field left
+// empty by a click on another tab, and the wait for the purchase-voucher program.
+#include "quotations/quotations_fixture.h"
+#include "support/como_persona.h"
+
+#include <QThread>
+#include <QTimer>
+
+using testsupport::clicRapido;
+
+class ClicsTest : public QuotationsTest {
+protected:
+    // Two open requisition lines ticked, tab 1 shown and `cuenta` typed into the
+    // provider field with the field still holding the focus (no Enter): leaving
+    // it runs its check.
+    void prepararConProveedorTipeado(const QString &cuenta)
+    {
+        libro(1);
+        solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+        linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 4);
+        linea(QStringLiteral("000100000001X"), QStringLiteral("33"), QStringLiteral("Clavo"), 2);
+        ASSERT_NO_FATAL_FAILURE(abrir());
+        for (int i = 0; i < w().LvwCab()->count(); ++i)
+            tildar(w().LvwCab(), i);
+        w().SSTab1()->setCurrentIndex(1);
+        QLineEdit *campo = w().Campo(QStringLiteral("cuenta"));
+        testsupport::clicPausado(campo, 20, campo->rect().center());
+        ASSERT_EQ(foco(), campo);
+        testsupport::teclearPausado(cuenta, 10);
+        ASSERT_EQ(campo->text(), cuenta);
+        scripted.clearRecords();
+    }
+    // The provider check's statements take `ms`: the check waits for the database.
+    void checkLento(int ms)
+    {
+        ado::setStatementTrace([this, ms](const QString &s) {
+            trace << s;
+            if (s.contains(QLatin1String("MA_CUENTAS"), Qt::CaseInsensitive))
+                QThread::msleep(ulong(ms));
+        });
+    }
+    long guardadas() { return cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE TC = 'SCOT'")); }
+};
+
+// One quick press and release on Guardar after a typed provider: the check runs
+// once, the request is saved once and the button comes up; the same when the
+// check waits for a slow database and the release comes meanwhile.
+TEST_F(ClicsTest, AQuickClickOnGuardarAfterACheckedFieldSavesOnce)
+{
+    for (const int lento : {0, 150}) {
+        SCOPED_TRACE(lento);
+        ASSERT_NO_FATAL_FAILURE(prepararConProveedorTipeado(QStringLiteral("PROV1")));
+        if (lento > 0)
+            checkLento(lento);
+        const int chequeos = int(statementsOn(QStringLiteral("MA_CUENTAS")).size());
+        clicRapido(w().cmdGuardar(), w().cmdGuardar()->rect().center(), lento / 3);
+        QTest::qWait(lento + 50);
+        EXPECT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(guardadas(), 1);
+        EXPECT_GT(int(statementsOn(QStringLiteral("MA_CUENTAS")).size()), chequeos);   // the field was checked
+        EXPECT_FALSE(w().cmdGuardar()->isDown());
+        // Saved: the ticked lines left the lists.
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 0);
+        ado::setStatementTrace([this](const QString &s) { trace << s; });
+        ventana.reset();
+        for (const char *t : {"SolicitudCpra", "SolicitudCpraDet", "C_MV_CPTE", "C_MV_CPTEINSUMOS"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+}
+
+// A quick click on a provider of the list, while another typed provider is
+// checked as the field is left: the pick is the one clicked.
+TEST_F(ClicsTest, AQuickPickInTheProviderListAfterACheckedFieldTakesTheProviderClicked)
+{
+    for (const int lento : {0, 150}) {
+        SCOPED_TRACE(lento);
+        ASSERT_NO_FATAL_FAILURE(prepararConProveedorTipeado(QStringLiteral("PROV2")));
+        if (lento > 0)
+            checkLento(lento);
+        QListWidget *pro = w().LstPro();
+        QListWidgetItem *prov1 = pro->findItems(QStringLiteral("PROV1"), Qt::MatchStartsWith).value(0);
+        ASSERT_NE(prov1, nullptr);
+        clicRapido(pro->viewport(), pro->visualItemRect(prov1).center(), lento / 3);
+        QTest::qWait(lento + 50);
+        EXPECT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w().Campo(QStringLiteral("cuenta"))->text().trimmed(), QStringLiteral("PROV1"));
+        EXPECT_EQ(w().lblProv()->text(), QStringLiteral("Proveedor Uno"));
+        QStringList marcados;
+        for (int i = 0; i < w().LvwArt()->count(); ++i)
+            if (w().LvwArt()->isChecked(i))
+                marcados << w().LvwArt()->text(i, 1);
+        marcados.sort();
+        EXPECT_EQ(marcados, (QStringList{"33", "A1"}));
+        ado::setStatementTrace([this](const QString &s) { trace << s; });
+        ventana.reset();
+        sql(QStringLiteral("DELETE FROM SolicitudCpra"));
+        sql(QStringLiteral("DELETE FROM SolicitudCpraDet"));
+    }
+}
+
+// A quick tick of a pending request, while a typed provider is checked as the
+// field is left: the request asks and loads.
+TEST_F(ClicsTest, AQuickTickInThePendingListAfterACheckedFieldLoadsTheRequest)
+{
+    for (const int lento : {0, 150}) {
+        SCOPED_TRACE(lento);
+        cotizacion(QStringLiteral("000100000005X"), QStringLiteral("PROV2"),
+                   {{QStringLiteral("B2"), QStringLiteral("Tuerca"), 3}});
+        ASSERT_NO_FATAL_FAILURE(prepararConProveedorTipeado(QStringLiteral("PROV1")));
+        if (lento > 0)
+            checkLento(lento);
+        ui::ListView *pen = w().LvwPen();
+        const int fila = filaDe(pen, 2, QStringLiteral("000100000005X"));
+        ASSERT_GE(fila, 0);
+        scripted.pushMsgBoxAnswer(ui::vbYes);
+        clicRapido(pen->viewport(), pen->checkBoxRect(fila).center(), lento / 3);
+        QTest::qWait(lento + 50);
+        EXPECT_TRUE(pen->isChecked(fila));
+        EXPECT_EQ(w().TxtFields(0)->text() + w().TxtFields(1)->text() + w().TxtFields(2)->text(),
+                  QStringLiteral("000100000005X"));
+        EXPECT_EQ(w().Campo(QStringLiteral("cuenta"))->text().trimmed(), QStringLiteral("PROV2"));
+        EXPECT_TRUE(w().cmdOC()->isEnabled());
+        ado::setStatementTrace([this](const QString &s) { trace << s; });
+        ventana.reset();
+        sql(QStringLiteral("DELETE FROM C_MV_CPTE"));
+        sql(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS"));
+        sql(QStringLiteral("DELETE FROM SolicitudCpra"));
+        sql(QStringLiteral("DELETE FROM SolicitudCpraDet"));
+    }
+}
