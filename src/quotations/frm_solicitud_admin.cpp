@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -255,6 +256,8 @@ void FrmSolicitudAdmin::construir()
     cmdImprimir_->raise();
     picNivel_->installEventFilter(this);
     picNivel2_->installEventFilter(this);
+    tabs_->installEventFilter(this);
+    tabs_->tabBar()->installEventFilter(this);
     setTabOrder(txtFields_[0], txtFields_[1]);
     setTabOrder(txtFields_[1], txtFields_[2]);
     setTabOrder(txtFields_[2], txtFields_[3]);
@@ -455,6 +458,8 @@ bool FrmSolicitudAdmin::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    if ((watched == tabs_->tabBar() || watched == tabs_) && cambiaDePestana(watched, event))
+        return !salirDeLaPestana();
     auto *campo = qobject_cast<QLineEdit *>(watched);
     if (!campo || std::find(txtFields_.begin(), txtFields_.end(), campo) == txtFields_.end())
         return QWidget::eventFilter(watched, event);
@@ -472,13 +477,8 @@ bool FrmSolicitudAdmin::eventFilter(QObject *watched, QEvent *event)
         const auto razon = static_cast<QFocusEvent *>(event)->reason();
         // A box or another window taking the focus does not leave the field.
         if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason
-            && campo->property("CausesValidation").toBool()) {
-            // The rule runs inside the press of a click that took the focus
-            // away, and its statements let the loop run: that click's release
-            // waits until the press has reached the control clicked.
-            const ui::ClickGuard clic(this);
-            protegido(QStringLiteral("CAMPO_VALIDA"), [&] { CampoValida(campo); });
-        }
+            && campo->property("CausesValidation").toBool())
+            validarAlSalir(campo);
         break;
     }
     case QEvent::KeyPress: {
@@ -502,6 +502,55 @@ bool FrmSolicitudAdmin::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Whether the event changes the tab shown: a press on another tab, the wheel
+// over the tab strip, or the keys that page through the tabs.
+bool FrmSolicitudAdmin::cambiaDePestana(QObject *watched, QEvent *event) const
+{
+    QTabBar *tira = tabs_->tabBar();
+    if (watched == tira && event->type() == QEvent::MouseButtonPress) {
+        const auto *m = static_cast<QMouseEvent *>(event);
+        const int i = tira->tabAt(m->position().toPoint());
+        return m->button() == Qt::LeftButton && i >= 0 && i != tira->currentIndex();
+    }
+    if (watched == tira && event->type() == QEvent::Wheel)
+        return true;
+    if (watched == tabs_ && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        return (k->modifiers() & Qt::ControlModifier)
+               && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_PageUp
+                   || k->key() == Qt::Key_PageDown);
+    }
+    return false;
+}
+
+// A tab change hides the header field that has the focus, and a hidden field
+// cannot take the focus back after its rule failed: the rule runs before the
+// tab changes, and a failure keeps the clerk on the field's tab, in the field.
+bool FrmSolicitudAdmin::salirDeLaPestana()
+{
+    auto *campo = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!campo || std::find(txtFields_.begin(), txtFields_.end(), campo) == txtFields_.end()
+        || !campo->property("CausesValidation").toBool())
+        return true;
+    if (!validarAlSalir(campo))
+        return false;
+    // It passed: hiding it does not run it again.
+    campo->setProperty("CausesValidation", false);
+    return true;
+}
+
+// A header field's rule as the field is left; true when it passed.
+bool FrmSolicitudAdmin::validarAlSalir(QLineEdit *campo)
+{
+    // The rule runs inside the press of a click that leaves the field, and its
+    // statements let the loop run: that click's release waits until the press
+    // has reached the control clicked.
+    const ui::ClickGuard clic(this);
+    HayError = false;
+    protegido(QStringLiteral("CAMPO_VALIDA"), [&] { CampoValida(campo); });
+    return !HayError;
 }
 
 void FrmSolicitudAdmin::pintarFoco(QLineEdit *campo, bool conFoco)

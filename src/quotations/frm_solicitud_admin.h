@@ -141,6 +141,9 @@ private:
 
     // header fields
     void campoKeyDown(QLineEdit *campo, int keyCode, int shift);
+    bool validarAlSalir(QLineEdit *campo);
+    bool cambiaDePestana(QObject *watched, QEvent *event) const;
+    bool salirDeLaPestana();
     void pintarFoco(QLineEdit *campo, bool conFoco);
 
     // saving, pending, annulled

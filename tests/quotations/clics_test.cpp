@@ -4,6 +4,7 @@
 #include "quotations/quotations_fixture.h"
 #include "support/como_persona.h"
 
+#include <QTabBar>
 #include <QThread>
 #include <QTimer>
 
@@ -128,4 +129,45 @@ TEST_F(ClicsTest, AQuickTickInThePendingListAfterACheckedFieldLoadsTheRequest)
         sql(QStringLiteral("DELETE FROM SolicitudCpra"));
         sql(QStringLiteral("DELETE FROM SolicitudCpraDet"));
     }
+}
+
+// The provider field left empty by a click on another tab, or by Ctrl+Tab: the
+// rule's message shows once, the clerk stays on the field's tab with the focus
+// in the field, and the next keys go into it. A field that passes lets the
+// tab change.
+TEST_F(ClicsTest, AFieldLeftEmptyByAnotherTabKeepsTheClerkOnItsTab)
+{
+    ASSERT_NO_FATAL_FAILURE(prepararConProveedorTipeado(QStringLiteral("X")));
+    QLineEdit *campo = w().Campo(QStringLiteral("cuenta"));
+    QTest::keyClick(campo, Qt::Key_Backspace);
+    ASSERT_TRUE(campo->text().isEmpty());
+    QTabBar *pestanas = w().SSTab1()->tabBar();
+    const auto salir = [&](bool conTeclado) {
+        scripted.clearRecords();
+        if (conTeclado)
+            testsupport::teclaPausada(Qt::Key_Tab, 20, Qt::ControlModifier);
+        else
+            testsupport::clicPausado(pestanas, 20, pestanas->tabRect(0).center());
+    };
+    for (const bool conTeclado : {false, true}) {
+        SCOPED_TRACE(conTeclado ? "Ctrl+Tab" : "click");
+        salir(conTeclado);
+        EXPECT_EQ(textos(), QStringList{"Debe informar el proveedor"});
+        EXPECT_EQ(w().SSTab1()->currentIndex(), 1);
+        EXPECT_EQ(foco(), campo);
+        EXPECT_TRUE(campo->isVisible());
+    }
+    // The next keys go into the field; Enter checks it.
+    scripted.clearRecords();
+    testsupport::teclearPausado(QStringLiteral("PROV1"), 15);
+    EXPECT_EQ(campo->text(), QStringLiteral("PROV1"));
+    testsupport::teclaPausada(Qt::Key_Return, 20);
+    EXPECT_TRUE(textos().isEmpty());
+    EXPECT_EQ(w().lblProv()->text(), QStringLiteral("Proveedor Uno"));
+    // A field that passes lets the tab change.
+    campo->setFocus();
+    QTest::qWait(10);
+    salir(false);
+    EXPECT_TRUE(textos().isEmpty());
+    EXPECT_EQ(w().SSTab1()->currentIndex(), 0);
 }
