@@ -3,6 +3,7 @@
 // program receives through its environment, and the window waits for it.
 #include "quotations/frm_solicitud_admin.h"
 
+#include "actionbar/utilzel.h"
 #include "dorvzel2/clssistema.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/ui/list_view.h"
@@ -13,8 +14,20 @@
 #include "session/menu_exes.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 
 namespace quotations {
+
+// While the purchase-voucher program runs the window shows that it waits, and
+// takes no command.
+void FrmSolicitudAdmin::esperarPrograma(qint64 handle)
+{
+    const ui::BusyCommands ocupada({utilZel1_, cmdGuardar_, cmdOC_, cmdAnular_, cmdImprimir_});
+    esperando_ = true;
+    const auto alFinal = qScopeGuard([this] { esperando_ = false; });
+    session::EsperarPrograma(handle);
+}
 
 void FrmSolicitudAdmin::cmdOC_Click()
 {
@@ -66,9 +79,7 @@ void FrmSolicitudAdmin::cmdOC_Click()
                    aviso);
         return;
     }
-    esperando_ = true;
-    session::EsperarPrograma(inicio.handle);
-    esperando_ = false;
+    esperarPrograma(inicio.handle);
     CargaPendientes();
     QuitaArticulosMarcados();
     LimpiaCabecera();

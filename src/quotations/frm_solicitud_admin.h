@@ -147,6 +147,7 @@ private:
     void pintarFoco(QLineEdit *campo, bool conFoco);
 
     // saving, pending, annulled
+    void esperarPrograma(qint64 handle);
     void LimpiaCabecera();
     void AsignaNumeroCotizacion();
     QString idCotizacion() const;

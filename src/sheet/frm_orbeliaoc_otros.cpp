@@ -2,6 +2,7 @@
 // purchase-voucher program on the current order).
 #include "sheet/frm_orbeliaoc.h"
 
+#include "actionbar/utilzel.h"
 #include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/codepage.h"
@@ -14,6 +15,7 @@
 #include "sheet/sheet_settings.h"
 
 #include <QBuffer>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -114,6 +116,8 @@ void Frm_Orbeliaoc::cmdEdit_Click()
                    QStringLiteral("Aviso al Usuario"));
         return;
     }
+    // The sheet shows that it waits for the program.
+    const ui::BusyCommands ocupada({UtilZel1, cmdEdit, CmdEjecutar, CmdCompletar});
     session::EsperarPrograma(inicio.handle);
 }
 

@@ -4,6 +4,7 @@
 #include "quotations/quotations_fixture.h"
 #include "support/como_persona.h"
 
+#include <QCursor>
 #include <QTabBar>
 #include <QThread>
 #include <QTimer>
@@ -170,4 +171,55 @@ TEST_F(ClicsTest, AFieldLeftEmptyByAnotherTabKeepsTheClerkOnItsTab)
     salir(false);
     EXPECT_TRUE(textos().isEmpty());
     EXPECT_EQ(w().SSTab1()->currentIndex(), 0);
+}
+
+// While the purchase-voucher program runs, the window shows that it waits: the
+// busy cursor, the action bar and the buttons disabled, a click on Cerrar
+// ignored; afterwards all comes back.
+TEST_F(ClicsTest, WhileThePurchaseProgramRunsTheWindowShowsItWaits)
+{
+    libro(20);
+    testsupport::writeBytes(folder.file(QStringLiteral("compras")), "#!/bin/sh\n");
+    cotizacion(QStringLiteral("000100000007X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}});
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    w().SSTab1()->setCurrentIndex(1);
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    tildar(w().LvwPen(), 0);
+    ASSERT_TRUE(w().cmdOC()->isEnabled());
+    struct UiConPrograma : ui::ScriptedUi {
+        std::function<void()> mientras;
+        ui::ProcessStart StartProcess(const QString &p, const QStringList &a, const QString &f,
+                                      const QStringList &e) override
+        {
+            const ui::ProcessStart r = ui::ScriptedUi::StartProcess(p, a, f, e);
+            if (mientras)
+                QTimer::singleShot(0, std::exchange(mientras, {}));
+            return r;
+        }
+    } programa;
+    programa.pushProcess(3, 0);
+    bool visto = false;
+    actionbar::UtilZel *bar = w().UtilZel1();
+    const QList<QPushButton *> botones{w().cmdGuardar(), w().cmdOC(), w().cmdAnular(), w().cmdImprimir()};
+    programa.mientras = [&] {
+        visto = true;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_FALSE(bar->isEnabled());
+        for (QPushButton *b : botones)
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        testsupport::clicPausado(bar, 20, bar->itemRect(bar->FindItem(QStringLiteral("CERRAR"))).center());
+    };
+    {
+        ui::ScopedServices durante(programa);
+        testsupport::clicPausado(w().cmdOC(), 20, w().cmdOC()->rect().center());
+    }
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(programa.recordsOf(ui::ScriptedUi::Kind::EndProcess).isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_TRUE(w().cmdGuardar()->isEnabled());
+    EXPECT_TRUE(w().cmdImprimir()->isEnabled());
+    EXPECT_FALSE(w().cmdOC()->isEnabled());   // a new request: nothing to hand over
+    EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000020"));
 }

@@ -3,7 +3,10 @@
 #include "platform/ui/vkeys.h"
 #include "sheet_fixture.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QRegularExpression>
+#include <QTimer>
 
 TEST_F(SheetTest, EnteringABoxTurnsTheLookupItemOnOnlyWhereThereIsALookup)
 {
@@ -146,7 +149,20 @@ TEST_F(SheetTest, ModificarNeedsAnOrderAndWaitsForTheProgram)
     w.grilla()->setRow(1);
     testsupport::writeBytes(folder.file(QStringLiteral("compras")), "#!/bin/sh\n");
     scripted.pushProcess(2, 0);
+    // While the program runs the sheet shows that it waits.
+    bool visto = false;
+    QTimer::singleShot(0, &w, [&] {
+        visto = true;
+        EXPECT_TRUE(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        for (QWidget *c : {static_cast<QWidget *>(w.barra()), static_cast<QWidget *>(w.botonModificar()),
+                           static_cast<QWidget *>(w.botonEjecutar()), static_cast<QWidget *>(w.botonRepetir())})
+            EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    });
     w.botonModificar()->click();
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w.botonModificar()->isEnabled());
+    EXPECT_TRUE(w.barra()->isEnabled());
     const auto starts = scripted.recordsOf(ui::ScriptedUi::Kind::StartProcess);
     ASSERT_EQ(starts.size(), 1);
     EXPECT_TRUE(starts[0].text.endsWith(QLatin1String("/compras")));

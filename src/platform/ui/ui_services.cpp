@@ -216,6 +216,22 @@ ScopedServices::~ScopedServices() { setServices(previous_); }
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
+BusyCommands::BusyCommands(const QList<QWidget *> &commands)
+{
+    for (QWidget *c : commands)
+        if (c && c->isEnabled()) {
+            c->setEnabled(false);
+            disabled_ << c;
+        }
+}
+
+BusyCommands::~BusyCommands()
+{
+    for (const QPointer<QWidget> &c : disabled_)
+        if (c)
+            c->setEnabled(true);
+}
+
 namespace {
 
 // The arrow over a box shown while a busy cursor is up.

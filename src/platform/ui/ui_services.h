@@ -9,6 +9,8 @@
 #include "platform/runtime/vberror.h"
 
 #include <QDate>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -224,6 +226,20 @@ public:
     ~WaitCursor();
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// A window waiting for another program it started: the busy cursor, and the
+// window's commands (its action bar, its buttons) shown disabled; those that
+// were enabled come back when the wait ends.
+class BusyCommands {
+public:
+    explicit BusyCommands(const QList<QWidget *> &commands);
+    ~BusyCommands();
+    BusyCommands(const BusyCommands &) = delete;
+    BusyCommands &operator=(const BusyCommands &) = delete;
+private:
+    WaitCursor cursor_;
+    QList<QPointer<QWidget>> disabled_;
 };
 
 // Shorthands for the current services.
