@@ -61,9 +61,15 @@ void ClsTeclado::FiltrarTecla(QWidget *control, int &keyAscii) const
         keyAscii = 0;
         return;
     }
-    if (!control || !control->property("Numerico").toBool() || keyAscii < 32)
+    if (!control || keyAscii < 32)
         return;
     const QChar c(keyAscii);
+    if (control->property("Prohibidos").toString().contains(c)) {
+        keyAscii = 0;
+        return;
+    }
+    if (!control->property("Numerico").toBool())
+        return;
     const bool allowed = c.isDigit() || c == u'-' || c == u'+' || c == u'.' || c == u','
                          || c == vb::regional().decimalSeparator;
     if (!allowed)

@@ -22,7 +22,9 @@ public:
     // The key filter of text boxes (KeyAscii handlers): Enter (13) is
     // cancelled (set to 0) so that a one-line box does not receive it; a box
     // with the dynamic property "Numerico" set lets through only digits, sign,
-    // the decimal separators and control keys. Other characters pass unchanged.
+    // the decimal separators and control keys; a box whose dynamic property
+    // "Prohibidos" (a text) holds the character refuses it. Other characters
+    // pass unchanged.
     void FiltrarTecla(QWidget *control, int &keyAscii) const;
 
     // The index in `controls` of the member whose data field (the dynamic

@@ -79,6 +79,14 @@ bool contieneTexto(const QStringList &lista, const QString &t)
 
 } // namespace
 
+QChar SeparadorEn(const QString &texto)
+{
+    for (const QChar c : texto)
+        if (kSeparadores.contains(c))
+            return c;
+    return QChar();
+}
+
 void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo)
 {
     QString s = sinBarraInicial(Serie_Lote);

@@ -28,6 +28,12 @@ namespace listapipe {
 // Chr(255): between the lot and the serial of a ParLoteSerie.
 inline constexpr QChar kSeparadorLoteSerie = QChar(0xFF);
 
+// The characters that separate the items of a list and a lot from its serial:
+// never part of an item, so no cell whose text is packed may hold them.
+inline const QString kSeparadores = QStringLiteral("|") + kSeparadorLoteSerie;
+// The first of them in a text; a null character when there is none.
+QChar SeparadorEn(const QString &texto);
+
 // The items of the list in the array form.
 void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo);
 

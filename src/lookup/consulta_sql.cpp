@@ -86,22 +86,7 @@ bool estaEnValoresDefault(const QString &lista, const QString &valor)
     return false;
 }
 
-std::optional<double> cantidadEscrita(const QString &texto)
-{
-    const QString t = vb::Trim(texto);
-    vb::RegionalSettings rs = vb::regional();
-    // One separator, once, is the decimal one whichever it is: the keypad's
-    // decimal key and the regional one both give a fraction ("2.5" or "2,5").
-    const qsizetype puntos = t.count(QLatin1Char('.')), comas = t.count(QLatin1Char(','));
-    if (puntos + comas == 1) {
-        rs.decimalSeparator = puntos ? QLatin1Char('.') : QLatin1Char(',');
-        rs.thousandsSeparator = puntos ? QLatin1Char(',') : QLatin1Char('.');
-    }
-    double n = 0;
-    if (!vb::parseNumberText(t, rs, n))
-        return std::nullopt;
-    return n;
-}
+std::optional<double> cantidadEscrita(const QString &texto) { return vb::parseTypedQuantity(texto); }
 
 double numeroCelda(const QString &texto)
 {

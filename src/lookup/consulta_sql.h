@@ -57,8 +57,9 @@ QString condicionBusqueda(const QString &base, const QString &campo, const QStri
 bool estaEnValoresDefault(const QString &lista, const QString &valor);
 
 // A quantity as the clerk types it: a number under the regional settings
-// ("5,5" with a decimal comma), a single point or comma always being the
-// decimal separator ("2.5" too); nothing when the text is no number.
+// ("5,5" and "1.234" with a decimal comma), the one rule of every window that
+// takes a typed quantity; nothing when the text is no number ("0.5" with a
+// decimal comma: its point is no thousands group).
 std::optional<double> cantidadEscrita(const QString &texto);
 // A quantity cell: its number under the regional settings, else its leading
 // number (0 when none); the cell texts are written back under the regional

@@ -738,8 +738,13 @@ void Lib_FrmCons3::cantidades(int vbKey, int shift)
             .step([&] {
                 // The answer as the clerk typed it, under the regional settings.
                 const std::optional<double> escrita = cantidadEscrita(respuesta);
-                if (!escrita)
-                    return;   // cancelled, empty or no number: the cell stays as it was
+                if (!escrita) {
+                    // Cancelled or empty: the cell stays as it was; no number: the same, and said.
+                    if (!vb::Trim(respuesta).isEmpty())
+                        ui::services().MsgBox(QStringLiteral("La Cantidad no es un Número"),
+                                              ui::vbCritical | ui::vbOKOnly, QStringLiteral("Carga de Datos"));
+                    return;
+                }
                 const double n = *escrita;
                 if (n == 0) {
                     celda()->setText(q, cantidadDosDecimales(0));

@@ -2,8 +2,10 @@
 
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
+#include "listapipe/lista_pipe.h"
 #include "lotdialogs/grilla_lotes.h"
 #include "platform/runtime/errcontract.h"
+#include "platform/runtime/numtext.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
 #include "platform/ui/flexgrid.h"
@@ -26,6 +28,7 @@ namespace lotdialogs {
 namespace {
 
 const QString kCampoCantidad = QStringLiteral("Cantidad");
+const QString kCantidadNoNumerica = QStringLiteral("La Cantidad no es un Número");
 const QString kTituloAviso = QStringLiteral("Aviso al Operador");
 const QString kTituloPregunta = QStringLiteral("Aviso al Operador!!!");
 constexpr int kLargoTexto = 25;
@@ -131,6 +134,10 @@ void DialogoLotes::Text_Propiedades(QLineEdit *Texto, int Col)
     Texto->setProperty("DataField", cantidad ? kCampoCantidad : QString());
     Texto->setProperty("Tag", QString());
     Texto->setMaxLength(cantidad ? 32767 : kLargoTexto);
+    // A quantity takes numbers only; a text is packed into a list, whose
+    // separators it never holds.
+    Texto->setProperty("Numerico", cantidad);
+    Texto->setProperty("Prohibidos", cantidad ? QString() : listapipe::kSeparadores);
 }
 
 void DialogoLotes::MsflexGridEdt(ui::FlexGrid *grilla, QLineEdit *Edt, int KeyAscii)
@@ -138,6 +145,13 @@ void DialogoLotes::MsflexGridEdt(ui::FlexGrid *grilla, QLineEdit *Edt, int KeyAs
     if (!AbreEditor(grilla->Col()))
         return;
     Text_Propiedades(Edt, grilla->Col());
+    // The first character passes the editor's key filter too: one it refuses
+    // opens nothing.
+    if (KeyAscii > 32) {
+        dorvzel2::gTeclado().FiltrarTecla(Edt, KeyAscii);
+        if (KeyAscii == 0)
+            return;
+    }
     if (KeyAscii >= 0 && KeyAscii <= 32) {
         Edt->setText(grilla->Text());
         Edt->setCursorPosition(int(Edt->text().size()));
@@ -160,6 +174,11 @@ void DialogoLotes::CeldaDeTexto(const QString &)
 
 QString DialogoLotes::rechazo(const QString &valor, bool avisar)
 {
+    // Whatever the window, a quantity is a number as the clerk types it under
+    // the regional settings ("abc", or "0.5" under a decimal comma, is none);
+    // an empty one is none at all, and each window says what that is.
+    if (!valor.isEmpty() && !vb::parseTypedQuantity(valor))
+        return kCantidadNoNumerica;
     const std::vector<PruebaCelda> pruebas = PruebasCantidad(valor);
     for (const PruebaCelda &p : pruebas) {
         for (;;) {
@@ -196,14 +215,27 @@ void DialogoLotes::CampoValida(QLineEdit *Texto)
             rechazar(motivo);
         return;
     }
+    // A text pasted past the key filter.
+    if (const QChar c = listapipe::SeparadorEn(valor); !c.isNull()) {
+        rechazar(separadorRechazado(c));
+        return;
+    }
     CeldaDeTexto(valor);
 }
+
+QString DialogoLotes::separadorRechazado(QChar c)
+{
+    return QStringLiteral("El carácter \"%1\" no puede formar parte de un lote, una serie o un talle").arg(c);
+}
+
 
 void DialogoLotes::EscribirEdicion()
 {
     if (!TxtEdit->isVisible())
         return;
-    const bool refusada = EsColumnaCantidad(MSFlexGrid1->Col()) && !rechazo(vb::Trim(TxtEdit->text()), false).isEmpty();
+    const QString valor = vb::Trim(TxtEdit->text());
+    const bool refusada = EsColumnaCantidad(MSFlexGrid1->Col()) ? !rechazo(valor, false).isEmpty()
+                                                                : !listapipe::SeparadorEn(valor).isNull();
     if (!refusada)
         MSFlexGrid1->setText(TxtEdit->text());
     TxtEdit->hide();

@@ -11,6 +11,9 @@
 // it passes, moves through the grid; Esc drops the edit. The edit reaches its
 // cell when the grid takes the focus back or its current cell changes, and only
 // when it passes the cell check: a refused quantity is dropped, never written.
+// A quantity cell takes numbers only, typed as the regional settings write them;
+// a text cell never takes a separator of the packed lists ("|", Chr(255)): the
+// key filter refuses it as it is typed, the cell check when it is pasted.
 #include "platform/runtime/vberror.h"
 
 #include <QDialog>
@@ -60,7 +63,8 @@ public:
     // Opens the editor over the current cell for a character typed on the grid.
     void MsflexGridEdt(ui::FlexGrid *grilla, QLineEdit *Edt, int KeyAscii);
     // The check of the cell being edited; a refusal shows its message and sets
-    // CeldaInvalida.
+    // CeldaInvalida. A quantity that is no number ("abc", "0.5" under a decimal
+    // comma) is refused in both windows before their own tests.
     void CampoValida(QLineEdit *Texto);
     bool CeldaInvalida() const { return celdaInvalida_; }
     // The sum of the quantity column over the data rows, leaving out row
@@ -116,6 +120,7 @@ protected:
 
 private:
     bool teclaEnEditor(QKeyEvent *event);
+    static QString separadorRechazado(QChar c);
     void rechazar(const QString &mensaje);
     // The value refused by a test: its message; "" when every test passes. With
     // `avisar`, a failing test goes to the error dialog; without, it refuses.

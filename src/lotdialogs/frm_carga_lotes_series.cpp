@@ -426,7 +426,8 @@ std::vector<DialogoLotes::PruebaCelda> FrmCargaLotesySeries::PruebasCantidad(con
             lote = QStringLiteral("Ignorar");
     }
     const double stock = dorvzel2::gUtil().ValorMoneda(MSFlexGrid1->TextMatrix(fila, kColStock)).toDouble();
-    const double v = LeerCantidad(valor);
+    // A blank quantity reads 0; any other text is a number by now.
+    const double v = vb::parseTypedQuantity(valor).value_or(0);
     return {
         {[v] { return v < 0; }, QStringLiteral("La Cantidad no puede ser Menor a Cero")},
         {[v] { return v != std::floor(v); }, QStringLiteral("No Puede Informase Cantidades que no Sean Enteras")},

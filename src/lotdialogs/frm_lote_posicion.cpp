@@ -8,6 +8,7 @@
 #include "numbering/stock.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
+#include "platform/runtime/numtext.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
 #include "platform/ui/flexgrid.h"
@@ -15,6 +16,7 @@
 #include "listapipe/lista_pipe.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -227,7 +229,7 @@ void FrmLoteyPosicion::ProponeCantidades()
     }
     for (int r = 1; r < g.Rows(); ++r) {
         const double tomado = LeerCantidad(g.TextMatrix(r, kColCantidad));
-        const double disponible = LeerCantidad(g.TextMatrix(r, kColDisponible));
+        const double disponible = disponibleEn(r);
         if (tomado + resto <= disponible || MismaCantidad(tomado + resto, disponible)) {
             g.setTextMatrix(r, kColCantidad, EscribirCantidad(tomado + resto));
             resto = 0;
@@ -238,6 +240,12 @@ void FrmLoteyPosicion::ProponeCantidades()
         if (MismaCantidad(resto, 0))
             return;
     }
+}
+
+double FrmLoteyPosicion::disponibleEn(int fila) const
+{
+    // A balance below 0 (the depot's) has nothing to give: 0 is available.
+    return std::max(0.0, LeerCantidad(MSFlexGrid1->TextMatrix(fila, kColDisponible)));
 }
 
 void FrmLoteyPosicion::AjustaAnchoColumnas()
@@ -288,14 +296,12 @@ bool FrmLoteyPosicion::EsColumnaCantidad(int col) const
 
 std::vector<DialogoLotes::PruebaCelda> FrmLoteyPosicion::PruebasCantidad(const QString &valor)
 {
-    const double disponible = LeerCantidad(MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), kColDisponible));
+    const double disponible = disponibleEn(MSFlexGrid1->Row());
+    // A blank quantity is none; any other text is a number by now.
+    const double v = vb::parseTypedQuantity(valor).value_or(0);
     return {
-        {[valor] { return LeerCantidad(valor) < 0; }, QStringLiteral("La Cantidad no puede ser Menor a Cero")},
-        // A blank quantity is none; any other text must be a number.
-        {[valor, disponible] {
-             return (vb::Trim(valor).isEmpty() ? 0.0 : vb::CDbl(vb::Variant(valor))) > disponible;
-         },
-         QStringLiteral("No hay disponible para esa posicion")},
+        {[v] { return v < 0; }, QStringLiteral("La Cantidad no puede ser Menor a Cero")},
+        {[v, disponible] { return v > disponible; }, QStringLiteral("No hay disponible para esa posicion")},
     };
 }
 

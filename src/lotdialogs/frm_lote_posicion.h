@@ -72,6 +72,9 @@ private:
     void cargarFilas(const QString &sql);
     void agregarFilaDeposito();
     void restaurarAnteriores();
+    // What row `fila` can give, for the proposal and the cell check alike: its
+    // DISPONIBLE, and 0 for a balance below 0.
+    double disponibleEn(int fila) const;
 
     bool filaDeposito_ = false;
 };

@@ -42,6 +42,7 @@ TEST(ClsTeclado, AcceptKeysFilterAndFocus)
     auto *layout = new QVBoxLayout(&form);
     QLineEdit first, second, third;
     second.setEnabled(true);
+    second.setProperty("Prohibidos", QStringLiteral("|") + QChar(0xFF));
     third.setProperty("Numerico", true);
     for (QLineEdit *e : {&first, &second, &third})
         layout->addWidget(e);
@@ -51,6 +52,8 @@ TEST(ClsTeclado, AcceptKeysFilterAndFocus)
     const Case cases[] = {
         {&first, 13, 0}, {&first, 'a', 'a'}, {&first, 8, 8}, {&third, 'a', 0},
         {&third, '5', '5'}, {&third, ',', ','}, {&third, 8, 8},
+        // A box's refused characters: the separators of a packed list.
+        {&second, '|', 0}, {&second, 0xFF, 0}, {&second, 'a', 'a'}, {&second, '*', '*'}, {&first, '|', '|'},
     };
     for (const Case &c : cases) {
         int k = c.in;

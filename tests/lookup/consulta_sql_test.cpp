@@ -115,8 +115,12 @@ TEST(ConsultaSql, QuantityCellsFollowTheRegionalSettingsBothWays)
         {vb::RegionalSettings::spanishArgentina(), "5,5", 5.5, 5.5, "3,0", "1234,50"},
         {vb::RegionalSettings::spanishArgentina(), " 2,50 ", 2.5, 2.5, "3,0", "1234,50"},
         {vb::RegionalSettings::spanishArgentina(), "x", std::nullopt, 0, "3,0", "1234,50"},
-        // The keypad's point is a decimal point too; grouped digits read as grouped.
-        {vb::RegionalSettings::spanishArgentina(), "2.5", 2.5, 2.5, "3,0", "1234,50"},
+        // Under a decimal comma a point groups thousands: "1.234" is 1234, and a
+        // typed "2.5", "0.5" or "12.5" is no quantity (a cell that holds one still
+        // gives its leading number).
+        {vb::RegionalSettings::spanishArgentina(), "2.5", std::nullopt, 2.5, "3,0", "1234,50"},
+        {vb::RegionalSettings::spanishArgentina(), "0.5", std::nullopt, 0.5, "3,0", "1234,50"},
+        {vb::RegionalSettings::spanishArgentina(), "1.234", 1234, 1234, "3,0", "1234,50"},
         {vb::RegionalSettings::spanishArgentina(), "1.234,5", 1234.5, 1234.5, "3,0", "1234,50"},
     };
     for (const Case &c : cases) {

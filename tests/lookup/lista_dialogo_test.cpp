@@ -538,6 +538,45 @@ TEST_F(ListaTest, QuantitiesAreTypedAndShownUnderTheRegionalSettings)
     }, QStringLiteral("IDARTICULO"));
 }
 
+// The quantity a clerk types under a decimal comma follows the one rule of
+// every window that takes a typed quantity: "1.234" is 1234, "2,5" two and a
+// half, and "0.5" or "abc" no number, refused with the dialog's message while
+// the cell keeps its quantity.
+TEST_F(ListaTest, ATypedQuantityWhosePointsAreNoThousandsIsRefused)
+{
+    openDemo();
+    vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    gConsulta().Checks = true;
+    gConsulta().UsaCantidades = true;
+    consultar(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, 2 AS [**Cantidad**] FROM V_MA_ARTICULOS "
+                             "ORDER BY IDARTICULO"),
+              [this](Lib_FrmCons3 *dlg) {
+        QTreeWidgetItem *fila = dlg->ListView1()->topLevelItem(0);
+        QTest::mouseClick(dlg->ListView1()->viewport(), Qt::LeftButton, Qt::NoModifier, centroCelda(dlg, 0, 1));
+        ASSERT_EQ(foco(), dlg->ListView1());
+        struct Caso {
+            const char *tipeado, *celda;
+            bool refusado;
+        };
+        for (const Caso &c : {Caso{"1.234", "1234,00", false}, Caso{"0.5", "1234,00", true},
+                              Caso{"12.5", "1234,00", true}, Caso{"2,5", "2,50", false},
+                              Caso{"abc", "2,50", true}, Caso{"", "2,50", false}}) {
+            SCOPED_TRACE(c.tipeado);
+            scripted.clearRecords();
+            scripted.pushInput(QString::fromLatin1(c.tipeado));
+            QTest::keyClick(foco(), Qt::Key_Insert, Qt::ShiftModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(fila->text(2), QLatin1String(c.celda));
+            ASSERT_EQ(boxes().size(), c.refusado ? 1 : 0);
+            if (c.refusado) {
+                EXPECT_EQ(boxes()[0].text, QStringLiteral("La Cantidad no es un Número"));
+                EXPECT_EQ(boxes()[0].title, QStringLiteral("Carga de Datos"));
+            }
+        }
+        dlg->CmdCancelar()->click();
+    }, QStringLiteral("IDARTICULO"));
+}
+
 // The sheet's salesperson lookup has no ORDER BY: the list keeps its rows sorted
 // itself, opens ascending on the first column with the first row selected, and
 // the first header click turns it descending.

@@ -63,13 +63,27 @@ protected:
     }
 
     static QWidget *foco() { return QApplication::focusWidget(); }
-    // Each character a key of its own, sent to whichever widget has the focus.
+    // A key as a person presses it, to whichever widget has the focus: the
+    // press, the event loop, the release (to the widget focused by then), the
+    // event loop again.
+    static void tecla(Qt::Key k, const QString &texto, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        QTest::sendKeyEvent(QTest::Press, foco(), k, texto, mod);
+        QApplication::processEvents();
+        QTest::sendKeyEvent(QTest::Release, foco(), k, texto, mod);
+        QApplication::processEvents();
+    }
+    // Each character a key of its own ("|" and Chr(255) included).
     static void teclear(const QString &texto)
     {
         for (QChar c : texto)
-            QTest::keyClick(foco(), c.toLatin1());
+            tecla(c == QChar(0xFF) ? Qt::Key_ydiaeresis : Qt::Key(c.toUpper().unicode()), QString(c));
     }
-    static void pulsar(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) { QTest::keyClick(foco(), tecla, mod); }
+    static void pulsar(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        const char ascii = QTest::keyToAscii(k);
+        tecla(k, ascii ? QString(QChar::fromLatin1(ascii)) : QString(), mod);
+    }
 
     // Moves to a cell and types a value there, ended by Enter.
     static void escribir(lotdialogs::DialogoLotes &w, int fila, int col, const QString &texto)

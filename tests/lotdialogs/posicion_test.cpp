@@ -196,7 +196,10 @@ TEST_F(Posiciones, OnlyTheQuantityOpensTheEditorAndTheKeyGivesItsStartText)
               w.MSFlexGrid1->mapTo(&w, w.MSFlexGrid1->cellRectPixels(1, 4).topLeft()));
 }
 
-TEST_F(Posiciones, AQuantityThatIsNoNumberGoesToTheErrorDialog)
+// Hostile text typed into a quantity: only what can make a number gets through
+// the key filter, and a text that is still no number is refused with the
+// window's own message, the cell keeping its quantity.
+TEST_F(Posiciones, AQuantityThatIsNoNumberIsRefusedWithItsMessage)
 {
     posicion(QStringLiteral("A1"), 1);
     saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 3);
@@ -204,11 +207,11 @@ TEST_F(Posiciones, AQuantityThatIsNoNumberGoesToTheErrorDialog)
     lotdialogs::FrmLoteyPosicion w;
     abrir(w, 1, false);
     ASSERT_NO_FATAL_FAILURE(mostrar(w));
-    scripted.pushMsgBoxAnswer(ui::vbIgnore);
     escribir(w, 1, 4, QStringLiteral("x';--"));
-    ASSERT_EQ(boxes().size(), 2);
-    EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (13)")));
-    EXPECT_EQ(boxes()[1].text, QStringLiteral("No hay disponible para esa posicion"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("La Cantidad no es un Número"));
+    EXPECT_EQ(w.TxtEdit->text(), QStringLiteral("--"));
+    pulsar(Qt::Key_Escape);
     EXPECT_EQ(w.MSFlexGrid1->TextMatrix(1, 4), QStringLiteral("1"));
 }
 

@@ -163,6 +163,48 @@ bool parseNumberText(const QString &text, const RegionalSettings &rs, double &ou
     return true;
 }
 
+std::optional<double> parseTypedQuantity(const QString &text, const RegionalSettings &rs)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    QString ascii;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ascii += t[i++];
+    const auto digito = [&](qsizetype k) { return k < t.size() && t[k].unicode() >= '0' && t[k].unicode() <= '9'; };
+    // The whole part: its groups as typed.
+    qsizetype primero = 0;
+    while (digito(i + primero))
+        ++primero;
+    ascii += t.mid(i, primero);
+    i += primero;
+    if (i < t.size() && t[i] == rs.thousandsSeparator && rs.thousandsSeparator != rs.decimalSeparator) {
+        if (primero < 1 || primero > 3 || t[i - primero] == u'0')
+            return std::nullopt;
+        while (i < t.size() && t[i] == rs.thousandsSeparator) {
+            if (!(digito(i + 1) && digito(i + 2) && digito(i + 3)) || digito(i + 4))
+                return std::nullopt;
+            ascii += t.mid(i + 1, 3);
+            i += 4;
+        }
+    }
+    bool fraccion = false;
+    if (i < t.size() && t[i] == rs.decimalSeparator) {
+        ascii += u'.';
+        ++i;
+        while (digito(i)) {
+            ascii += t[i++];
+            fraccion = true;
+        }
+    }
+    if (i != t.size() || (primero == 0 && !fraccion))
+        return std::nullopt;
+    bool ok = false;
+    const double v = ascii.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
 QString doubleToText(double v, int significant, QChar decimal)
 {
     if (v == 0.0) return QStringLiteral("0");

@@ -4,6 +4,7 @@
 #include "platform/runtime/variant.h"
 
 #include <QString>
+#include <optional>
 
 namespace vb {
 
@@ -30,6 +31,15 @@ void toFixed(const DecimalText &d, int decimals, RoundMode mode, QString &intPar
 // separator among the integer digits, the regional decimal separator, an exponent
 // (E or D), or &H / &O integers. False when the text is not a number.
 bool parseNumberText(const QString &text, const RegionalSettings &rs, double &out);
+
+// A quantity as a clerk types it, under the regional settings: an optional
+// sign, the digits, the thousands separator only between whole groups of three
+// digits after a first group of one to three that does not start with 0, and
+// the decimal separator at most once. Blanks around are dropped. Nothing for
+// any other text: under a decimal comma "1.234" is 1234 and "2,5" is 2.5, while
+// "0.5", "1.23" and "12.5" (their points are no thousands groups), letters,
+// an exponent, a currency sign or a blank inside are no quantity.
+std::optional<double> parseTypedQuantity(const QString &text, const RegionalSettings &rs = regional());
 
 // The runtime's text form of a number: `significant` digits (15 for Double, 7 for
 // Single), scientific notation outside 1E-5 .. 1E+15, the given decimal separator.
