@@ -135,12 +135,13 @@ TEST_F(TextoTipeado, TheLotWindowsQuantitiesAreNumbersAsTheRegionalSettingsWrite
     ASSERT_NO_FATAL_FAILURE(mostrar(w));
     EXPECT_EQ(columna(w, 3), (QStringList{"3", "0", "0"}));
 
-    // Letters are refused as they are typed: "abc" opens nothing, "1a2" is 12.
+    // Letters and separators are refused as they are typed: "a|" and Chr(255)
+    // open nothing, "1a|2" plus Chr(255) is 12.
     w.MSFlexGrid1->setRow(1);
     w.MSFlexGrid1->setCol(3);
-    teclear(QStringLiteral("abc"));
+    teclear(QStringLiteral("a|") + kChr255);
     EXPECT_FALSE(w.TxtEdit->isVisible());
-    tipearCelda(w, 1, 3, QStringLiteral("1a2"));
+    tipearCelda(w, 1, 3, QStringLiteral("1a|") + kChr255 + QStringLiteral("2"));
     EXPECT_EQ(columna(w, 3), (QStringList{"12", "0", "0"}));
     EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
 
@@ -207,12 +208,26 @@ TEST_F(TextoTipeado, ThePositionWindowsQuantitiesAreNumbersAsTheRegionalSettings
 
     w.MSFlexGrid1->setRow(2);
     w.MSFlexGrid1->setCol(4);
-    teclear(QStringLiteral("x';--"));   // only the minus signs get through
+    teclear(QStringLiteral("x'|") + kChr255 + QStringLiteral(";--"));   // only the minus signs get through
     EXPECT_EQ(w.TxtEdit->text(), QStringLiteral("--"));
     pulsar(Qt::Key_Return);
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes()[0].text, kNoEsNumero);
     pulsar(Qt::Key_Escape);
+    // Pasted past the key filter: a separator or "0.5" is no number either.
+    for (const QString &pegado : {QStringLiteral("1|2"), QStringLiteral("1") + kChr255, QStringLiteral("0.5")}) {
+        SCOPED_TRACE(pegado.toStdString());
+        scripted.clearRecords();
+        w.MSFlexGrid1->setFocus();
+        w.MSFlexGrid1->setRow(2);
+        teclear(QStringLiteral("1"));
+        pegar(pegado);
+        pulsar(Qt::Key_Return);
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes()[0].text, kNoEsNumero);
+        pulsar(Qt::Key_Escape);
+        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(2, 4), QString());
+    }
 
     struct Caso {
         int fila;
