@@ -50,6 +50,23 @@ protected:
             + lit(unidad) + QStringLiteral(", ") + QString::number(cantidad) + QStringLiteral(")"));
     }
 
+    // The position window of article ART1 in deposit "   1", `cantidad` asked,
+    // with lots when `lote`, given the earlier choice when there is one.
+    static void abrir(lotdialogs::FrmLoteyPosicion &w, double cantidad, bool lote, const QString &anteriores = {},
+                      const QString &lotesAnteriores = {})
+    {
+        w.Cantidad1 = cantidad;
+        w.EsConsultaDePosicionLote = !anteriores.isEmpty() || !lotesAnteriores.isEmpty();
+        w.EsPosicion = true;
+        w.EsLote = lote;
+        w.IUNIDAD = QStringLiteral("UN");
+        w.Articulo = QStringLiteral("ART1");
+        w.Deposito = QStringLiteral("   1");
+        w.PosicionesAnteriores = anteriores;
+        w.LotesAnteriores = lotesAnteriores;
+        w.CargaDatos();
+    }
+
     // Shows the window and gives it the keyboard, the grid focused.
     static void mostrar(lotdialogs::DialogoLotes &w)
     {

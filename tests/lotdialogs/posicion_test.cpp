@@ -8,23 +8,8 @@
 
 namespace {
 
-class Posiciones : public LotTest {
-protected:
-    void abrir(lotdialogs::FrmLoteyPosicion &w, double cantidad, bool lote, const QString &anteriores = {},
-               const QString &lotesAnteriores = {})
-    {
-        w.Cantidad1 = cantidad;
-        w.EsConsultaDePosicionLote = !anteriores.isEmpty() || !lotesAnteriores.isEmpty();
-        w.EsPosicion = true;
-        w.EsLote = lote;
-        w.IUNIDAD = QStringLiteral("UN");
-        w.Articulo = QStringLiteral("ART1");
-        w.Deposito = QStringLiteral("   1");
-        w.PosicionesAnteriores = anteriores;
-        w.LotesAnteriores = lotesAnteriores;
-        w.CargaDatos();
-    }
-};
+// The position window opens through the fixture's `abrir`.
+using Posiciones = LotTest;
 
 TEST_F(Posiciones, ProposesFirstInFirstOutInTheOrderOfEntry)
 {

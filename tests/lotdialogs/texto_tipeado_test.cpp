@@ -38,6 +38,24 @@ protected:
         teclear(texto);
         pulsar(Qt::Key_Return);
     }
+    // Types a quantity into a cell and presses Enter: with a `mensaje` it is
+    // refused with that one box (and the edit dropped with Esc), without one it
+    // is taken with none; the cell then holds `celda`.
+    void tipearCantidad(lotdialogs::DialogoLotes &w, int fila, int col, const char *tipeado, const QString &mensaje,
+                        const char *celda)
+    {
+        SCOPED_TRACE(tipeado);
+        scripted.clearRecords();
+        tipearCelda(w, fila, col, QString::fromLatin1(tipeado));
+        if (mensaje.isEmpty()) {
+            EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+        } else {
+            ASSERT_EQ(boxes().size(), 1);
+            EXPECT_EQ(boxes()[0].text, mensaje);
+            pulsar(Qt::Key_Escape);
+        }
+        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(fila, col), QString::fromLatin1(celda));
+    }
 };
 
 // Entry mode: "|" and Chr(255) typed in a serial, lot or size cell are refused
@@ -158,19 +176,8 @@ TEST_F(TextoTipeado, TheLotWindowsQuantitiesAreNumbersAsTheRegionalSettingsWrite
         {"1.234", QString(), "1.234"},
         {"-1", QStringLiteral("La Cantidad no puede ser Menor a Cero"), "1.234"},
     };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.tipeado);
-        scripted.clearRecords();
-        tipearCelda(w, 1, 3, QString::fromLatin1(c.tipeado));
-        if (c.mensaje.isEmpty()) {
-            EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
-        } else {
-            ASSERT_EQ(boxes().size(), 1);
-            EXPECT_EQ(boxes()[0].text, c.mensaje);
-            pulsar(Qt::Key_Escape);
-        }
-        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(1, 3), QString::fromLatin1(c.celda));
-    }
+    for (const Caso &c : casos)
+        ASSERT_NO_FATAL_FAILURE(tipearCantidad(w, 1, 3, c.tipeado, c.mensaje, c.celda));
     // A text that is no number, pasted past the key filter.
     scripted.clearRecords();
     w.MSFlexGrid1->setFocus();
@@ -197,12 +204,7 @@ TEST_F(TextoTipeado, ThePositionWindowsQuantitiesAreNumbersAsTheRegionalSettings
     saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 2000);
     saldo(QStringLiteral("ART1"), QStringLiteral("A2"), QString(), 10);
     lotdialogs::FrmLoteyPosicion w;
-    w.Cantidad1 = 1;
-    w.EsPosicion = true;
-    w.IUNIDAD = QStringLiteral("UN");
-    w.Articulo = QStringLiteral("ART1");
-    w.Deposito = QStringLiteral("   1");
-    w.CargaDatos();
+    abrir(w, 1, false);
     ASSERT_NO_FATAL_FAILURE(mostrar(w));
     EXPECT_EQ(columna(w, 4), (QStringList{"1", ""}));
 
@@ -243,19 +245,8 @@ TEST_F(TextoTipeado, ThePositionWindowsQuantitiesAreNumbersAsTheRegionalSettings
         {2, "1.234", QStringLiteral("No hay disponible para esa posicion"), ""},
         {1, "1.234", QString(), "1.234"},
     };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.tipeado);
-        scripted.clearRecords();
-        tipearCelda(w, c.fila, 4, QString::fromLatin1(c.tipeado));
-        if (c.mensaje.isEmpty()) {
-            EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
-        } else {
-            ASSERT_EQ(boxes().size(), 1);
-            EXPECT_EQ(boxes()[0].text, c.mensaje);
-            pulsar(Qt::Key_Escape);
-        }
-        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(c.fila, 4), QString::fromLatin1(c.celda));
-    }
+    for (const Caso &c : casos)
+        ASSERT_NO_FATAL_FAILURE(tipearCantidad(w, c.fila, 4, c.tipeado, c.mensaje, c.celda));
     EXPECT_DOUBLE_EQ(w.SumaFilas(-1), 1234);
     scripted.clearRecords();
     scripted.pushMsgBoxAnswer(ui::vbYes);
@@ -275,12 +266,7 @@ TEST_F(TextoTipeado, ThePositionWindowNeverProposesAQuantityBelowZero)
     saldo(QStringLiteral("ART1"), QStringLiteral("A2"), QString(), 10);
     saldo(QStringLiteral("ART1"), QString(), QString(), -3);
     lotdialogs::FrmLoteyPosicion w;
-    w.Cantidad1 = 20;
-    w.EsPosicion = true;
-    w.IUNIDAD = QStringLiteral("UN");
-    w.Articulo = QStringLiteral("ART1");
-    w.Deposito = QStringLiteral("   1");
-    w.CargaDatos();
+    abrir(w, 20, false);
     EXPECT_EQ(columna(w, 3), (QStringList{"5", "10", "-3"}));
     EXPECT_EQ(columna(w, 4), (QStringList{"5", "10", "0"}));
     ASSERT_NO_FATAL_FAILURE(mostrar(w));
