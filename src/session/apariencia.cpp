@@ -333,6 +333,7 @@ void AplicarEstilo(QWidget *Formulario, bool Plano)
         return;
     vb::resumeNext([] { AplicarFuenteAplicacion(); });
     vb::resumeNext([] { ui::installButtonKeys(); });
+    vb::resumeNext([] { ui::installToolkitTranslations(); });
     const AparienciaSettings &ajustes = aparienciaSettings();
     QString fuente;
     QString tamano;
@@ -366,6 +367,7 @@ void AplicarIcono(QWidget *Formulario)
 {
     if (!Formulario)
         return;
+    vb::resumeNext([] { ui::installToolkitTranslations(); });
     const AparienciaSettings &ajustes = aparienciaSettings();
     vb::resumeNext([&] {
         if (QFile::exists(ajustes.iconoRecurso))

@@ -8,6 +8,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/grid_control.h"
+#include "platform/ui/ui_services.h"
 #include "state/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
 
@@ -17,6 +18,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ui::installToolkitTranslations();
     if (argc != 3) {
         std::fprintf(stderr, "uso: %s salidas|entrada|lotesyseries|posicion <carpeta>\n", argv[0]);
         return 2;

@@ -19,6 +19,10 @@
 #include <QProcess>
 #include <QTimer>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QLocale>
+#include <QTranslator>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QThread>
@@ -215,6 +219,50 @@ ScopedServices::~ScopedServices() { setServices(previous_); }
 
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
+QString startFailureReason(const QString &program)
+{
+    // A bare name is looked for along PATH, as the start itself looks for it.
+    QString ruta = program;
+    if (!program.contains(QLatin1Char('/'))) {
+        ruta = QStandardPaths::findExecutable(program);
+        if (ruta.isEmpty())
+            return QStringLiteral("el archivo no existe");
+    }
+    const QFileInfo archivo(ruta);
+    if (!archivo.exists())
+        return QStringLiteral("el archivo no existe");
+    if (archivo.isDir())
+        return QStringLiteral("es una carpeta, no un programa");
+    if (!archivo.isExecutable())
+        return QStringLiteral("el archivo no tiene permiso de ejecución");
+    return QStringLiteral("el sistema no pudo ejecutarlo");
+}
+
+void installToolkitTranslations()
+{
+    static QPointer<QTranslator> instalada;
+    static QLocale::Language idioma = QLocale::AnyLanguage;
+    if (!qApp)
+        return;
+    const QLocale regional = vb::regional().locale();
+    if (instalada && idioma == regional.language())
+        return;
+    if (instalada) {
+        QCoreApplication::removeTranslator(instalada);
+        delete instalada;
+    }
+    idioma = regional.language();
+    auto *t = new QTranslator(qApp);
+    if (regional.language() != QLocale::English
+        && t->load(regional, QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t);
+        instalada = t;
+    } else {
+        delete t;
+    }
+}
 
 BusyCommands::BusyCommands(const QList<QWidget *> &commands)
 {
@@ -462,7 +510,8 @@ ProcessStart QtUiServices::StartProcess(const QString &program, const QStringLis
     process->start();
     if (!process->waitForStarted(30000)) {
         ProcessStart failed;
-        failed.error = process->errorString();
+        failed.error = process->error() == QProcess::Timedout ? QStringLiteral("no terminó de iniciarse a tiempo")
+                                                               : startFailureReason(program);
         delete process;
         return failed;
     }

@@ -80,6 +80,17 @@ struct ProcessStart {
     bool ok() const { return handle > 0; }
 };
 
+// Why a program could not be started, in the words a clerk reads: the file is
+// missing, a folder, not allowed to run, or the system could not run it.
+QString startFailureReason(const QString &program);
+
+// Loads the toolkit's own translations (the texts of a text box's context
+// menu, of its standard dialogs) for the language of the regional settings,
+// from the toolkit's translations folder (Debian package qt6-translations-l10n);
+// again after the regional language changed. Without the files the toolkit
+// speaks English.
+void installToolkitTranslations();
+
 // Thrown by the scripted services' EndProcess so that the caller's flow stops
 // where the program would have ended.
 class ProcessEnded : public vb::EndSignal {

@@ -17,6 +17,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ui::installToolkitTranslations();
     QStringList argumentos = app.arguments();
     if (!argumentos.isEmpty())
         argumentos.removeFirst();

@@ -1,4 +1,5 @@
 // The purchase-order control sheet: the program's entry.
+#include "platform/ui/ui_services.h"
 #include "session/apariencia.h"
 #include "session/iniciar_sistema.h"
 #include "sheet/orbeliaoc.h"
@@ -9,6 +10,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ui::installToolkitTranslations();
     session::AplicarFuenteAplicacion();
     QStringList argumentos = app.arguments();
     if (!argumentos.isEmpty())

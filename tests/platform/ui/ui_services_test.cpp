@@ -11,10 +11,12 @@
 #include <QScreen>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 #include <QTest>
 #include <functional>
@@ -196,6 +198,79 @@ TEST(QtServices, StartsProgramsWithoutShellAndReadsExitCode)
     EXPECT_FALSE(missing.ok());
     EXPECT_FALSE(missing.error.isEmpty());
     EXPECT_EQ(qt.ProcessExitCode(12345), -1);
+}
+
+// A program that cannot be started says why in Spanish, whatever the system's
+// own words ("execve: Permission denied").
+TEST(QtServices, AProgramThatCannotStartSaysWhyInSpanish)
+{
+    testsupport::TempFolder temp;
+    const QString sinPermiso = temp.file(QStringLiteral("compras"));
+    testsupport::writeBytes(sinPermiso, "#!/bin/sh\nexit 0\n");
+    QFile(sinPermiso).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString interpreteFalta = temp.file(QStringLiteral("roto"));
+    testsupport::writeBytes(interpreteFalta, "#!/no/existe/interprete\n");
+    QFile(interpreteFalta).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const struct { QString programa, motivo; } casos[] = {
+        {QStringLiteral("/no/existe/programa"), QStringLiteral("el archivo no existe")},
+        {QStringLiteral("programa-que-no-esta-en-el-path"), QStringLiteral("el archivo no existe")},
+        {sinPermiso, QStringLiteral("el archivo no tiene permiso de ejecución")},
+        {temp.path(), QStringLiteral("es una carpeta, no un programa")},
+        {interpreteFalta, QStringLiteral("el sistema no pudo ejecutarlo")},
+    };
+    ui::QtUiServices qt;
+    for (const auto &c : casos) {
+        const ui::ProcessStart r = qt.StartProcess(c.programa, {});
+        EXPECT_FALSE(r.ok()) << c.programa.toStdString();
+        EXPECT_EQ(r.error, c.motivo) << c.programa.toStdString();
+    }
+}
+
+// The toolkit's own texts (a text box's context menu) speak the regional
+// language, as the program's boxes do.
+TEST(QtServices, AContextMenuSpeaksTheRegionalLanguage)
+{
+    const struct { vb::RegionalSettings settings; QStringList esperados, ajenos; } casos[] = {
+        {vb::RegionalSettings::spanishArgentina(), {"Deshacer", "Rehacer", "Cortar", "Copiar", "Pegar"},
+         {"Undo", "Redo", "Cut", "Copy", "Paste", "Select All"}},
+        {vb::RegionalSettings::englishUS(), {"Undo", "Redo", "Cut", "Copy", "Paste", "Select All"}, {"Deshacer", "Pegar"}},
+    };
+    for (const auto &c : casos) {
+        vb::RegionalGuard guard(c.settings);
+        ui::installToolkitTranslations();
+        QLineEdit caja;
+        caja.setText(QStringLiteral("texto"));
+        caja.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&caja));
+        caja.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&caja));
+        // The right button, as a clerk presses it, through the window as the
+        // window system delivers it: the menu opens and holds the loop; its
+        // texts are read there, Esc closes it, and the release comes after.
+        QStringList textos;
+        QTimer::singleShot(50, &caja, [&textos] {
+            (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+            QWidget *menu = QApplication::activePopupWidget();
+            if (!menu)
+                return;
+            for (const QAction *a : menu->actions())
+                if (!a->isSeparator())
+                    textos << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QWindow *ventana = caja.windowHandle();
+        const QPoint donde = caja.rect().center();
+        QTest::mousePress(ventana, Qt::RightButton, Qt::NoModifier, donde);
+        QTest::qWait(20);
+        QTest::mouseRelease(ventana, Qt::RightButton, Qt::NoModifier, donde);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+        ASSERT_FALSE(textos.isEmpty());
+        for (const QString &t : c.esperados)
+            EXPECT_TRUE(textos.contains(t)) << t.toStdString() << " in " << textos.join(", ").toStdString();
+        for (const QString &t : c.ajenos)
+            EXPECT_FALSE(textos.contains(t)) << t.toStdString() << " in " << textos.join(", ").toStdString();
+    }
+    ui::installToolkitTranslations();   // back to the settings the other tests run under
 }
 
 TEST_F(ScriptedTest, ProcessesAndEndAreScripted)
