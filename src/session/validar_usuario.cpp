@@ -93,6 +93,9 @@ ResultadoIngreso PasoDeIngreso(QString &dbName, QString &servidor)
     ResolverMarcadorClave();
     if (ValidarUsuario(s.gUsuarioLogeado, s.gPassword))
         return ResultadoIngreso::Aceptado;
+    // The clerk reads the messages and types in the login window again: the
+    // progress window steps aside, as for the first login.
+    const dorvzel2::ClsEspera::Aparte aparte(dorvzel2::gSplash());
     aviso(QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente"), ui::vbCritical,
           QStringLiteral("Atencion!"));
     FrmAcceso ventana;

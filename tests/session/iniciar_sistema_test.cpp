@@ -178,6 +178,33 @@ TEST_F(IniciarSistemaTest, LoginWindowSuppliesTheConnection)
     EXPECT_FALSE(esperaVisible);
 }
 
+// A wrong password or an unknown user brings the login window back: the
+// progress window steps aside for it as for the first login, and stays up
+// only until the start-up ends.
+class SegundoIngresoTest : public IniciarSistemaTest,
+                           public ::testing::WithParamInterface<std::pair<const char *, const char *>> {};
+
+TEST_P(SegundoIngresoTest, TheProgressWindowStepsAsideForTheLoginWindow)
+{
+    const QString db = makeDemo();
+    const auto [usuario, clave] = GetParam();
+    QList<bool> esperaVisible;
+    scriptLoginWindow([&](session::FrmAcceso *w) {
+        esperaVisible << dorvzel2::gSplash().Visible();
+        w->TxtUserId->setText(QStringLiteral("DEMO"));
+        w->TxtUserPassword->setText(QStringLiteral("demo"));
+        w->bcAceptar->click();
+    });
+    ASSERT_TRUE(start(standard(db, QLatin1String(usuario), QLatin1String(clave))));
+    EXPECT_EQ(esperaVisible, QList<bool>{false});
+    EXPECT_EQ(ss().gUsuarioLogeado, QStringLiteral("DEMO"));
+    EXPECT_FALSE(dorvzel2::gSplash().Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(ClaveOUsuario, SegundoIngresoTest,
+                         ::testing::Values(std::pair<const char *, const char *>{"DEMO", "mal"},
+                                           std::pair<const char *, const char *>{"NADIE", "demo"}));
+
 // The progress window is the program's own: it never stays above other programs.
 TEST_F(IniciarSistemaTest, ProgressWindowIsNotAboveOtherPrograms)
 {
