@@ -12,6 +12,7 @@
 #include "platform/runtime/regional.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
+#include "platform/ui/colores_caja.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "session/acciones.h"
@@ -36,15 +37,7 @@ const QString kAviso = QStringLiteral("Aviso al operador");
 const QString kAvisoOperador = QStringLiteral("Aviso al Operador");
 const QChar kCR(13);
 
-QColor colorVb(long c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
-void pintar(QLineEdit *caja, const QColor &fondo, const QColor &letra)
-{
-    QPalette p = caja->palette();
-    p.setColor(QPalette::Base, fondo);
-    p.setColor(QPalette::Text, letra);
-    caja->setPalette(p);
-}
+using ui::colorVb;
 
 QString rutaLog() { return dorvzel2::gUtil().AgregarBarra(dorvzel2::programFolder()) + QStringLiteral("VMELI.LOG"); }
 
@@ -169,9 +162,9 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     if (caja) {
         if (event->type() == QEvent::FocusIn) {
             const session::SessionState &s = session::session();
-            pintar(caja, colorVb(s.gColorFondo), colorVb(s.gColorLetra));
+            ui::pintarCaja(caja, colorVb(s.gColorFondo), colorVb(s.gColorLetra));
         } else if (event->type() == QEvent::FocusOut) {
-            pintar(caja, Qt::white, Qt::black);
+            ui::pintarCaja(caja, Qt::white, Qt::black);
         } else if (event->type() == QEvent::KeyPress) {
             const auto *k = static_cast<QKeyEvent *>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -14,6 +14,7 @@
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/regional.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/colores_caja.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "platform/ui/vkeys.h"
@@ -289,10 +290,7 @@ void Lib_FrmCons3::marcarCaja(int box, bool foco)
     QComboBox *c = CmbSearch(box);
     if (!c)
         return;
-    QPalette p = c->lineEdit()->palette();
-    p.setColor(QPalette::Base, foco ? QColor(0x00, 0xFF, 0xFF) : QColor(Qt::white));
-    p.setColor(QPalette::Text, Qt::black);
-    c->lineEdit()->setPalette(p);
+    ui::pintarCaja(c->lineEdit(), foco ? QColor(0x00, 0xFF, 0xFF) : QColor(Qt::white), Qt::black);
 }
 
 // ---- load -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
+#include "platform/ui/button_keys.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
@@ -89,10 +90,14 @@ DialogoLotes::DialogoLotes(const QString &captionAceptar, const QStringList &bot
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+    // No button is drawn as the default one: the frame of the focus is the
+    // only mark, so the clerk sees where Enter and Tab left it. Enter on a
+    // focused button presses it.
     for (QPushButton *b : {CmdAceptar, CmdCancelar}) {
-        b->setAutoDefault(true);
+        b->setAutoDefault(false);
         b->setDefault(false);
     }
+    ui::installButtonKeys();
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
 

@@ -310,10 +310,13 @@ void FrmLoteyPosicion::MoverConEnter()
     ui::FlexGrid &g = *MSFlexGrid1;
     if (g.Col() != kColCantidad)
         return;
-    if (g.Row() < g.Rows() - 1)
+    if (g.Row() < g.Rows() - 1) {
         g.setRow(g.Row() + 1);
-    else
-        CmdAceptar->setFocus();
+    } else {
+        // Enter moves on as Tab does: the button shows its focus as after Tab.
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        CmdAceptar->setFocus(Qt::TabFocusReason);
+    }
 }
 
 bool FrmLoteyPosicion::FalloDeMovimiento(long numero) const

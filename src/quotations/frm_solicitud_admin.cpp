@@ -11,6 +11,7 @@
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/click_guard.h"
+#include "platform/ui/colores_caja.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
@@ -45,7 +46,7 @@ namespace {
 constexpr int kTira = 330;
 const QString kAvisoOperador = QStringLiteral("Aviso al operador...");
 
-QColor colorVb(long c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+using ui::colorVb;
 
 QRect enTwips(const QWidget *w)
 {
@@ -556,10 +557,8 @@ bool FrmSolicitudAdmin::validarAlSalir(QLineEdit *campo)
 void FrmSolicitudAdmin::pintarFoco(QLineEdit *campo, bool conFoco)
 {
     const session::SessionState &s = session::session();
-    QPalette p = campo->palette();
-    p.setColor(QPalette::Base, conFoco ? colorVb(s.gColorFondo) : QColor(Qt::white));
-    p.setColor(QPalette::Text, conFoco ? colorVb(s.gColorLetra) : QColor(Qt::black));
-    campo->setPalette(p);
+    ui::pintarCaja(campo, conFoco ? colorVb(s.gColorFondo) : QColor(Qt::white),
+                   conFoco ? colorVb(s.gColorLetra) : QColor(Qt::black));
 }
 
 // Enter in a header field (also as other code calls it): the field's rule, not

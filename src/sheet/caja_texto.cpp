@@ -16,11 +16,6 @@ namespace {
 constexpr int kSinLimite = 32767;   // QLineEdit's own "no limit"
 }
 
-QColor colorVb(long color)
-{
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
 CajaTexto::CajaTexto(QWidget *parent) : QLineEdit(parent)
 {
 }
@@ -43,17 +38,7 @@ void CajaTexto::setMaxLength(int largo)
 
 void CajaTexto::setColores(long fondo, long letra)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Base, colorVb(fondo));
-    p.setColor(QPalette::Text, colorVb(letra));
-    setPalette(p);
-    // A style sheet (the flat look's border) paints the box over its palette:
-    // the colours go into the box's own sheet as well, after what it holds.
-    QString hoja = styleSheet();
-    if (!hojaColores_.isEmpty())
-        hoja.remove(hojaColores_);
-    hojaColores_ = QStringLiteral("\nbackground-color: %1; color: %2;").arg(colorVb(fondo).name(), colorVb(letra).name());
-    setStyleSheet(hoja + hojaColores_);
+    ui::pintarCaja(this, colorVb(fondo), colorVb(letra));
 }
 
 void CajaTexto::setSelStart(int inicio)

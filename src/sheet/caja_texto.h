@@ -4,6 +4,8 @@
 // numbers, a handler may cancel a character by setting it to 0 or change it),
 // and carries the text box settings the window reads: DataField and Tag as the
 // dynamic properties "DataField" and "Tag", MaxLength with 0 for no limit.
+#include "platform/ui/colores_caja.h"
+
 #include <QColor>
 #include <QLineEdit>
 #include <QString>
@@ -43,12 +45,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-
-private:
-    QString hojaColores_;   // the colours' part of the style sheet
 };
 
-// A colour number (red + 256 * green + 65536 * blue) as a Qt colour.
-QColor colorVb(long color);
+using ui::colorVb;
 
 } // namespace sheet

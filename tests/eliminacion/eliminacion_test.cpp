@@ -12,12 +12,14 @@
 #include "eliminacion/frm_mv_ventas.h"
 #include "support/proceso_hijo.h"
 #include "support/text_fit.h"
+#include "platform/ui/colores_caja.h"
 #include "platform/ui/flexgrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -497,13 +499,18 @@ TEST_F(EliminacionTest, EveryTextFitsEnterWalksTheFieldsAndCancelEndsTheProgram)
     EXPECT_EQ(testsupport::textosCortados(ventana.get()), QStringList());
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("ANULACION FISICA DE COMPROBANTES"));
     EXPECT_FALSE(ventana->FrmDetalle()->isEnabled());
+    session::session().gColorFondo = 0x80FFFF;   // a pale yellow
     clave(kClave);
     QTest::keyClick(foco(), Qt::Key_Return);
     ASSERT_EQ(foco(), ventana->txtTC());
-    // The focused field wears the focus colours; the one it left is white again.
-    EXPECT_EQ(ventana->txtTC()->palette().color(QPalette::Base).rgb() & 0xFFFFFF,
-              QColor(int(session::session().gColorFondo & 0xFF), int((session::session().gColorFondo >> 8) & 0xFF),
-                     int((session::session().gColorFondo >> 16) & 0xFF)).rgb() & 0xFFFFFF);
+    // The focused field wears the focus colours over the flat look's style
+    // sheet, read from its picture; the one it left is white again.
+    const auto fondo = [](QLineEdit *caja) {
+        const QImage img = caja->grab().toImage();
+        return img.pixelColor(img.width() - 4, img.height() / 2).rgb();
+    };
+    ASSERT_NE(session::session().gColorFondo, 0xFFFFFFL);
+    EXPECT_EQ(fondo(ventana->txtTC()), ui::colorVb(session::session().gColorFondo).rgb());
     teclear(QStringLiteral("FCXYZ"));
     EXPECT_EQ(ventana->txtTC()->text(), QStringLiteral("FCXY"));   // at most 4 characters
     for (QLineEdit *siguiente : {ventana->txtSUC(), ventana->txtNRO(), ventana->txtLetra(), ventana->txtComplemento()}) {
@@ -511,6 +518,7 @@ TEST_F(EliminacionTest, EveryTextFitsEnterWalksTheFieldsAndCancelEndsTheProgram)
         EXPECT_EQ(foco(), siguiente);
     }
     EXPECT_EQ(ventana->txtTC()->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(fondo(ventana->txtTC()), QColor(Qt::white).rgb());
     ventana->Inicializa();
     EXPECT_TRUE(ventana->txtComplemento()->text().isEmpty());
     // Enter on "&Cancelar": the window closes and the process ends.

@@ -4,6 +4,7 @@
 #include "lot_fixture.h"
 
 #include <QAction>
+#include <QImage>
 #include <QPushButton>
 
 namespace {
@@ -311,6 +312,30 @@ TEST_F(Posiciones, BalancesInAnotherUnitAreShownInTheLinesUnit)
         EXPECT_EQ(columna(w, 4), c.propuestas) << c.unidadSaldo << " -> " << c.unidadLinea;
         EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
     }
+}
+
+// Enter on the last quantity moves the focus to Aceptar as Tab would, and the
+// button shows it: its picture with the focus differs from its picture without,
+// by the frame drawn in the colours of the focus.
+TEST_F(Posiciones, EnterOnTheLastRowShowsTheFocusOnAceptar)
+{
+    posicion(QStringLiteral("A1"), 1);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 4);
+    lotdialogs::FrmLoteyPosicion w;
+    abrir(w, 4, false);
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    const QImage sinFoco = w.CmdAceptar->grab().toImage();
+    escribir(w, w.MSFlexGrid1->Rows() - 1, 4, QStringLiteral("4"));
+    ASSERT_EQ(foco(), w.CmdAceptar);
+    QTest::qWait(20);
+    const QImage conFoco = w.CmdAceptar->grab().toImage();
+    ASSERT_EQ(conFoco.size(), sinFoco.size());
+    int distintos = 0;
+    for (int y = 0; y < conFoco.height(); ++y)
+        for (int x = 0; x < conFoco.width(); ++x)
+            distintos += conFoco.pixel(x, y) != sinFoco.pixel(x, y);
+    // The frame goes round the button: at least its two long sides.
+    EXPECT_GE(distintos, 2 * conFoco.width()) << distintos;
 }
 
 } // namespace

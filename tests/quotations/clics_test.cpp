@@ -2,9 +2,12 @@
 // field check that its press started still waits for the database, a field left
 // empty by a click on another tab, and the wait for the purchase-voucher program.
 #include "quotations/quotations_fixture.h"
+#include "platform/ui/colores_caja.h"
+#include "state/session_state.h"
 #include "support/como_persona.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QTabBar>
 #include <QThread>
 #include <QTimer>
@@ -222,4 +225,30 @@ TEST_F(ClicsTest, WhileThePurchaseProgramRunsTheWindowShowsItWaits)
     EXPECT_TRUE(w().cmdImprimir()->isEnabled());
     EXPECT_FALSE(w().cmdOC()->isEnabled());   // a new request: nothing to hand over
     EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000020"));
+}
+
+// The focused header field wears the focus colours of the settings over the
+// flat look's style sheet, and the field left is white again: read from the
+// field's picture, as the clerk sees it.
+TEST_F(ClicsTest, TheFocusedHeaderFieldShowsTheFocusColours)
+{
+    session::SessionState &s = session::session();
+    s.gColorFondo = 0x80FFFF;   // a pale yellow
+    s.gColorLetra = 0x800000;   // a dark blue
+    libro(1);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    w().SSTab1()->setCurrentIndex(1);
+    QLineEdit *campo = w().Campo(QStringLiteral("cuenta"));
+    ASSERT_FALSE(campo->styleSheet().isEmpty());   // the flat look's border
+    const auto fondo = [campo] {
+        const QImage img = campo->grab().toImage();
+        return img.pixelColor(img.width() - 4, img.height() / 2).rgb();
+    };
+    testsupport::clicPausado(campo, 20, campo->rect().center());
+    ASSERT_EQ(foco(), campo);
+    EXPECT_EQ(fondo(), ui::colorVb(s.gColorFondo).rgb());
+    testsupport::teclearPausado(QStringLiteral("PROV1"), 10);
+    testsupport::teclaPausada(Qt::Key_Return, 20);
+    ASSERT_NE(foco(), campo);
+    EXPECT_EQ(fondo(), QColor(Qt::white).rgb());
 }
