@@ -10,6 +10,7 @@ if [ -x build/src/sheet/orbeliaoc ]; then
   demo=build/demo
   mkdir -p "$demo"
   [ -f "$demo/DEMO.db" ] || build/tools/mkdemodb "$demo/DEMO.db" --orders 2000
+  bash scripts/demo-icons.sh "$demo/img_menu"
   export ORB_PROGRAM_FOLDER="$PWD/$demo"
   exec build/src/sheet/orbeliaoc " ; @server=sqlite; @dbname=DEMO.db; @usuario=DEMO; @Password=demo; @ParametroAdicional=; dorv@ ; @UsuarioLogeado = DEMO; @Caja=1;"
 else

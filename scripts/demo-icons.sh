@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Puts icons for the action bar's commands into FOLDER (the demo's img_menu/), from
+# the Adwaita icon theme (package adwaita-icon-theme, CC-BY-SA 3.0 / LGPL 3): for
+# each command KEY.png (the theme's coloured icon), KEY_over.png (the same; the bar
+# lights the face of the command under the pointer) and KEY_dis.png (the theme's
+# grey symbolic icon). Files already there are kept.
+#
+#   bash scripts/demo-icons.sh FOLDER
+set -euo pipefail
+dest=${1:?usage: demo-icons.sh FOLDER}
+theme=/usr/share/icons/Adwaita/24x24
+if [ ! -d "$theme/legacy" ]; then
+  echo "demo-icons: $theme/legacy not found (package adwaita-icon-theme); the bar keeps its captions only" >&2
+  exit 0
+fi
+mkdir -p "$dest"
+while read -r key icon; do
+  normal="$theme/legacy/$icon.png"
+  [ -f "$normal" ] || { echo "demo-icons: no icon $icon for $key" >&2; continue; }
+  gris=$(ls "$theme"/*/"$icon"-symbolic.symbolic.png 2>/dev/null | head -1 || true)
+  [ -n "$gris" ] || gris=$normal
+  [ -e "$dest/$key.png" ] || cp "$normal" "$dest/$key.png"
+  [ -e "$dest/${key}_over.png" ] || cp "$normal" "$dest/${key}_over.png"
+  [ -e "$dest/${key}_dis.png" ] || cp "$gris" "$dest/${key}_dis.png"
+done <<'LIST'
+NUEVO document-new
+BORRAR edit-delete
+REPORTE document-print-preview
+CONSULTAR system-search
+PLANILLA applications-office
+CANCELAR process-stop
+GRABAR document-save
+CERRAR application-exit
+CLIENTE system-users
+PEDIDO document-open
+REMITO mail-send
+CAJERO emblem-documents
+UNIDADNEGOCIO go-home
+IMPORTAR edit-paste
+PROCESARIA system-run
+PANTALLA preferences-desktop-display
+IMPRESORA document-print
+COMPARTIR mail-forward
+AJUSTES preferences-system
+LIST
