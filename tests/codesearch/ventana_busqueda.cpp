@@ -5,9 +5,9 @@
 //
 //   codesearch_ventana <folder> [table shown first]
 #include "codesearch/busqueda_codigo.h"
-#include "demodb/demodb.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/ui_services.h"
+#include "support/base_generada.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,13 +27,8 @@ int main(int argc, char **argv)
     }
     vb::RegionalGuard regional{vb::RegionalSettings::spanishArgentina()};
     const QString base = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/busqueda.db");
-    QString error;
-    demodb::Options opciones;
-    opciones.orders = 1;
-    if (!demodb::create(base, opciones, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!testsupport::crearBaseGenerada(base, 1))
         return 1;
-    }
 
     QWidget ventana;
     ventana.setWindowTitle(QStringLiteral("Búsqueda de códigos"));

@@ -7,12 +7,12 @@
 //   voucher_ventana_selector <folder> OC|FC|RM|... [tactil]
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
-#include "demodb/demodb.h"
 #include "dorvzel2/clssistema.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/ui_services.h"
 #include "state/session_state.h"
+#include "support/base_generada.h"
 #include "voucher/cls_cmn_cptes.h"
 
 #include <QApplication>
@@ -30,19 +30,9 @@ int main(int argc, char **argv)
     const QString carpeta = QString::fromLocal8Bit(argv[1]);
     vb::RegionalGuard regional{vb::RegionalSettings::spanishArgentina()};
     dorvzel2::setProgramFolder(carpeta);
-    const QString base = carpeta + QStringLiteral("/selector.db");
-    QString error;
-    demodb::Options opciones;
-    opciones.orders = 30;
-    if (!demodb::create(base, opciones, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!testsupport::abrirBaseGenerada(carpeta + QStringLiteral("/selector.db"), 30))
         return 1;
-    }
-    session::session().gUsuarioLogeado = QStringLiteral("DEMO");
     data::DB_Dll &db = data::gDB();
-    db.gServidor = QStringLiteral("sqlite");
-    db.gDBName = base;
-    db.OpenServerADODB(false, 3, QString(), false, false);
     // The touch layout is a setting of this workstation.
     const QString clave = QStringLiteral("TRUV_USATOUCH_") + dorvzel2::ClsSistema().NombrePC().toUpper();
     db.cnn()->Execute(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave = ") + data::LiteralSQL(clave));

@@ -4,12 +4,12 @@
 //
 //   lotdialogs_ventanas salidas|entrada|lotesyseries|posicion <folder>
 #include "data/db_dll.h"
-#include "demodb/demodb.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/grid_control.h"
 #include "platform/ui/ui_services.h"
 #include "state/session_state.h"
+#include "support/base_generada.h"
 #include "voucher/cls_cmn_cptes.h"
 
 #include <QApplication>
@@ -27,19 +27,9 @@ int main(int argc, char **argv)
     const QString carpeta = QString::fromLocal8Bit(argv[2]);
     vb::RegionalGuard regional{vb::RegionalSettings::spanishArgentina()};
     dorvzel2::setProgramFolder(carpeta);
-    const QString base = carpeta + QStringLiteral("/lotes.db");
-    QString error;
-    demodb::Options opciones;
-    opciones.orders = 1;
-    if (!demodb::create(base, opciones, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!testsupport::abrirBaseGenerada(carpeta + QStringLiteral("/lotes.db"), 1))
         return 1;
-    }
-    session::session().gUsuarioLogeado = QStringLiteral("DEMO");
     data::DB_Dll &db = data::gDB();
-    db.gServidor = QStringLiteral("sqlite");
-    db.gDBName = base;
-    db.OpenServerADODB(false, 3, QString(), false, false);
     for (const char *s : {
              "DELETE FROM STK_SERIES_Y_LOTES",
              "INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IDDEPOSITO, NroLote, Cantidad) VALUES ('ART1', '   1', "
