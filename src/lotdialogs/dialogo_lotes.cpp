@@ -20,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 
 namespace lotdialogs {
@@ -37,6 +39,10 @@ constexpr int kLargoTexto = 25;
 // Sizes of the window, in twips.
 constexpr int kAnchoGrilla = 6615, kAltoGrilla = 2895, kTopeGrilla = 720;
 constexpr int kAnchoBoton = 1695, kAltoBoton = 255;
+// What the window system adds to a window's width, before the window shows it.
+constexpr int kMarcoVentana = 16;
+// The narrowest a code column becomes, in letters.
+constexpr int kLetrasMinimas = 4;
 
 // A failure that is passed over goes on with the next step; any other goes to the
 // error dialog under the routine's name.
@@ -101,22 +107,7 @@ DialogoLotes::DialogoLotes(const QString &captionAceptar, const QStringList &bot
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
 
-    // The layout in twips; the label and the buttons grow to fit their texts.
-    const int alto = std::max(Toolbar1->sizeHint().height(), 1);
-    const int anchoGrilla = ui::twipsToPixels(kAnchoGrilla);
-    Toolbar1->setGeometry(0, 0, anchoGrilla, alto);
-    const int altoEtiqueta = std::max(lblArticulo->sizeHint().height(), ui::twipsToPixels(kTopeGrilla) - alto - 2);
-    lblArticulo->setGeometry(0, alto, anchoGrilla, altoEtiqueta);
-    const int topeGrilla = std::max(ui::twipsToPixels(kTopeGrilla), alto + altoEtiqueta + 1);
-    MSFlexGrid1->setGeometry(0, topeGrilla, anchoGrilla, ui::twipsToPixels(kAltoGrilla));
-    const int altoBoton = std::max(ui::twipsToPixels(kAltoBoton), CmdAceptar->sizeHint().height());
-    const int anchoBoton = std::max({ui::twipsToPixels(kAnchoBoton), CmdAceptar->sizeHint().width(),
-                                     CmdCancelar->sizeHint().width()});
-    const int topeBotones = topeGrilla + MSFlexGrid1->height() + 6;
-    const int medio = anchoGrilla / 2;
-    CmdAceptar->setGeometry(medio - anchoBoton - 4, topeBotones, anchoBoton, altoBoton);
-    CmdCancelar->setGeometry(medio + 4, topeBotones, anchoBoton, altoBoton);
-    setFixedSize(anchoGrilla, topeBotones + altoBoton + 6);
+    colocarControles(ui::twipsToPixels(kAnchoGrilla));
 
     // Esc on the grid cancels the window: the grid itself takes every key.
     MSFlexGrid1->view()->installEventFilter(this);
@@ -124,6 +115,85 @@ DialogoLotes::DialogoLotes(const QString &captionAceptar, const QStringList &bot
             [this](int &ascii) { MsflexGridEdt(MSFlexGrid1, TxtEdit, ascii); });
     connect(MSFlexGrid1, &ui::FlexGrid::LeaveCell, this, [this] { EscribirEdicion(); });
     connect(MSFlexGrid1, &ui::FlexGrid::GotFocus, this, [this] { EscribirEdicion(); });
+    // The current cell is always in view, and an open editor follows the grid.
+    connect(MSFlexGrid1, &ui::FlexGrid::RowColChange, this, [this] { mostrarCeldaActual(); });
+    connect(MSFlexGrid1, &ui::FlexGrid::Scroll, this, [this] {
+        if (TxtEdit->isVisible())
+            colocarEditor();
+    });
+}
+
+void DialogoLotes::colocarControles(int ancho)
+{
+    // The layout in twips; the label and the buttons grow to fit their texts.
+    const int alto = std::max(Toolbar1->sizeHint().height(), 1);
+    Toolbar1->setGeometry(0, 0, ancho, alto);
+    const int altoEtiqueta = std::max(lblArticulo->sizeHint().height(), ui::twipsToPixels(kTopeGrilla) - alto - 2);
+    lblArticulo->setGeometry(0, alto, ancho, altoEtiqueta);
+    const int topeGrilla = std::max(ui::twipsToPixels(kTopeGrilla), alto + altoEtiqueta + 1);
+    MSFlexGrid1->setGeometry(0, topeGrilla, ancho, ui::twipsToPixels(kAltoGrilla));
+    const int altoBoton = std::max(ui::twipsToPixels(kAltoBoton), CmdAceptar->sizeHint().height());
+    const int anchoBoton = std::max({ui::twipsToPixels(kAnchoBoton), CmdAceptar->sizeHint().width(),
+                                     CmdCancelar->sizeHint().width()});
+    const int topeBotones = topeGrilla + MSFlexGrid1->height() + 6;
+    const int medio = ancho / 2;
+    CmdAceptar->setGeometry(medio - anchoBoton - 4, topeBotones, anchoBoton, altoBoton);
+    CmdCancelar->setGeometry(medio + 4, topeBotones, anchoBoton, altoBoton);
+    setFixedSize(ancho, topeBotones + altoBoton + 6);
+}
+
+void DialogoLotes::AjustarVentana()
+{
+    ui::FlexGrid &g = *MSFlexGrid1;
+    const QTableView *vista = g.view();
+    // Around the cells: the grid's frame and its vertical scroll bar.
+    const int bordes = 2 * vista->frameWidth() + vista->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vista);
+    int columnas = 0, codigos = 0;
+    for (int c = 0; c < g.Cols(); ++c) {
+        const int px = ui::twipsToPixels(g.ColWidth(c));
+        columnas += px;
+        if (EsColumnaCodigo(c))
+            codigos += px;
+    }
+    const int diseno = ui::twipsToPixels(kAnchoGrilla);
+    const int marco = isVisible() ? frameGeometry().width() - width() : kMarcoVentana;
+    const int limite = std::max(diseno, screen()->availableGeometry().width() - marco);
+    const int ancho = std::clamp(columnas + bordes, diseno, limite);
+    const int exceso = columnas + bordes - ancho;
+    if (exceso > 0 && codigos > 0) {
+        // The code columns give up what the screen lacks, each in proportion to
+        // its width and none below a few letters; their texts are then cut.
+        const int minimo = ui::twipsToPixels(AnchoLetras(g, kLetrasMinimas));
+        for (int c = 0; c < g.Cols(); ++c) {
+            const int px = ui::twipsToPixels(g.ColWidth(c));
+            if (px > 0 && EsColumnaCodigo(c))
+                g.setColWidth(c, ui::pixelsToTwips(std::max(minimo, int(qint64(px) * (codigos - exceso) / codigos))));
+        }
+    }
+    colocarControles(ancho);
+    if (isVisible()) {
+        // Still inside the screen.
+        const QRect pantalla = screen()->availableGeometry();
+        move(std::clamp(x(), pantalla.left(), std::max(pantalla.left(), pantalla.right() - frameGeometry().width())),
+             y());
+    }
+}
+
+void DialogoLotes::mostrarCeldaActual()
+{
+    MSFlexGrid1->ensureVisible(MSFlexGrid1->Row(), MSFlexGrid1->Col());
+    if (TxtEdit->isVisible())
+        colocarEditor();
+}
+
+void DialogoLotes::colocarEditor()
+{
+    // Over the part of the current cell that the grid shows.
+    const ui::FlexGrid &g = *MSFlexGrid1;
+    const QWidget *celdas = g.view()->viewport();
+    const QRect visible(celdas->mapTo(&g, QPoint(0, 0)), celdas->size());
+    const QRect celda = g.cellRectPixels(g.Row(), g.Col()).intersected(visible);
+    TxtEdit->setGeometry(QRect(g.mapTo(this, celda.topLeft()), celda.size()));
 }
 
 DialogoLotes::~DialogoLotes() = default;
@@ -164,12 +234,11 @@ void DialogoLotes::MsflexGridEdt(ui::FlexGrid *grilla, QLineEdit *Edt, int KeyAs
         Edt->setText(QString(QChar(KeyAscii)));
         Edt->setCursorPosition(1);
     }
-    const QRect celda = grilla->cellRectPixels(grilla->Row(), grilla->Col());
-    Edt->setGeometry(QRect(grilla->mapTo(this, celda.topLeft()), celda.size()));
+    // The cell in view first, then the editor over it.
+    grilla->ensureVisible(grilla->Row(), grilla->Col());
+    colocarEditor();
     Edt->show();
     Edt->raise();
-    if (grilla->height() * ui::kTwipsPerPixel < grilla->CellTop() + grilla->CellHeight())
-        grilla->setTopRow(grilla->TopRow() + 1);
     Edt->setFocus();
 }
 
@@ -338,6 +407,8 @@ void DialogoLotes::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     MSFlexGrid1->setFocus();
+    // Once the grid has its size: the current cell in view.
+    QTimer::singleShot(0, this, [this] { mostrarCeldaActual(); });
 }
 
 void DialogoLotes::reject()

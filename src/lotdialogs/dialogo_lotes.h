@@ -11,6 +11,8 @@
 // it passes, moves through the grid; Esc drops the edit. The edit reaches its
 // cell when the grid takes the focus back or its current cell changes, and only
 // when it passes the cell check: a refused quantity is dropped, never written.
+// The current cell is always in view (the grid scrolls to it), and the editor
+// lies over its visible part.
 // A quantity cell takes numbers only, typed as the regional settings write them;
 // a text cell never takes a separator of the packed lists ("|", Chr(255)): the
 // key filter refuses it as it is typed, the cell check when it is pasted.
@@ -88,6 +90,9 @@ protected:
 
     virtual bool AbreEditor(int col) const = 0;
     virtual bool EsColumnaCantidad(int col) const = 0;
+    // The columns of codes (lots, serials, sizes, positions): when the screen
+    // cannot give every column its width, these share what is left.
+    virtual bool EsColumnaCodigo(int col) const = 0;
     // The tests of a quantity typed into the current cell, in their order.
     virtual std::vector<PruebaCelda> PruebasCantidad(const QString &valor) = 0;
     // A checked text cell (not a quantity); nothing by default.
@@ -106,6 +111,12 @@ protected:
     // `menorSinMostrar` told that the sum falls short.
     bool CantidadAceptada(double &cantidad, bool mostrarForm, const QString &menorSinMostrar);
 
+    // Sizes the window to its grid once the column widths are set: it grows
+    // from its design width up to the screen's available width so that every
+    // column shows whole; past that the code columns share what the window can
+    // give, so the quantity columns always show whole.
+    void AjustarVentana();
+
     // Writes the open edit into the current cell and hides the editor; a quantity
     // the cell check refuses is dropped.
     void EscribirEdicion();
@@ -119,6 +130,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Lays the controls out for a window `ancho` pixels wide.
+    void colocarControles(int ancho);
+    // Brings the current cell into view, and the open editor over its visible part.
+    void mostrarCeldaActual();
+    void colocarEditor();
     bool teclaEnEditor(QKeyEvent *event);
     static QString separadorRechazado(QChar c);
     void rechazar(const QString &mensaje);

@@ -315,6 +315,7 @@ void FrmCargaLotesySeries::AjustaAnchoColumnas()
     for (int c : {ColumnaLoteEntrada(), ColumnaSerieEntrada()})
         if (c >= 0)
             g.setColWidth(c, std::max(g.ColWidth(c), AnchoLetras(g, kLetrasEntrada)));
+    AjustarVentana();
 }
 
 QString FrmCargaLotesySeries::itemDeFila(int fila) const
@@ -406,6 +407,13 @@ bool FrmCargaLotesySeries::AbreEditor(int col) const
 bool FrmCargaLotesySeries::EsColumnaCantidad(int col) const
 {
     return EsConsultaDeSerieLote && (col == kColStock || col == kColCantidad);
+}
+
+bool FrmCargaLotesySeries::EsColumnaCodigo(int col) const
+{
+    if (EsConsultaDeSerieLote)
+        return col == kColLote || col == kColSerie;
+    return col == ColumnaLoteEntrada() || col == ColumnaSerieEntrada();
 }
 
 std::vector<DialogoLotes::PruebaCelda> FrmCargaLotesySeries::PruebasCantidad(const QString &valor)

@@ -69,6 +69,7 @@ public:
 protected:
     bool AbreEditor(int col) const override;
     bool EsColumnaCantidad(int col) const override;
+    bool EsColumnaCodigo(int col) const override;
     std::vector<PruebaCelda> PruebasCantidad(const QString &valor) override;
     void CeldaDeTexto(const QString &valor) override;
     void MoverConEnter() override;

@@ -251,6 +251,7 @@ double FrmLoteyPosicion::disponibleEn(int fila) const
 void FrmLoteyPosicion::AjustaAnchoColumnas()
 {
     AjustarAnchos(*MSFlexGrid1);
+    AjustarVentana();
 }
 
 void FrmLoteyPosicion::CompletaTodoIgual()
@@ -292,6 +293,11 @@ bool FrmLoteyPosicion::AbreEditor(int col) const
 bool FrmLoteyPosicion::EsColumnaCantidad(int col) const
 {
     return col == kColCantidad;
+}
+
+bool FrmLoteyPosicion::EsColumnaCodigo(int col) const
+{
+    return col == kColPosicion || col == kColLote;
 }
 
 std::vector<DialogoLotes::PruebaCelda> FrmLoteyPosicion::PruebasCantidad(const QString &valor)

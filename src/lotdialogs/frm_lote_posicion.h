@@ -59,6 +59,7 @@ public:
 protected:
     bool AbreEditor(int col) const override;
     bool EsColumnaCantidad(int col) const override;
+    bool EsColumnaCodigo(int col) const override;
     std::vector<PruebaCelda> PruebasCantidad(const QString &valor) override;
     void MoverConEnter() override;
     bool FalloDeMovimiento(long numero) const override;

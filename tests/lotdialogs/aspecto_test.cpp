@@ -1,5 +1,6 @@
 // How the two dialogs look: every text fits its control and its grid cell at the
-// application font, the grid has its size in twips, the article label its font,
+// application font, the grid has at least its size in twips and shows every
+// column whole, the article label its font,
 // and the keyboard starts in the grid.
 #include "lot_fixture.h"
 #include "platform/ui/twips.h"
@@ -8,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
@@ -40,7 +42,9 @@ protected:
     ASSERT_NO_FATAL_FAILURE(mostrar(w));
     EXPECT_EQ(testsupport::textosCortados(&w), QStringList());
     EXPECT_EQ(celdasCortadas(*w.MSFlexGrid1), QStringList());
-    EXPECT_EQ(ui::pixelsToTwips(w.MSFlexGrid1->width()), 6615);
+    // The grid has at least its design width, and every column shows whole.
+    EXPECT_GE(ui::pixelsToTwips(w.MSFlexGrid1->width()), 6615);
+    EXPECT_EQ(w.MSFlexGrid1->view()->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(ui::pixelsToTwips(w.MSFlexGrid1->height()), 2895);
     EXPECT_EQ(w.lblArticulo->font().family(), QStringLiteral("Times New Roman"));
     EXPECT_TRUE(w.lblArticulo->font().italic());
@@ -55,13 +59,7 @@ TEST_F(Aspecto, TheLotWindowShowsEveryText)
 {
     stock(QStringLiteral("ART1"), QStringLiteral("L0001-2024-ABCDEFGHIJKLM"), QStringLiteral("S-000000001"), 12345.5);
     lotdialogs::FrmCargaLotesySeries w;
-    w.Cantidad = 2;
-    w.Articulo = QStringLiteral("ART1");
-    w.EsConsultaDeSerieLote = true;
-    w.EsLote = true;
-    w.EsSerie = true;
-    w.Deposito = QStringLiteral("   1");
-    w.CargaDatos();
+    abrirLotesYSeries(w, 2);
     w.lblArticulo->setText(QStringLiteral("ART1 - TORNILLO AUTOPERFORANTE 8 X 1/2"));
     ASSERT_NO_FATAL_FAILURE(revisar(w));
     EXPECT_EQ(w.CmdAceptar->text(), QStringLiteral("F2 &Aceptar"));

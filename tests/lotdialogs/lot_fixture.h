@@ -50,6 +50,18 @@ protected:
             + lit(unidad) + QStringLiteral(", ") + QString::number(cantidad) + QStringLiteral(")"));
     }
 
+    // The lot window asking the lots and serials of article ART1 in deposit
+    // "   1" from its stock, `cantidad` asked.
+    static void abrirLotesYSeries(lotdialogs::FrmCargaLotesySeries &w, double cantidad)
+    {
+        w.Cantidad = cantidad;
+        w.Articulo = QStringLiteral("ART1");
+        w.EsConsultaDeSerieLote = true;
+        w.EsLote = true;
+        w.EsSerie = true;
+        w.Deposito = QStringLiteral("   1");
+        w.CargaDatos();
+    }
     // The position window of article ART1 in deposit "   1", `cantidad` asked,
     // with lots when `lote`, given the earlier choice when there is one.
     static void abrir(lotdialogs::FrmLoteyPosicion &w, double cantidad, bool lote, const QString &anteriores = {},

@@ -168,6 +168,9 @@ public:
     bool Enabled() const { return isEnabled(); }   // set with QWidget::setEnabled
 
     QTableView *view() const { return view_; }
+    // Scrolls the least that brings the cell into view (the fixed rows and
+    // columns always are); setting Row and Col alone never scrolls.
+    void ensureVisible(int row, int col);
 
     // Model access (used by the grid's model).
     QString cellText(int row, int col) const { return TextMatrix(row, col); }
@@ -211,7 +214,6 @@ private:
     void setSelection(int row, int col, int rowSel, int colSel);
     void extendSelection(int rowSel, int colSel);
     void navigate(int keyCode, int shift);
-    void ensureVisible(int row, int col);
     void clampSelection();
 
     // Input.
