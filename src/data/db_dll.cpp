@@ -50,6 +50,8 @@ bool isReadOnlyStatement(const QString &sql)
 
 bool handlesTransaction(const QString &sql)
 {
+    if (!sql.contains(QLatin1String("TRAN"), Qt::CaseInsensitive))
+        return false;   // without the letters, no such word: not read
     for (const ado::tsql::Token &t : ado::tsql::lex(sql).tokens)
         if (t.isWord("TRAN") || t.isWord("TRANS") || t.isWord("TRANSACTION"))
             return true;

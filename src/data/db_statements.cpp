@@ -25,6 +25,9 @@ namespace {
 // statements' own: the same words inside a value, a name or a comment decide nothing.
 QString markerStage(DB_Dll &self, const QString &sql)
 {
+    // A text without the letters of both words is not read for them.
+    if (!sql.contains(QLatin1String("CREATE"), Qt::CaseInsensitive) || !sql.contains(QLatin1String("DROP"), Qt::CaseInsensitive))
+        return DB_Dll::removeAdminMarker(sql);
     bool create = false, drop = false, borra = false;
     for (const ado::tsql::Token &t : ado::tsql::lex(sql).tokens) {
         create = create || t.isWord("CREATE");

@@ -35,53 +35,92 @@ bool runningProgramIn(const QStringList &programs)
     return false;
 }
 
+// When a base table is read through its view: always, for a statement without the
+// marker, with the marker, or unless the running program is one of the exceptions.
+enum class Cuando { Siempre, SinMarca, ConMarca, SalvoDepositos, SalvoFamilias };
+
+struct Vista {
+    const char *base, *vista;
+    Cuando cuando;
+};
+
+const Vista kVistas[] = {
+    // Any marker in a statement on the accounts: every accounts name reads the base table.
+    {"MA_CUENTAS", "SS_MA_CUENTAS", Cuando::SinMarca},
+    {"SS_MA_CUENTAS", "MA_CUENTAS", Cuando::ConMarca},
+    {"V_TA_DEPOSITO", "SS_V_TA_DEPOSITO", Cuando::SalvoDepositos},
+    {"MV_ASIENTOS", "SS_MV_ASIENTOS", Cuando::Siempre},
+    {"V_TA_FAMILIAS", "SS_V_TA_FAMILIAS", Cuando::SalvoFamilias},
+    {"V_TA_CAJAS", "SS_V_TA_CAJAS", Cuando::Siempre},
+    {"AC_CUENTASDIARIO", "SS_AC_CUENTASDIARIO", Cuando::Siempre},
+    {"AC_CUENTASDIARIO_CCOSTO", "SS_AC_CUENTAS_DIARIO_CCOSTO", Cuando::Siempre},
+};
+
+// A text that holds neither the marker's "@" nor the letters of a name the stage may
+// change is handed on as it is, unread: no token of it can be such a name.
+bool puedeNombrarVistas(const QString &sql)
+{
+    if (sql.contains(QLatin1Char('@')))
+        return true;
+    for (const Vista &v : kVistas)
+        if (sql.contains(QLatin1String(v.base), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+std::optional<QString> sinMarcador(const QString &name)
+{
+    if (marked(name))
+        return name.mid(kMarker.size());
+    return std::nullopt;
+}
+
 } // namespace
 
-bool DB_Dll::hasAdminMarker(const QString &sql) { return ado::tsql::anyName(sql, marked); }
+// A text without "@" holds no marker: it is not read.
+bool DB_Dll::hasAdminMarker(const QString &sql) { return sql.contains(QLatin1Char('@')) && ado::tsql::anyName(sql, marked); }
 
 QString DB_Dll::removeAdminMarker(const QString &sql)
 {
-    return ado::tsql::mapNames(sql, [](const QString &name) -> std::optional<QString> {
-        if (marked(name))
-            return name.mid(kMarker.size());
-        return std::nullopt;
-    });
+    if (!sql.contains(QLatin1Char('@')))
+        return sql;
+    return ado::tsql::mapNames(sql, sinMarcador);
 }
 
 QString DB_Dll::SS_TSinonimos(const QString &sql)
 {
     if (gEsAdmin)
         return removeAdminMarker(sql);
+    if (!puedeNombrarVistas(sql))
+        return sql;
+    const ado::tsql::LexResult lexed = ado::tsql::lex(sql);
     bool asientos = false;   // a name holding MV_ASIENTOS (SS_MV_ASIENTOS counts too)
     bool marcado = false;    // a name with the marker
-    ado::tsql::anyName(sql, [&](const QString &name) {
+    ado::tsql::anyName(lexed, [&](const QString &name) {
         asientos = asientos || name.contains(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive);
         marcado = marcado || marked(name);
         return false;
     });
     if (asientos && !session::session().gSSConfidencialidad)
-        return removeAdminMarker(sql);
+        return marcado ? ado::tsql::mapNames(sql, lexed, sinMarcador) : sql;
 
-    struct Vista {
-        const char *base, *vista;
-        bool aplica;
+    const bool salvoDepositos = !runningProgramIn(dataSettings().depositExceptions);
+    const bool salvoFamilias = !runningProgramIn(dataSettings().familyExceptions);
+    const auto aplica = [&](Cuando c) {
+        switch (c) {
+        case Cuando::Siempre: return true;
+        case Cuando::SinMarca: return !marcado;
+        case Cuando::ConMarca: return marcado;
+        case Cuando::SalvoDepositos: return salvoDepositos;
+        case Cuando::SalvoFamilias: return salvoFamilias;
+        }
+        return false;
     };
-    const Vista vistas[] = {
-        // Any marker in a statement on the accounts: every accounts name reads the base table.
-        {"MA_CUENTAS", "SS_MA_CUENTAS", !marcado},
-        {"SS_MA_CUENTAS", "MA_CUENTAS", marcado},
-        {"V_TA_DEPOSITO", "SS_V_TA_DEPOSITO", !runningProgramIn(dataSettings().depositExceptions)},
-        {"MV_ASIENTOS", "SS_MV_ASIENTOS", true},
-        {"V_TA_FAMILIAS", "SS_V_TA_FAMILIAS", !runningProgramIn(dataSettings().familyExceptions)},
-        {"V_TA_CAJAS", "SS_V_TA_CAJAS", true},
-        {"AC_CUENTASDIARIO", "SS_AC_CUENTASDIARIO", true},
-        {"AC_CUENTASDIARIO_CCOSTO", "SS_AC_CUENTAS_DIARIO_CCOSTO", true},
-    };
-    return ado::tsql::mapNames(sql, [&](const QString &name) -> std::optional<QString> {
-        if (marked(name))
-            return name.mid(kMarker.size());
-        for (const Vista &v : vistas)
-            if (v.aplica && name.compare(QLatin1String(v.base), Qt::CaseInsensitive) == 0)
+    return ado::tsql::mapNames(sql, lexed, [&](const QString &name) -> std::optional<QString> {
+        if (std::optional<QString> sin = sinMarcador(name))
+            return sin;
+        for (const Vista &v : kVistas)
+            if (aplica(v.cuando) && name.compare(QLatin1String(v.base), Qt::CaseInsensitive) == 0)
                 return QString::fromLatin1(v.vista);
         return std::nullopt;
     });

@@ -75,7 +75,8 @@ qsizetype topLevelWord(const QString &sql, const char *word)
 
 QString whereJoin(const QString &condition)
 {
-    return topLevelWord(condition, "WHERE") >= 0 ? QStringLiteral(" ") : QStringLiteral(" WHERE ");
+    const bool propio = condition.contains(QLatin1String("WHERE"), Qt::CaseInsensitive) && topLevelWord(condition, "WHERE") >= 0;
+    return propio ? QStringLiteral(" ") : QStringLiteral(" WHERE ");
 }
 
 QString withoutTopLevelWord(const QString &sql, const char *word)
@@ -138,20 +139,26 @@ std::vector<SelectPart> selectParts(const QString &sql)
     return parts;
 }
 
-QString mapNames(const QString &sql, const NameMap &map)
+QString mapNames(const QString &sql, const NameMap &map) { return mapNames(sql, lex(sql), map); }
+
+QString mapNames(const QString &sql, const LexResult &lexed, const NameMap &map)
 {
-    const LexResult lexed = lex(sql);
     QString out;
-    out.reserve(sql.size() + 16);
+    bool changed = false;
     for (size_t i = 0; i < lexed.tokens.size(); ++i) {
         const Token &t = lexed.tokens[i];
         // An unterminated name at the end is no name: it stays as written.
         const bool open = !lexed.error.isEmpty() && i + 1 == lexed.tokens.size();
-        if (!isName(t) || open) {
-            out += t.text;
-            continue;
+        std::optional<QString> mapped;
+        if (isName(t) && !open)
+            mapped = map(nameValue(t));
+        if (mapped && !changed) {
+            out.reserve(sql.size() + 16);
+            out = sql.left(t.pos);
+            changed = true;
         }
-        const std::optional<QString> mapped = map(nameValue(t));
+        if (!changed)
+            continue;   // nothing changed yet: the text is copied only from the first change on
         if (!mapped)
             out += t.text;
         else if (t.is(Token::Bracketed))
@@ -161,17 +168,20 @@ QString mapNames(const QString &sql, const NameMap &map)
         else
             out += *mapped;
     }
-    return out;
+    return changed ? out : sql;
 }
 
-bool anyName(const QString &sql, const std::function<bool(const QString &name)> &test)
+bool anyName(const QString &sql, const std::function<bool(const QString &name)> &test) { return anyName(lex(sql), test); }
+
+bool anyName(const LexResult &lexed, const std::function<bool(const QString &name)> &test)
 {
-    bool found = false;
-    mapNames(sql, [&](const QString &name) -> std::optional<QString> {
-        found = found || test(name);
-        return std::nullopt;
-    });
-    return found;
+    for (size_t i = 0; i < lexed.tokens.size(); ++i) {
+        const Token &t = lexed.tokens[i];
+        const bool open = !lexed.error.isEmpty() && i + 1 == lexed.tokens.size();
+        if (isName(t) && !open && test(nameValue(t)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace ado::tsql

@@ -3,6 +3,8 @@
 // statement, never inside a string literal, a bracketed or quoted name or a comment,
 // and a clause only at the statement's own level, never inside a sub-query. What a
 // caller cuts or joins at these places leaves every literal as it was written.
+#include "platform/ado/tsql_lexer.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -52,8 +54,11 @@ using NameMap = std::function<std::optional<QString>(const QString &name)>;
 // (inside its brackets or quotes when it had them). Literals, comments and every
 // other token stay as they were.
 QString mapNames(const QString &sql, const NameMap &map);
+// The same on a text already read (`sql` is the text `lexed` was read from).
+QString mapNames(const QString &sql, const LexResult &lexed, const NameMap &map);
 
 // Whether `test` holds for a name of the statement.
 bool anyName(const QString &sql, const std::function<bool(const QString &name)> &test);
+bool anyName(const LexResult &lexed, const std::function<bool(const QString &name)> &test);
 
 } // namespace ado::tsql
