@@ -126,12 +126,25 @@ bool DB_Dll::existeEnTablaImpl(const QString &sql, const ado::RecordsetPtr &LRCS
             const int lock = SoloLectura ? ado::adLockReadOnly : LRCS->LockType();
             abrirRecordando(*LRCS, query(), conn(), cursor, lock, -1);
         });
-        steps.push_back([&] { result = !LRCS->BOF(); contestada = true; });
+        steps.push_back([&] {
+            if (LRCS->State() != ado::adStateClosed) {   // a failed opening, passed over, answers nothing
+                result = !LRCS->BOF();
+                contestada = true;
+            }
+        });
     } else {
         ado::RecordsetPtr rs = ado::Recordset::create();
         steps.push_back([&, rs] { abrirRecordando(*rs, query(), conn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1); });
-        steps.push_back([&, rs] { result = !rs->BOF(); contestada = true; });
-        steps.push_back([rs] { rs->Close(); });
+        steps.push_back([&, rs] {
+            if (rs->State() != ado::adStateClosed) {
+                result = !rs->BOF();
+                contestada = true;
+            }
+        });
+        steps.push_back([rs] {
+            if (rs->State() != ado::adStateClosed)
+                rs->Close();
+        });
     }
     vb::runSteps(steps, handler);
     busquedaFallida_ = !contestada;
@@ -221,6 +234,11 @@ vb::Variant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado
               [&] {
                   if (!gOpenFlag)
                       done = true;
+                  // A statement that failed was reported by the opening: nothing is read of it.
+                  else if (rs->State() == ado::adStateClosed) {
+                      result = QString();
+                      done = true;
+                  }
               },
               [&] {
                   if (!done && rs->BOF()) {

@@ -130,11 +130,15 @@ bool ExisteCuenta(QString &Cuenta, ado::RecordsetPtr *Rs, bool SoloLectura, int 
     const bool opcionalPrimero = PorCodigoOpcional && *PorCodigoOpcional != 0;
     const int cursor = SoloLectura ? ado::adOpenForwardOnly : ado::adOpenDynamic;
     const int lock = SoloLectura ? ado::adLockReadOnly : ado::adLockOptimistic;
+    // A search whose statement failed (its box already shown) reads nothing more and
+    // runs nothing more: the recordset stays closed for the caller to see.
+    bool fallo = false;
     const auto buscar = [&](const QString &columna) {
         const QString sql = QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock) WHERE ") + columna
             + QStringLiteral(" = ") + data::LiteralSQL(Cuenta);
         data::gDB().AbrirRecordset(sql, rs, nullptr, cursor, lock, -1, true);
-        return !rs->EOF();
+        fallo = rs->State() == ado::adStateClosed;
+        return !fallo && !rs->EOF();
     };
     const QString primera = opcionalPrimero ? QStringLiteral("CodigoOpcional") : QStringLiteral("Codigo");
     const QString segunda = opcionalPrimero ? QStringLiteral("Codigo") : QStringLiteral("CodigoOpcional");
@@ -142,7 +146,7 @@ bool ExisteCuenta(QString &Cuenta, ado::RecordsetPtr *Rs, bool SoloLectura, int 
     if (buscar(primera)) {
         Cuenta = rs->fields().Item(QStringLiteral("Codigo")).Value().toString();
         encontrada = true;
-    } else if (buscar(segunda)) {
+    } else if (!fallo && buscar(segunda)) {
         encontrada = true;
         if (!opcionalPrimero) {
             Cuenta = rs->fields().Item(QStringLiteral("Codigo")).Value().toString();

@@ -15,7 +15,9 @@ namespace lookup {
 // when a code sought as Codigo was found as CodigoOpcional. *Rs, when given,
 // receives the recordset open on the last statement (created when null):
 // forward-only read-only with SoloLectura, else dynamic with optimistic locking.
-// Failures are not caught: they reach the caller as vb::VbError.
+// A statement that fails is reported once by the data layer's opening and
+// nothing more is read or run: the result is false and *Rs is left closed, which
+// tells the caller the account is not known rather than missing.
 bool ExisteCuenta(QString &Cuenta, ado::RecordsetPtr *Rs = nullptr, bool SoloLectura = false,
                   int *PorCodigoOpcional = nullptr);
 

@@ -579,6 +579,9 @@ bool FrmSolicitudAdmin::CampoValida(QLineEdit *Texto)
     QString v = vb::Trim(Texto->text());
     const QString campo = Texto->property("DataField").toString().toUpper();
     QString falla;
+    // A look-up whose statement failed (a busy database, its box already shown)
+    // says nothing of the code: no second box, and the field keeps the focus.
+    bool sinRespuesta = false;
     data::DB_Dll &db = data::gDB();
     if (campo == QLatin1String("CUENTA")) {
         if (v.isEmpty()) {
@@ -586,11 +589,15 @@ bool FrmSolicitudAdmin::CampoValida(QLineEdit *Texto)
         } else {
             ado::RecordsetPtr rs = ado::Recordset::create();
             int porOpcional = 0;
-            if (lookup::ExisteCuenta(v, &rs, true, &porOpcional))
+            const bool hallada = lookup::ExisteCuenta(v, &rs, true, &porOpcional);
+            if (hallada)
                 Texto->setText(v);
+            sinRespuesta = !hallada && rs->State() == ado::adStateClosed;
             db.CierraRecordset(rs);
             rs = ado::Recordset::create();
-            if (db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), v, QStringLiteral("CODIGO"), rs, 8,
+            if (sinRespuesta) {
+                lblProv_->setText(QStringLiteral("..."));
+            } else if (db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), v, QStringLiteral("CODIGO"), rs, 8,
                                  QStringLiteral("CODIGO = ") + data::LiteralSQL(v) + QStringLiteral(" AND TIPOVISTA = 'PR'"),
                                  true)) {
                 lblProv_->setText(dorvzel2::gUtil().ValorSinNulo(rs->fields().Item(QStringLiteral("Descripcion")).Value()).toString());
@@ -599,7 +606,9 @@ bool FrmSolicitudAdmin::CampoValida(QLineEdit *Texto)
                     MarcaArticulosProveedor(v);
             } else {
                 lblProv_->setText(QStringLiteral("..."));
-                falla = QStringLiteral("El Proveedor Informado no Existe!!!");
+                sinRespuesta = db.UltimaBusquedaFallida();
+                if (!sinRespuesta)
+                    falla = QStringLiteral("El Proveedor Informado no Existe!!!");
             }
         }
     } else if (campo == QLatin1String("CCOSTO")) {
@@ -610,7 +619,9 @@ bool FrmSolicitudAdmin::CampoValida(QLineEdit *Texto)
                 db.CierraRecordset(rs);
             } else {
                 lblCCosto_->setText(QStringLiteral("..."));
-                falla = QStringLiteral("El Centro de costo Informado no Existe!!!");
+                sinRespuesta = db.UltimaBusquedaFallida();
+                if (!sinRespuesta)
+                    falla = QStringLiteral("El Centro de costo Informado no Existe!!!");
             }
         }
     } else if (campo == QLatin1String("SUCURSAL") || campo == QLatin1String("NUMERO")) {
@@ -620,10 +631,11 @@ bool FrmSolicitudAdmin::CampoValida(QLineEdit *Texto)
         if (!v.isEmpty() && numero && n >= 0)
             Texto->setText(QString::number(n).rightJustified(ancho, QLatin1Char('0')));
     }
-    if (falla.isEmpty())
+    if (falla.isEmpty() && !sinRespuesta)
         return true;
     HayError = true;
-    ui::MsgBox(falla, ui::vbCritical, kAvisoOperador);
+    if (!falla.isEmpty())
+        ui::MsgBox(falla, ui::vbCritical, kAvisoOperador);
     if (Texto->isEnabled() && Texto->isVisible())
         Texto->setFocus();
     return false;

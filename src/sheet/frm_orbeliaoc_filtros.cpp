@@ -73,6 +73,7 @@ void Frm_Orbeliaoc::ValidarCuenta(CajaTexto *caja, int indice)
     (void)indice;
     QString texto = vb::Trim(caja->text());
     QString mensaje;
+    bool sinRespuesta = false;
     const QString campo = caja->DataField().trimmed();
     const bool esCuenta = campo.compare(QStringLiteral("cuentadesde"), Qt::CaseInsensitive) == 0
                           || campo.compare(QStringLiteral("cuentahasta"), Qt::CaseInsensitive) == 0;
@@ -81,7 +82,10 @@ void Frm_Orbeliaoc::ValidarCuenta(CajaTexto *caja, int indice)
         int porCodigoOpcional = 0;
         if (!lookup::ExisteCuenta(texto, &rs, true, &porCodigoOpcional)) {
             CuentaInvalida = true;
-            mensaje = QStringLiteral("La cuenta ingresada es inexistente");
+            // A look-up that failed (its box already shown) says nothing of the account.
+            sinRespuesta = !rs || rs->State() == ado::adStateClosed;
+            if (!sinRespuesta)
+                mensaje = QStringLiteral("La cuenta ingresada es inexistente");
         } else {
             caja->setText(textoDe(rs->fields().Item(QStringLiteral("Codigo")).Value()));
             CuentaInvalida = false;
@@ -89,10 +93,10 @@ void Frm_Orbeliaoc::ValidarCuenta(CajaTexto *caja, int indice)
     }
     if (!CuentaInvalida)
         return;
-    if (!mensaje.isEmpty()) {
+    if (!mensaje.isEmpty())
         ui::MsgBox(mensaje, ui::vbInformation, QStringLiteral("Aviso al Operador..."));
+    if (!mensaje.isEmpty() || sinRespuesta)
         caja->setFocus();
-    }
 }
 
 void Frm_Orbeliaoc::cmdConsultar()

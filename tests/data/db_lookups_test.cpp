@@ -4,6 +4,8 @@
 #include "dorvzel2/clsutil.h"
 #include "platform/runtime/regional.h"
 
+#include <sqlite3.h>
+
 using data::DB_Dll;
 using data::gDB;
 
@@ -274,4 +276,38 @@ TEST_F(LookupTest, LargestAndSmallestValues)
     EXPECT_EQ(gDB().BuscaMaximo(QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("IdFamilia"), {}, none).toDouble(), 0);
     EXPECT_TRUE(gDB().BuscaMaximo(QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("IdFamilia"), 7, none).toString().isEmpty());
     EXPECT_EQ(gDB().BuscaUltimoCodigo(QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("IdFamilia"), 8, none).toDouble(), 0);
+}
+
+// Another process holds the whole database: each lookup by value reports the
+// lock once and reads nothing of the statement that failed, whatever the answer
+// (Anular or Omitir); its result is "not known", never a second, cryptic box.
+TEST_F(LookupTest, ALookupUnderALockReportsOnceAndReadsNoResult)
+{
+    gDB().cnn()->setCommandTimeout(1);
+    sqlite3 *otro = demodb::openDatabase(gDB().gDBName);
+    ASSERT_NE(otro, nullptr);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    scripted.busyAnswer = [](qint64) { return false; };   // Cancelar in the wait window
+    for (const int respuesta : {ui::vbAbort, ui::vbIgnore}) {
+        scripted.clearRecords();
+        scripted.pushMsgBoxAnswer(respuesta);
+        EXPECT_FALSE(gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("IdDeposito")));
+        EXPECT_TRUE(gDB().UltimaBusquedaFallida());
+        EXPECT_EQ(boxes().size(), 1) << respuesta;
+        scripted.clearRecords();
+        scripted.pushMsgBoxAnswer(respuesta);
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        EXPECT_FALSE(gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("IdDeposito"), rs));
+        EXPECT_EQ(boxes().size(), 1) << respuesta;
+        scripted.clearRecords();
+        scripted.pushMsgBoxAnswer(respuesta);
+        EXPECT_EQ(gDB().DatosTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("Descripcion"),
+                                   QStringLiteral("IdDeposito")).toString(),
+                  QString());
+        EXPECT_EQ(boxes().size(), 1) << respuesta;
+    }
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    for (const auto &b : boxes())
+        EXPECT_FALSE(b.text.contains(QLatin1String("3704"))) << b.text.toStdString();
 }

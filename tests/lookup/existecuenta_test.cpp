@@ -2,6 +2,8 @@
 // apostrophes, and the recordset handed back.
 #include "lookup_fixture.h"
 
+#include <sqlite3.h>
+
 TEST_F(LookupTest, ExisteCuentaFindsByCodeOrOptionalCode)
 {
     openDemo();
@@ -86,4 +88,31 @@ TEST_F(LookupTest, ExisteCuentaReadsTheConfidentialViewForOtherUsers)
     EXPECT_EQ(trace[0], QStringLiteral("SELECT * FROM SS_MA_CUENTAS with(nolock) WHERE Codigo = '100300'"));
     data::gDB().gEsAdmin = true;
     EXPECT_TRUE(lookup::ExisteCuenta(cuenta));
+}
+
+// Another process holds the whole database: the account check reports the lock
+// once, runs no second search and reads nothing of the closed recordset; its
+// false then means "not known" (the recordset is left closed).
+TEST_F(LookupTest, ExisteCuentaUnderALockReportsOnceAndReadsNothing)
+{
+    openDemo();
+    data::gDB().cnn()->setCommandTimeout(1);
+    sqlite3 *otro = demodb::openDatabase(data::gDB().gDBName);
+    ASSERT_NE(otro, nullptr);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    scripted.busyAnswer = [](qint64) { return false; };   // Cancelar in the wait window
+    scripted.pushMsgBoxAnswer(ui::vbAbort);                // Anular in the lock box
+    trace.clear();
+    QString cuenta = QStringLiteral("100002");
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    bool hallada = true;
+    EXPECT_NO_THROW(hallada = lookup::ExisteCuenta(cuenta, &rs, true));
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    EXPECT_FALSE(hallada);
+    EXPECT_EQ(rs->State(), ado::adStateClosed);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(QLatin1String("bloqueada"))) << boxes()[0].text.toStdString();
+    for (const QString &t : trace)   // no search by the optional code
+        EXPECT_FALSE(t.contains(QLatin1String("CodigoOpcional"))) << t.toStdString();
 }
