@@ -2,11 +2,16 @@
 // The statements and texts of the requests-for-quotation window, built alone:
 // every text value enters as one literal (data::LiteralSQL), numbers unquoted.
 #include "quotations/fuentes.h"
+#include "session/iniciar_sistema.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace quotations {
+
+// The tables the window reads and writes, with the columns its statements name: a
+// database without one of them ends the start-up (session::VerificarTablasPrograma).
+QList<session::TablaRequerida> TablasDelPrograma();
 
 // The requisition fields the requester view selects.
 extern const QString kCamposSolicitud;

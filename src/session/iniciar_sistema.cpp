@@ -21,6 +21,7 @@
 #include "session/validar_usuario.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <cmath>
 
 namespace session {
@@ -47,8 +48,9 @@ struct Conexion {
 constexpr int kInicioFallido = 1;
 
 // The tables every start-up reads or writes: without them the session is of no use.
-const QStringList kTablasDelPrograma = {QStringLiteral("TA_CONFIGURACION"), QStringLiteral("TA_USUARIOS"),
-                                        QStringLiteral("Control_Acceso")};
+const QList<TablaRequerida> kTablasDelPrograma = {{QStringLiteral("TA_CONFIGURACION"), {}},
+                                                  {QStringLiteral("TA_USUARIOS"), {}},
+                                                  {QStringLiteral("Control_Acceso"), {}}};
 
 // The start-up cannot go on: the progress window closes, one message says
 // what failed, and the process ends with a failure status.
@@ -73,19 +75,51 @@ int falloDeInicio(const vb::VbError &e)
     abandonarInicio(vb::Trim(e.description()).isEmpty() ? vb::errorDescription(e.number()) : e.description());
 }
 
+// The columns of a table as the database lists them, in upper case; none for a
+// table the database does not have.
+QSet<QString> columnasDe(const QString &tabla)
+{
+    data::DB_Dll &db = data::gDB();
+    QSet<QString> out;
+    ado::RecordsetPtr rs = db.cnn()->OpenSchema(ado::adSchemaColumns, {db.gDBName, vb::Variant(), tabla, vb::Variant()});
+    for (; rs && rs->State() != ado::adStateClosed && !rs->EOF(); rs->MoveNext())
+        out.insert(vb::Trim(rs->fields().Item(QStringLiteral("COLUMN_NAME")).Value().toString()).toUpper());
+    return out;
+}
+
 // A database without the program's tables (an empty file, another program's
 // database) ends the start-up at once with one message naming what is
 // missing, before every later step reports its own failure.
-void verificarTablas()
+void verificarTablas(const QList<TablaRequerida> &tablas)
 {
     data::DB_Dll &db = data::gDB();
     QStringList faltan;
-    for (const QString &tabla : kTablasDelPrograma)
-        if (!db.ExisteTablaDB(tabla))
-            faltan << tabla;
-    if (!faltan.isEmpty())
-        abandonarInicio(QStringLiteral("a la base de datos \"%1\" le faltan las tablas del programa (%2).")
-                            .arg(db.gDBName, faltan.join(QStringLiteral(", "))));
+    bool faltaTabla = false, faltaColumna = false;
+    try {
+        for (const TablaRequerida &t : tablas) {
+            const QSet<QString> columnas = columnasDe(t.tabla);
+            if (columnas.isEmpty()) {
+                faltan << t.tabla;
+                faltaTabla = true;
+                continue;
+            }
+            for (const QString &c : t.columnas)
+                if (!columnas.contains(c.toUpper())) {
+                    faltan << t.tabla + QLatin1Char('.') + c;
+                    faltaColumna = true;
+                }
+        }
+    } catch (const vb::VbError &e) {
+        abandonarInicio(QStringLiteral("no se pudieron leer las tablas de la base de datos \"%1\": %2")
+                            .arg(db.gDBName, vb::Trim(e.description())));
+    }
+    if (faltan.isEmpty())
+        return;
+    const QString que = faltaTabla && faltaColumna ? QStringLiteral("las tablas y columnas")
+                        : faltaTabla               ? QStringLiteral("las tablas")
+                                                   : QStringLiteral("las columnas");
+    abandonarInicio(QStringLiteral("a la base de datos \"%1\" le faltan %2 del programa (%3).")
+                        .arg(db.gDBName, que, faltan.join(QStringLiteral(", "))));
 }
 
 void pasos(const std::vector<vb::Step> &steps) { vb::runSteps(steps, falloDeInicio); }
@@ -229,6 +263,8 @@ void prepararServicios(const QString &carpeta)
 void setCommandLine(const QString &commandLine) { lineaDeComandos() = commandLine; }
 QString commandLine() { return lineaDeComandos(); }
 
+void VerificarTablasPrograma(const QList<TablaRequerida> &tablas) { verificarTablas(tablas); }
+
 QString LimpiarServidor(const QString &Servidor)
 {
     QString s = Servidor;
@@ -330,7 +366,7 @@ void IniciarSistema(bool UsarIni, const QString &LineaComando, QString &ConnStri
     for (;;) {
         if (!conectado)
             conectar(c, ConnString, lCursor);
-        verificarTablas();
+        verificarTablas(kTablasDelPrograma);
         prepararServicios(carpeta);
         QString otraBase, otroServidor;
         ResultadoIngreso r = ResultadoIngreso::Aceptado;

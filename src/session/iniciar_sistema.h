@@ -2,7 +2,9 @@
 // The start-up every program of the family runs before its first window: the
 // session string, the shared connection gDB, the statistics connection, the
 // shared services, the settings, the program-user check and the access record.
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace session {
 
@@ -21,6 +23,18 @@ QString commandLine();
 // process (ui::services().EndProcess(0)). An invalid-argument failure (a
 // session key without its ";") is passed over.
 void IniciarSistema(bool UsarIni, const QString &LineaComando, QString &ConnString, long lCursor);
+
+// A table a program reads, with the columns of it that its statements name.
+struct TablaRequerida {
+    QString tabla;
+    QStringList columnas;
+};
+
+// For a program whose window reads tables of its own: when the database lacks one of
+// `tablas` or one of their columns, the start-up ends as it does on a database without
+// the family's tables (one message naming everything missing, failure status) before
+// the window opens and every statement reports its own failure.
+void VerificarTablasPrograma(const QList<TablaRequerida> &tablas);
 
 // (Re)opens gDBEstadisticas on the shared server and sets gTimeOut from its
 // configuration key "TimeOut" (45 when missing, 0 or unreachable).

@@ -4,6 +4,7 @@
 #include "platform/ui/ui_services.h"
 #include "quotations/frm_solicitud_admin.h"
 #include "quotations/impresora.h"
+#include "quotations/sentencias.h"
 #include "quotations/visor_tabla.h"
 #include "session/ajustes_programa.h"
 #include "session/apariencia.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     session::CargarAjustesPrograma();
     QString conexion;
     session::IniciarSistema(false, QString(), conexion, 3);
+    session::VerificarTablasPrograma(quotations::TablasDelPrograma());
     quotations::InstalarImpresora();
     quotations::InstalarVisorTabla();
     quotations::FrmSolicitudAdmin ventana;

@@ -1,0 +1,51 @@
+// The requests program on a database that lacks a table or a column its window reads:
+// the start-up ends with one message naming everything missing and a failure status,
+// before the window opens and each of its statements reports its own failure.
+#include "quotations/quotations_fixture.h"
+#include "quotations/sentencias.h"
+#include "session/iniciar_sistema.h"
+
+class TablasTest : public QuotationsTest {
+protected:
+    // The check on the database as it is: the exit status, or -1 when it went on.
+    int verificar()
+    {
+        scripted.clearRecords();
+        try {
+            session::VerificarTablasPrograma(quotations::TablasDelPrograma());
+        } catch (const ui::ProcessEnded &) {
+        }
+        const auto fin = scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess);
+        return fin.isEmpty() ? -1 : fin[0].style;
+    }
+};
+
+TEST_F(TablasTest, ADatabaseWithoutTheWindowsTablesOrColumnsEndsTheStartWithOneMessage)
+{
+    // The demo database has everything the window reads: nothing is said.
+    EXPECT_EQ(verificar(), -1);
+    EXPECT_TRUE(boxes().isEmpty());
+
+    struct Caso {
+        const char *sentencias;
+        QStringList nombrados;
+    };
+    const Caso casos[] = {
+        {"ALTER TABLE SolicitudCpra DROP COLUMN ProveedorSug", {QStringLiteral("SolicitudCpra.ProveedorSug")}},
+        {"DROP TABLE SolicitudCpra", {QStringLiteral("SolicitudCpra")}},
+        {"DROP TABLE V_TA_TipoArticulo; DROP TABLE V_TA_CPTE",
+         {QStringLiteral("SolicitudCpra"), QStringLiteral("V_TA_TipoArticulo"), QStringLiteral("V_TA_CPTE")}},
+        {"ALTER TABLE SolicitudCpraDet RENAME COLUMN UniMed TO Unidad",
+         {QStringLiteral("SolicitudCpraDet.UniMed"), QStringLiteral("V_TA_CPTE")}},
+    };
+    for (const Caso &c : casos) {
+        ASSERT_NO_FATAL_FAILURE(sqlDirecto(QString::fromLatin1(c.sentencias)));
+        EXPECT_EQ(verificar(), 1) << c.sentencias;
+        ASSERT_EQ(boxes().size(), 1) << c.sentencias << ": " << textos().join(QLatin1Char('|')).toStdString();
+        const QString texto = boxes()[0].text;
+        for (const QString &n : c.nombrados)
+            EXPECT_TRUE(texto.contains(n)) << c.sentencias << ": " << texto.toStdString();
+        EXPECT_TRUE(texto.contains(data::gDB().gDBName)) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QLatin1String("3704"))) << texto.toStdString();
+    }
+}
