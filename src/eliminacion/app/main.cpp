@@ -10,26 +10,39 @@
 #include "eliminacion/form1.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
+#include <cstring>
+
+namespace {
+
+// "--hash-clave": the hash of the password read from standard input. It needs no
+// window, so it runs without a display (an administrator on a console).
+int hashClave(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream entrada(stdin);
+    const QString clave = entrada.readLine();
+    if (clave.isEmpty()) {
+        QTextStream(stderr) << "orbeliaelim: no password was read from standard input\n";
+        return 1;
+    }
+    QTextStream(stdout) << voucherpicker::HashClaveEliminacion(clave) << '\n';
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--hash-clave") == 0)
+        return hashClave(argc, argv);
     QApplication app(argc, argv);
     ui::installToolkitTranslations();
     QStringList argumentos = app.arguments();
     if (!argumentos.isEmpty())
         argumentos.removeFirst();
-    if (argumentos == QStringList{QStringLiteral("--hash-clave")}) {
-        QTextStream entrada(stdin);
-        const QString clave = entrada.readLine();
-        if (clave.isEmpty()) {
-            QTextStream(stderr) << "orbeliaelim: no password was read from standard input\n";
-            return 1;
-        }
-        QTextStream(stdout) << voucherpicker::HashClaveEliminacion(clave) << '\n';
-        return 0;
-    }
     session::AplicarFuenteAplicacion();
     session::setCommandLine(argumentos.join(QLatin1Char(' ')));
     session::CargarAjustesPrograma();
