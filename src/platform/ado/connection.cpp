@@ -62,7 +62,10 @@ vb::Variant literalValue(const tsql::Literal &literal)
         return vb::Variant(literal.value);
     bool whole = false;
     const int n = literal.value.toInt(&whole);
-    return whole ? vb::Variant(n) : vb::Variant(literal.value.toDouble());
+    // A decimal goes as its text: the statement reads it with CAST(? AS REAL), so the
+    // engine's own number reader gives it the value it gives the same text written in
+    // a statement (another reader may differ in the last bit).
+    return whole ? vb::Variant(n) : vb::Variant(literal.value);
 }
 
 struct ScriptRunner {
@@ -287,8 +290,12 @@ public:
         quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
         StatementResult r;
         std::vector<Error> ignored;
-        if (!backend_->run(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted), r, ignored) || r.table.rowCount() == 0)
-            return nullptr;     // not cached: the table may be made later by another connection
+        if (!backend_->run(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted), r, ignored) || r.table.rowCount() == 0) {
+            // Not cached: the table may be made later by another connection; nor is
+            // the translation that asked (it read no column's type).
+            missed_ = true;
+            return nullptr;
+        }
         auto cols = std::make_shared<tsql::TableColumns>();
         for (long i = 0; i < r.table.rowCount(); ++i) {
             cols->names << r.table.cell(i, 1).toString().toUpper();
@@ -305,10 +312,13 @@ public:
         if (hit != translations_.constEnd())
             return hit.value();
         backend_ = &backend;
+        missed_ = false;
         options.schema = this;
         options.procedures = &procedures_;
         auto script = std::make_shared<const tsql::Script>(tsql::translate(text, options));
         backend_ = nullptr;
+        if (missed_)
+            return script;
         if (translations_.size() >= kMaxTranslations)
             translations_.clear();
         translations_.insert(key, script);
@@ -344,12 +354,15 @@ public:
             }
         }
         backend_ = &backend;
+        missed_ = false;
         options.schema = this;
         options.procedures = &procedures_;
         options.literalParameters = true;
         auto script = std::make_shared<const tsql::Script>(tsql::translate(text, options));
         backend_ = nullptr;
-        if (!script->ok() || script->changesSchema)
+        // A table the text names that was not there: the text runs as it is, and its
+        // shape is read again next time (the table may be made meanwhile).
+        if (!script->ok() || script->changesSchema || missed_)
             return nullptr;
         std::vector<char> bound(shape.literals.size(), 0);
         markBound(script->steps, bound);
@@ -471,6 +484,7 @@ private:
     static constexpr qsizetype kMaxFixed = 64;
     QHash<QString, Shaped> shapes_;
     Backend *backend_ = nullptr;
+    bool missed_ = false;   // the translation under way asked for a table there is not
     QHash<QString, std::shared_ptr<const tsql::TableColumns>> tables_;
     QHash<QString, std::shared_ptr<const tsql::Script>> translations_;
     tsql::Procedures procedures_;

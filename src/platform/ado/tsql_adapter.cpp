@@ -38,6 +38,12 @@ Node word(const QString &text) { return tokNode(Token::Word, text); }
 Node space() { return tokNode(Token::Space, QStringLiteral(" ")); }
 Node raw(const QString &text) { return tokNode(Token::Other, text); }
 
+// A number written without a point or an exponent.
+bool wholeNumber(const QString &number)
+{
+    return !number.contains(QLatin1Char('.')) && !number.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+}
+
 Node groupNode(Seq kids)
 {
     Node n = tokNode(Token::LParen, QStringLiteral("("));
@@ -1309,9 +1315,9 @@ bool rewriteTop(Seq &s, QString &error)
         while (to + 1 < int(s.size()) && trivia(s[to + 1]) && !s[to + 1].tok.hasLineBreak())
             ++to;
         s.erase(s.begin() + t, s.begin() + to + 1);
-        QString limit;
+        Seq limit;
         if (!percent) {
-            limit = count;
+            limit = {raw(count)};
         } else {
             bool ok = false;
             const double pct = count.toDouble(&ok);
@@ -1325,10 +1331,14 @@ bool rewriteTop(Seq &s, QString &error)
             const bool whole = ok && pct == double(qint64(pct));
             const QString rows = whole ? QStringLiteral("(COUNT(*) * %1 + 99) / 100").arg(count)
                                        : QStringLiteral("CAST(COUNT(*) * %1 / 100.0 AS INTEGER) + (COUNT(*) * %1 / 100.0 > CAST(COUNT(*) * %1 / 100.0 AS INTEGER))").arg(count);
-            limit = QStringLiteral("(SELECT %1 FROM (%2))").arg(rows, render(body));
+            // The count is taken over the statement's own body as nodes, not as text:
+            // each literal of the copy is bound with the literal it copies.
+            limit = {raw(QStringLiteral("(SELECT %1 FROM ").arg(rows)), groupNode(body), raw(QStringLiteral(")"))};
         }
         const int end = lastSig(s);
-        s.insert(s.begin() + end + 1, {space(), word(QStringLiteral("LIMIT")), space(), raw(limit)});
+        Seq tail = {space(), word(QStringLiteral("LIMIT")), space()};
+        tail.insert(tail.end(), limit.begin(), limit.end());
+        s.insert(s.begin() + end + 1, tail.begin(), tail.end());
     }
     return true;
 }
@@ -1678,14 +1688,14 @@ bool checkStatementForm(const Seq &s, const QString &kind, QString &error)
 // a result its name (a select list, ORDER BY, GROUP BY) stays in the text, and so
 // does everything inside parentheses there.
 void renderBound(const Seq &seq, const QHash<int, Options::LiteralPlace> &known, bool fixed, QString &out,
-                 std::vector<int> &places)
+                 std::vector<int> &places, QSet<int> &kept)
 {
     bool selectList = false;
     bool ordering = false;
     for (const Node &n : seq) {
         if (n.group) {
             out += QLatin1Char('(');
-            renderBound(n.kids, known, fixed || selectList || ordering, out, places);
+            renderBound(n.kids, known, fixed || selectList || ordering, out, places, kept);
             out += QLatin1Char(')');
             continue;
         }
@@ -1700,18 +1710,28 @@ void renderBound(const Seq &seq, const QHash<int, Options::LiteralPlace> &known,
                 ordering = false;
             } else if (listEnds.contains(w)) {
                 selectList = false;
+                // LIMIT ends an ORDER BY: its count is no column's place.
                 ordering = w == QLatin1String("GROUP") || w == QLatin1String("ORDER")
-                    || (ordering && w != QLatin1String("UNION") && w != QLatin1String("EXCEPT") && w != QLatin1String("INTERSECT"));
+                    || (ordering && w != QLatin1String("UNION") && w != QLatin1String("EXCEPT") && w != QLatin1String("INTERSECT")
+                        && w != QLatin1String("LIMIT"));
             }
         }
-        if (!fixed && !selectList && !ordering && (n.tok.kind == Token::String || n.tok.kind == Token::Number)) {
+        if (n.tok.kind == Token::String || n.tok.kind == Token::Number) {
             const auto place = known.constFind(n.tok.pos);
-            if (place != known.constEnd()
-                && (place->text == n.tok.text || (place->text.startsWith(QLatin1Char('N')) && place->text.mid(1) == n.tok.text))) {
+            const bool same = place != known.constEnd()
+                && (place->text == n.tok.text || (place->text.startsWith(QLatin1Char('N')) && place->text.mid(1) == n.tok.text));
+            if (same && !fixed && !selectList && !ordering) {
                 places.push_back(place->place);
-                out += QLatin1Char('?') + QString::number(places.size());
+                const QString parameter = QLatin1Char('?') + QString::number(places.size());
+                // A decimal is bound as its text and read by the engine, as the engine
+                // reads it in a statement's text: the value is the very same.
+                out += n.tok.kind == Token::Number && !wholeNumber(n.tok.text)
+                           ? QStringLiteral("CAST(") + parameter + QStringLiteral(" AS REAL)")
+                           : parameter;
                 continue;
             }
+            if (same)
+                kept.insert(place->place);
         }
         out += n.tok.text;
     }
@@ -1792,9 +1812,16 @@ bool translateStatement(const Toks &toks, std::vector<Step> &steps, const Option
     const Seq body = trimmed(s, 0, int(s.size()) - 1);
     step.sql = render(body);
     if (dml && options.literalPlaces) {
-        renderBound(body, *options.literalPlaces, false, step.boundSql, step.literals);
-        if (step.literals.empty())
+        QSet<int> kept;
+        renderBound(body, *options.literalPlaces, false, step.boundSql, step.literals, kept);
+        // A literal written both as a parameter and in the text (a copy of it kept
+        // where it cannot be bound): the text holds a value the shape's key leaves
+        // out, so the statement runs as written.
+        const bool both = std::any_of(step.literals.begin(), step.literals.end(), [&](int p) { return kept.contains(p); });
+        if (step.literals.empty() || both) {
             step.boundSql.clear();
+            step.literals.clear();
+        }
     }
     steps.push_back(step);
     for (Step &e : extra)
@@ -2241,11 +2268,6 @@ ColumnType columnTypeOf(const QString &declared)
 
 namespace {
 
-bool whole(const QString &number)
-{
-    return !number.contains(QLatin1Char('.')) && !number.contains(QLatin1Char('e'), Qt::CaseInsensitive);
-}
-
 // A literal a parameter can take with the same value as the engine reads from the
 // text: any text, a whole number of 32 bits, a decimal of up to 15 digits (no hex).
 bool bindable(const Token &t, Literal &literal)
@@ -2257,7 +2279,7 @@ bool bindable(const Token &t, Literal &literal)
     if (t.kind != Token::Number || t.text.contains(QLatin1Char('x'), Qt::CaseInsensitive))
         return false;
     bool ok = false;
-    if (whole(t.text)) {
+    if (wholeNumber(t.text)) {
         t.text.toInt(&ok);
     } else {
         int digits = 0;
@@ -2279,7 +2301,7 @@ bool bindable(const Token &t, Literal &literal)
 QString valueClass(const Token &t, const Literal &literal, const Options &options)
 {
     if (literal.number)
-        return whole(t.text) ? QStringLiteral("#i") : QStringLiteral("#r");
+        return wholeNumber(t.text) ? QStringLiteral("#i") : QStringLiteral("#r");
     const QString trimmedText = literal.value.trimmed();
     QString c = QLatin1String(t.kind == Token::NString ? "$N" : "$S");
     if (trimmedText.isEmpty())

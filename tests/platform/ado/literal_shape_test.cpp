@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -253,6 +254,97 @@ TEST_F(LiteralShapes, AKeptStatementAnswersWithTheColumnsTheTableHasNow)
     }
     EXPECT_EQ(both(QStringLiteral("SELECT * FROM T WHERE A = 'x'")),
               QStringLiteral("A|B|C|D;x|2024-06-15 10:30|7|2024-06-01 00:00:00"));
+}
+
+// Statements whose literals the translation copies or reads: a TOP n PERCENT counts
+// over a copy of the statement's body, decimals are read into numbers, rows written
+// by text before are found by the same literals. Each sequence runs in both orders
+// on a kept connection and answers as a fresh connection and the ODBC driver do.
+const char *kCopiesSchema =
+    "CREATE TABLE T (ID int, G varchar(5))\n"
+    "INSERT INTO T VALUES (1, 'G1'), (2, 'G1'), (10, 'G5'), (11, 'G5'), (12, 'G5')\n"
+    "CREATE TABLE U (ID int)\n"
+    "CREATE TABLE R (ID int, COTIZACION float)\n"
+    // Rows written by text: a select list's literals stay in the statement.
+    "INSERT INTO R (ID, COTIZACION) SELECT 1, 0.955262\n"
+    "INSERT INTO R (ID, COTIZACION) SELECT 2, 948.507047\n"
+    "INSERT INTO R (ID, COTIZACION) SELECT 3, 6.264154\n"
+    "INSERT INTO R (ID, COTIZACION) SELECT 4, 0.123456789012345\n"
+    "INSERT INTO R (ID, COTIZACION) SELECT 5, 12345.6789012345";
+
+const Case kCopyCases[] = {
+    {"SELECT TOP 50 PERCENT ID FROM T WHERE G = %1 ORDER BY ID", {{"'G1'"}, {"'G5'"}, {"'G9'"}}},
+    {"SELECT TOP 34.5 PERCENT ID FROM T WHERE G = %1 OR ID = %2 ORDER BY ID DESC", {{"'G5'", "1"}, {"'G1'", "12"}}},
+    {"SELECT X.ID FROM (SELECT TOP 50 PERCENT ID FROM T WHERE G = %1 ORDER BY ID) X ORDER BY X.ID", {{"'G1'"}, {"'G5'"}}},
+    {"INSERT INTO U (ID) SELECT TOP 50 PERCENT ID FROM T WHERE G = %1 ORDER BY ID", {{"'G5'"}, {"'G1'"}}},
+    {"SELECT ID FROM U ORDER BY ID", {{}}},
+    {"INSERT INTO R (ID, COTIZACION) VALUES (%1, %2)",
+     {{"6", "0.955262"}, {"7", "948.507047"}, {"8", "6.264154"}, {"9", "0.123456789012345"}, {"10", "12345.6789012345"},
+      {"11", "1.5"}}},
+    {"SELECT ID FROM R WHERE COTIZACION = %1 ORDER BY ID",
+     {{"0.955262"}, {"948.507047"}, {"6.264154"}, {"0.123456789012345"}, {"12345.6789012345"}, {"1.5"}, {"1.50"}}},
+    {"SELECT COUNT(*) AS N FROM R WHERE COTIZACION IN (%1, %2) AND ID > %3", {{"0.955262", "6.264154", "0"}, {"948.507047", "2", "5"}}},
+    {"UPDATE R SET COTIZACION = COTIZACION * %1 WHERE ID = %2", {{"1.000001", "3"}, {"0.999999", "8"}}},
+    {"SELECT ID, COTIZACION FROM R WHERE ID IN (%1, %2) ORDER BY ID", {{"3", "8"}}},
+};
+
+TEST_F(LiteralShapes, CopiedAndDecimalLiteralsAnswerAsTheirOwnTextInEitherOrder)
+{
+    for (const bool reverse : {false, true}) {
+        const QString tag = reverse ? QStringLiteral("r") : QStringLiteral("f");
+        ado::ConnectionPtr kept = open(tag + QStringLiteral("kept.db"), Motor::Embebido);
+        ado::ConnectionPtr plain = open(tag + QStringLiteral("plain.db"), Motor::Odbc);
+        ado::ConnectionPtr fresh0 = open(tag + QStringLiteral("fresh.db"), Motor::Embebido);
+        for (ado::Connection *cn : {kept.get(), plain.get(), fresh0.get()})
+            cn->Execute(QString::fromUtf8(kCopiesSchema));
+        fresh0.reset();
+        for (const Case &c : kCopyCases) {
+            std::vector<std::vector<const char *>> literals = c.literals;
+            if (reverse)
+                std::reverse(literals.begin(), literals.end());
+            for (const auto &l : literals) {
+                const QString sql = withLiterals(c.statement, l);
+                ado::ConnectionPtr fresh = open(tag + QStringLiteral("fresh.db"), Motor::Embebido);
+                const QString expected = answer(*plain, sql);
+                EXPECT_EQ(answer(*kept, sql), expected) << (reverse ? "reverse: " : "") << sql.toStdString();
+                EXPECT_EQ(answer(*fresh, sql), expected) << (reverse ? "reverse: " : "") << sql.toStdString();
+            }
+        }
+        // What SQL Server answers: half of three rounded up, and each decimal finds
+        // the row written by text and the row written with the same literal.
+        EXPECT_EQ(answer(*kept, QStringLiteral("SELECT TOP 50 PERCENT ID FROM T WHERE G = 'G5' ORDER BY ID")),
+                  QStringLiteral("ID;10;11"));
+        EXPECT_EQ(answer(*kept, QStringLiteral("SELECT ID FROM R WHERE COTIZACION = 0.955262 ORDER BY ID")),
+                  QStringLiteral("ID;1;6"));
+        EXPECT_EQ(answer(*kept, QStringLiteral("SELECT ID FROM R WHERE COTIZACION = 948.507047 ORDER BY ID")),
+                  QStringLiteral("ID;2;7"));
+        EXPECT_EQ(answer(*kept, QStringLiteral("SELECT COUNT(*) AS N FROM U")), QStringLiteral("N;3"));
+    }
+}
+
+// A statement first run while its table is missing: once another connection has
+// made the table, the same shape reads the table's columns (a day-first text meets
+// a date) and answers as a fresh connection does.
+TEST_F(LiteralShapes, AShapeFirstRunBeforeItsTableExistsIsTranslatedAgainOnceItDoes)
+{
+    ado::ConnectionPtr kept = open(QStringLiteral("m.db"), Motor::Embebido);
+    const auto sql = [](const char *fecha) {
+        return QStringLiteral("SELECT ID FROM T2 WHERE F = '%1' ORDER BY ID").arg(QLatin1String(fecha));
+    };
+    EXPECT_TRUE(answer(*kept, sql("05/03/2024")).startsWith(QLatin1String("error")));
+    EXPECT_TRUE(answer(*kept, sql("06/03/2024")).startsWith(QLatin1String("error")));
+    {
+        ado::ConnectionPtr other = open(QStringLiteral("m.db"), Motor::Embebido);
+        other->Execute(QStringLiteral("CREATE TABLE T2 (ID int, F datetime)\n"
+                                      "INSERT INTO T2 VALUES (2, '2024-03-06 00:00:00'), (3, '2024-03-05 00:00:00')"));
+    }
+    for (const char *fecha : {"06/03/2024", "05/03/2024", "07/03/2024"}) {
+        ado::ConnectionPtr fresh = open(QStringLiteral("m.db"), Motor::Embebido);
+        const QString expected = answer(*fresh, sql(fecha));
+        EXPECT_EQ(answer(*kept, sql(fecha)), expected) << fecha;
+        EXPECT_FALSE(expected.startsWith(QLatin1String("error"))) << expected.toStdString();
+    }
+    EXPECT_EQ(answer(*kept, sql("06/03/2024")), QStringLiteral("ID;2"));
 }
 
 } // namespace
