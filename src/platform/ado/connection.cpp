@@ -289,11 +289,19 @@ public:
         QString quoted = table;
         quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
         StatementResult r;
-        std::vector<Error> ignored;
-        if (!backend_->run(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted), r, ignored) || r.table.rowCount() == 0) {
+        std::vector<Error> errs;
+        const bool ran = backend_->run(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted), r, errs);
+        if (!ran || !errs.empty() || r.table.rowCount() == 0) {
             // Not cached: the table may be made later by another connection; nor is
-            // the translation that asked (it read no column's type).
+            // the translation that asked (it read no column's type). A schema that
+            // could not be read (a lock the user stopped waiting for) is the
+            // statement's failure: it is not run on a guess.
             missed_ = true;
+            if (!ran || !errs.empty())
+                schemaErrors_.insert(schemaErrors_.end(), errs.begin(), errs.end());
+            if (!ran && schemaErrors_.empty())
+                schemaErrors_.push_back(makeError(0, QStringLiteral("HY000"), QStringLiteral("No se pudo leer el esquema."),
+                                                  backend_->dbmsName()));
             return nullptr;
         }
         auto cols = std::make_shared<tsql::TableColumns>();
@@ -305,8 +313,20 @@ public:
         return cols;
     }
 
+    // Moves the failures of the last translation's schema reads into `errs`; true when
+    // there were any (the statement is then not run).
+    bool schemaFailed(std::vector<Error> &errs)
+    {
+        if (schemaErrors_.empty())
+            return false;
+        errs.insert(errs.end(), schemaErrors_.begin(), schemaErrors_.end());
+        schemaErrors_.clear();
+        return true;
+    }
+
     std::shared_ptr<const tsql::Script> translate(Backend &backend, const QString &text, tsql::Options options)
     {
+        schemaErrors_.clear();
         const QString key = prefix(options) + text;
         const auto hit = translations_.constFind(key);
         if (hit != translations_.constEnd())
@@ -333,6 +353,7 @@ public:
     std::shared_ptr<const tsql::Script> shaped(Backend &backend, const QString &text, tsql::Options options,
                                                std::shared_ptr<const std::vector<vb::Variant>> &values)
     {
+        schemaErrors_.clear();
         QHash<QString, Seen> &texts = texts_[prefix(options)];
         const auto seen = texts.constFind(text);
         if (seen != texts.constEnd()) {
@@ -485,6 +506,7 @@ private:
     QHash<QString, Shaped> shapes_;
     Backend *backend_ = nullptr;
     bool missed_ = false;   // the translation under way asked for a table there is not
+    std::vector<Error> schemaErrors_;   // its schema reads that failed
     QHash<QString, std::shared_ptr<const tsql::TableColumns>> tables_;
     QHash<QString, std::shared_ptr<const tsql::Script>> translations_;
     tsql::Procedures procedures_;
@@ -569,7 +591,10 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
     options.dateOrder = dateOrder;
     if (!wantRowid && backend->keepsPreparedStatements()) {
         std::shared_ptr<const std::vector<vb::Variant>> values;
-        if (const std::shared_ptr<const tsql::Script> shaped = adapter->shaped(*backend, text, options, values)) {
+        const std::shared_ptr<const tsql::Script> shaped = adapter->shaped(*backend, text, options, values);
+        if (adapter->schemaFailed(out.errs))
+            return;
+        if (shaped) {
             if (!batchCompiles(*backend, shaped->steps, out.errs))
                 return;
             ScriptRunner runner{*backend, out, false, values.get(), {}};
@@ -578,6 +603,8 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         }
     }
     const std::shared_ptr<const tsql::Script> script = adapter->translate(*backend, text, options);
+    if (adapter->schemaFailed(out.errs))
+        return;
     if (!script->ok()) {
         out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
         return;
@@ -623,6 +650,8 @@ void Connection::Impl::runBoundScript(const QString &text, const QStringList &na
     for (const QString &p : names)
         options.boundParameters << p.trimmed().toUpper();
     const std::shared_ptr<const tsql::Script> script = adapter->translate(*backend, text, options);
+    if (adapter->schemaFailed(out.errs))
+        return;
     if (!script->ok()) {
         out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
         return;

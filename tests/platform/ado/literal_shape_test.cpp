@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSet>
+#include <sqlite3.h>
 #include <algorithm>
 
 namespace {
@@ -345,6 +347,37 @@ TEST_F(LiteralShapes, AShapeFirstRunBeforeItsTableExistsIsTranslatedAgainOnceItD
         EXPECT_FALSE(expected.startsWith(QLatin1String("error"))) << expected.toStdString();
     }
     EXPECT_EQ(answer(*kept, sql("06/03/2024")), QStringLiteral("ID;2"));
+}
+
+// The first statement on a table meets another connection's lock while the table's
+// columns are read, and the wait is given up: the statement fails as locked, and once
+// the lock is gone the same text compares its day-first text as a date, as a fresh
+// connection does (no translation made without the columns is kept or run).
+TEST_F(LiteralShapes, AStatementWhoseColumnsCouldNotBeReadFailsAndKeepsNothing)
+{
+    ado::ConnectionPtr kept = open(QStringLiteral("l.db"), Motor::Embebido);
+    kept->Execute(QStringLiteral("CREATE TABLE T3 (ID int, F datetime)\n"
+                                 "INSERT INTO T3 VALUES (2, '2024-03-06 00:00:00')"));
+    kept.reset();
+    kept = open(QStringLiteral("l.db"), Motor::Embebido);   // nothing read of T3 yet
+    const QString file = folder_.file(QStringLiteral("l.db"));
+    sqlite3 *otro = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &otro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    int waits = 0;
+    ado::setBusyWaitHook([&](qint64) {
+        ++waits;
+        return false;   // the user stops waiting
+    });
+    const QString sql = QStringLiteral("SELECT ID FROM T3 WHERE F = '06/03/2024'");
+    const QString locked = answer(*kept, sql);
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    ado::setBusyWaitHook({});
+    EXPECT_TRUE(locked.startsWith(QLatin1String("error"))) << locked.toStdString();
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(answer(*kept, sql), QStringLiteral("ID;2"));
+    EXPECT_EQ(answer(*kept, QStringLiteral("SELECT ID FROM T3 WHERE F = '07/03/2024'")), QStringLiteral("ID"));
 }
 
 } // namespace
