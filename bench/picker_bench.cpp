@@ -1,13 +1,16 @@
 // The voucher picker's list of purchase orders: 5,000 approved orders, each
 // with its reception lookup and a yield to the window per row, filled into the
 // list of an offscreen picker. Beside it, in the same run and in alternating
-// turns, the same SELECT read through the data layer with the same 5,000
-// lookups and nothing shown. Best of five turns each; the ratio is the figure.
+// turns: one SELECT of the same rows with each order's first reception joined,
+// stepped through the SQLite C API with every value read (the reference of the
+// figure), and the list's SELECT read through the data layer with the same
+// 5,000 lookups and nothing shown. Best of five turns each.
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
 #include "demo_abierta.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/ado/ado.h"
+#include "platform/ado/tsql_adapter.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/list_view.h"
 #include "state/session_state.h"
@@ -18,6 +21,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <limits>
@@ -71,6 +78,39 @@ int leerPlano(const QString &sql)
     return filas;
 }
 
+// The reference: the list's rows and each order's first reception in one
+// statement, every value read.
+int leerUnido(const QString &ruta)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    const char *sql =
+        "SELECT C.FECHA, C.CUENTA, C.NOMBRE, C.ANULADA, C.APROBADO, C.TC, C.IDCOMPROBANTE, C.ID, C.Importe, "
+        "C.comentarios, C.Garantia, (SELECT S.IDCOMPROBANTE FROM V_MV_STOCK S WHERE S.TC = 'IR' AND "
+        "S.TC_ORIGEN = 'OC' AND S.IDCOMPROBANTE_ORIGEN = C.IDCOMPROBANTE LIMIT 1) AS RECEPCION "
+        "FROM C_MV_CPTE C WHERE C.TC = 'OC' AND C.APROBADO = 1 AND C.FINALIZADO = 0 AND C.ANULADA = 0 "
+        "ORDER BY C.IDCOMPROBANTE DESC";
+    ado::tsql::registerSqliteExtensions(db);   // the collation of the code columns
+    sqlite3_stmt *st = nullptr;
+    int filas = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+        filas = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                sqlite3_column_text(st, c);
+            ++filas;
+        }
+    }
+    else
+        fprintf(stderr, "joined SELECT: %s\n", sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return filas;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,8 +137,8 @@ int main(int argc, char **argv)
     QString filtro;
     const QString sql = voucherpicker::SentenciaLista(pedido, filtro);
 
-    double mejorVentana = std::numeric_limits<double>::max(), mejorPlano = mejorVentana;
-    int filasVentana = 0, filasPlano = 0;
+    double mejorVentana = std::numeric_limits<double>::max(), mejorPlano = mejorVentana, mejorUnido = mejorVentana;
+    int filasVentana = 0, filasPlano = 0, filasUnido = 0;
     voucherpicker::FrmConsComprobantes picker;
     picker.TC = QStringLiteral("OC");
     picker.show();   // the first fill
@@ -110,12 +150,24 @@ int main(int argc, char **argv)
         filasVentana = picker.ListView1()->count();
 
         t.restart();
+        filasUnido = leerUnido(ruta);
+        mejorUnido = std::min(mejorUnido, t.nsecsElapsed() / 1e6);
+
+        t.restart();
         filasPlano = leerPlano(sql);
         mejorPlano = std::min(mejorPlano, t.nsecsElapsed() / 1e6);
     }
-    out << "purchase orders listed: " << filasVentana << " (plain read " << filasPlano << ")\n";
-    out << "picker fill, best of 5: " << QString::number(mejorVentana, 'f', 1) << " ms\n";
-    out << "plain SELECT + lookups, best of 5: " << QString::number(mejorPlano, 'f', 1) << " ms\n";
-    out << "ratio: " << QString::number(mejorVentana / mejorPlano, 'f', 2) << "x (goal <= 1.5x)\n";
-    return filasVentana == ordenes && filasPlano == ordenes ? 0 : 1;
+    const auto cumple = [](bool si) { return si ? QStringLiteral("met") : QStringLiteral("MISSED"); };
+    out << "purchase orders listed: " << filasVentana << " (joined SELECT " << filasUnido << ", plain read "
+        << filasPlano << ")\n";
+    out << "picker fill, best of 5: " << QString::number(mejorVentana, 'f', 1) << " ms; goal <= 300 ms -> "
+        << cumple(mejorVentana <= 300) << '\n';
+    out << "one SELECT with each order's reception joined (SQLite C API), best of 5: "
+        << QString::number(mejorUnido, 'f', 1) << " ms\n";
+    out << "  ratio: " << QString::number(mejorVentana / mejorUnido, 'f', 2) << "x; goal <= 5x -> "
+        << cumple(mejorVentana <= 5 * mejorUnido) << '\n';
+    out << "the list's SELECT + one lookup a row through the data layer, nothing shown, best of 5: "
+        << QString::number(mejorPlano, 'f', 1) << " ms (" << QString::number(mejorVentana / mejorPlano, 'f', 2)
+        << "x)\n";
+    return filasVentana == ordenes && filasPlano == ordenes && filasUnido == ordenes ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/ado/ado.h"
+#include "platform/ado/tsql_adapter.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/grid_control.h"
 #include "platform/ui/scripted_ui.h"
@@ -28,6 +29,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -103,18 +105,28 @@ long referencia(const QString &archivo, int lineas)
         "IdVendedor, Importe_Ud, Ud_Pr, UNEGOCIO, ARTMONEDA, ARTCOTIZACION, EnComodato, CANT_BL, CANT_KG, CANT_M3) "
         "VALUES (?, ?, 0, ?, '2024-03-05 00:00:00', '   1', '', 'P1', 'Mesa', ?, '', NULL, NULL, 'UN', -1, -1, 'UN', "
         "'2110', '   3', 0, 0, 2, 0, 0, NULL, NULL, 0, 21, 0, 1, 0, 0, 0, '', 0, '', '   1', '   1', 1, 0, 0, 0, 0)";
+    ado::tsql::registerSqliteExtensions(db);   // the collation of the table's code columns
     sqlite3_stmt *st = nullptr;
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        fprintf(stderr, "reference INSERT: %s\n", sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return -1;
+    }
     long filas = 0;
-    for (int r = 1; r <= lineas; ++r) {
+    for (int r = 1; r <= lineas && filas >= 0; ++r) {
         for (const char *prefijo : {"L", "M", "N"}) {
             const QByteArray lote = QByteArray(prefijo) + QByteArray::number(r);
             sqlite3_bind_text(st, 1, "AJN", -1, SQLITE_STATIC);
             sqlite3_bind_text(st, 2, kId.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(st, 3, double(++filas));
+            sqlite3_bind_double(st, 3, double(filas + 1));
             sqlite3_bind_text(st, 4, lote.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(st);
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                fprintf(stderr, "reference INSERT: %s\n", sqlite3_errmsg(db));
+                filas = -1;
+                break;
+            }
+            ++filas;
             sqlite3_reset(st);
         }
     }

@@ -994,6 +994,9 @@ CREATE TABLE V_MV_STOCK (
     Revisado             bit NOT NULL DEFAULT 0
 );
 CREATE INDEX IX_V_MV_STOCK_Cpte ON V_MV_STOCK (TC, IDCOMPROBANTE);
+-- The movements made from a voucher (a purchase order's receptions, looked up by
+-- the voucher picker for each order it lists).
+CREATE INDEX IX_V_MV_STOCK_Origen ON V_MV_STOCK (IdComprobante_Origen, Tc_Origen);
 
 -- Stock motives with the contra account of their stock entry.
 CREATE TABLE V_TA_MOTIVOSTOCK (

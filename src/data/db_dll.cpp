@@ -158,24 +158,6 @@ LoginWindowHook DB_Dll::loginWindowHook() { return loginHook(); }
 
 namespace {
 
-// A four-decimal amount as SQL text: no thousands separators, no trailing zeros,
-// "." as decimal point.
-QString amountText(vb::Currency c)
-{
-    const bool negative = c.scaled < 0;
-    const unsigned long long abs = negative ? 0ULL - static_cast<unsigned long long>(c.scaled)
-                                            : static_cast<unsigned long long>(c.scaled);
-    QString out = QString::number(abs / 10000ULL);
-    QString frac = QStringLiteral("%1").arg(abs % 10000ULL, 4, 10, QLatin1Char('0'));
-    while (frac.endsWith(QLatin1Char('0')))
-        frac.chop(1);
-    if (!frac.isEmpty())
-        out += QLatin1Char('.') + frac;
-    if (negative && out != QLatin1String("0"))
-        out.prepend(QLatin1Char('-'));
-    return out;
-}
-
 bool codeIn(const vb::Variant &code, std::initializer_list<int> codes)
 {
     if (code.isEmpty() || code.isNull() || !vb::IsNumeric(code))
@@ -193,7 +175,7 @@ vb::Variant DB_Dll::SQLValue(const vb::Variant &Valor, const QString &Tipo) cons
 {
     if (Tipo == QLatin1String("@")) {
         const QString text = Valor.isNull() ? QStringLiteral("0") : Valor.toString();
-        return util_.Reemplazar(amountText(util_.ValorMoneda(text)), QStringLiteral(","), QStringLiteral("."));
+        return ImporteSQL(util_.ValorMoneda(text));
     }
     if (Valor.isNull())
         return QStringLiteral("NULL");

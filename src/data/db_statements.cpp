@@ -235,7 +235,7 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS, cons
                   abrirRecordando(*LRCS, query, Conexionactiva ? Conexionactiva : cnn(), int(CursorType),
                                   int(LockType), Options);
               },
-              [&] { ui::DoEvents(); }},
+              [&] { ui::DoEventsOnTime(); }},
              handler);
 }
 

@@ -2,6 +2,8 @@
 // The one quoting rule of the program's SQL: a text enters a statement as a
 // literal between apostrophes, each apostrophe inside it doubled, so that no
 // text can end the literal and change what the statement does.
+#include "platform/runtime/variant.h"
+
 #include <QString>
 
 namespace data {
@@ -10,5 +12,8 @@ namespace data {
 QString LiteralSQL(const QString &texto);
 // The inside of such a literal: the text with every apostrophe doubled.
 QString ApostrofesDoblados(const QString &texto);
+// A four-decimal amount as it enters a statement: no thousands separators, no
+// trailing zeros, "." as decimal point ("1234.5", "-0.25", "0").
+QString ImporteSQL(vb::Currency importe);
 
 } // namespace data

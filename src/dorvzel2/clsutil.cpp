@@ -26,6 +26,17 @@ bool isDigits(const QString &t)
 // Reads a number by the regional settings; nothing for blank or non-numeric text.
 std::optional<vb::Variant> numberIn(const QString &t)
 {
+    // Plain digits (a sign before them at most) read the same under every
+    // regional setting: most cells of a grid hold such numbers or nothing.
+    if (t.size() <= 15) {
+        qsizetype i = !t.isEmpty() && t[0] == QLatin1Char('-') ? 1 : 0;
+        const qsizetype desde = i;
+        long long valor = 0;
+        while (i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9')
+            valor = valor * 10 + (t[i++].unicode() - '0');
+        if (i == t.size() && i > desde)
+            return vb::Variant(desde ? -valor : valor);
+    }
     const QString trimmed = t.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;

@@ -83,7 +83,14 @@ void Frm_Orbeliaoc::EditKeyCode(ui::FlexGrid *grid, CajaTexto *editor, int keyCo
     (void)shift;
     std::vector<vb::Step> pasos;
     const auto enfocar = [grid] { grid->setFocus(); };
-    const auto pendientes = [] { ui::DoEvents(); };
+    // A key the clerk types lets everything pending run; the fill-down's own
+    // Enter on every row lets the window have its turn once a frame.
+    const auto pendientes = [this] {
+        if (completando_)
+            ui::DoEventsOnTime();
+        else
+            ui::DoEvents();
+    };
     switch (keyCode) {
     case ui::vbKeyReturn:
         pasos = {enfocar, pendientes, [grid] {

@@ -197,7 +197,7 @@ void Frm_Orbeliaoc::CmdCompletar_Click()
                           .step([&] { g->setCol(col); })
                           .step([&] { TxtEdit->setText(valor); })
                           .step([&] { TxtEdit_KeyDown(ui::vbKeyReturn, 0); })
-                          .step([] { ui::DoEvents(); })
+                          .step([] { ui::DoEventsOnTime(); })
                           .run();
         if (r != 0 || ultimaGrabacion_ == Grabacion::Abandonada)
             break;

@@ -66,7 +66,7 @@ QString codigo(const QString &t, int ancho) { return util().FormatoCodigo(t, anc
 QString texto(const QString &t) { return data::LiteralSQL(t); }
 bool blanco(const QString &t) { return vb::Trim(t).isEmpty(); }
 bool esMarca(const QString &t) { return vb::sameText(vb::Trim(t), QStringLiteral("ELDELGRID")); }
-void ceder() { ui::services().DoEvents(); }
+void ceder() { ui::DoEventsOnTime(); }
 
 const QString kAvisoOperador = QStringLiteral("Aviso al operador");
 

@@ -34,6 +34,8 @@ const dorvzel2::ClsUtil &util() { return dorvzel2::gUtil(); }
 QString codigo(const QString &t, int ancho) { return util().FormatoCodigo(t, ancho); }
 QString texto(const QString &t) { return data::LiteralSQL(t); }
 QString numero(const vb::Variant &v) { return data::gDB().SQLValue(v, QStringLiteral("@")).toString(); }
+// An amount goes into the statement as it is, without the round trip through text.
+QString numero(vb::Currency c) { return data::ImporteSQL(c); }
 QString sinApostrofes(const QString &t) { return util().QuitarCaracteres(t, QStringLiteral("'")); }
 bool esMarcaNull(const QString &t) { return vb::sameText(vb::Trim(t), QStringLiteral("NULL")); }
 const QString kNull = QStringLiteral("NULL");
@@ -114,7 +116,7 @@ public:
 
 private:
     // The posting keeps the window answering while it builds its rows.
-    static void ceder() { ui::services().DoEvents(); }
+    static void ceder() { ui::DoEventsOnTime(); }
     QString celda(int col) const { return g_.TextMatrix(it_.fila, col); }
     void campo(const char *nombre, const QString &literal)
     {

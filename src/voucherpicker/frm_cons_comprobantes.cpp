@@ -379,9 +379,9 @@ void FrmConsComprobantes::llenar()
     pasos.push_back([&] { db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });
     pasos.push_back([&] { vacio = rs->BOF() && rs->EOF(); });
     pasos.push_back([&] {
-        // After each row the window takes the user's keys and clicks; the rows
-        // read join the list a few times a second, so that it lays itself out
-        // and repaints then, not once a row.
+        // While the rows are read the window takes the user's keys and clicks
+        // once a frame; the rows read join the list a few times a second, so
+        // that it lays itself out and repaints then, not once a row.
         QElapsedTimer mostrado;
         mostrado.start();
         const auto alFinal = qScopeGuard([this] { volcarFilas(); });
@@ -393,7 +393,7 @@ void FrmConsComprobantes::llenar()
                 volcarFilas();
                 mostrado.restart();
             }
-            ui::services().DoEvents();
+            ui::DoEventsOnTime();
         }
     });
     vb::runSteps(pasos, manejador(QStringLiteral("ConsultarCptes")));

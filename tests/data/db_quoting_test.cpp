@@ -4,6 +4,9 @@
 #include "data/literal_sql.h"
 #include "platform/runtime/regional.h"
 
+#include <cstdint>
+#include <limits>
+
 using data::DB_Dll;
 
 TEST_F(DataTest, SqlValueWritesLiterals)
@@ -136,4 +139,31 @@ TEST(LiteralSQL, AnyTextComesBackFromTheEngineAsItWentIn)
         EXPECT_EQ(rs->fields().Item(0).Value().toString(), text);
     }
     EXPECT_EQ(data::LiteralSQL(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+}
+
+// An amount written straight into a statement reads as the one that went through
+// its regional text: the posting builds its rows' numbers without the round trip.
+TEST_F(DataTest, AnAmountEntersAStatementAsItsRegionalTextWould)
+{
+    std::vector<std::int64_t> scaled = {0, 1, -1, 5, 50, 500, 5000, 10000, -10000, 12345, 12345678, -123456,
+                                        100000000, 922337203685477LL, -922337203685477LL,
+                                        std::numeric_limits<std::int64_t>::max(),
+                                        std::numeric_limits<std::int64_t>::min() + 1};
+    std::uint64_t x = 88172645463325252ULL;   // a fixed sweep of amounts of every size
+    for (int i = 0; i < 2000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        scaled.push_back(std::int64_t(x % 2000000000000000ULL) - 1000000000000000LL >> (i % 40));
+    }
+    DB_Dll db;
+    for (const vb::RegionalSettings &w : {vb::RegionalSettings::englishUS(), vb::RegionalSettings::spanishArgentina()}) {
+        const vb::RegionalGuard regional(w);
+        for (const std::int64_t s : scaled) {
+            const vb::Currency c = vb::Currency::fromScaled(s);
+            EXPECT_EQ(ImporteSQL(c), db.SQLValue(vb::Variant(c), QStringLiteral("@")).toString()) << s;
+        }
+    }
+    EXPECT_EQ(ImporteSQL(vb::Currency::fromScaled(-500)), QStringLiteral("-0.05"));
+    EXPECT_EQ(ImporteSQL(vb::Currency::fromScaled(12340000)), QStringLiteral("1234"));
 }

@@ -2,6 +2,7 @@
 #include "platform/runtime/regional.h"
 #include "platform/ui/scripted_ui.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using dorvzel2::ClsUtil;
@@ -165,4 +166,29 @@ TEST(ClsUtil, ElegirFechaWritesTheShortDate)
     EXPECT_EQ(script.records().last().text, QStringLiteral("2024-01-10")); // started from the text's date
     EXPECT_FALSE(u.ElegirFecha(t)); // cancelled: unchanged
     EXPECT_EQ(t, QStringLiteral("05/03/2024"));
+}
+
+// Plain digits are read without the regional reader, and every text reads as that
+// reader does: the same amount, double and whole number under both workstations.
+TEST(ClsUtil, PlainDigitsReadAsTheRegionalReaderReadsThem)
+{
+    const QStringList texts = {QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("-7"), QStringLiteral("0012"),
+                               QStringLiteral("123456789012345"), QStringLiteral("-123456789012345"),
+                               QStringLiteral("1234567890123456"), QStringLiteral(" 5 "), QStringLiteral("-"),
+                               QStringLiteral("--5"), QStringLiteral("5-"), QStringLiteral("+5"), QString(),
+                               QStringLiteral("1.234"), QStringLiteral("2,5"), QStringLiteral("-0"),
+                               QStringLiteral("٣"), QStringLiteral("12a")};
+    ClsUtil u;
+    for (const vb::RegionalSettings &w : {vb::RegionalSettings::englishUS(), vb::RegionalSettings::spanishArgentina()}) {
+        const vb::RegionalGuard regional(w);
+        for (const QString &t : texts) {
+            SCOPED_TRACE(t.toStdString());
+            const vb::Variant v(t.trimmed());
+            const bool numero = !t.trimmed().isEmpty() && vb::IsNumeric(v);
+            EXPECT_EQ(u.ValorMoneda(t), numero ? vb::CCur(v) : vb::Currency{});
+            EXPECT_EQ(u.ValorDoble(t), numero ? vb::CDbl(v) : 0.0);
+            if (!numero || std::abs(vb::CDbl(v)) < 2e9)
+                EXPECT_EQ(u.ValorEntero(t), numero ? vb::CLng(v) : 0);
+        }
+    }
 }

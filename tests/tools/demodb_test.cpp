@@ -169,6 +169,25 @@ TEST_F(DemoDbTest, TextColumnsCompareAsSqlServer)
     }
 }
 
+// The picker looks up each purchase order's receptions by their origin: an
+// index finds them, whatever the letter case of the names in the statement.
+TEST_F(DemoDbTest, MovementsAreFoundByTheVoucherTheyCameFrom)
+{
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db_.get(),
+                                 "EXPLAIN QUERY PLAN SELECT idcomprobante FROM v_mv_stock WHERE TC = 'IR' AND "
+                                 "TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = '000100000001X'",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db_.get());
+    QString plan;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        plan += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3))) + QLatin1Char(' ');
+    sqlite3_finalize(stmt);
+    EXPECT_TRUE(plan.contains(QLatin1String("USING INDEX")) && plan.contains(QLatin1String("IDCOMPROBANTE_ORIGEN"), Qt::CaseInsensitive))
+        << plan.toStdString();
+}
+
 TEST_F(DemoDbTest, DeclaredTypesAreThoseTheDataLayerReads)
 {
     struct Case { const char *table; const char *column; const char *type; };

@@ -243,9 +243,16 @@ bool stepsCompile(Backend &backend, const std::vector<tsql::Step> &steps, std::v
 // As SQL Server compiles a whole batch before it runs any of it, a statement with a
 // syntax error runs nothing of its batch: a text that ended a statement early
 // cannot get the statements after it run. One statement fails on its own anyway.
-bool batchCompiles(Backend &backend, const std::vector<tsql::Step> &steps, std::vector<Error> &errs)
+// A kept translation that compiled once compiles again (a syntax error does not
+// depend on the tables), so it is checked once.
+bool batchCompiles(Backend &backend, const tsql::Script &script, std::vector<Error> &errs)
 {
-    return statementsIn(steps) < 2 || stepsCompile(backend, steps, errs);
+    if (script.compiled)
+        return true;
+    if (statementsIn(script.steps) >= 2 && !stepsCompile(backend, script.steps, errs))
+        return false;
+    script.compiled = true;
+    return true;
 }
 
 // The family database's stored procedures, for engines that have none. sp1_getCfg
@@ -595,7 +602,7 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         if (adapter->schemaFailed(out.errs))
             return;
         if (shaped) {
-            if (!batchCompiles(*backend, shaped->steps, out.errs))
+            if (!batchCompiles(*backend, *shaped, out.errs))
                 return;
             ScriptRunner runner{*backend, out, false, values.get(), {}};
             runner.steps(shaped->steps);
@@ -609,7 +616,7 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
         return;
     }
-    if (!batchCompiles(*backend, script->steps, out.errs))
+    if (!batchCompiles(*backend, *script, out.errs))
         return;
     ScriptRunner runner{*backend, out, wantRowid, nullptr, [&](const QString &statement) {
                             if (statement.isEmpty()) {

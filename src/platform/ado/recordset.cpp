@@ -573,6 +573,17 @@ int Fields::indexOf(const QString &name) const
     const Recordset::Data &d = rs_->data();
     if (d.state != adStateOpen)
         return -1;
+    // A few fields are searched in place, any letter case, the first of a name
+    // winning as in the index; more are indexed by their lower-case names.
+    constexpr int kSearchedInPlace = 24;
+    if (d.fieldCount() <= kSearchedInPlace) {
+        for (int i = 0; i < d.fieldCount(); ++i) {
+            const QString &field = d.info(i).name;
+            if (field.size() == name.size() && field.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
     if (!d.namesIndexed) {
         for (int i = 0; i < d.fieldCount(); ++i) {
             const QString key = d.info(i).name.toLower();

@@ -54,6 +54,7 @@ struct Script {
     std::vector<Step> steps;
     QString error;               // not empty: the text could not be translated (says why)
     bool changesSchema = false;  // CREATE, ALTER or DROP: what was learnt of the schema is stale
+    mutable bool compiled = false;  // the engine compiled its statements once (see the connection)
     bool ok() const { return error.isEmpty(); }
 };
 

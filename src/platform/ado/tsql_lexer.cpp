@@ -1,5 +1,7 @@
 #include "platform/ado/tsql_lexer.h"
 
+#include <array>
+
 namespace ado::tsql {
 
 bool Token::isWord(const char *upperName) const
@@ -14,14 +16,52 @@ bool Token::hasLineBreak() const
 
 namespace {
 
+// Statements are mostly ASCII: its characters are told apart without the
+// Unicode tables, any other character by them.
+bool isAsciiLetter(char16_t u) { return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z'); }
+bool isAsciiDigit(char16_t u) { return u >= '0' && u <= '9'; }
+
 bool isWordStart(QChar c)
 {
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#');
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return isAsciiLetter(u) || u == '_' || u == '#';
+    return c.isLetter();
 }
 
 bool isWordChar(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('$');
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return isAsciiLetter(u) || isAsciiDigit(u) || u == '_' || u == '#' || u == '$';
+    return c.isLetterOrNumber();
+}
+
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return u == ' ' || (u >= '\t' && u <= '\r');
+    return c.isSpace();
+}
+
+bool isDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 128 ? isAsciiDigit(u) : c.isDigit();
+}
+
+// The texts of one-character ASCII tokens (a blank, a comma, a parenthesis, an
+// operator), made once and shared by every token that has them.
+const QString &oneCharacter(char16_t u)
+{
+    static const std::array<QString, 128> texts = [] {
+        std::array<QString, 128> t;
+        for (char16_t c = 0; c < 128; ++c)
+            t[c] = QString(QChar(c));
+        return t;
+    }();
+    return texts[u];
 }
 
 class Lexer {
@@ -31,11 +71,18 @@ public:
     LexResult run()
     {
         LexResult r;
+        std::vector<Token> tokens;
+        tokens.reserve(size_t(s_.size() / 4 + 4));
         while (i_ < s_.size() && r.error.isEmpty()) {
             const int start = i_;
             const Token::Kind k = next(r.error);
-            r.tokens.push_back(Token{k, s_.mid(start, i_ - start), start});
+            const char16_t first = s_[start].unicode();
+            if (i_ - start == 1 && first < 128)
+                tokens.push_back(Token{k, oneCharacter(first), start});
+            else
+                tokens.push_back(Token{k, s_.mid(start, i_ - start), start});
         }
+        r.tokens = Tokens(std::move(tokens));
         return r;
     }
 
@@ -60,8 +107,8 @@ private:
     {
         const QChar c = s_[i_];
         const QChar n = at(i_ + 1);
-        if (c.isSpace()) {
-            while (i_ < s_.size() && s_[i_].isSpace())
+        if (isBlank(c)) {
+            while (i_ < s_.size() && isBlank(s_[i_]))
                 ++i_;
             return Token::Space;
         }
@@ -96,7 +143,7 @@ private:
                 error = QStringLiteral("unterminated quoted name");
             return Token::Quoted;
         }
-        if (c.isDigit() || (c == QLatin1Char('.') && n.isDigit()))
+        if (isDigit(c) || (c == QLatin1Char('.') && isDigit(n)))
             return number();
         if (c == QLatin1Char('@')) {
             ++i_;
@@ -162,11 +209,11 @@ private:
                 ++i_;
             return Token::Number;
         }
-        while (i_ < s_.size() && s_[i_].isDigit())
+        while (i_ < s_.size() && isDigit(s_[i_]))
             ++i_;
         if (at(i_) == QLatin1Char('.')) {
             ++i_;
-            while (i_ < s_.size() && s_[i_].isDigit())
+            while (i_ < s_.size() && isDigit(s_[i_]))
                 ++i_;
         }
         if ((at(i_) == QLatin1Char('e') || at(i_) == QLatin1Char('E'))
@@ -193,7 +240,24 @@ QString undouble(const QString &body, QChar q)
 
 LexResult lex(const QString &text)
 {
-    return Lexer(text).run();
+    // The layers a statement passes through each read it on its tokens, one
+    // after the other: the last few texts read are kept with their tokens.
+    struct Kept {
+        QString text;
+        LexResult result;
+    };
+    thread_local std::array<Kept, 4> kept;
+    thread_local size_t next = 0;
+    for (const Kept &k : kept) {
+        if (k.text.size() == text.size() && !k.result.tokens.empty() && k.text == text)
+            return k.result;
+    }
+    LexResult r = Lexer(text).run();
+    Kept &slot = kept[next];
+    next = (next + 1) % kept.size();
+    slot.text = text;
+    slot.result = r;
+    return r;
 }
 
 QString stringValue(const Token &t)

@@ -3,6 +3,7 @@
 // joining the token texts gives the input back; rewrites work on tokens and never
 // look inside string literals, quoted names or comments.
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace ado::tsql {
@@ -38,8 +39,33 @@ struct Token {
     QString upper() const { return text.toUpper(); }
 };
 
+// The tokens of one text, read-only and shared by every copy: a text read a
+// moment ago is handed out again without copying its tokens.
+class Tokens {
+public:
+    Tokens() = default;
+    explicit Tokens(std::vector<Token> tokens) : d_(std::make_shared<const std::vector<Token>>(std::move(tokens))) {}
+    const std::vector<Token> &all() const { return d_ ? *d_ : none(); }
+    operator const std::vector<Token> &() const { return all(); }
+    size_t size() const { return all().size(); }
+    bool empty() const { return all().empty(); }
+    const Token &operator[](size_t i) const { return all()[i]; }
+    const Token &front() const { return all().front(); }
+    const Token &back() const { return all().back(); }
+    std::vector<Token>::const_iterator begin() const { return all().begin(); }
+    std::vector<Token>::const_iterator end() const { return all().end(); }
+
+private:
+    static const std::vector<Token> &none()
+    {
+        static const std::vector<Token> empty;
+        return empty;
+    }
+    std::shared_ptr<const std::vector<Token>> d_;
+};
+
 struct LexResult {
-    std::vector<Token> tokens;
+    Tokens tokens;
     QString error;                // an unterminated literal, quoted name or comment
 };
 

@@ -217,6 +217,15 @@ void setServices(UiServices *s) { currentServices() = s; }
 ScopedServices::ScopedServices(UiServices &s) : previous_(currentServices()) { setServices(&s); }
 ScopedServices::~ScopedServices() { setServices(previous_); }
 
+void DoEventsOnTime()
+{
+    static QElapsedTimer last;
+    if (last.isValid() && last.elapsed() < kFrameMs)
+        return;
+    services().DoEvents();
+    last.start();
+}
+
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 

@@ -260,4 +260,12 @@ inline int MsgBox(const QString &prompt, int buttons = 0, const QString &title =
 }
 inline void DoEvents() { services().DoEvents(); }
 
+// A loop's yield that lets the window have its turn as often as a screen shows a
+// frame: it yields when a frame's time (kFrameMs) has passed since the last yield
+// made through it, else returns at once. A loop that yields on every row or item
+// (a posting, a list filling, a fill-down) gives the user's keys, clicks and the
+// repaint the same turns at a fraction of the cost.
+constexpr int kFrameMs = 16;
+void DoEventsOnTime();
+
 } // namespace ui

@@ -378,4 +378,51 @@ TEST(Lexer, TokensGiveTheTextBack)
     EXPECT_EQ(r.tokens[13].kind, ado::tsql::Token::Comment);
 }
 
+
+// A text read again, after others, gives the tokens of its first reading; letters,
+// digits and blanks beyond ASCII are told apart as in ASCII.
+TEST(Lexer, ATextReadAgainGivesTheSameTokens)
+{
+    using ado::tsql::Token;
+    const QStringList texts = {
+        QStringLiteral("SELECT Ñandú, año FROM T WHERE x = '١٢' AND y =\u00A01"),
+        QStringLiteral("SELECT ١٢ + 3.5e2, $x, #t, @v\tFROM\r\n[a]"),
+        QStringLiteral("INSERT INTO T (A) VALUES ('it''s', N'ñ', 0x1F, .5)"),
+        QString(),
+        QStringLiteral("'sin cerrar"),
+    };
+    struct Expected {
+        Token::Kind kind;
+        const char16_t *text;
+    };
+    const std::vector<Expected> first = {{Token::Word, u"SELECT"}, {Token::Space, u" "},
+                                         {Token::Word, u"Ñandú"},  {Token::Comma, u","},
+                                         {Token::Space, u" "},     {Token::Word, u"año"}};
+    const auto read = [](const QString &t) {
+        QStringList out;
+        const ado::tsql::LexResult r = ado::tsql::lex(t);
+        for (const Token &k : r.tokens)
+            out << QString::number(k.kind) + QLatin1Char(':') + QString::number(k.pos) + QLatin1Char(':') + k.text;
+        return out << r.error;
+    };
+    std::vector<QStringList> firstReading;
+    for (const QString &t : texts)
+        firstReading.push_back(read(t));
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = texts.size(); i-- > 0;)
+            EXPECT_EQ(read(texts[int(i)]), firstReading[i]) << texts[int(i)].toStdString();
+
+    const ado::tsql::LexResult r = ado::tsql::lex(texts[0]);
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(r.tokens[i].kind, first[i].kind) << i;
+        EXPECT_EQ(r.tokens[i].text, QString::fromUtf16(first[i].text)) << i;
+    }
+    // The no-break space is a blank, the Arabic-Indic digits a number.
+    EXPECT_EQ(r.tokens[r.tokens.size() - 2].kind, Token::Space);
+    const ado::tsql::LexResult digits = ado::tsql::lex(texts[1]);
+    EXPECT_EQ(digits.tokens[2].kind, Token::Number);
+    EXPECT_EQ(digits.tokens[2].text, QStringLiteral("١٢"));
+    EXPECT_FALSE(ado::tsql::lex(texts[4]).error.isEmpty());
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <QVBoxLayout>
@@ -537,4 +538,29 @@ TEST(ButtonKeys, EnterOnAFocusedButtonPressesIt)
     EXPECT_EQ(clicks, 3);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(clicks, 3);
+}
+
+// A loop's yield made once a frame: the first call after a frame yields, calls
+// in a tight loop do not.
+TEST(DoEventsOnTime, YieldsOnceAFrameAtMost)
+{
+    struct Counting : ui::ScriptedUi {
+        int yields = 0;
+        void DoEvents() override
+        {
+            ++yields;
+            ScriptedUi::DoEvents();
+        }
+    } counting;
+    ui::ScopedServices services(counting);
+    QThread::msleep(ui::kFrameMs + 5);
+    ui::DoEventsOnTime();
+    EXPECT_EQ(counting.yields, 1);
+    for (int i = 0; i < 10000; ++i)
+        ui::DoEventsOnTime();
+    EXPECT_LE(counting.yields, 5);   // a loaded machine may stall the loop a frame or two
+    QThread::msleep(ui::kFrameMs + 5);
+    const int before = counting.yields;
+    ui::DoEventsOnTime();
+    EXPECT_EQ(counting.yields, before + 1);
 }
