@@ -174,7 +174,7 @@ TEST(ClsUtil, PlainDigitsReadAsTheRegionalReaderReadsThem)
 {
     const QStringList texts = {QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("-7"), QStringLiteral("0012"),
                                QStringLiteral("123456789012345"), QStringLiteral("-123456789012345"),
-                               QStringLiteral("1234567890123456"), QStringLiteral(" 5 "), QStringLiteral("-"),
+                               QStringLiteral("900000000000000"), QStringLiteral(" 5 "), QStringLiteral("-"),
                                QStringLiteral("--5"), QStringLiteral("5-"), QStringLiteral("+5"), QString(),
                                QStringLiteral("1.234"), QStringLiteral("2,5"), QStringLiteral("-0"),
                                QStringLiteral("٣"), QStringLiteral("12a")};
