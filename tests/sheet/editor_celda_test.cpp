@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace {
 
@@ -301,18 +302,26 @@ TEST_F(EditorTest, RepetirReadsTheDepositOnceUntilAWriteForgetsIt)
     EXPECT_EQ(lecturasDeposito(), 1);
 
     // The deposit deleted through the data objects after the second row: the
-    // third row reads it again and is refused.
+    // third row reads it again and is refused. The fill-down lets the window
+    // have its turn once a frame: each row here takes a frame, as a slow
+    // server's would, so that the window has it after every row.
     irA(w, 5, 6);
     g->setTextMatrix(5, 6, QStringLiteral("   4"));
     g->setRowSel(7);
     trace.clear();
     scripted.clearRecords();
+    ado::setStatementTrace([&](const QString &st) {
+        trace << st;
+        if (st.startsWith(QLatin1String("UPDATE ")))
+            QThread::msleep(ui::kFrameMs + 4);
+    });
     scripted.alCeder = [&] {
         if (updates().size() == 2 && lecturasDeposito() == 1)
             data::gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM V_TA_DEPOSITO WHERE IdDeposito = '   4'"));
     };
     w.botonRepetir()->click();
     scripted.alCeder = {};
+    ado::setStatementTrace([this](const QString &st) { trace << st; });
     EXPECT_EQ(updates().size(), 2);
     EXPECT_EQ(lecturasDeposito(), 3);   // the first read, the DELETE, the read again
     ASSERT_EQ(boxes().size(), 1);
