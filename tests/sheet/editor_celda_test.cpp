@@ -216,11 +216,14 @@ TEST_F(EditorTest, RepetirWritesExactlyTheSelectedOrdersYieldingBetweenRows)
     }
     const QStringList grilla = column(w, 6);
     const auto antes = ordenes();
-    // Every UPDATE and every yield, in order.
+    // Every UPDATE and every yield, in order. The window has its turn once a
+    // frame: each UPDATE here takes a frame, as a slow server's would.
     QStringList pasos;
     ado::setStatementTrace([&](const QString &s) {
-        if (s.startsWith(QLatin1String("UPDATE ")))
+        if (s.startsWith(QLatin1String("UPDATE "))) {
             pasos << s;
+            QThread::msleep(ui::kFrameMs + 4);
+        }
     });
     scripted.alCeder = [&] { pasos << QStringLiteral("<DoEvents>"); };
     scripted.clearRecords();
@@ -237,7 +240,8 @@ TEST_F(EditorTest, RepetirWritesExactlyTheSelectedOrdersYieldingBetweenRows)
     EXPECT_EQ(cambiadas(antes, despues), QStringList(esperadas.mid(1)));   // row 4 already held it
     for (const QString &k : esperadas)
         EXPECT_EQ(despues.value(k), conDeposito(antes.value(k), QStringLiteral("   4"))) << k.toStdString();
-    // One UPDATE per row, each followed by a yield before the next row.
+    // One UPDATE per row, each followed by a yield before the next row (a frame
+    // has passed).
     const QStringList soloUpdates = pasos.filter(QRegularExpression(QStringLiteral("^UPDATE ")));
     ASSERT_EQ(soloUpdates.size(), 3);
     for (int i = 0; i < 3; ++i) {
