@@ -84,6 +84,19 @@ protected:
                 + lit(key.toUpper()) + QStringLiteral(", ") + lit(*value) + QStringLiteral(", 0)"));
     }
 
+    // The settings and tables of a stock posting: VAT 21 %, deposit 1, stock
+    // motive 3, and none of the demo's movements, voucher types, inputs,
+    // equivalences, lots, entries or numbers.
+    void baseDePosteo()
+    {
+        setting(QStringLiteral("PIVA"), QStringLiteral("21"));
+        setting(QStringLiteral("DepositoDefault"), QStringLiteral("1"));
+        setting(QStringLiteral("MotivoStockDefault"), QStringLiteral("3"));
+        for (const char *t : {"V_MV_STOCK", "V_TA_CPTE", "V_MA_INSUMOS", "S_TA_EQUIV", "STK_SERIES_Y_LOTES",
+                              "MV_ASIENTOS", "TA_NUMERACION_SIN_TALONARIO"})
+            sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    }
+
     // A voucher type of a system (its code in the stored 4-character form).
     void voucherType(const QString &tc, const QString &sistema)
     {

@@ -80,14 +80,9 @@ protected:
     void SetUp() override
     {
         VoucherTest::SetUp();
-        setting(QStringLiteral("PIVA"), QStringLiteral("21"));
-        setting(QStringLiteral("DepositoDefault"), QStringLiteral("1"));
-        setting(QStringLiteral("MotivoStockDefault"), QStringLiteral("3"));
+        baseDePosteo();
         setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
         setting(QStringLiteral("AsignacionAutomaticaDeLoteING"), QStringLiteral("SI"));
-        for (const char *t : {"V_MV_STOCK", "V_TA_CPTE", "V_MA_INSUMOS", "S_TA_EQUIV", "STK_SERIES_Y_LOTES",
-                              "MV_ASIENTOS", "TA_NUMERACION_SIN_TALONARIO"})
-            sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
         sql(QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('P1', 'C1', 'C2')"));
         sql(QStringLiteral(
             "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, Costo, cuentacontableC, CuentaProveedor) "
