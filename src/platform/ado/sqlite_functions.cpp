@@ -380,12 +380,6 @@ QDateTime timePart(const QDate &date, const QRegularExpressionMatch &m, int firs
     return makeDateTime(date.year(), date.month(), date.day(), hour, mi, s, msFromFraction(m.captured(first + 3)));
 }
 
-QDateTime dateFromNumber(double days)
-{
-    const QDateTime base(QDate(1900, 1, 1), QTime(0, 0));
-    return base.addMSecs(qint64(std::llround(days * 86400000.0)));
-}
-
 QDateTime valueDateTime(sqlite3_value *v, int style = 0)
 {
     const int type = sqlite3_value_type(v);
@@ -1025,6 +1019,12 @@ QDateTime parseSqlDateTime(const QString &input, DateOrder order)
         return d.isValid() ? timePart(d, m, 4) : QDateTime();
     }
     return {};
+}
+
+QDateTime dateFromNumber(double days)
+{
+    const QDateTime base(QDate(1900, 1, 1), QTime(0, 0));
+    return base.addMSecs(qint64(std::llround(days * 86400000.0)));
 }
 
 QString formatSqlDateTime(const QDateTime &dt)

@@ -32,6 +32,10 @@ QString dateOutOfRangeMessage();          // 242: a date form, but no such day
 // 245 (int) or 8114 (numeric, float): the text is no number of that type.
 QString numberConversionMessage(const QString &text, const QString &type);
 
+// The date a number stands for where it meets a date: that many days after
+// 1 January 1900 (day 0), a fraction being the time of day.
+QDateTime dateFromNumber(double days);
+
 // The stored form of a date and time: 'yyyy-mm-dd hh:mm:ss', '.fff' added when the
 // milliseconds are not zero.
 QString formatSqlDateTime(const QDateTime &dt);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace ado::tsql {
 
@@ -636,10 +637,22 @@ void collectTables(const Seq &s, Scope &scope, SchemaSource *schema)
     }
 }
 
-enum class Ty { Unknown, Text, Number, Date, TextLiteral, NumberLiteral };
+// Parameter: a command's bound value, whose type is known only when it runs.
+enum class Ty { Unknown, Text, Number, Date, TextLiteral, NumberLiteral, Parameter };
 
 bool texty(Ty t) { return t == Ty::Text || t == Ty::TextLiteral; }
 bool numeric(Ty t) { return t == Ty::Number || t == Ty::NumberLiteral; }
+// A value written in the statement or bound to it, which takes the type of what it meets.
+bool literalLike(Ty t) { return t == Ty::TextLiteral || t == Ty::NumberLiteral || t == Ty::Parameter; }
+
+// A command's bound parameter ("?k", see bindParameters).
+bool isParameterNode(const Node &n) { return isKind(n, Token::Other) && n.tok.text.startsWith(QLatin1Char('?')); }
+
+bool isArithmetic(const Node &n)
+{
+    return isOp(n, "+") || isOp(n, "-") || isOp(n, "*") || isOp(n, "/") || isOp(n, "%") || isOp(n, "&") || isOp(n, "|")
+        || isOp(n, "^");
+}
 
 Ty fromColumn(ColumnType c)
 {
@@ -677,6 +690,24 @@ const QSet<QString> &numberFunctions()
     return f;
 }
 
+// The number functions whose result is an int: a text they meet is read as an int.
+const QSet<QString> &intFunctions()
+{
+    static const QSet<QString> f = {QStringLiteral("LEN"),   QStringLiteral("CHARINDEX"), QStringLiteral("DATEDIFF"),
+                                    QStringLiteral("DATEPART"), QStringLiteral("YEAR"), QStringLiteral("MONTH"),
+                                    QStringLiteral("DAY"),   QStringLiteral("COUNT")};
+    return f;
+}
+
+// What a value is converted to where it meets another: the other side's type, whether
+// that side is a column as stored (whose affinity reads a number text as the engine
+// stores it), and the number type a text becomes there.
+struct Target {
+    Ty ty = Ty::Unknown;
+    bool stored = false;
+    const char *numType = "int";
+};
+
 class Implicit {
 public:
     Implicit(Seq &s, const Scope &scope, const Options &o, bool topUpdate, bool topInsert)
@@ -713,6 +744,10 @@ public:
                 k = orderTerms(nextSig(s_, k));
             else if (isWord(s_[k], "DISTINCT") && wordAt(s_, prevSig(s_, k), "SELECT"))
                 k = distinctItems(k);
+            else if (isWord(s_[k], "CASE"))
+                caseResultsAsDates(k);
+            else if (isWord(s_[k], "IFNULL") || isWord(s_[k], "COALESCE"))
+                argumentsAsDates(k);
         }
     }
 
@@ -734,7 +769,7 @@ private:
         case Token::String: case Token::NString: case Token::Number: case Token::Variable:
             return {k, k};
         case Token::Other:
-            return n.tok.text.endsWith(QLatin1Char(')')) ? Span{k, k} : Span{};
+            return n.tok.text.endsWith(QLatin1Char(')')) || isParameterNode(n) ? Span{k, k} : Span{};
         case Token::Word:
             if (n.tok.isWord("CASE")) {
                 int depth = 0;
@@ -794,7 +829,7 @@ private:
             }
             return {e, e};
         }
-        if (isKind(n, Token::String) || isKind(n, Token::NString) || isKind(n, Token::Variable)
+        if (isKind(n, Token::String) || isKind(n, Token::NString) || isKind(n, Token::Variable) || isParameterNode(n)
             || (isKind(n, Token::Other) && n.tok.text.endsWith(QLatin1Char(')'))))
             return {e, e};
         if (isNameNode(n) && !isKeyword(n)) {
@@ -826,9 +861,13 @@ private:
                 return Ty::TextLiteral;
             if (isKind(n, Token::Number))
                 return Ty::NumberLiteral;
+            if (isParameterNode(n))
+                return Ty::Parameter;
             if (n.group)
                 return typeOfSeq(n.kids);
         }
+        if (isWord(n, "CASE"))
+            return caseType(sp);
         if (isOp(n, "-") || isOp(n, "+"))
             return Ty::NumberLiteral;
         if (isNameNode(n) && sp.to > sp.from && s_[sp.to].group)
@@ -878,12 +917,117 @@ private:
             const ColumnType c = columnTypeOf(type);
             return fromColumn(c);
         }
+        if (name == QLatin1String("COALESCE") && anyDate(args))
+            return Ty::Date;
         if (name == QLatin1String("IFNULL") || name == QLatin1String("COALESCE") || name == QLatin1String("MAX")
             || name == QLatin1String("MIN")) {
             const Ty t = typeOfSeq(splitCommas(args)[0]);
-            return t == Ty::TextLiteral ? Ty::Text : t == Ty::NumberLiteral ? Ty::Number : t;
+            return t == Ty::TextLiteral ? Ty::Text : t == Ty::NumberLiteral ? Ty::Number : t == Ty::Parameter ? Ty::Unknown : t;
+        }
+        if (name == QLatin1String("TSQL_ADD") || name == QLatin1String("TSQL_SUB")) {
+            // a date plus or minus a number of days is a date; numbers make a number
+            const std::vector<Seq> parts = splitCommas(args);
+            if (parts.size() != 2)
+                return Ty::Unknown;
+            const Ty a = typeOfSeq(parts[0]), b = typeOfSeq(parts[1]);
+            if ((a == Ty::Date && numeric(b)) || (name == QLatin1String("TSQL_ADD") && numeric(a) && b == Ty::Date))
+                return Ty::Date;
+            return numeric(a) && numeric(b) ? Ty::Number : Ty::Unknown;
         }
         return Ty::Unknown;
+    }
+
+    // COALESCE takes the type of highest precedence among its arguments: a date where
+    // one is a date and the others are dates, literals, parameters or NULL.
+    bool anyDate(const Seq &args) const
+    {
+        bool date = false;
+        for (const Seq &a : splitCommas(args)) {
+            const Ty t = typeOfSeq(a);
+            date = date || t == Ty::Date;
+            if (t != Ty::Date && !literalLike(t) && !nullArgument(a))
+                return false;
+        }
+        return date;
+    }
+
+    static bool nullArgument(const Seq &a)
+    {
+        const Seq t = trimmed(a, 0, int(a.size()) - 1);
+        return t.size() == 1 && isWord(t[0], "NULL");
+    }
+
+    // The results of the CASE spanning sp (each THEN and the ELSE), or nothing when one
+    // of them is more than one operand.
+    std::optional<std::vector<Span>> caseResults(const Span &sp) const
+    {
+        std::vector<Span> results;
+        for (int j = nextSig(s_, sp.from); j >= 0 && j < sp.to; j = nextSig(s_, j)) {
+            if (!isWord(s_[j], "THEN") && !isWord(s_[j], "ELSE")) {
+                if (isWord(s_[j], "CASE")) {
+                    const Span inner = after(j);
+                    if (!inner.valid())
+                        return std::nullopt;
+                    j = inner.to;
+                }
+                continue;
+            }
+            const Span r = after(nextSig(s_, j));
+            const int n = r.valid() ? nextSig(s_, r.to) : -1;
+            if (n < 0 || !(isWord(s_[n], "WHEN") || isWord(s_[n], "ELSE") || isWord(s_[n], "END")))
+                return std::nullopt;
+            results.push_back(r);
+            j = r.to;
+        }
+        return results;
+    }
+
+    // A CASE yields the type of highest precedence among its results: a date beside
+    // literals, parameters and NULL; a number beside numbers. Anything else is left
+    // untyped.
+    Ty caseType(const Span &sp) const
+    {
+        const auto results = caseResults(sp);
+        if (!results)
+            return Ty::Unknown;
+        bool date = false, number = false, text = false;
+        for (const Span &r : *results) {
+            if (r.from == r.to && isWord(s_[r.from], "NULL"))
+                continue;
+            const Ty t = typeOf(r);
+            if (t == Ty::Date)
+                date = true;
+            else if (numeric(t))
+                number = true;
+            else if (t == Ty::TextLiteral || t == Ty::Parameter)
+                text = true;
+            else
+                return Ty::Unknown;
+        }
+        return date ? Ty::Date : number && !text ? Ty::Number : Ty::Unknown;
+    }
+
+    // The side spanning sp as a target of the other side's conversion.
+    Target targetOf(const Span &sp, Ty ty) const
+    {
+        Target t{ty, false, "int"};
+        if (ty == Ty::NumberLiteral) {
+            t.numType = numberTypeOf(sp);
+        } else if (ty == Ty::Number) {
+            const bool function = sp.to > sp.from && s_[sp.to].group;
+            t.stored = !function && isNameNode(s_[sp.from]) && !isWord(s_[sp.from], "CASE") && standsAlone(sp);
+            if (!function || !intFunctions().contains(s_[sp.from].tok.upper()))
+                t.numType = "float";
+        }
+        return t;
+    }
+
+    // No arithmetic operator joins the operand spanning sp to its neighbours: it is a
+    // whole side, not a term of a larger expression.
+    bool standsAlone(const Span &sp) const
+    {
+        const int p = prevSig(s_, sp.from), n = nextSig(s_, sp.to);
+        return !(p >= 0 && isArithmetic(s_[p])) && !(n >= 0 && isArithmetic(s_[n]));
     }
 
     // --- rewrites (each returns the change in the number of nodes)
@@ -913,8 +1057,26 @@ private:
             s_[k] = raw(QStringLiteral("tsql_date(%1, '%2')").arg(stringNode(text).tok.text, order()));
     }
 
-    // A text literal that meets a number: SQLite's affinity converts a number text
-    // itself; an empty text is 0 as on SQL Server; any other fails when it runs.
+    // A number literal that meets a date: the date SQL Server reads it as, in the
+    // stored form. A number beyond the dates a datetime holds is left as it is.
+    int numberDate(const Span &sp)
+    {
+        QString text;
+        for (int j = sp.from; j <= sp.to; ++j)
+            if (!trivia(s_[j]))
+                text += s_[j].tok.text;
+        bool ok = false;
+        const double days = text.toDouble(&ok);
+        const QDateTime dt = ok ? dateFromNumber(days) : QDateTime();
+        if (!dt.isValid() || dt.date().year() < 1753 || dt.date().year() > 9999)
+            return 0;
+        s_.erase(s_.begin() + sp.from, s_.begin() + sp.to + 1);
+        s_.insert(s_.begin() + sp.from, stringNode(formatSqlDateTime(dt)));
+        return 1 - (sp.to - sp.from + 1);
+    }
+
+    // A text literal that meets a column of numbers: SQLite's affinity converts a number
+    // text itself; an empty text is 0 as on SQL Server; any other fails when it runs.
     void numberLiteral(int k, const char *type)
     {
         const QString text = stringValue(s_[k].tok).trimmed();
@@ -951,29 +1113,73 @@ private:
 
     bool collatedAt(int k) const { return k >= 0 && k < int(s_.size()) && isWord(s_[k], "COLLATE"); }
 
-    // One side meets the other: `other` is the side a literal or a column of `self`
-    // is converted to. Returns the change in nodes.
-    int convertSide(const Span &self, Ty selfTy, Ty otherTy, const Span &other)
+    // One side meets the other, of a type of higher precedence (a date beats a number
+    // and a text, a number beats a text): `self` becomes a value of that type. A
+    // parameter is converted when the statement runs, as a literal in its place is.
+    // Returns the change in nodes.
+    int convertSide(const Span &self, Ty selfTy, const Target &to)
     {
-        if (!o_.collation && selfTy != Ty::TextLiteral)
-            return 0;
-        if (otherTy == Ty::Date && selfTy == Ty::TextLiteral) {
-            dateLiteral(self.from);
+        if (to.ty == Ty::Date) {
+            if (selfTy == Ty::TextLiteral) {
+                dateLiteral(self.from);
+                return 0;
+            }
+            if (selfTy == Ty::NumberLiteral)
+                return numberDate(self);
+            return o_.collation ? wrap(self, QStringLiteral("tsql_date"), order()) : 0;
+        }
+        if (selfTy == Ty::Text)
+            return o_.collation ? wrap(self, QStringLiteral("tsql_num"), QLatin1String(to.ty == Ty::NumberLiteral ? to.numType : "int")) : 0;
+        if (selfTy == Ty::TextLiteral && to.stored) {
+            numberLiteral(self.from, "int");
             return 0;
         }
-        if (otherTy == Ty::Date && selfTy == Ty::Text)
-            return wrap(self, QStringLiteral("tsql_date"), order());
-        if (numeric(otherTy) && selfTy == Ty::Text)
-            return wrap(self, QStringLiteral("tsql_num"), QLatin1String(otherTy == Ty::NumberLiteral ? numberTypeOf(other) : "int"));
-        if (otherTy == Ty::Number && selfTy == Ty::TextLiteral)
-            numberLiteral(self.from, "int");
-        return 0;
+        return o_.collation ? wrap(self, QStringLiteral("tsql_num"), QLatin1String(to.numType)) : 0;
     }
 
-    bool converts(Ty a, Ty b) const
+    // Whether a value of type `a` is converted where it meets `to` (see convertSide).
+    static bool converts(Ty a, const Target &to)
     {
-        return (b == Ty::Date && (a == Ty::TextLiteral || a == Ty::Text)) || (numeric(b) && a == Ty::Text)
-            || (b == Ty::Number && a == Ty::TextLiteral);
+        if (to.ty == Ty::Date)
+            return a == Ty::Text || a == Ty::Number || literalLike(a);
+        return numeric(to.ty) && (a == Ty::Text || a == Ty::TextLiteral || a == Ty::Parameter);
+    }
+
+    // A CASE whose results make a date: its literal and parameter results are dates.
+    void caseResultsAsDates(int k)
+    {
+        const Span sp = after(k);
+        if (!sp.valid() || caseType(sp) != Ty::Date)
+            return;
+        auto results = *caseResults(sp);
+        for (auto r = results.rbegin(); r != results.rend(); ++r) {
+            const Ty t = typeOf(*r);
+            if (literalLike(t))
+                convertSide(*r, t, Target{Ty::Date});
+        }
+    }
+
+    // ISNULL(date, x) and COALESCE(date, x, ...): a literal or parameter argument is a date.
+    void argumentsAsDates(int k)
+    {
+        const int g = nextSig(s_, k);
+        if (g < 0 || !s_[g].group || functionType(s_[k].tok.upper(), s_[g].kids) != Ty::Date)
+            return;
+        Seq &kids = s_[g].kids;
+        Implicit args(kids, scope_, o_, false, false);
+        std::vector<std::pair<Span, Ty>> found;
+        for (int j = nextSig(kids, -1); j >= 0; j = nextSig(kids, j)) {
+            const Span a = args.after(j);
+            const int n = a.valid() ? nextSig(kids, a.to) : -1;
+            if (a.valid() && (n < 0 || isKind(kids[n], Token::Comma)) && literalLike(args.typeOf(a)))
+                found.push_back({a, args.typeOf(a)});
+            while (j >= 0 && !isKind(kids[j], Token::Comma))
+                j = nextSig(kids, j);
+            if (j < 0)
+                break;
+        }
+        for (auto f = found.rbegin(); f != found.rend(); ++f)
+            args.convertSide(f->first, f->second, Target{Ty::Date});
     }
 
     int insertAt(int pos)
@@ -990,12 +1196,12 @@ private:
         if (!l.valid() || !r.valid())
             return literalCollation(k);
         const Ty tl = typeOf(l), tr = typeOf(r);
-        if (converts(tr, tl)) {
-            convertSide(r, tr, tl, l);
+        if (converts(tr, targetOf(l, tl))) {
+            convertSide(r, tr, targetOf(l, tl));
             return k;
         }
-        if (converts(tl, tr))
-            return k + convertSide(l, tl, tr, r);
+        if (converts(tl, targetOf(r, tr)))
+            return k + convertSide(l, tl, targetOf(r, tr));
         if (!o_.collation)
             return k;
         if (tr == Ty::TextLiteral && !collatedAt(nextSig(s_, r.to)))
@@ -1045,6 +1251,7 @@ private:
         if (!l.valid() || g < 0 || !s_[g].group)
             return k;
         const Ty tl = typeOf(l);
+        const Target target = targetOf(l, tl);
         bool anyText = texty(tl);
         bool numberItems = false;
         const char *numType = "int";
@@ -1059,18 +1266,18 @@ private:
                 if (!item.valid())
                     break;
                 const Ty ti = list.typeOf(item);
-                if (ti == Ty::TextLiteral && (tl == Ty::Date || tl == Ty::Number))
-                    list.convertSide(item, ti, tl, l);
-                anyText = anyText || texty(ti);
                 if (ti == Ty::NumberLiteral) {
                     numberItems = true;
                     if (QLatin1String(list.numberTypeOf(item)) == QLatin1String("numeric"))
                         numType = "numeric";
                 }
+                anyText = anyText || texty(ti);
                 j = item.to;
+                if (literalLike(ti) && converts(ti, target))
+                    j += list.convertSide(item, ti, target);
             }
         }
-        if (tl == Ty::Text && numberItems && o_.collation)
+        if ((tl == Ty::Text || tl == Ty::TextLiteral || tl == Ty::Parameter) && numberItems && o_.collation)
             return k + wrap(l, QStringLiteral("tsql_num"), QLatin1String(numType));
         if (o_.collation && anyText && tl != Ty::Date && !numeric(tl) && !collatedAt(nextSig(s_, l.to)))
             return k + insertAt(l.to + 1);
@@ -1088,10 +1295,11 @@ private:
         if (!b.valid())
             return k;
         const Ty tl = typeOf(l), ta = typeOf(a), tb = typeOf(b);
-        if (converts(tb, tl))
-            convertSide(b, tb, tl, l);
-        if (converts(ta, tl))
-            convertSide(a, ta, tl, l);
+        const Target target = targetOf(l, tl);
+        if (converts(tb, target))
+            convertSide(b, tb, target);
+        if (converts(ta, target))
+            convertSide(a, ta, target);
         if (tl == Ty::Text && (numeric(ta) || numeric(tb)) && o_.collation)
             return k + wrap(l, QStringLiteral("tsql_num"), QLatin1String(numeric(ta) ? numberTypeOf(a) : numberTypeOf(b)));
         if (o_.collation && (texty(tl) || ta == Ty::TextLiteral || tb == Ty::TextLiteral) && tl != Ty::Date
@@ -1113,9 +1321,12 @@ private:
             if (!value.valid())
                 break;
             const Ty tc = typeOf(col);
-            if (typeOf(value) == Ty::TextLiteral && (tc == Ty::Date || tc == Ty::Number))
-                convertSide(value, Ty::TextLiteral, tc, col);
+            const Ty tv = typeOf(value);
+            const Target target{tc, true, "float"};
             int n = nextSig(s_, value.to);
+            const bool whole = n < 0 || isKind(s_[n], Token::Comma) || isWord(s_[n], "WHERE") || isWord(s_[n], "FROM");
+            if (literalLike(tv) && (whole || tv == Ty::TextLiteral) && converts(tv, target))
+                n = nextSig(s_, value.to + convertSide(value, tv, target));
             // skip the rest of the expression to the next top-level comma
             while (n >= 0 && !isKind(s_[n], Token::Comma) && !isWord(s_[n], "WHERE") && !isWord(s_[n], "FROM"))
                 n = nextSig(s_, n);
@@ -1176,9 +1387,9 @@ private:
                 const int sep = nextSig(items, v.to);
                 const bool whole = sep < 0 || isKind(items[sep], Token::Comma) || isWord(items[sep], "AS")
                     || (selectList && (isWord(items[sep], "FROM") || isNameNode(items[sep])));
-                if (whole && tv == Ty::TextLiteral && (tc == Ty::Date || tc == Ty::Number))
-                    row.convertSide(v, tv, tc, v);
                 j = v.to;
+                if (whole && literalLike(tv) && converts(tv, Target{tc, true, "float"}))
+                    j += row.convertSide(v, tv, Target{tc, true, "float"});
             }
         };
         if (wordAt(s_, k, "VALUES")) {

@@ -107,6 +107,67 @@ TEST_P(CommandTest, ATextTakesItsNamedParametersBound)
     EXPECT_EQ(valores(QStringLiteral("DeshabilitaBusquedaCodigo"), QStringLiteral("DATOS")), QStringList{"SI"});
 }
 
+// A command's parameter is converted as a literal in its place is: a text against
+// a number column or a number-valued function is read as a number, a day-first text
+// or a number against a date column as a date (days after 1 January 1900), in a
+// WHERE, an IN list, a BETWEEN, an UPDATE's SET and an INSERT's VALUES.
+TEST_P(CommandTest, AParameterIsConvertedAsALiteralInItsPlace)
+{
+    cn_->Execute(QStringLiteral("CREATE TABLE TP (C int, F datetime, V varchar(10))\n"
+                                "INSERT INTO TP VALUES (5, '2024-03-05 00:00:00', '0005'), (0, '2024-03-06 00:00:00', 'x'),"
+                                " (12, NULL, '12')"));
+    const auto run = [&](const char *sql, std::vector<vb::Variant> values) {
+        ado::Command cmd;
+        cmd.ActiveConnection = cn_;
+        cmd.CommandText = QString::fromUtf8(sql);
+        const char *names[] = {"@A", "@B"};
+        for (size_t i = 0; i < values.size(); ++i)
+            cmd.Parameters.push_back(ado::Command::CreateParameter(QLatin1String(names[i]),
+                                                                   values[i].isString() ? ado::adVarChar : ado::adVariant,
+                                                                   ado::adParamInput, 50, values[i]));
+        try {
+            QStringList out;
+            for (ado::RecordsetPtr rs = cmd.Execute(); rs->State() == ado::adStateOpen && !rs->EOF(); rs->MoveNext())
+                out << adotest::cellText(rs->fields().Item(0).Value());
+            return out.join(QLatin1Char(','));
+        } catch (const vb::VbError &e) {
+            return QStringLiteral("error %1").arg(e.err().NativeError);
+        }
+    };
+    struct Caso {
+        const char *sql;
+        std::vector<vb::Variant> values;
+        const char *expected;
+    };
+    const Caso casos[] = {
+        {"SELECT C FROM TP WHERE C = @A", {vb::Variant("5")}, "5"},
+        {"SELECT C FROM TP WHERE C = @A", {vb::Variant(" 12 ")}, "12"},
+        {"SELECT C FROM TP WHERE C = @A", {vb::Variant("")}, "0"},
+        {"SELECT C FROM TP WHERE C = @A", {vb::Variant(5)}, "5"},
+        {"SELECT C FROM TP WHERE C IN (@A, @B) ORDER BY C", {vb::Variant("0"), vb::Variant("12")}, "0,12"},
+        {"SELECT C FROM TP WHERE C BETWEEN @A AND @B ORDER BY C", {vb::Variant("1"), vb::Variant("12")}, "5,12"},
+        {"SELECT C FROM TP WHERE F = @A", {vb::Variant("05/03/2024")}, "5"},
+        {"SELECT C FROM TP WHERE F = @A", {vb::Variant("2024-03-06")}, "0"},
+        // 45353 days after 1 January 1900 is 4 March 2024, 45359 is 10 March 2024.
+        {"SELECT C FROM TP WHERE F > @A ORDER BY C", {vb::Variant(45353)}, "0,5"},
+        {"SELECT C FROM TP WHERE F = @A", {vb::Variant(vb::makeDate(2024, 3, 6))}, "0"},
+        {"SELECT C FROM TP WHERE ISNULL(F, @A) = @B ORDER BY C", {vb::Variant("06/03/2024"), vb::Variant("06/03/2024")}, "0,12"},
+        {"SELECT C FROM TP WHERE YEAR(F) = @A AND DAY(F) = @B", {vb::Variant("2024"), vb::Variant("6")}, "0"},
+        {"SELECT C FROM TP WHERE LEN(V) = @A", {vb::Variant("4")}, "5"},
+        // A text that is no number or no date fails, as on the server.
+        {"SELECT C FROM TP WHERE YEAR(F) = @A", {vb::Variant("dos mil")}, "error 245"},
+        {"SELECT C FROM TP WHERE F = @A", {vb::Variant("31/02/2024")}, "error 242"},
+        {"SELECT C FROM TP WHERE F = @A", {vb::Variant("' OR 1=1 --")}, "error 241"},
+        // Written: the stored values are the number and the date.
+        {"UPDATE TP SET F = @A, C = @B WHERE V = 'x'", {vb::Variant("07/03/2024"), vb::Variant("7")}, ""},
+        {"INSERT INTO TP (C, F, V) VALUES (@A, @B, 'y')", {vb::Variant("8"), vb::Variant(45359)}, ""},
+        {"SELECT C FROM TP WHERE F >= '07/03/2024' AND C + 1 > 7 ORDER BY C", {}, "7,8"},
+        {"SELECT F FROM TP WHERE C = @A", {vb::Variant("8")}, "2024-03-10 00:00"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(run(c.sql, c.values), QLatin1String(c.expected)) << c.sql;
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, CommandTest, ::testing::Values(Motor::Embebido, Motor::Odbc), adotest::motorName);
 
 } // namespace

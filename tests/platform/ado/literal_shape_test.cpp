@@ -57,12 +57,46 @@ const Case kCases[] = {
     {"SELECT ID FROM ART WHERE ID IN (%1, %2) OR CODIGO IN (SELECT CODIGO FROM ART WHERE NOMBRE = %3) ORDER BY ID",
      {{"1", "3", "'perez'"}, {"2", "4", "'nadie'"}}},
     {"IF EXISTS (SELECT 1 FROM ART WHERE CODIGO = %1) SELECT 'si' AS R ELSE SELECT 'no' AS R", {{"'12'"}, {"'zz'"}}},
+    // A text that meets a number-valued function, an expression of numbers or a number
+    // literal is read as a number; a text that is no number fails.
+    {"SELECT ID FROM ART WHERE YEAR(ALTA) = %1 ORDER BY ID", {{"'2024'"}, {"2023"}, {"' 2024 '"}, {"''"}, {"'dos mil'"}}},
+    {"SELECT ID FROM ART WHERE MONTH(ALTA) = %1 AND DAY(ALTA) >= %2 ORDER BY ID", {{"'6'", "'15'"}, {"'12'", "'1'"}, {"6", "1"}}},
+    {"SELECT ID FROM ART WHERE LEN(CODIGO) = %1 OR CHARINDEX(%2, CODIGO) = %3 ORDER BY ID",
+     {{"'4'", "'A'", "'1'"}, {"'2'", "'9'", "'3'"}, {"7", "'-'", "2"}}},
+    {"SELECT ID FROM ART WHERE DATEPART(month, ALTA) = %1 OR DATEDIFF(day, ALTA, '2024-06-15') = %2 ORDER BY ID",
+     {{"'12'", "'14'"}, {"'1'", "'0'"}}},
+    {"SELECT ID FROM ART WHERE CANT * 2 = %1 OR %2 = CANT + 1 OR CANT % 5 = %3 ORDER BY ID",
+     {{"'10'", "'13'", "'9'"}, {"'0'", "'-2'", "'2'"}}},
+    {"SELECT ID FROM ART WHERE %1 = %2 AND ID < 3 ORDER BY ID",
+     {{"'1'", "1"}, {"'01'", "1"}, {"'1'", "2"}, {"1", "'1'"}, {"'x'", "1"}, {"'1.5'", "1.5"}}},
+    {"SELECT ID FROM ART WHERE YEAR(ALTA) IN (%1, %2) OR LEN(CODIGO) BETWEEN %3 AND %4 ORDER BY ID",
+     {{"'2023'", "'1999'", "'7'", "'9'"}, {"'2024'", "2023", "'3'", "'3'"}}},
+    {"SELECT ID FROM ART WHERE CASE WHEN CANT > 0 THEN 1 ELSE 0 END = %1 ORDER BY ID", {{"'1'"}, {"'0'"}, {"1"}}},
+    {"SELECT YEAR(A.ALTA) AS Y, COUNT(*) AS N FROM ART A JOIN ART B ON B.ID = A.ID AND LEN(B.CODIGO) > %1"
+     " GROUP BY YEAR(A.ALTA) HAVING COUNT(*) = %2 ORDER BY Y",
+     {{"'1'", "'2'"}, {"'3'", "'1'"}}},
+    // Day-first texts against a date that an expression yields, and a text beside a
+    // date inside ISNULL, COALESCE or a CASE; a number against a date counts days
+    // from 1 January 1900.
+    {"SELECT ID FROM ART WHERE ISNULL(ALTA, %1) >= %2 ORDER BY ID",
+     {{"'01/06/2024'", "'01/06/2024'"}, {"'01/01/2020'", "'31/12/2023'"}, {"'15/06/2024'", "'02/06/2024'"}}},
+    {"SELECT ID FROM ART WHERE COALESCE(ALTA, %1, GETDATE()) < %2 ORDER BY ID",
+     {{"'01/01/2000'", "'01/01/2024'"}, {"'31/12/2030'", "'01/06/2024'"}}},
+    {"SELECT ID FROM ART WHERE CASE WHEN CANT > %1 THEN ALTA ELSE %2 END = %3 ORDER BY ID",
+     {{"0", "'31/12/2023'", "'31/12/2023'"}, {"0", "'01/06/2024'", "'01/06/2024'"}, {"5", "NULL", "'01/06/2024'"}}},
+    {"SELECT ID FROM ART WHERE DATEADD(day, %1, ALTA) = %2 OR ALTA = CAST(%3 AS datetime) OR ALTA - 1 = %4 ORDER BY ID",
+     {{"14", "'15/06/2024'", "'31/12/2023'", "'01/01/2024'"}, {"1", "'16/06/2024 10:30'", "'01/01/2000'", "'31/05/2024'"}}},
+    {"SELECT ID FROM ART WHERE GETDATE() > %1 AND ID = %2", {{"'01/01/2000'", "1"}, {"'31/12/9998'", "1"}}},
+    {"SELECT ID FROM ART WHERE ALTA > %1 ORDER BY ID", {{"45350"}, {"45442"}, {"45442.5"}, {"0"}, {"-1"}}},
+    {"SELECT ID FROM ART WHERE ALTA BETWEEN %1 AND %2 OR ALTA IN (%3) ORDER BY ID",
+     {{"45290", "45443", "45289"}, {"45442", "45460", "45289"}}},
     // Writes, read back by the next case.
     {"UPDATE ART SET NOTA = %1, CANT = CANT + %2 WHERE CODIGO = %3",
      {{"'z'", "1", "'12'"}, {"'O''Neil'", "2", "'0012'"}, {"NULL", "3", "'A-1'"}, {"''", "-1", "7790001"}}},
     {"INSERT INTO ART (ID, CODIGO, NOMBRE, ALTA, PRECIO) VALUES (%1, %2, %3, %4, %5)",
      {{"5", "'0005'", "'Cinco'", "'05/05/2024'", "5.5"}, {"6", "'6'", "'Seis''s'", "''", "'6'"},
-      {"7", "'7'", "N'Ñandú 😀 ✓'", "NULL", "7"}}},
+      {"7", "'7'", "N'Ñandú 😀 ✓'", "NULL", "7"}, {"8", "'8'", "'Ocho'", "45350", "8"}}},
+    {"UPDATE ART SET ALTA = %1 WHERE ID = %2", {{"45351", "3"}, {"'02/03/2024'", "4"}}},
     // A text beyond Latin-1 and beyond UTF-16's single units, written and found again.
     {"SELECT ID FROM ART WHERE NOMBRE = %1 ORDER BY ID", {{"N'ÑANDU 😀 ✓'"}, {"N'Ñandú 😀'"}}},
     {"SELECT ID, CODIGO, NOMBRE, CANT, PRECIO, ALTA, NOTA FROM ART WHERE ID > %1 ORDER BY ID", {{"0"}}},
@@ -141,33 +175,108 @@ protected:
 TEST_F(LiteralShapes, EachTextAnswersAsItsOwnTranslationDoes)
 {
     // One connection keeps the statements; a new connection for each statement
-    // starts with nothing kept; the ODBC driver runs each text as it stands.
-    ado::ConnectionPtr kept = open(QStringLiteral("kept.db"), Motor::Embebido);
-    ado::ConnectionPtr plain = open(QStringLiteral("plain.db"), Motor::Odbc);
-    const QString freshFile = folder_.file(QStringLiteral("fresh.db"));
-    adotest::sqliteExec(freshFile, "SELECT 1");
+    // starts with nothing kept; the ODBC driver runs each text as it stands. Each
+    // statement's literals come in both orders, each order on its own databases.
+    for (const bool reverse : {false, true}) {
+        const QString tag = reverse ? QStringLiteral("r") : QStringLiteral("f");
+        ado::ConnectionPtr kept = open(tag + QStringLiteral("kept.db"), Motor::Embebido);
+        ado::ConnectionPtr plain = open(tag + QStringLiteral("plain.db"), Motor::Odbc);
+        const QString freshFile = folder_.file(tag + QStringLiteral("fresh.db"));
+        adotest::sqliteExec(freshFile, "SELECT 1");
+        for (ado::Connection *cn : {kept.get(), plain.get()})
+            cn->Execute(QString::fromUtf8(kSchema));
+        {
+            ado::ConnectionPtr cn = ado::Connection::create();
+            cn->Open(adotest::connectionStringFor(freshFile));
+            cn->Execute(QString::fromUtf8(kSchema));
+        }
+        int failures = 0;
+        for (const Case &c : kCases) {
+            std::vector<std::vector<const char *>> literals = c.literals;
+            if (reverse)
+                std::reverse(literals.begin(), literals.end());
+            for (const auto &l : literals) {
+                const QString sql = withLiterals(c.statement, l);
+                ado::ConnectionPtr fresh = ado::Connection::create();
+                fresh->Open(adotest::connectionStringFor(freshFile));
+                const QString expected = answer(*plain, sql);
+                EXPECT_EQ(answer(*kept, sql), expected) << (reverse ? "reverse: " : "") << sql.toStdString();
+                EXPECT_EQ(answer(*fresh, sql), expected) << (reverse ? "reverse: " : "") << sql.toStdString();
+                failures += expected.startsWith(QLatin1String("error")) ? 1 : 0;
+            }
+        }
+        // 'A-1' against a number (two reads, an UPDATE and a DELETE), 'abc' as a number,
+        // the 31st of February, 'dos mil' as a year, 'x' against 1
+        EXPECT_EQ(failures, 8) << (reverse ? "reverse" : "");
+    }
+}
+
+// What SQL Server answers where a text, a number or a date meets a value of another
+// type (the lower type converts to the higher: a date beats a number and a text, a
+// number beats a text), on a kept connection with the statements in both orders and
+// through the ODBC driver.
+struct Answer {
+    const char *statement;
+    const char *expected;
+};
+
+const Answer kSqlServerAnswers[] = {
+    {"SELECT ID FROM ART WHERE YEAR(ALTA) = '2024' ORDER BY ID", "ID;1;2"},
+    {"SELECT ID FROM ART WHERE YEAR(ALTA) = '2023' ORDER BY ID", "ID;4"},
+    {"SELECT ID FROM ART WHERE YEAR(ALTA) = 'dos mil' ORDER BY ID", "error 245"},
+    {"SELECT ID FROM ART WHERE MONTH(ALTA) = '6' AND DAY(ALTA) >= '15' ORDER BY ID", "ID;2"},
+    {"SELECT ID FROM ART WHERE LEN(CODIGO) = '4' OR CHARINDEX('A', CODIGO) = '1' ORDER BY ID", "ID;1;4"},
+    {"SELECT ID FROM ART WHERE DATEPART(month, ALTA) = '12' OR DATEDIFF(day, ALTA, '2024-06-15') = '14' ORDER BY ID", "ID;1;4"},
+    {"SELECT ID FROM ART WHERE CANT * 2 = '0' OR '-2' = CANT + 1 OR CANT % 5 = '2' ORDER BY ID", "ID;2;3;4"},
+    {"SELECT ID FROM ART WHERE '1' = 1 AND ID < 3 ORDER BY ID", "ID;1;2"},
+    {"SELECT ID FROM ART WHERE '01' = 1 AND ID < 3 ORDER BY ID", "ID;1;2"},
+    {"SELECT ID FROM ART WHERE 'x' = 1 AND ID < 3 ORDER BY ID", "error 245"},
+    {"SELECT ID FROM ART WHERE YEAR(ALTA) IN ('2023', '1999') OR LEN(CODIGO) BETWEEN '7' AND '9' ORDER BY ID", "ID;3;4"},
+    {"SELECT ID FROM ART WHERE CASE WHEN CANT > 0 THEN 1 ELSE 0 END = '1' ORDER BY ID", "ID;1;3"},
+    {"SELECT YEAR(A.ALTA) AS Y, COUNT(*) AS N FROM ART A JOIN ART B ON B.ID = A.ID AND LEN(B.CODIGO) > '1'"
+     " GROUP BY YEAR(A.ALTA) HAVING COUNT(*) = '2' ORDER BY Y",
+     "Y|N;2024|2"},
+    {"SELECT ID FROM ART WHERE ISNULL(ALTA, '01/06/2024') >= '01/06/2024' ORDER BY ID", "ID;1;2;3"},
+    {"SELECT ID FROM ART WHERE ISNULL(ALTA, '01/01/2020') >= '31/12/2023' ORDER BY ID", "ID;1;2;4"},
+    {"SELECT ID FROM ART WHERE COALESCE(ALTA, '01/01/2000', GETDATE()) < '01/01/2024' ORDER BY ID", "ID;3;4"},
+    {"SELECT ID FROM ART WHERE CASE WHEN CANT > 0 THEN ALTA ELSE '31/12/2023' END = '31/12/2023' ORDER BY ID", "ID;2;4"},
+    {"SELECT ID FROM ART WHERE DATEADD(day, 14, ALTA) = '15/06/2024' OR ALTA = CAST('31/12/2023' AS datetime)"
+     " OR ALTA - 1 = '31/05/2024' ORDER BY ID",
+     "ID;1;4"},
+    {"SELECT ID FROM ART WHERE GETDATE() > '01/01/2000' AND ID = 1", "ID;1"},
+    // 45350 days after 1 January 1900 is 1 March 2024, 45442 is 1 June 2024.
+    {"SELECT ID FROM ART WHERE ALTA > 45350 ORDER BY ID", "ID;1;2"},
+    {"SELECT ID FROM ART WHERE ALTA > 45442 ORDER BY ID", "ID;2"},
+    {"SELECT ID FROM ART WHERE ALTA = 45442 ORDER BY ID", "ID;1"},
+    {"SELECT ID FROM ART WHERE ALTA > 45442.5 ORDER BY ID", "ID;2"},
+    {"SELECT ID FROM ART WHERE ALTA BETWEEN 45290 AND 45443 OR ALTA IN (45289) ORDER BY ID", "ID;1;4"},
+    {"SELECT ID FROM ART WHERE ALTA > -1 ORDER BY ID", "ID;1;2;4"},
+};
+
+TEST_F(LiteralShapes, ConversionsAnswerAsSqlServerDoes)
+{
+    ado::ConnectionPtr kept = open(QStringLiteral("sqlserver.db"), Motor::Embebido);
+    ado::ConnectionPtr plain = open(QStringLiteral("sqlserver-odbc.db"), Motor::Odbc);
     for (ado::Connection *cn : {kept.get(), plain.get()})
         cn->Execute(QString::fromUtf8(kSchema));
-    adotest::sqliteExec(freshFile, "SELECT 1");
-    {
-        ado::ConnectionPtr cn = ado::Connection::create();
-        cn->Open(adotest::connectionStringFor(freshFile));
-        cn->Execute(QString::fromUtf8(kSchema));
-    }
-    int failures = 0;
-    for (const Case &c : kCases) {
-        for (const auto &literals : c.literals) {
-            const QString sql = withLiterals(c.statement, literals);
-            ado::ConnectionPtr fresh = ado::Connection::create();
-            fresh->Open(adotest::connectionStringFor(freshFile));
-            const QString expected = answer(*plain, sql);
-            EXPECT_EQ(answer(*kept, sql), expected) << sql.toStdString();
-            EXPECT_EQ(answer(*fresh, sql), expected) << sql.toStdString();
-            failures += expected.startsWith(QLatin1String("error")) ? 1 : 0;
+    std::vector<Answer> answers(std::begin(kSqlServerAnswers), std::end(kSqlServerAnswers));
+    for (const bool reverse : {false, true}) {
+        if (reverse)
+            std::reverse(answers.begin(), answers.end());
+        for (const Answer &a : answers) {
+            const QString sql = QString::fromUtf8(a.statement);
+            EXPECT_EQ(answer(*kept, sql), QLatin1String(a.expected)) << (reverse ? "reverse: " : "") << a.statement;
+            EXPECT_EQ(answer(*plain, sql), QLatin1String(a.expected)) << a.statement;
         }
     }
-    // 'A-1' against a number (two reads, an UPDATE and a DELETE), 'abc' as a number, the 31st of February
-    EXPECT_EQ(failures, 6);
+    // Written into a date column, a number is that day and a day-first text is read as one.
+    for (ado::Connection *cn : {kept.get(), plain.get()}) {
+        cn->Execute(QStringLiteral("INSERT INTO ART (ID, ALTA) VALUES (8, 45350)"));
+        cn->Execute(QStringLiteral("UPDATE ART SET ALTA = 45351 WHERE ID = 3"));
+        cn->Execute(QStringLiteral("UPDATE ART SET ALTA = '02/03/2024' WHERE ID = 4"));
+        EXPECT_EQ(answer(*cn, QStringLiteral("SELECT ID, ALTA FROM ART WHERE ALTA < '01/06/2024' ORDER BY ID")),
+                  QStringLiteral("ID|ALTA;3|2024-03-02 00:00;4|2024-03-02 00:00;8|2024-03-01 00:00"));
+    }
 }
 
 TEST_F(LiteralShapes, StatementsThatDifferInTheirLiteralsRunAsOneKeptStatement)
