@@ -706,6 +706,9 @@ struct Target {
     Ty ty = Ty::Unknown;
     bool stored = false;
     const char *numType = "int";
+    // A result of ISNULL, COALESCE or a CASE, reached on some rows only: a text there
+    // that is no date is left as written rather than failing on rows that never reach it.
+    bool someRows = false;
 };
 
 class Implicit {
@@ -1042,8 +1045,9 @@ private:
     }
 
     // A text literal that meets a date: the stored date form, or a conversion that
-    // fails as SQL Server's does when the statement runs.
-    void dateLiteral(int k)
+    // fails as SQL Server's does when the statement runs (`fails` off: left as written,
+    // kept in the statement's text).
+    void dateLiteral(int k, bool fails = true)
     {
         const QString text = stringValue(s_[k].tok);
         if (text.trimmed().isEmpty()) {
@@ -1053,6 +1057,8 @@ private:
         const QDateTime dt = parseSqlDateTime(text, o_.dateOrder);
         if (dt.isValid() && dt.date().year() >= 1753)
             s_[k] = stringNode(formatSqlDateTime(dt));
+        else if (!fails)
+            s_[k] = raw(s_[k].tok.text);
         else if (o_.collation)
             s_[k] = raw(QStringLiteral("tsql_date(%1, '%2')").arg(stringNode(text).tok.text, order()));
     }
@@ -1121,7 +1127,7 @@ private:
     {
         if (to.ty == Ty::Date) {
             if (selfTy == Ty::TextLiteral) {
-                dateLiteral(self.from);
+                dateLiteral(self.from, !to.someRows);
                 return 0;
             }
             if (selfTy == Ty::NumberLiteral)
@@ -1145,6 +1151,14 @@ private:
         return numeric(to.ty) && (a == Ty::Text || a == Ty::TextLiteral || a == Ty::Parameter);
     }
 
+    // Whether the operand spanning sp, of type t, is converted where it meets `to`: a
+    // number, a number literal or a parameter only where it is a whole side, not a
+    // term of an arithmetic expression.
+    bool convertible(const Span &sp, Ty t, const Target &to) const
+    {
+        return converts(t, to) && (t == Ty::Text || t == Ty::TextLiteral || standsAlone(sp));
+    }
+
     // A CASE whose results make a date: its literal and parameter results are dates.
     void caseResultsAsDates(int k)
     {
@@ -1155,7 +1169,7 @@ private:
         for (auto r = results.rbegin(); r != results.rend(); ++r) {
             const Ty t = typeOf(*r);
             if (literalLike(t))
-                convertSide(*r, t, Target{Ty::Date});
+                convertSide(*r, t, Target{Ty::Date, false, "int", true});
         }
     }
 
@@ -1179,7 +1193,7 @@ private:
                 break;
         }
         for (auto f = found.rbegin(); f != found.rend(); ++f)
-            args.convertSide(f->first, f->second, Target{Ty::Date});
+            args.convertSide(f->first, f->second, Target{Ty::Date, false, "int", true});
     }
 
     int insertAt(int pos)
@@ -1196,11 +1210,11 @@ private:
         if (!l.valid() || !r.valid())
             return literalCollation(k);
         const Ty tl = typeOf(l), tr = typeOf(r);
-        if (converts(tr, targetOf(l, tl))) {
+        if (convertible(r, tr, targetOf(l, tl))) {
             convertSide(r, tr, targetOf(l, tl));
             return k;
         }
-        if (converts(tl, targetOf(r, tr)))
+        if (convertible(l, tl, targetOf(r, tr)))
             return k + convertSide(l, tl, targetOf(r, tr));
         if (!o_.collation)
             return k;
@@ -1273,7 +1287,7 @@ private:
                 }
                 anyText = anyText || texty(ti);
                 j = item.to;
-                if (literalLike(ti) && converts(ti, target))
+                if (literalLike(ti) && list.convertible(item, ti, target))
                     j += list.convertSide(item, ti, target);
             }
         }
@@ -1296,9 +1310,9 @@ private:
             return k;
         const Ty tl = typeOf(l), ta = typeOf(a), tb = typeOf(b);
         const Target target = targetOf(l, tl);
-        if (converts(tb, target))
+        if (convertible(b, tb, target))
             convertSide(b, tb, target);
-        if (converts(ta, target))
+        if (convertible(a, ta, target))
             convertSide(a, ta, target);
         if (tl == Ty::Text && (numeric(ta) || numeric(tb)) && o_.collation)
             return k + wrap(l, QStringLiteral("tsql_num"), QLatin1String(numeric(ta) ? numberTypeOf(a) : numberTypeOf(b)));

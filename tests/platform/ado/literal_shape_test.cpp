@@ -80,6 +80,8 @@ const Case kCases[] = {
     // from 1 January 1900.
     {"SELECT ID FROM ART WHERE ISNULL(ALTA, %1) >= %2 ORDER BY ID",
      {{"'01/06/2024'", "'01/06/2024'"}, {"'01/01/2020'", "'31/12/2023'"}, {"'15/06/2024'", "'02/06/2024'"}}},
+    {"SELECT ID FROM ART WHERE COALESCE(ALTA, %1) > %2 ORDER BY ID",
+     {{"'~'", "'01/01/2024'"}, {"'01/01/2030'", "'01/01/2024'"}, {"''", "'01/01/1990'"}, {"45000", "'01/06/2024'"}}},
     {"SELECT ID FROM ART WHERE COALESCE(ALTA, %1, GETDATE()) < %2 ORDER BY ID",
      {{"'01/01/2000'", "'01/01/2024'"}, {"'31/12/2030'", "'01/06/2024'"}}},
     {"SELECT ID FROM ART WHERE CASE WHEN CANT > %1 THEN ALTA ELSE %2 END = %3 ORDER BY ID",
@@ -244,6 +246,8 @@ const Answer kSqlServerAnswers[] = {
      " OR ALTA - 1 = '31/05/2024' ORDER BY ID",
      "ID;1;4"},
     {"SELECT ID FROM ART WHERE GETDATE() > '01/01/2000' AND ID = 1", "ID;1"},
+    // COALESCE's text beside a date is read as a date only where it is reached.
+    {"SELECT ID FROM ART WHERE COALESCE(ALTA, '~') > '01/01/2024' AND ID < 3 ORDER BY ID", "ID;1;2"},
     // 45350 days after 1 January 1900 is 1 March 2024, 45442 is 1 June 2024.
     {"SELECT ID FROM ART WHERE ALTA > 45350 ORDER BY ID", "ID;1;2"},
     {"SELECT ID FROM ART WHERE ALTA > 45442 ORDER BY ID", "ID;2"},
