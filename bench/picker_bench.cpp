@@ -25,6 +25,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include <algorithm>
 #include <limits>
@@ -111,6 +112,15 @@ int leerUnido(const QString &ruta)
     return filas;
 }
 
+// The CPU time of this thread in milliseconds: on a machine shared with other
+// work it tells the cost of a turn better than the wall clock does.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -138,6 +148,7 @@ int main(int argc, char **argv)
     const QString sql = voucherpicker::SentenciaLista(pedido, filtro);
 
     double mejorVentana = std::numeric_limits<double>::max(), mejorPlano = mejorVentana, mejorUnido = mejorVentana;
+    double cpuVentana = mejorVentana, cpuUnido = mejorVentana;
     int filasVentana = 0, filasPlano = 0, filasUnido = 0;
     voucherpicker::FrmConsComprobantes picker;
     picker.TC = QStringLiteral("OC");
@@ -145,13 +156,17 @@ int main(int argc, char **argv)
     for (int vuelta = 0; vuelta < 5; ++vuelta) {
         QElapsedTimer t;
         t.start();
+        double cpu = cpuMs();
         picker.ConsultaCptes();
         mejorVentana = std::min(mejorVentana, t.nsecsElapsed() / 1e6);
+        cpuVentana = std::min(cpuVentana, cpuMs() - cpu);
         filasVentana = picker.ListView1()->count();
 
         t.restart();
+        cpu = cpuMs();
         filasUnido = leerUnido(ruta);
         mejorUnido = std::min(mejorUnido, t.nsecsElapsed() / 1e6);
+        cpuUnido = std::min(cpuUnido, cpuMs() - cpu);
 
         t.restart();
         filasPlano = leerPlano(sql);
@@ -166,6 +181,9 @@ int main(int argc, char **argv)
         << QString::number(mejorUnido, 'f', 1) << " ms\n";
     out << "  ratio: " << QString::number(mejorVentana / mejorUnido, 'f', 2) << "x; goal <= 5x -> "
         << cumple(mejorVentana <= 5 * mejorUnido) << '\n';
+    out << "CPU time of this thread, best of 5: picker fill " << QString::number(cpuVentana, 'f', 1)
+        << " ms, joined SELECT " << QString::number(cpuUnido, 'f', 1) << " ms (" << QString::number(cpuVentana / cpuUnido, 'f', 2)
+        << "x)\n";
     out << "the list's SELECT + one lookup a row through the data layer, nothing shown, best of 5: "
         << QString::number(mejorPlano, 'f', 1) << " ms (" << QString::number(mejorVentana / mejorPlano, 'f', 2)
         << "x)\n";

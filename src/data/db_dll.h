@@ -275,6 +275,23 @@ public:
     LecturasRecordadas &operator=(const LecturasRecordadas &) = delete;
 };
 
+// While one lives, the reads of gDB()'s connection share one read transaction of
+// the embedded engine, a frame at most each (ado::Connection::beginReadGroup):
+// a list that looks up a row for each of its rows takes the file's shared lock
+// once a frame, not once a look-up. The statements are the same; a write, a
+// transaction, a failure and the user's turn (a yield, a box) end the shared
+// read first. Over ODBC it does nothing.
+class LecturasAgrupadas {
+public:
+    LecturasAgrupadas();
+    ~LecturasAgrupadas();
+    LecturasAgrupadas(const LecturasAgrupadas &) = delete;
+    LecturasAgrupadas &operator=(const LecturasAgrupadas &) = delete;
+
+private:
+    ado::ConnectionPtr conexion_;
+};
+
 // The global instances, each created on first use.
 DB_Dll &gDB();
 DB_Dll &gDBEstadisticas();

@@ -277,6 +277,19 @@ LecturasRecordadas::LecturasRecordadas() { gDB().RecordarLecturas(true); }
 
 LecturasRecordadas::~LecturasRecordadas() { gDB().RecordarLecturas(false); }
 
+LecturasAgrupadas::LecturasAgrupadas() : conexion_(gDB().cnn())
+{
+    if (conexion_ && conexion_->State() == ado::adStateOpen)
+        conexion_->beginReadGroup();
+}
+
+// A connection opened again meanwhile keeps no group: the one begun is ended.
+LecturasAgrupadas::~LecturasAgrupadas()
+{
+    if (conexion_ && conexion_->State() == ado::adStateOpen)
+        conexion_->endReadGroup();
+}
+
 void DB_Dll::CierraRecordset(ado::RecordsetPtr &LrcsTemp)
 {
     bool open = true;   // a failed state test goes on to the close

@@ -385,6 +385,9 @@ void FrmConsComprobantes::llenar()
         QElapsedTimer mostrado;
         mostrado.start();
         const auto alFinal = qScopeGuard([this] { volcarFilas(); });
+        // Each row's look-up of its reception takes the file's shared lock once a
+        // frame, not once a row.
+        const data::LecturasAgrupadas lecturas;
         while (!vacio && !rs->EOF()) {
             if (agregarFila(*rs) != 0)
                 break;   // the user ended the run in the error dialog

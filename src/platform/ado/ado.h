@@ -227,6 +227,22 @@ using BusyWaitHook = std::function<bool(qint64 waitedMs)>;
 void setBusyWaitHook(BusyWaitHook hook);   // empty function: off
 // Milliseconds a wait lasts before the hook is called.
 inline constexpr qint64 kBusyWaitNoticeMs = 1000;
+// The longest a read group keeps one read transaction before its next read
+// starts another.
+inline constexpr qint64 kReadGroupMs = 16;
+
+// While one lives, no connection of the process keeps a read group's transaction
+// (Connection::beginReadGroup): those kept end when it is made, and none starts
+// until the last one ends. The window's turn in a yield, a box or a dialog is
+// made inside one, so that what the user does then, and other users' writes,
+// meet no lock a group of this program keeps.
+class ReadGroupPause {
+public:
+    ReadGroupPause();
+    ~ReadGroupPause();
+    ReadGroupPause(const ReadGroupPause &) = delete;
+    ReadGroupPause &operator=(const ReadGroupPause &) = delete;
+};
 
 class Connection : public vb::Object, public std::enable_shared_from_this<Connection> {
 public:
@@ -260,6 +276,16 @@ public:
     // changed by the statements that change rows (-1 when none did).
     RecordsetPtr Execute(const QString &commandText, long *recordsAffected = nullptr,
                          long options = adCmdText);
+
+    // A run of reads (a list's look-ups, one a row) made between beginReadGroup and
+    // endReadGroup share one read transaction of the embedded engine instead of
+    // taking and leaving the file's shared lock for each: the texts run are the
+    // same. A statement that writes, a transaction, a failure, a pause
+    // (ReadGroupPause) and a frame's time (kReadGroupMs) end the shared one first;
+    // a later read starts another. Other users' writes wait for it no longer than
+    // for a long statement. Over ODBC the group does nothing.
+    void beginReadGroup();
+    void endReadGroup();
 
     long BeginTrans();                        // nesting level
     void CommitTrans();

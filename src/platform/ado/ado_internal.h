@@ -73,6 +73,7 @@ struct Recordset::Data {
     // look-up by name: a result read by position or not at all never needs it.
     mutable QHash<QString, int> byName;
     mutable bool namesIndexed = false;
+    mutable int namesSought = 0;         // look-ups by name made before the index
     QString source;
     ConnectionPtr conn;
     int cursorType = adOpenForwardOnly;

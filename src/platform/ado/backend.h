@@ -96,6 +96,9 @@ public:
     // text: the connection then runs statements that differ only in their literals
     // as one statement with the literals bound.
     virtual bool keepsPreparedStatements() const { return false; }
+    // Reads that follow share one read transaction of the engine, until the group is
+    // ended (see Connection::beginReadGroup). Engines that keep no such thing ignore it.
+    virtual void setReadGroup(bool) {}
 
     // Schema rows in the column layouts documented on Connection::OpenSchema.
     virtual bool tables(const QString &tableName, const QString &tableType, StatementResult &out, std::vector<Error> &errs) = 0;
@@ -107,6 +110,10 @@ public:
 };
 
 std::unique_ptr<Backend> makeSqliteBackend();
+// While pauses are made (ReadGroupPause), no back end of the process keeps a read
+// group's transaction: those kept are ended at the first pause.
+void pauseReadGroups();
+void resumeReadGroups();
 std::unique_ptr<Backend> makeOdbcBackend();
 // The engine for a target: SQLite or ODBC.
 std::unique_ptr<Backend> makeBackend(const BackendTarget &target);

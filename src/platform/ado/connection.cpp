@@ -921,6 +921,21 @@ RecordsetPtr Connection::Execute(const QString &commandText, long *recordsAffect
     return rs;
 }
 
+void Connection::beginReadGroup()
+{
+    if (d_->isOpen())
+        d_->backend->setReadGroup(true);
+}
+
+void Connection::endReadGroup()
+{
+    if (d_->isOpen())
+        d_->backend->setReadGroup(false);
+}
+
+ReadGroupPause::ReadGroupPause() { detail::pauseReadGroups(); }
+ReadGroupPause::~ReadGroupPause() { detail::resumeReadGroups(); }
+
 long Connection::BeginTrans()
 {
     requireOpenConnection(*d_);

@@ -103,6 +103,7 @@ void Recordset::Data::load(ResultTable &&t, int hidden)
     cur = 0;
     byName.clear();
     namesIndexed = false;
+    namesSought = 0;
     targetKnown = false;
     baseTable.clear();
     keyFields.clear();
@@ -375,6 +376,7 @@ void Recordset::Close()
     d_->table = ResultTable();
     d_->byName.clear();
     d_->namesIndexed = false;
+    d_->namesSought = 0;
 }
 
 int Recordset::State() const { return d_->state; }
@@ -574,9 +576,12 @@ int Fields::indexOf(const QString &name) const
     if (d.state != adStateOpen)
         return -1;
     // A few fields are searched in place, any letter case, the first of a name
-    // winning as in the index; more are indexed by their lower-case names.
+    // winning as in the index; more are indexed by their lower-case names once
+    // they are sought by name more than a few times (a look-up's one-row
+    // recordset is asked for a field or two).
     constexpr int kSearchedInPlace = 24;
-    if (d.fieldCount() <= kSearchedInPlace) {
+    constexpr int kSoughtBeforeIndex = 4;
+    if (d.fieldCount() <= kSearchedInPlace || (!d.namesIndexed && ++d.namesSought <= kSoughtBeforeIndex)) {
         for (int i = 0; i < d.fieldCount(); ++i) {
             const QString &field = d.info(i).name;
             if (field.size() == name.size() && field.compare(name, Qt::CaseInsensitive) == 0)

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -89,7 +90,29 @@ struct Description {
 struct Kept {
     Sentencia statement;
     Description description;
+    bool plainRead = false;      // it reads rows and changes nothing (plainRead())
 };
+
+// A statement that only reads rows: a SELECT (WITH ... SELECT, VALUES) that
+// changes nothing. A read group keeps its read transaction for these alone.
+bool plainRead(sqlite3_stmt *st)
+{
+    if (!sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0)
+        return false;
+    const QByteArray k = firstKeyword(sqlite3_sql(st));
+    return k == "SELECT" || k == "WITH" || k == "VALUES";
+}
+
+class SqliteBackend;
+
+// The back ends of the process that keep a read group's transaction, and the
+// pauses under way (the connections are used on one thread).
+std::vector<SqliteBackend *> &holdingGroups()
+{
+    static std::vector<SqliteBackend *> holding;
+    return holding;
+}
+int readGroupPauses = 0;
 
 bool changesRows(sqlite3_stmt *st)
 {
@@ -109,6 +132,7 @@ public:
     QString dbmsName() const override { return kSource; }
     bool needsTsqlAdapter() const override { return true; }
     bool keepsPreparedStatements() const override { return true; }
+    void setReadGroup(bool on) override;
     void setCommandTimeout(long seconds) override;
 
     bool run(const QString &sql, StatementResult &out, std::vector<Error> &errs) override;
@@ -127,8 +151,15 @@ public:
     QStringList primaryKey(const QString &table) override;
     qint64 lastInsertId() override { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
+    // Ends the read transaction a read group keeps, unless a statement of this
+    // connection is under way (a pause made while it waits for a lock).
+    void endGroupRead(bool evenWhileStepping = true);
+
 private:
-    bool linkAlive(std::vector<Error> &errs);
+    void beforeStatement(bool read);
+    bool groupReadFresh() const { return holding_ && heldSince_.elapsed() < kReadGroupMs; }
+    bool linkAlive(std::vector<Error> &errs, bool groupRead = false);
+    std::pair<const QString, Kept> *keptFor(const QString &sql);
     bool reopenAfterLoss();
     bool fileGone() const;
     Error engineError(int rc, const QString &message);
@@ -149,9 +180,7 @@ private:
     // text (the engine prepares one again by itself when the schema changes).
     static constexpr size_t kMaxKept = 256;
     std::unordered_map<QString, Kept> kept_;
-    // The statement run last: a program runs one statement many times over, with the
-    // text of one kept translation (the same string), found here without hashing it.
-    std::pair<const QString, Kept> *last_ = nullptr;
+    std::pair<const QString, Kept> *last_ = nullptr;   // the statement run last (keptFor)
     sqlite3 *db_ = nullptr;
     QElapsedTimer busySince_;
     QString file_;
@@ -161,7 +190,48 @@ private:
     bool broken_ = false;
     int level_ = 0;
     int timeoutMs_ = 30000;
+    // The read group: wanted by the connection's owner; holding_ while this
+    // connection keeps the group's read transaction (outside it, level_ is 0).
+    bool groupWanted_ = false;
+    bool holding_ = false;
+    bool stepping_ = false;
+    QElapsedTimer heldSince_;
 };
+
+void SqliteBackend::setReadGroup(bool on)
+{
+    groupWanted_ = on;
+    if (!on)
+        endGroupRead();
+}
+
+// A read inside a wanted group joins the transaction the group keeps, or starts
+// one (BEGIN DEFERRED: the shared lock is taken by the read itself). Anything
+// else, a pause and a transaction kept a frame long first end the one kept.
+void SqliteBackend::beforeStatement(bool read)
+{
+    if (holding_ && (!read || readGroupPauses > 0 || !groupReadFresh()))
+        endGroupRead();
+    if (!read || holding_ || !groupWanted_ || readGroupPauses > 0 || level_ != 0 || !sqlite3_get_autocommit(db_))
+        return;
+    if (sqlite3_exec(db_, "BEGIN DEFERRED", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;   // the read runs on its own, as outside a group
+    holding_ = true;
+    heldSince_.start();
+    holdingGroups().push_back(this);
+}
+
+void SqliteBackend::endGroupRead(bool evenWhileStepping)
+{
+    if (!holding_ || (stepping_ && !evenWhileStepping))
+        return;
+    holding_ = false;
+    auto &holding = holdingGroups();
+    holding.erase(std::remove(holding.begin(), holding.end(), this), holding.end());
+    // Only reads ran in it: ending it writes nothing.
+    if (db_ && !sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 
 bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &errs)
 {
@@ -235,6 +305,7 @@ int SqliteBackend::onBusy(void *self, int attempt)
 
 void SqliteBackend::close()
 {
+    endGroupRead();
     last_ = nullptr;
     kept_.clear();
     if (db_)
@@ -265,11 +336,13 @@ bool SqliteBackend::fileGone() const
 // back, a later call made outside any transaction opens it again and goes on; a transaction the loss cut
 // short stays lost until the connection is opened again by its owner, so that
 // its later statements never run on their own.
-bool SqliteBackend::linkAlive(std::vector<Error> &errs)
+bool SqliteBackend::linkAlive(std::vector<Error> &errs, bool groupRead)
 {
     if (broken_ && reopenAfterLoss())
         return true;
-    if (db_ && !broken_ && fileGone())
+    // A read of a group was checked when the group's transaction started, a frame
+    // at most before; anything else is checked now.
+    if (db_ && !broken_ && !(groupRead && groupReadFresh()) && fileGone())
         broken_ = true;
     if (broken_) {
         errs.push_back(lostConnectionError(
@@ -402,10 +475,13 @@ void SqliteBackend::describeColumns(sqlite3_stmt *st, ResultTable &t, ColumnFlag
 void SqliteBackend::syncLevel()
 {
     const bool autocommit = sqlite3_get_autocommit(db_) != 0;
-    if (autocommit)
+    if (autocommit) {
         level_ = 0;
-    else if (level_ == 0)
+        if (holding_)
+            endGroupRead();   // the engine ended it (a failure): nothing is kept
+    } else if (level_ == 0 && !holding_) {
         level_ = 1;
+    }
 }
 
 // A kept statement's description is read once and used again while the engine has
@@ -430,6 +506,8 @@ bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<
 {
     // The columns are read after the first step: a kept statement whose table
     // changed since is prepared again by that step, with the columns as they now are.
+    stepping_ = true;
+    const auto stepped = qScopeGuard([this] { stepping_ = false; });
     int rc = sqlite3_step(st);
     const int n = rc == SQLITE_ROW || rc == SQLITE_DONE ? sqlite3_column_count(st) : 0;
     ResultTable &t = out.table;
@@ -515,20 +593,27 @@ bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<
 
 bool SqliteBackend::runBatch(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs)
 {
-    if (!linkAlive(errs))
+    if (!linkAlive(errs)) {
+        endGroupRead();
         return false;
+    }
     const QByteArray text = sql.toUtf8();
     const char *p = text.constData();
     const char *end = p + text.size();
     while (p < end) {
         Sentencia st;
-        if (!prepare(p, end, st, errs))
+        if (!prepare(p, end, st, errs)) {
+            endGroupRead();
             return false;
+        }
         if (!st)
             continue;   // blanks or a comment
+        beforeStatement(plainRead(st.get()));
         StatementResult r;
-        if (!execute(st.get(), r, errs))
+        if (!execute(st.get(), r, errs)) {
+            endGroupRead();   // a box that tells the failure keeps no lock
             return false;
+        }
         out.push_back(std::move(r));
     }
     return true;
@@ -552,24 +637,29 @@ bool SqliteBackend::run(const QString &sql, StatementResult &out, std::vector<Er
 bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Variant> &params, StatementResult &out,
                                 std::vector<Error> &errs)
 {
-    if (!linkAlive(errs))
+    const auto *known = keptFor(sql);
+    if (!linkAlive(errs, known && known->second.plainRead)) {
+        endGroupRead();
         return false;
-    if (!last_ || last_->first.constData() != sql.constData() || last_->first.size() != sql.size()) {
-        auto kept = kept_.find(sql);
-        if (kept == kept_.end()) {
-            const QByteArray text = sql.toUtf8();
-            const char *p = text.constData();
-            Sentencia owned;
-            if (!prepare(p, p + text.size(), owned, errs) || !owned)
-                return false;
-            if (kept_.size() >= kMaxKept)
-                kept_.clear();
-            kept = kept_.emplace(sql, Kept{std::move(owned), {}}).first;
-        }
-        last_ = &*kept;
     }
-    Kept &kept = last_->second;
+    auto *entry = keptFor(sql);   // again: a connection opened again keeps none
+    if (!entry) {
+        const QByteArray text = sql.toUtf8();
+        const char *p = text.constData();
+        Sentencia owned;
+        if (!prepare(p, p + text.size(), owned, errs) || !owned) {
+            endGroupRead();
+            return false;
+        }
+        if (kept_.size() >= kMaxKept)
+            kept_.clear();
+        const bool read = plainRead(owned.get());
+        entry = &*kept_.emplace(sql, Kept{std::move(owned), {}, read}).first;
+    }
+    last_ = entry;
+    Kept &kept = entry->second;
     sqlite3_stmt *st = kept.statement.get();
+    beforeStatement(kept.plainRead);
     // The texts are bound in the engine's own encoding, as the statement's text is
     // handed to it, and stay here until the run is over.
     std::vector<QByteArray> texts;
@@ -601,7 +691,20 @@ bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Varian
     // Read locks and the bound texts go with the run, not with the kept statement.
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
+    if (!ok)
+        endGroupRead();   // a box that tells the failure keeps no lock
     return ok;
+}
+
+// The statement kept for `sql`, or null. A program runs one statement many times
+// over, with the text of one kept translation (the same string): the last one run
+// is found without hashing its text.
+std::pair<const QString, Kept> *SqliteBackend::keptFor(const QString &sql)
+{
+    if (last_ && last_->first.constData() == sql.constData() && last_->first.size() == sql.size())
+        return last_;
+    const auto found = kept_.find(sql);
+    return found == kept_.end() ? nullptr : &*found;
 }
 
 bool SqliteBackend::execSimple(const char *sql, std::vector<Error> &errs)
@@ -622,6 +725,7 @@ bool SqliteBackend::execSimple(const char *sql, std::vector<Error> &errs)
 // ROLLBACK undoes everything.
 bool SqliteBackend::begin(std::vector<Error> &errs)
 {
+    endGroupRead();
     if (level_ == 0 && !execSimple("BEGIN IMMEDIATE", errs))
         return false;
     ++level_;
@@ -630,6 +734,7 @@ bool SqliteBackend::begin(std::vector<Error> &errs)
 
 bool SqliteBackend::commit(std::vector<Error> &errs)
 {
+    endGroupRead();
     if (!linkAlive(errs))
         return false;
     syncLevel();
@@ -647,6 +752,7 @@ bool SqliteBackend::commit(std::vector<Error> &errs)
 
 bool SqliteBackend::rollback(std::vector<Error> &errs)
 {
+    endGroupRead();
     if (!linkAlive(errs))
         return false;
     syncLevel();
@@ -779,5 +885,18 @@ std::unique_ptr<Backend> makeSqliteBackend()
 {
     return std::make_unique<SqliteBackend>();
 }
+
+void pauseReadGroups()
+{
+    if (readGroupPauses++ > 0)
+        return;
+    // A connection waiting inside its own statement keeps its transaction until
+    // that statement is over (it holds no lock yet: it waits for one).
+    const std::vector<SqliteBackend *> holding = holdingGroups();
+    for (SqliteBackend *b : holding)
+        b->endGroupRead(false);
+}
+
+void resumeReadGroups() { readGroupPauses = std::max(0, readGroupPauses - 1); }
 
 } // namespace ado::detail

@@ -2495,54 +2495,62 @@ namespace {
 
 // A literal a parameter can take with the same value as the engine reads from the
 // text: any text, a whole number of 32 bits, a decimal of up to 15 digits (no hex).
-bool bindable(const Token &t, Literal &literal)
+bool bindable(Token::Kind kind, QStringView text, int pos, Literal &literal)
 {
-    if (t.kind == Token::String || t.kind == Token::NString) {
-        literal = Literal{false, stringValue(t), t.pos};
+    if (kind == Token::String || kind == Token::NString) {
+        literal = Literal{false, stringValue(kind, text), pos};
         return true;
     }
-    if (t.kind != Token::Number || t.text.contains(QLatin1Char('x'), Qt::CaseInsensitive))
+    if (kind != Token::Number || text.contains(QLatin1Char('x'), Qt::CaseInsensitive))
         return false;
     bool ok = false;
-    if (wholeNumber(t.text)) {
-        t.text.toInt(&ok);
+    const bool whole = !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+    if (whole) {
+        (void)text.toInt(&ok);
     } else {
         int digits = 0;
-        for (const QChar c : t.text) {
+        for (const QChar c : text) {
             if (c == QLatin1Char('e') || c == QLatin1Char('E'))
                 break;
             digits += c.isDigit() ? 1 : 0;
         }
-        t.text.toDouble(&ok);
+        (void)text.toDouble(&ok);
         ok = ok && digits <= 15;
     }
-    literal = Literal{true, t.text, t.pos};
+    literal = Literal{true, text.toString(), pos};
     return ok;
 }
+
+bool bindable(const Token &t, Literal &literal) { return bindable(t.kind, t.text, t.pos, literal); }
 
 // The class of a literal's value that the translation tells apart. With the
 // collation a text that meets a date is always rewritten (and so kept in the
 // statement), whatever it holds: whether it reads as a date matters only without.
-QString valueClass(const Token &t, const Literal &literal, const Options &options)
+QLatin1StringView valueClass(Token::Kind kind, const Literal &literal, const Options &options)
 {
     if (literal.number)
-        return wholeNumber(t.text) ? QStringLiteral("#i") : QStringLiteral("#r");
-    const QString trimmedText = literal.value.trimmed();
-    QString c = QLatin1String(t.kind == Token::NString ? "$N" : "$S");
+        return wholeNumber(literal.value) ? QLatin1StringView("#i") : QLatin1StringView("#r");
+    const QStringView trimmedText = QStringView(literal.value).trimmed();
+    const bool n = kind == Token::NString;
     if (trimmedText.isEmpty())
-        return c + QLatin1Char('b');
+        return n ? QLatin1StringView("$Nb") : QLatin1StringView("$Sb");
     // Only digits, signs, points, blanks and the letters of an exponent, "inf" or
     // "nan" can make a number: any other text is none without asking.
     static const QLatin1StringView kNumberChars("0123456789+-.eEiInNfFaAtTyY \t");
     bool number = std::all_of(trimmedText.begin(), trimmedText.end(), [](QChar ch) { return kNumberChars.contains(ch); });
     if (number)
-        trimmedText.toDouble(&number);
+        (void)trimmedText.toDouble(&number);
+    // The classes by kind (N), date reading (d, -, or none with the collation) and number.
+    static const char *const kClasses[2][3][2] = {
+        {{"$S--", "$S-n"}, {"$Sd-", "$Sdn"}, {"$S-", "$Sn"}},
+        {{"$N--", "$N-n"}, {"$Nd-", "$Ndn"}, {"$N-", "$Nn"}},
+    };
+    int date = 2;
     if (!options.collation) {
         const QDateTime dt = parseSqlDateTime(literal.value, options.dateOrder);
-        c += QLatin1Char(dt.isValid() && dt.date().year() >= 1753 ? 'd' : '-');
+        date = dt.isValid() && dt.date().year() >= 1753 ? 1 : 0;
     }
-    c += QLatin1Char(number ? 'n' : '-');
-    return c;
+    return QLatin1StringView(kClasses[n ? 1 : 0][date][number ? 1 : 0]);
 }
 
 } // namespace
@@ -2550,19 +2558,22 @@ QString valueClass(const Token &t, const Literal &literal, const Options &option
 Shape shapeOf(const QString &tsql, const Options &options)
 {
     Shape shape;
-    const LexResult lexed = lex(tsql);
+    // Read on the places of its tokens: a text looked at once needs no token texts.
+    const TokenPlaces lexed = lexSpans(tsql);
     if (!lexed.error.isEmpty())
         return shape;
     shape.key.reserve(tsql.size() + 32);
-    for (const Token &t : lexed.tokens) {
+    const QStringView text(tsql);
+    for (const TokenPlace &t : lexed.spans) {
+        const QStringView tokenText = text.mid(t.pos, t.size);
         Literal literal;
-        if (bindable(t, literal)) {
+        if (bindable(t.kind, tokenText, t.pos, literal)) {
             shape.key += QChar(0x1);
-            shape.key += valueClass(t, literal, options);
+            shape.key += valueClass(t.kind, literal, options);
             shape.key += QChar(0x1);
             shape.literals.push_back(std::move(literal));
         } else {
-            shape.key += t.text;
+            shape.key += tokenText;
         }
     }
     return shape;

@@ -68,21 +68,41 @@ class Lexer {
 public:
     explicit Lexer(const QString &s) : s_(s) {}
 
+    // Hands each token's kind, start and length to `take`; the error that ended the
+    // reading, if any.
+    template <typename Take>
+    QString scan(Take take)
+    {
+        QString error;
+        while (i_ < s_.size() && error.isEmpty()) {
+            const int start = i_;
+            const Token::Kind k = next(error);
+            take(k, start, i_ - start);
+        }
+        return error;
+    }
+
     LexResult run()
     {
         LexResult r;
         std::vector<Token> tokens;
         tokens.reserve(size_t(s_.size() / 4 + 4));
-        while (i_ < s_.size() && r.error.isEmpty()) {
-            const int start = i_;
-            const Token::Kind k = next(r.error);
+        r.error = scan([&](Token::Kind k, int start, int size) {
             const char16_t first = s_[start].unicode();
-            if (i_ - start == 1 && first < 128)
+            if (size == 1 && first < 128)
                 tokens.push_back(Token{k, oneCharacter(first), start});
             else
-                tokens.push_back(Token{k, s_.mid(start, i_ - start), start});
-        }
+                tokens.push_back(Token{k, s_.mid(start, size), start});
+        });
         r.tokens = Tokens(std::move(tokens));
+        return r;
+    }
+
+    TokenPlaces spans()
+    {
+        TokenPlaces r;
+        r.spans.reserve(size_t(s_.size() / 4 + 4));
+        r.error = scan([&](Token::Kind k, int start, int size) { r.spans.push_back(TokenPlace{k, start, size}); });
         return r;
     }
 
@@ -260,10 +280,17 @@ LexResult lex(const QString &text)
     return r;
 }
 
-QString stringValue(const Token &t)
+TokenPlaces lexSpans(const QString &text) { return Lexer(text).spans(); }
+
+QString stringValue(const Token &t) { return stringValue(t.kind, t.text); }
+
+QString stringValue(Token::Kind kind, QStringView text)
 {
-    const int skip = t.kind == Token::NString ? 2 : 1;
-    return undouble(t.text.mid(skip, t.text.size() - skip - 1), QLatin1Char('\''));
+    const qsizetype skip = kind == Token::NString ? 2 : 1;
+    QString out = text.mid(skip, text.size() - skip - 1).toString();
+    if (out.contains(QLatin1Char('\'')))
+        out.replace(QLatin1String("''"), QLatin1String("'"));
+    return out;
 }
 
 QString nameValue(const Token &t)

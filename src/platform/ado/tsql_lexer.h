@@ -71,9 +71,23 @@ struct LexResult {
 
 LexResult lex(const QString &text);
 
+// The tokens of a text as places in it, with no text of their own: for a reader
+// that only looks at them once (the shape of a statement run again).
+struct TokenPlace {
+    Token::Kind kind = Token::Other;
+    int pos = 0;
+    int size = 0;
+};
+struct TokenPlaces {
+    std::vector<TokenPlace> spans;
+    QString error;
+};
+TokenPlaces lexSpans(const QString &text);
+
 // The value of a String/NString token ('it''s' -> it's) and of a name token
 // ([a]]b] -> a]b, "x""y" -> x"y, Word as is).
 QString stringValue(const Token &t);
+QString stringValue(Token::Kind kind, QStringView text);   // of a String/NString token's text
 QString nameValue(const Token &t);
 
 } // namespace ado::tsql

@@ -1,5 +1,7 @@
 #include "platform/ui/scripted_ui.h"
 
+#include "platform/ado/ado.h"
+
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -31,6 +33,7 @@ QList<ScriptedUi::Record> ScriptedUi::recordsOf(Kind kind) const
 
 int ScriptedUi::MsgBox(const QString &prompt, int buttons, const QString &title)
 {
+    const ado::ReadGroupPause pausa;   // as the real window's turn
     Record r;
     r.kind = Kind::MsgBox;
     r.title = title;
@@ -93,6 +96,7 @@ bool ScriptedUi::PickDate(QDate &date, const QString &title)
 
 void ScriptedUi::ShowModal(QWidget *window)
 {
+    const ado::ReadGroupPause pausa;   // as the real window's turn
     Record r;
     r.kind = Kind::Modal;
     if (!window) {
@@ -118,6 +122,7 @@ void ScriptedUi::ShowModal(QWidget *window)
 
 void ScriptedUi::DoEvents()
 {
+    const ado::ReadGroupPause pausa;   // as the real window's turn
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
@@ -177,6 +182,7 @@ ProcessStart ScriptedUi::StartProcess(const QString &program, const QStringList 
 
 bool ScriptedUi::BusyDatabaseWait(qint64 waitedMs)
 {
+    const ado::ReadGroupPause pausa;   // as the real window's turn
     Record r;
     r.kind = Kind::BusyWait;
     r.style = int(waitedMs);

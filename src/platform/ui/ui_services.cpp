@@ -1,5 +1,6 @@
 #include "platform/ui/ui_services.h"
 
+#include "platform/ado/ado.h"
 #include "platform/runtime/regional.h"
 
 #include <QApplication>
@@ -313,9 +314,13 @@ private:
 } // namespace
 
 // --- Qt implementation ---------------------------------------------------
+// Every call that gives the user a turn (a box, a dialog, a yield) or waits is
+// made inside a ReadGroupPause: a read group of this program keeps no lock while
+// the user acts or other users write.
 
 int QtUiServices::MsgBox(const QString &prompt, int buttons, const QString &title)
 {
+    const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
     QMessageBox box(qtIcon(buttons), titleOrApp(title), prompt, QMessageBox::NoButton, QApplication::activeWindow());
     const QList<int> answers = msgBoxButtons(buttons);
     std::map<QAbstractButton *, int> byButton;
@@ -338,6 +343,7 @@ int QtUiServices::MsgBox(const QString &prompt, int buttons, const QString &titl
 
 QString QtUiServices::InputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
+    const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(titleOrApp(title));
     dialog.setLabelText(prompt);
@@ -349,6 +355,7 @@ QString QtUiServices::InputBox(const QString &prompt, const QString &title, cons
 
 std::optional<QString> QtUiServices::OpenFileDialog(const FileDialogRequest &request)
 {
+    const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
     const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), titleOrApp(request.title),
                                                       request.folder, qtFileFilter(request.filter));
     if (file.isEmpty())
@@ -358,6 +365,7 @@ std::optional<QString> QtUiServices::OpenFileDialog(const FileDialogRequest &req
 
 bool QtUiServices::PickDate(QDate &date, const QString &title)
 {
+    const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
     QDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(titleOrApp(title));
     auto *layout = new QVBoxLayout(&dialog);
@@ -382,6 +390,7 @@ bool QtUiServices::PickDate(QDate &date, const QString &title)
 
 void QtUiServices::ShowModal(QWidget *window)
 {
+    const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
     if (!window)
         return;
     centreOnOwner(window);
@@ -457,6 +466,7 @@ private:
 
 bool QtUiServices::BusyDatabaseWait(qint64 waitedMs)
 {
+    const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
     (void)waitedMs;
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return true;
@@ -471,18 +481,21 @@ bool QtUiServices::BusyDatabaseWait(qint64 waitedMs)
 
 void QtUiServices::DoEvents()
 {
+    const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void QtUiServices::Sleep(int milliseconds)
 {
+    const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
     if (milliseconds > 0)
         QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
 void QtUiServices::PauseWithEvents(int milliseconds)
 {
+    const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
     QEventLoop loop;
     QTimer::singleShot(std::max(0, milliseconds), &loop, &QEventLoop::quit);
     loop.exec();

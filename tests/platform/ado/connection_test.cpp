@@ -4,6 +4,9 @@
 #include "platform/runtime/datetime.h"
 
 #include <QElapsedTimer>
+#include <QThread>
+
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -339,6 +342,89 @@ TEST_F(ConnectionTest, DeletedFileIsALostConnectionAndReopeningFails)
     const vb::ErrObject e = failure([&] { cn->Open(); });
     EXPECT_TRUE(e.Description.contains(QLatin1String("No existe la base de datos")));
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A read group keeps one read transaction between its reads: another
+// connection's commit waits for it (the file keeps a rollback journal), and
+// goes through at once when the group ends it: at a pause (the user's turn), at
+// a write or a transaction of the group's own connection, and at its end. The
+// group's own writes are committed as they run, as outside a group.
+TEST_F(ConnectionTest, AReadGroupLetsOtherWritesThroughAtAPauseAWriteOrItsEnd)
+{
+    ado::ConnectionPtr other = ado::Connection::create();
+    other->setCommandTimeout(1);
+    other->Open(connectionStringFor(file));
+    const auto otherWrites = [&](const char *code) {
+        try {
+            other->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('%1', 'otro')").arg(QLatin1String(code)));
+            return true;
+        } catch (const vb::VbError &) {
+            return false;
+        }
+    };
+    const auto read = [&](const char *code) {
+        return cn->Execute(QStringLiteral("SELECT * FROM MA_DEPOSITOS WHERE Codigo = '%1'").arg(QLatin1String(code)))
+            ->RecordCount();
+    };
+    cn->beginReadGroup();
+    EXPECT_EQ(read("0001"), 1);
+    EXPECT_FALSE(otherWrites("0002"));    // the group keeps its read: the commit times out
+    {
+        const ado::ReadGroupPause pause;
+        EXPECT_TRUE(otherWrites("0003"));
+        EXPECT_EQ(read("0003"), 1);       // a read in a pause keeps nothing
+        EXPECT_TRUE(otherWrites("0004"));
+    }
+    EXPECT_EQ(read("0004"), 1);
+    cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0005', 'propio')"));
+    EXPECT_TRUE(otherWrites("0006"));
+    EXPECT_EQ(read("0006"), 1);
+    EXPECT_EQ(cn->BeginTrans(), 1);       // a transaction of its own, at its usual level
+    cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0007', 'propio')"));
+    cn->CommitTrans();
+    EXPECT_TRUE(otherWrites("0008"));
+    EXPECT_EQ(read("0008"), 1);
+    cn->endReadGroup();
+    EXPECT_TRUE(otherWrites("0009"));
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 8);
+    ado::RecordsetPtr rs = other->Execute(QStringLiteral("SELECT COUNT(*) FROM MA_DEPOSITOS WHERE Descripcion = 'propio'"));
+    EXPECT_EQ(rs->fields().Item(0).Value().toLong(), 2);   // the group's writes were committed
+}
+
+// A read group checks the file when its read transaction starts: a file deleted
+// or moved away meanwhile is a lost connection at the first read a frame later,
+// and at once for a write, a pause's read and a read after the group.
+TEST_F(ConnectionTest, AReadGroupReportsAFileLostUnderIt)
+{
+    const QString away = file + QStringLiteral(".away");
+    const QString select = QStringLiteral("SELECT * FROM MA_DEPOSITOS WHERE Codigo = '0001'");
+    const struct {
+        const char *what;
+        std::function<void()> after;
+    } cases[] = {
+        {"a frame later", [] { QThread::msleep(ado::kReadGroupMs + 5); }},
+        {"a write", [&] { EXPECT_EQ(failure([&] { cn->Execute(QStringLiteral("DELETE FROM MV_STOCK")); }).NativeError, 11); }},
+        {"a pause", [] {}},
+        {"after the group", [&] { cn->endReadGroup(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        cn->beginReadGroup();
+        cn->Execute(select);
+        ASSERT_TRUE(QFile::rename(file, away));
+        c.after();
+        {
+            std::optional<ado::ReadGroupPause> pause;
+            if (QLatin1String(c.what) == QLatin1String("a pause"))
+                pause.emplace();
+            EXPECT_EQ(failure([&] { cn->Execute(select); }).NativeError, 11);
+        }
+        cn->endReadGroup();
+        ASSERT_TRUE(QFile::rename(away, file));
+        cn->Close();
+        cn->Open();
+        EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 1);
+    }
 }
 
 TEST_P(ConnectionOnBothTest, TraceSeesTheTextAsGiven)

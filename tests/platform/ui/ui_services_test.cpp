@@ -1,3 +1,4 @@
+#include "platform/ado/ado_fixture.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/button_keys.h"
 #include "platform/ui/scripted_ui.h"
@@ -7,6 +8,7 @@
 #include "support/test_support.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QScreen>
 #include <QCalendarWidget>
@@ -94,6 +96,53 @@ TEST_F(ScriptedTest, InputFileAndDateAnswers)
     EXPECT_EQ(d, QDate(2024, 3, 5));
     EXPECT_FALSE(ui::services().PickDate(d));
     EXPECT_EQ(d, QDate(2024, 3, 5));
+}
+
+// What the user does in a yield, and another user's write made meanwhile, meet
+// no read lock that a read group of the program keeps: the yield ends it, on the
+// real window and on the scripted one.
+class YieldInAReadGroup : public adotest::AdoTest {
+protected:
+    void SetUp() override
+    {
+        openWith("CREATE TABLE MA_DEPOSITOS (Codigo char(4) PRIMARY KEY, Descripcion varchar(40));"
+                 "INSERT INTO MA_DEPOSITOS VALUES ('0001', 'Central');");
+        other = ado::Connection::create();
+        other->setCommandTimeout(1);
+        other->Open(adotest::connectionStringFor(file));
+    }
+
+    // Whether another connection's write, posted to run in the next yield, went through
+    // at once.
+    bool writesDuringAYield(ui::UiServices &services)
+    {
+        const ui::ScopedServices scoped(services);
+        cn->beginReadGroup();
+        cn->Execute(QStringLiteral("SELECT * FROM MA_DEPOSITOS WHERE Codigo = '0001'"));
+        bool wrote = false;
+        QElapsedTimer took;
+        QTimer::singleShot(0, [&] {
+            took.start();
+            try {
+                other->Execute(QStringLiteral("UPDATE MA_DEPOSITOS SET Descripcion = 'Norte' WHERE Codigo = '0001'"));
+                wrote = took.elapsed() < 500;
+            } catch (const vb::VbError &) {
+            }
+        });
+        ui::DoEvents();
+        cn->endReadGroup();
+        return wrote;
+    }
+
+    ado::ConnectionPtr other;
+};
+
+TEST_F(YieldInAReadGroup, OtherWritesGoThroughAtOnce)
+{
+    ui::QtUiServices real;
+    EXPECT_TRUE(writesDuringAYield(real));
+    ScriptedUi scripted;
+    EXPECT_TRUE(writesDuringAYield(scripted));
 }
 
 TEST(FileFilter, PipeFormBecomesQtForm)
