@@ -538,9 +538,7 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs)
 void FrmConsComprobantes::volcarFilas()
 {
     for (const FilaLeida &f : std::exchange(llegadas_, {})) {
-        const int r = lista_->addRow(f.celdas.value(0));
-        for (int c = 1; c < f.celdas.size(); ++c)
-            lista_->setText(r, c, f.celdas[c]);
+        const int r = lista_->appendRow(f.celdas);
         lista_->topLevelItem(r)->setData(0, kRolImagen, f.imagen);
         if (tactil_)
             lista_->setIcon(r, imagenTactil_);

@@ -364,6 +364,7 @@ public:
         QHash<QString, Seen> &texts = texts_[prefix(options)];
         const auto seen = texts.constFind(text);
         if (seen != texts.constEnd()) {
+            ++seen->use->askedAgain;
             values = seen->values;
             return seen->script;
         }
@@ -377,7 +378,7 @@ public:
                 return nullptr;
             const auto hit = entry->byFixed.constFind(fixedKey(entry->bound, shape.literals));
             if (hit != entry->byFixed.constEnd()) {
-                values = remember(texts, text, hit.value(), shape.literals);
+                values = remember(texts, text, hit.value(), shape.literals, entry->use);
                 return hit.value();
             }
         }
@@ -399,7 +400,7 @@ public:
         if (entry == shapes_.end()) {
             if (shapes_.size() >= kMaxTranslations)
                 shapes_.clear();
-            entry = shapes_.insert(key, Shaped{bound, {}});
+            entry = shapes_.insert(key, Shaped{bound, {}, std::make_shared<ShapeUse>()});
         }
         if (bound.empty())
             return nullptr;
@@ -410,7 +411,7 @@ public:
         if (entry->byFixed.size() >= kMaxFixed)
             entry->byFixed.clear();
         entry->byFixed.insert(fixedKey(bound, shape.literals), script);
-        values = remember(texts, text, script, shape.literals);
+        values = remember(texts, text, script, shape.literals, entry->use);
         return script;
     }
 
@@ -480,21 +481,35 @@ private:
         return key;
     }
 
+    // How the texts of one shape are asked: those kept, and how often one was
+    // asked again.
+    struct ShapeUse {
+        int remembered = 0;
+        int askedAgain = 0;
+    };
+
     struct Seen {
         std::shared_ptr<const tsql::Script> script;
         std::shared_ptr<const std::vector<vb::Variant>> values;
+        std::shared_ptr<ShapeUse> use;
     };
 
     // A text run again (a program runs the same texts over and over) skips the
-    // reading of its shape and of its literals' values.
+    // reading of its shape and of its literals' values. A shape whose texts are
+    // hardly ever asked twice (a look-up a row of a list, each of its own order)
+    // keeps no more of them: each would only push out one that is.
     static std::shared_ptr<const std::vector<vb::Variant>> remember(QHash<QString, Seen> &texts, const QString &text,
                                                                     const std::shared_ptr<const tsql::Script> &script,
-                                                                    const std::vector<tsql::Literal> &literals)
+                                                                    const std::vector<tsql::Literal> &literals,
+                                                                    const std::shared_ptr<ShapeUse> &use)
     {
+        auto values = valuesOf(literals);
+        if (use->remembered >= kRememberedFreely && use->askedAgain * 4 < use->remembered)
+            return values;
         if (texts.size() >= kMaxTranslations)
             texts.clear();
-        auto values = valuesOf(literals);
-        texts.insert(text, Seen{script, values});
+        texts.insert(text, Seen{script, values, use});
+        ++use->remembered;
         return values;
     }
 
@@ -505,10 +520,12 @@ private:
     struct Shaped {
         std::vector<char> bound;     // per literal: written as a parameter; empty: none is
         QHash<QString, std::shared_ptr<const tsql::Script>> byFixed;
+        std::shared_ptr<ShapeUse> use;
     };
 
     static constexpr qsizetype kMaxTranslations = 2000;
     static constexpr size_t kMaxLiterals = 200;
+    static constexpr int kRememberedFreely = 64;   // texts of a shape kept before its use counts
     static constexpr qsizetype kMaxFixed = 64;
     QHash<QString, Shaped> shapes_;
     Backend *backend_ = nullptr;

@@ -13,6 +13,7 @@
 #include <new>
 #include <sys/mman.h>
 #include <type_traits>
+#include <utility>
 
 namespace ado::detail {
 
@@ -150,6 +151,14 @@ public:
                 capacity_ = bytes / sizeof(T);
             }
         }
+    }
+    // Empties it for another result: a small store keeps its room, any other is
+    // given back.
+    void recycle()
+    {
+        if (mapped_ || capacity_ * sizeof(T) > kSmall)
+            clear();
+        size_ = 0;
     }
     void clear()
     {
@@ -480,19 +489,94 @@ struct ResultTable::Column {
         narrow.shrink();
         widebuf.shrink();
     }
+
+    // Empties it for another result, as a new column is.
+    void recycle()
+    {
+        tags.recycle();
+        ends.recycle();
+        cells.recycle();
+        narrow.recycle();
+        widebuf.recycle();
+        std::vector<vb::Variant>().swap(others);
+        sameTag = TNull;
+        tagsKept = slotted = wide = false;
+        count = 0;
+    }
 };
 
+namespace {
+
+// The columns of results that ended, emptied, for the next results of this
+// thread: a look-up's one-row result of some forty columns takes them, with
+// their small stores, from here and not from the heap.
+// A result ended after the thread's pool (a static's, at the program's end)
+// gives its columns back to the heap.
+class ColumnPool {
+public:
+    static std::unique_ptr<ResultTable::Column> take()
+    {
+        if (gone_ || instance().free_.empty())
+            return std::make_unique<ResultTable::Column>();
+        auto &free = instance().free_;
+        std::unique_ptr<ResultTable::Column> c = std::move(free.back());
+        free.pop_back();
+        return c;
+    }
+
+    static void give(std::vector<std::unique_ptr<ResultTable::Column>> &columns) noexcept
+    {
+        if (!gone_) {
+            auto &free = instance().free_;
+            for (auto &c : columns) {
+                if (!c || free.size() >= kKept)
+                    continue;   // freed with the vector
+                c->recycle();
+                free.push_back(std::move(c));   // no allocation: the room is reserved
+            }
+        }
+        columns.clear();
+    }
+
+    ~ColumnPool() { gone_ = true; }
+
+private:
+    ColumnPool() { free_.reserve(kKept); }
+    static ColumnPool &instance()
+    {
+        thread_local ColumnPool pool;
+        return pool;
+    }
+    static inline thread_local bool gone_ = false;
+    static constexpr size_t kKept = 512;
+    std::vector<std::unique_ptr<ResultTable::Column>> free_;
+};
+
+} // namespace
+
 ResultTable::ResultTable() = default;
-ResultTable::~ResultTable() = default;
-ResultTable::ResultTable(ResultTable &&) noexcept = default;
-ResultTable &ResultTable::operator=(ResultTable &&) noexcept = default;
+ResultTable::~ResultTable() { ColumnPool::give(store_); }
+ResultTable::ResultTable(ResultTable &&other) noexcept
+    : columns(std::move(other.columns)), store_(std::exchange(other.store_, {})), rows_(std::exchange(other.rows_, 0))
+{
+}
+ResultTable &ResultTable::operator=(ResultTable &&other) noexcept
+{
+    if (this != &other) {
+        ColumnPool::give(store_);
+        columns = std::move(other.columns);
+        store_ = std::exchange(other.store_, {});
+        rows_ = std::exchange(other.rows_, 0);
+    }
+    return *this;
+}
 
 void ResultTable::beginRow()
 {
     if (store_.size() < columns.size())
         store_.reserve(columns.size());
     while (store_.size() < columns.size())
-        store_.push_back(std::make_unique<Column>());
+        store_.push_back(ColumnPool::take());
     ++rows_;
 }
 
@@ -566,7 +650,7 @@ void ResultTable::appendDate(int column, double serial)
 void ResultTable::finish()
 {
     while (store_.size() < columns.size())
-        store_.push_back(std::make_unique<Column>());
+        store_.push_back(ColumnPool::take());
     for (auto &c : store_)
         c->shrink();
 }

@@ -94,10 +94,13 @@ void ListView::prepareRow(QTreeWidgetItem *it) const
 
 QTreeWidgetItem *ListView::item(int row) const { return row >= 0 && row < count() ? topLevelItem(row) : nullptr; }
 
-int ListView::addRow(const QString &text)
+int ListView::addRow(const QString &text) { return appendRow({text}); }
+
+int ListView::appendRow(const QStringList &texts)
 {
-    auto *it = new QTreeWidgetItem;
-    it->setText(0, text);
+    if (texts.size() > columnCount())
+        setColumnCount(int(texts.size()));
+    auto *it = new QTreeWidgetItem(texts.isEmpty() ? QStringList{QString()} : texts);
     it->setData(0, kCheckKnown, false);
     prepareRow(it);
     const QSignalBlocker quiet(this);

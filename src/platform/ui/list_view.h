@@ -45,6 +45,9 @@ public:
     int count() const { return topLevelItemCount(); }
     // Appends a row with `text` in column 0; unchecked. Returns its index.
     int addRow(const QString &text = {});
+    // Appends a row with its texts, column 0 and on, made whole before it joins the
+    // list (the list takes it in once, not once a column); unchecked.
+    int appendRow(const QStringList &texts);
     void removeRow(int row);
     // Removes every row; the columns stay.
     void clearRows();

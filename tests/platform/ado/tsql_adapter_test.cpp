@@ -425,4 +425,30 @@ TEST(Lexer, ATextReadAgainGivesTheSameTokens)
     EXPECT_FALSE(ado::tsql::lex(texts[4]).error.isEmpty());
 }
 
+// The places of a text's tokens, read without a text of their own (a statement's
+// shape), are its tokens: the same kinds, starts and texts, and the same error.
+TEST(Lexer, ThePlacesOfTheTokensAreTheTokens)
+{
+    const QStringList texts = {
+        QStringLiteral("SELECT TOP 1 * FROM v_mv_stock with(nolock)  WHERE TC_origen =' OC' AND IDCOMPROBANTE_ORIGEN='0001X'"),
+        QStringLiteral("SELECT 'a''|b' -- c\n, N'\u00FF' || x /* y /* z */ */ FROM [T]]x] WHERE c = '") + QString(60, u'9')
+            + QStringLiteral("' AND d = 1.5e3 AND e = 0x1F AND f = .5 AND g <> -2"),
+        QStringLiteral("SELECT Ñandú, año FROM T WHERE x = '١٢' AND y =\u00A01 AND \"q\"\"r\" = @v"),
+        QString(),
+        QStringLiteral("SELECT 'sin cerrar"),
+        QStringLiteral("/* sin cerrar"),
+    };
+    for (const QString &t : texts) {
+        QStringList tokens, places;
+        const ado::tsql::LexResult lexed = ado::tsql::lex(t);
+        for (const ado::tsql::Token &k : lexed.tokens)
+            tokens << QString::number(k.kind) + QLatin1Char(':') + QString::number(k.pos) + QLatin1Char(':') + k.text;
+        const ado::tsql::TokenPlaces read = ado::tsql::lexSpans(t);
+        for (const ado::tsql::TokenPlace &p : read.spans)
+            places << QString::number(p.kind) + QLatin1Char(':') + QString::number(p.pos) + QLatin1Char(':')
+                          + t.mid(p.pos, p.size);
+        EXPECT_EQ(places << read.error, tokens << lexed.error) << t.toStdString();
+    }
+}
+
 } // namespace
