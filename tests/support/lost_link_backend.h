@@ -32,6 +32,7 @@ public:
     bool keepsPreparedStatements() const override { return real_->keepsPreparedStatements(); }
     bool hasSqlServerCollation() const override { return cut_ ? collation_ : real_->hasSqlServerCollation(); }
     void setCommandTimeout(long seconds) override { real_->setCommandTimeout(seconds); }
+    void setReadGroup(bool on) override { real_->setReadGroup(on); }
     bool run(const QString &sql, ado::detail::StatementResult &out, std::vector<ado::Error> &errs) override;
     bool runBatch(const QString &sql, std::vector<ado::detail::StatementResult> &out,
                   std::vector<ado::Error> &errs) override;
