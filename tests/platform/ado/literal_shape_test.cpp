@@ -171,6 +171,40 @@ protected:
         return cn;
     }
 
+    struct Run {
+        ado::ConnectionPtr kept;
+        int failures = 0;   // the texts that failed through the ODBC driver
+    };
+
+    // Runs each case's texts, their literals in the order given or reversed, on one
+    // kept connection and on a fresh connection per text, each answering as the ODBC
+    // driver does; each order on its own databases, made by `schema`.
+    template <size_t N>
+    Run compareWithFresh(const char *schema, const Case (&cases)[N], bool reverse)
+    {
+        const QString tag = reverse ? QStringLiteral("r") : QStringLiteral("f");
+        Run run{open(tag + QStringLiteral("kept.db"), Motor::Embebido)};
+        ado::ConnectionPtr plain = open(tag + QStringLiteral("plain.db"), Motor::Odbc);
+        ado::ConnectionPtr fresh0 = open(tag + QStringLiteral("fresh.db"), Motor::Embebido);
+        for (ado::Connection *cn : {run.kept.get(), plain.get(), fresh0.get()})
+            cn->Execute(QString::fromUtf8(schema));
+        fresh0.reset();
+        for (const Case &c : cases) {
+            std::vector<std::vector<const char *>> literals = c.literals;
+            if (reverse)
+                std::reverse(literals.begin(), literals.end());
+            for (const auto &l : literals) {
+                const QString sql = withLiterals(c.statement, l);
+                ado::ConnectionPtr fresh = open(tag + QStringLiteral("fresh.db"), Motor::Embebido);
+                const QString expected = answer(*plain, sql);
+                EXPECT_EQ(answer(*run.kept, sql), expected) << (reverse ? "reverse: " : "") << sql.toStdString();
+                EXPECT_EQ(answer(*fresh, sql), expected) << (reverse ? "reverse: " : "") << sql.toStdString();
+                run.failures += expected.startsWith(QLatin1String("error")) ? 1 : 0;
+            }
+        }
+        return run;
+    }
+
     testsupport::TempFolder folder_;
 };
 
@@ -180,36 +214,9 @@ TEST_F(LiteralShapes, EachTextAnswersAsItsOwnTranslationDoes)
     // starts with nothing kept; the ODBC driver runs each text as it stands. Each
     // statement's literals come in both orders, each order on its own databases.
     for (const bool reverse : {false, true}) {
-        const QString tag = reverse ? QStringLiteral("r") : QStringLiteral("f");
-        ado::ConnectionPtr kept = open(tag + QStringLiteral("kept.db"), Motor::Embebido);
-        ado::ConnectionPtr plain = open(tag + QStringLiteral("plain.db"), Motor::Odbc);
-        const QString freshFile = folder_.file(tag + QStringLiteral("fresh.db"));
-        adotest::sqliteExec(freshFile, "SELECT 1");
-        for (ado::Connection *cn : {kept.get(), plain.get()})
-            cn->Execute(QString::fromUtf8(kSchema));
-        {
-            ado::ConnectionPtr cn = ado::Connection::create();
-            cn->Open(adotest::connectionStringFor(freshFile));
-            cn->Execute(QString::fromUtf8(kSchema));
-        }
-        int failures = 0;
-        for (const Case &c : kCases) {
-            std::vector<std::vector<const char *>> literals = c.literals;
-            if (reverse)
-                std::reverse(literals.begin(), literals.end());
-            for (const auto &l : literals) {
-                const QString sql = withLiterals(c.statement, l);
-                ado::ConnectionPtr fresh = ado::Connection::create();
-                fresh->Open(adotest::connectionStringFor(freshFile));
-                const QString expected = answer(*plain, sql);
-                EXPECT_EQ(answer(*kept, sql), expected) << (reverse ? "reverse: " : "") << sql.toStdString();
-                EXPECT_EQ(answer(*fresh, sql), expected) << (reverse ? "reverse: " : "") << sql.toStdString();
-                failures += expected.startsWith(QLatin1String("error")) ? 1 : 0;
-            }
-        }
         // 'A-1' against a number (two reads, an UPDATE and a DELETE), 'abc' as a number,
         // the 31st of February, 'dos mil' as a year, 'x' against 1
-        EXPECT_EQ(failures, 8) << (reverse ? "reverse" : "");
+        EXPECT_EQ(compareWithFresh(kSchema, kCases, reverse).failures, 8) << (reverse ? "reverse" : "");
     }
 }
 
@@ -406,25 +413,7 @@ const Case kCopyCases[] = {
 TEST_F(LiteralShapes, CopiedAndDecimalLiteralsAnswerAsTheirOwnTextInEitherOrder)
 {
     for (const bool reverse : {false, true}) {
-        const QString tag = reverse ? QStringLiteral("r") : QStringLiteral("f");
-        ado::ConnectionPtr kept = open(tag + QStringLiteral("kept.db"), Motor::Embebido);
-        ado::ConnectionPtr plain = open(tag + QStringLiteral("plain.db"), Motor::Odbc);
-        ado::ConnectionPtr fresh0 = open(tag + QStringLiteral("fresh.db"), Motor::Embebido);
-        for (ado::Connection *cn : {kept.get(), plain.get(), fresh0.get()})
-            cn->Execute(QString::fromUtf8(kCopiesSchema));
-        fresh0.reset();
-        for (const Case &c : kCopyCases) {
-            std::vector<std::vector<const char *>> literals = c.literals;
-            if (reverse)
-                std::reverse(literals.begin(), literals.end());
-            for (const auto &l : literals) {
-                const QString sql = withLiterals(c.statement, l);
-                ado::ConnectionPtr fresh = open(tag + QStringLiteral("fresh.db"), Motor::Embebido);
-                const QString expected = answer(*plain, sql);
-                EXPECT_EQ(answer(*kept, sql), expected) << (reverse ? "reverse: " : "") << sql.toStdString();
-                EXPECT_EQ(answer(*fresh, sql), expected) << (reverse ? "reverse: " : "") << sql.toStdString();
-            }
-        }
+        ado::ConnectionPtr kept = compareWithFresh(kCopiesSchema, kCopyCases, reverse).kept;
         // What SQL Server answers: half of three rounded up, and each decimal finds
         // the row written by text and the row written with the same literal.
         EXPECT_EQ(answer(*kept, QStringLiteral("SELECT TOP 50 PERCENT ID FROM T WHERE G = 'G5' ORDER BY ID")),
