@@ -315,6 +315,7 @@ public:
         for (long i = 0; i < r.table.rowCount(); ++i) {
             cols->names << r.table.cell(i, 1).toString().toUpper();
             cols->types.push_back(tsql::columnTypeOf(r.table.cell(i, 2).toString()));
+            cols->whole.push_back(tsql::wholeNumberType(r.table.cell(i, 2).toString()));
         }
         tables_.insert(key, cols);
         return cols;

@@ -569,6 +569,23 @@ struct Scope {
         return found;
     }
 
+    // Whether [qualifier.]name is a column of whole numbers in every table that has it.
+    bool wholeColumn(const QString &qualifier, const QString &name) const
+    {
+        bool any = false;
+        for (const TableRef &t : tables) {
+            if ((!qualifier.isEmpty() && qualifier != t.alias && qualifier != t.name) || !t.columns)
+                continue;
+            const qsizetype i = t.columns->names.indexOf(name);
+            if (i < 0)
+                continue;
+            if (size_t(i) >= t.columns->whole.size() || !t.columns->whole[size_t(i)])
+                return false;
+            any = true;
+        }
+        return any;
+    }
+
     const TableRef *table(const QString &name) const
     {
         for (const TableRef &t : tables)
@@ -876,18 +893,23 @@ private:
         if (isNameNode(n) && sp.to > sp.from && s_[sp.to].group)
             return functionType(n.tok.upper(), s_[sp.to].kids);
         if (isNameNode(n)) {
-            // [qualifier.]column: the last name and the one before it
-            std::vector<int> names;
-            for (int j = sp.from; j <= sp.to; ++j)
-                if (isNameNode(s_[j]))
-                    names.push_back(j);
             if (n.tok.kind == Token::Word && (n.tok.isWord("NULL") || n.tok.isWord("CASE")))
                 return Ty::Unknown;
-            const QString col = upperName(s_[names.back()]);
-            const QString qual = names.size() > 1 ? upperName(s_[names[names.size() - 2]]) : QString();
+            const auto [qual, col] = columnName(sp);
             return fromColumn(scope_.column(qual, col));
         }
         return Ty::Unknown;
+    }
+
+    // The qualifier and the name of the [qualifier.]column spanning sp: the last name
+    // and the one before it.
+    std::pair<QString, QString> columnName(const Span &sp) const
+    {
+        std::vector<int> names;
+        for (int j = sp.from; j <= sp.to; ++j)
+            if (isNameNode(s_[j]))
+                names.push_back(j);
+        return {names.size() > 1 ? upperName(s_[names[names.size() - 2]]) : QString(), upperName(s_[names.back()])};
     }
 
     Ty typeOfSeq(const Seq &kids) const
@@ -1019,7 +1041,9 @@ private:
         } else if (ty == Ty::Number) {
             const bool function = sp.to > sp.from && s_[sp.to].group;
             t.stored = !function && isNameNode(s_[sp.from]) && !isWord(s_[sp.from], "CASE") && standsAlone(sp);
-            if (!function || !intFunctions().contains(s_[sp.from].tok.upper()))
+            const bool whole = function ? intFunctions().contains(s_[sp.from].tok.upper())
+                                        : t.stored && scope_.wholeColumn(columnName(sp).first, columnName(sp).second);
+            if (!whole)
                 t.numType = "float";
         }
         return t;
@@ -1336,7 +1360,8 @@ private:
                 break;
             const Ty tc = typeOf(col);
             const Ty tv = typeOf(value);
-            const Target target{tc, true, "float"};
+            Target target = targetOf(col, tc);
+            target.stored = true;
             int n = nextSig(s_, value.to);
             const bool whole = n < 0 || isKind(s_[n], Token::Comma) || isWord(s_[n], "WHERE") || isWord(s_[n], "FROM");
             if (literalLike(tv) && (whole || tv == Ty::TextLiteral) && converts(tv, target))
@@ -1369,16 +1394,25 @@ private:
         const TableRef *table = scope_.table(upperName(s_[name]));
         if (!table || !table->columns)
             return;
-        std::vector<ColumnType> types;
+        // Each value's column: its type and whether it holds whole numbers.
+        std::vector<Target> targets;
+        const auto targetAt = [&](qsizetype i) {
+            const TableColumns &c = *table->columns;
+            if (i < 0)
+                return Target{Ty::Unknown, true};
+            const bool whole = size_t(i) < c.whole.size() && c.whole[size_t(i)];
+            return Target{fromColumn(c.types[size_t(i)]), true, whole ? "int" : "float"};
+        };
         int k = nextSig(s_, name);
         if (k >= 0 && s_[k].group) {
             for (const Seq &c : splitCommas(s_[k].kids)) {
                 const Seq t = trimmed(c, 0, int(c.size()) - 1);
-                types.push_back(t.empty() ? ColumnType::Unknown : table->columns->typeOf(upperName(t.back())));
+                targets.push_back(targetAt(t.empty() ? -1 : table->columns->names.indexOf(upperName(t.back()))));
             }
             k = nextSig(s_, k);
         } else {
-            types = table->columns->types;
+            for (qsizetype i = 0; i < table->columns->names.size(); ++i)
+                targets.push_back(targetAt(i));
         }
         auto convertRow = [&](Seq &items, bool selectList) {
             Implicit row(items, scope_, o_, false, false);
@@ -1397,13 +1431,13 @@ private:
                     continue;
                 }
                 const Ty tv = row.typeOf(v);
-                const Ty tc = col < types.size() ? fromColumn(types[col]) : Ty::Unknown;
+                const Target target = col < targets.size() ? targets[col] : Target{};
                 const int sep = nextSig(items, v.to);
                 const bool whole = sep < 0 || isKind(items[sep], Token::Comma) || isWord(items[sep], "AS")
                     || (selectList && (isWord(items[sep], "FROM") || isNameNode(items[sep])));
                 j = v.to;
-                if (whole && literalLike(tv) && converts(tv, Target{tc, true, "float"}))
-                    j += row.convertSide(v, tv, Target{tc, true, "float"});
+                if (whole && literalLike(tv) && converts(tv, target))
+                    j += row.convertSide(v, tv, target);
             }
         };
         if (wordAt(s_, k, "VALUES")) {
@@ -2489,6 +2523,13 @@ ColumnType columnTypeOf(const QString &declared)
         if (t.contains(QLatin1String(n)))
             return ColumnType::Number;
     return ColumnType::Unknown;
+}
+
+bool wholeNumberType(const QString &declared)
+{
+    const QString t = declared.section(QLatin1Char('('), 0, 0).trimmed().toUpper();
+    return t == QLatin1String("INT") || t == QLatin1String("INTEGER") || t == QLatin1String("SMALLINT")
+        || t == QLatin1String("BIGINT") || t == QLatin1String("TINYINT") || t == QLatin1String("BIT");
 }
 
 namespace {

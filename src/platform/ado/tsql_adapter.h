@@ -63,11 +63,15 @@ enum class ColumnType { Unknown, Text, Number, Date };
 
 // The declared type of a column ("varchar(4)", "datetime", "int" ...) as a ColumnType.
 ColumnType columnTypeOf(const QString &declared);
+// Whether a declared type holds whole numbers only (int, smallint, bigint, tinyint, bit):
+// a text that meets such a column is read as an int.
+bool wholeNumberType(const QString &declared);
 
 // The columns of one table or view, in their order; names upper-cased.
 struct TableColumns {
     QStringList names;
     std::vector<ColumnType> types;
+    std::vector<bool> whole;     // per column, wholeNumberType; empty when not known
     ColumnType typeOf(const QString &upperName) const
     {
         const qsizetype i = names.indexOf(upperName);

@@ -113,9 +113,9 @@ TEST_P(CommandTest, ATextTakesItsNamedParametersBound)
 // WHERE, an IN list, a BETWEEN, an UPDATE's SET and an INSERT's VALUES.
 TEST_P(CommandTest, AParameterIsConvertedAsALiteralInItsPlace)
 {
-    cn_->Execute(QStringLiteral("CREATE TABLE TP (C int, F datetime, V varchar(10))\n"
-                                "INSERT INTO TP VALUES (5, '2024-03-05 00:00:00', '0005'), (0, '2024-03-06 00:00:00', 'x'),"
-                                " (12, NULL, '12')"));
+    cn_->Execute(QStringLiteral("CREATE TABLE TP (C int, F datetime, V varchar(10), P money)\n"
+                                "INSERT INTO TP VALUES (5, '2024-03-05 00:00:00', '0005', 1.5), (0, '2024-03-06 00:00:00', 'x', 0),"
+                                " (12, NULL, '12', NULL)"));
     const auto run = [&](const char *sql, std::vector<vb::Variant> values) {
         ado::Command cmd;
         cmd.ActiveConnection = cn_;
@@ -144,6 +144,8 @@ TEST_P(CommandTest, AParameterIsConvertedAsALiteralInItsPlace)
         {"SELECT C FROM TP WHERE C = @A", {vb::Variant(" 12 ")}, "12"},
         {"SELECT C FROM TP WHERE C = @A", {vb::Variant("")}, "0"},
         {"SELECT C FROM TP WHERE C = @A", {vb::Variant(5)}, "5"},
+        {"SELECT C FROM TP WHERE P = @A", {vb::Variant("1.5")}, "5"},
+        {"SELECT C FROM TP WHERE P = @A", {vb::Variant("")}, "0"},
         {"SELECT C FROM TP WHERE C IN (@A, @B) ORDER BY C", {vb::Variant("0"), vb::Variant("12")}, "0,12"},
         {"SELECT C FROM TP WHERE C BETWEEN @A AND @B ORDER BY C", {vb::Variant("1"), vb::Variant("12")}, "5,12"},
         {"SELECT C FROM TP WHERE F = @A", {vb::Variant("05/03/2024")}, "5"},
@@ -156,11 +158,14 @@ TEST_P(CommandTest, AParameterIsConvertedAsALiteralInItsPlace)
         {"SELECT C FROM TP WHERE LEN(V) = @A", {vb::Variant("4")}, "5"},
         // A text that is no number or no date fails, as on the server.
         {"SELECT C FROM TP WHERE YEAR(F) = @A", {vb::Variant("dos mil")}, "error 245"},
+        {"SELECT C FROM TP WHERE C = @A", {vb::Variant("5.5")}, "error 245"},
+        {"SELECT C FROM TP WHERE C = @A", {vb::Variant("cinco")}, "error 245"},
         {"SELECT C FROM TP WHERE F = @A", {vb::Variant("31/02/2024")}, "error 242"},
         {"SELECT C FROM TP WHERE F = @A", {vb::Variant("' OR 1=1 --")}, "error 241"},
         // Written: the stored values are the number and the date.
         {"UPDATE TP SET F = @A, C = @B WHERE V = 'x'", {vb::Variant("07/03/2024"), vb::Variant("7")}, ""},
         {"INSERT INTO TP (C, F, V) VALUES (@A, @B, 'y')", {vb::Variant("8"), vb::Variant(45359)}, ""},
+        {"INSERT INTO TP (C, V) VALUES (@A, 'z')", {vb::Variant("9x")}, "error 245"},
         {"SELECT C FROM TP WHERE F >= '07/03/2024' AND C + 1 > 7 ORDER BY C", {}, "7,8"},
         {"SELECT F FROM TP WHERE C = @A", {vb::Variant("8")}, "2024-03-10 00:00"},
     };
