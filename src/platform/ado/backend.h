@@ -14,7 +14,10 @@ namespace ado::detail {
 // Variants are made only when a field is read.
 class ResultTable {
 public:
-    std::vector<ColumnInfo> columns;
+    // Shared (implicitly) with the description a kept statement remembers and
+    // with the results read before: a result copies them only when it changes
+    // one (an expression's type read from its first value).
+    QList<ColumnInfo> columns;
 
     int columnCount() const { return int(columns.size()); }
     long rowCount() const { return rows_; }

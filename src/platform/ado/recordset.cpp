@@ -39,6 +39,17 @@ QString quoteName(const QString &name)
 
 bool isTableName(const QString &source)
 {
+    // Outside brackets a name holds no space: a statement is told at once.
+    if (!source.contains(QLatin1Char('['))) {
+        const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+        qsizetype from = 0, to = source.size();
+        while (from < to && blank(source[from]))
+            ++from;
+        while (to > from && blank(source[to - 1]))
+            --to;
+        if (QStringView(source).sliced(from, to - from).contains(QLatin1Char(' ')))
+            return false;
+    }
     static const QRegularExpression name(
         QStringLiteral("^\\s*(\\[[^\\]]+\\]|[\\w@#$]+)(\\.(\\[[^\\]]+\\]|[\\w@#$]+))*\\s*$"));
     static const QRegularExpression keyword(QStringLiteral("^\\s*(select|exec|execute|with)\\b"),

@@ -573,9 +573,10 @@ ResultTable &ResultTable::operator=(ResultTable &&other) noexcept
 
 void ResultTable::beginRow()
 {
-    if (store_.size() < columns.size())
-        store_.reserve(columns.size());
-    while (store_.size() < columns.size())
+    const size_t n = size_t(columns.size());
+    if (store_.size() < n)
+        store_.reserve(n);
+    while (store_.size() < n)
         store_.push_back(ColumnPool::take());
     ++rows_;
 }
@@ -649,7 +650,7 @@ void ResultTable::appendDate(int column, double serial)
 
 void ResultTable::finish()
 {
-    while (store_.size() < columns.size())
+    while (store_.size() < size_t(columns.size()))
         store_.push_back(ColumnPool::take());
     for (auto &c : store_)
         c->shrink();
@@ -670,7 +671,7 @@ vb::Variant ResultTable::cell(long row, int column) const
 {
     const Column &c = *store_[size_t(column)];
     const Slot s = c.slot(size_t(row));
-    const int type = columns[size_t(column)].type;
+    const int type = columns[column].type;
     switch (c.tag(size_t(row))) {
     case TNull: return vb::Variant::null();
     case TBool: return vb::Variant(s.i != 0);
@@ -689,7 +690,7 @@ QString ResultTable::cellText(long row, int column, bool trimBlanks) const
     const Column &c = *store_[size_t(column)];
     // A text cell of a column that is no date is its own value (textAs); a date
     // column's text may read as a date, which then shows in the regional form.
-    if (c.tag(size_t(row)) == TText && !isDateType(columns[size_t(column)].type))
+    if (c.tag(size_t(row)) == TText && !isDateType(columns[column].type))
         return c.text(c.slot(size_t(row)), trimBlanks);
     const QString text = valueText(cell(row, column));
     return trimBlanks ? vb::Trim(text) : text;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -81,7 +82,7 @@ using Sentencia = std::unique_ptr<sqlite3_stmt, Finalizar>;
 using ColumnFlags = QVarLengthArray<char, 32>;
 
 struct Description {
-    std::vector<ColumnInfo> columns;
+    QList<ColumnInfo> columns;
     ColumnFlags typed;           // per column: its type comes from its declaration
     int preparedAs = -1;         // SQLITE_STMTSTATUS_REPREPARE when described; -1: not yet
 };
@@ -442,11 +443,11 @@ bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std:
 void SqliteBackend::describeColumns(sqlite3_stmt *st, ResultTable &t, ColumnFlags &typed)
 {
     const int n = sqlite3_column_count(st);
-    t.columns.resize(size_t(n));
+    t.columns.resize(n);
     typed.resize(n);
     std::fill(typed.begin(), typed.end(), char(0));
     for (int c = 0; c < n; ++c) {
-        ColumnInfo &ci = t.columns[size_t(c)];
+        ColumnInfo &ci = t.columns[c];
         ci.name = QString::fromUtf8(sqlite3_column_name(st, c));
         DeclaredType dt = typeForText();
         if (const char *decl = sqlite3_column_decltype(st, c)) {
@@ -489,7 +490,7 @@ void SqliteBackend::syncLevel()
 void SqliteBackend::describe(sqlite3_stmt *st, ResultTable &t, ColumnFlags &typed, Description *kept)
 {
     const int prepared = kept ? sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) : -1;
-    if (kept && kept->preparedAs == prepared && kept->columns.size() == size_t(sqlite3_column_count(st))) {
+    if (kept && kept->preparedAs == prepared && kept->columns.size() == sqlite3_column_count(st)) {
         t.columns = kept->columns;
         typed = kept->typed;
         return;
@@ -517,7 +518,7 @@ bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<
         out.hasRows = true;
         describe(st, t, typed, kept);
         for (int c = 0; c < n; ++c)
-            isDate[c] = isDateType(t.columns[size_t(c)].type);
+            isDate[c] = isDateType(std::as_const(t.columns)[c].type);
     }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         t.beginRow();
@@ -561,7 +562,7 @@ bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<
                     dt = DeclaredType{adDBTimeStamp, 16, 23, 3};
                     isDate[c] = 1;
                 }
-                ColumnInfo &ci = t.columns[size_t(c)];
+                ColumnInfo &ci = t.columns[c];   // this result's own copy from here on
                 ci.type = dt.type;
                 ci.definedSize = dt.definedSize;
                 ci.precision = dt.precision;
@@ -577,12 +578,13 @@ bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<
     t.finish();
     // Texts of expressions: the width is the longest value.
     for (int c = 0; c < n; ++c) {
-        ColumnInfo &ci = t.columns[size_t(c)];
+        const ColumnInfo &ci = std::as_const(t.columns)[c];
         if (ci.baseTable.isEmpty() && ci.type == adVarWChar && ci.definedSize == 0) {
             qsizetype longest = 0;
             for (long r = 0; r < t.rowCount(); ++r)
                 longest = std::max(longest, t.textLength(r, c));
-            ci.definedSize = long(longest);
+            if (longest > 0)
+                t.columns[c].definedSize = long(longest);   // copies the shared description once
         }
     }
     if (n == 0 && changesRows(st))
