@@ -34,7 +34,6 @@ namespace voucherpicker {
 
 namespace {
 
-constexpr int kRolImagen = Qt::UserRole + 1;
 constexpr int kErrCampoInexistente = 3265;
 constexpr int kErrValorInvalido = 380;
 constexpr int kMostrarCadaMs = 100;
@@ -226,7 +225,7 @@ int FrmConsComprobantes::ImagenDeFila(int row) const
 {
     if (row < 0 || row >= lista_->count())
         return 0;
-    return lista_->topLevelItem(row)->data(0, kRolImagen).toInt();
+    return lista_->rowData(row).toInt();
 }
 
 bool FrmConsComprobantes::esperar(Accion accion)
@@ -538,12 +537,8 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs)
 void FrmConsComprobantes::volcarFilas()
 {
     for (const FilaLeida &f : std::exchange(llegadas_, {})) {
-        const int r = lista_->appendRow(f.celdas);
-        lista_->topLevelItem(r)->setData(0, kRolImagen, f.imagen);
-        if (tactil_)
-            lista_->setIcon(r, imagenTactil_);
-        else if (f.imagen > 0)
-            lista_->setIcon(r, imagenes_.value(f.imagen - 1));
+        const QIcon icono = tactil_ ? imagenTactil_ : f.imagen > 0 ? imagenes_.value(f.imagen - 1) : QIcon();
+        const int r = lista_->appendRow(f.celdas, icono, f.imagen);
         if (f.resaltar) {
             lista_->setCellBold(r, 4, true);
             lista_->setCellColor(r, 4, QColor(255, 128, 0));

@@ -286,26 +286,26 @@ QString renderDate(const QString &s, DateValue d, const RegionalSettings &rs)
             continue;
         }
         if (c == u'\\' && i + 1 < s.size()) { toks.append({u'L', 0, QString(s[i + 1])}); i += 2; continue; }
-        if (s.mid(i, 5).compare(u"AM/PM", Qt::CaseInsensitive) == 0) {
+        if (QStringView(s).mid(i, 5).compare(u"AM/PM", Qt::CaseInsensitive) == 0) {
             const bool upper = c == u'A';
             toks.append({u'P', 5, upper ? QString() : QStringLiteral("lower")});
             twelveHour = true;
             i += 5;
             continue;
         }
-        if (s.mid(i, 3).compare(u"A/P", Qt::CaseInsensitive) == 0) {
+        if (QStringView(s).mid(i, 3).compare(u"A/P", Qt::CaseInsensitive) == 0) {
             toks.append({u'p', 3, c == u'A' ? QStringLiteral("AP") : QStringLiteral("ap")});
             twelveHour = true;
             i += 3;
             continue;
         }
-        if (s.mid(i, 4).compare(u"AMPM", Qt::CaseInsensitive) == 0) {
+        if (QStringView(s).mid(i, 4).compare(u"AMPM", Qt::CaseInsensitive) == 0) {
             toks.append({u'P', 4, QString()});
             twelveHour = true;
             i += 4;
             continue;
         }
-        if (QStringLiteral("dmyhnswqct").contains(lc)) {
+        if (QStringView(u"dmyhnswqct").contains(lc)) {
             qsizetype n = 1;
             while (i + n < s.size() && s[i + n].toLower() == lc) ++n;
             toks.append({lc, int(n), {}});

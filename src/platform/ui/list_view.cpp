@@ -96,12 +96,18 @@ QTreeWidgetItem *ListView::item(int row) const { return row >= 0 && row < count(
 
 int ListView::addRow(const QString &text) { return appendRow({text}); }
 
-int ListView::appendRow(const QStringList &texts)
+int ListView::appendRow(const QStringList &texts) { return appendRow(texts, QIcon(), QVariant()); }
+
+int ListView::appendRow(const QStringList &texts, const QIcon &icon, const QVariant &data)
 {
     if (texts.size() > columnCount())
         setColumnCount(int(texts.size()));
     auto *it = new QTreeWidgetItem(texts.isEmpty() ? QStringList{QString()} : texts);
     it->setData(0, kCheckKnown, false);
+    if (!icon.isNull())
+        it->setIcon(0, icon);
+    if (data.isValid())
+        it->setData(0, kRowData, data);
     prepareRow(it);
     const QSignalBlocker quiet(this);
     addTopLevelItem(it);

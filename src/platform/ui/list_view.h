@@ -48,6 +48,9 @@ public:
     // Appends a row with its texts, column 0 and on, made whole before it joins the
     // list (the list takes it in once, not once a column); unchecked.
     int appendRow(const QStringList &texts);
+    // The same with the icon of its first column and the value it keeps (rowData),
+    // set before the row joins the list: no change is signalled for them.
+    int appendRow(const QStringList &texts, const QIcon &icon, const QVariant &data);
     void removeRow(int row);
     // Removes every row; the columns stay.
     void clearRows();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -91,6 +92,27 @@ TEST_F(ListViewTest, OnlyTheUsersCheckChangesRaiseItemCheck)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_FALSE(lista->isChecked(3));
     EXPECT_EQ(checks.size(), 4);
+}
+
+// A row that joins the list whole, with its picture and a kept value, is a row
+// like the others: unchecked, and the user's tick raises itemCheck.
+TEST_F(ListViewTest, ARowAppendedWholeKeepsItsIconAndValueAndTicksAsTheOthers)
+{
+    QPixmap pintura(16, 16);
+    pintura.fill(Qt::red);
+    const int r = lista->appendRow({QString(), QStringLiteral("Z|'--\xff"), QStringLiteral("7")}, QIcon(pintura), 3);
+    const int sinNada = lista->appendRow({QString(), QStringLiteral("Y")}, QIcon(), QVariant());
+    QApplication::processEvents();
+    EXPECT_EQ(lista->text(r, 1), QStringLiteral("Z|'--\xff"));
+    EXPECT_FALSE(lista->topLevelItem(r)->icon(0).isNull());
+    EXPECT_TRUE(lista->topLevelItem(sinNada)->icon(0).isNull());
+    EXPECT_EQ(lista->rowData(r).toInt(), 3);
+    EXPECT_FALSE(lista->rowData(sinNada).isValid());
+    EXPECT_FALSE(lista->isChecked(r));
+    EXPECT_TRUE(checks.isEmpty());
+    clicEnCasilla(r);
+    EXPECT_EQ(checks, QList<int>{r});
+    EXPECT_TRUE(lista->isChecked(r));
 }
 
 TEST_F(ListViewTest, ClicksAndArrowKeysNameTheRow)
