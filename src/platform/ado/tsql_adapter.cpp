@@ -764,8 +764,10 @@ public:
                 k = orderTerms(nextSig(s_, k));
             else if (isWord(s_[k], "DISTINCT") && wordAt(s_, prevSig(s_, k), "SELECT"))
                 k = distinctItems(k);
-            else if (isWord(s_[k], "CASE"))
+            else if (isWord(s_[k], "CASE")) {
+                simpleCase(k);
                 caseResultsAsDates(k);
+            }
             else if (isWord(s_[k], "IFNULL") || isWord(s_[k], "COALESCE"))
                 argumentsAsDates(k);
         }
@@ -1181,6 +1183,50 @@ private:
     bool convertible(const Span &sp, Ty t, const Target &to) const
     {
         return converts(t, to) && (t == Ty::Text || t == Ty::TextLiteral || standsAlone(sp));
+    }
+
+    // CASE x WHEN v1 THEN ... WHEN v2 ...: each WHEN value meets x as in "x = v". A
+    // value of lower precedence converts in its place; x converts only where every
+    // value it meets calls for the same conversion (x is one operand for all of them).
+    void simpleCase(int k)
+    {
+        const Span op = after(nextSig(s_, k));
+        const int first = op.valid() ? nextSig(s_, op.to) : -1;
+        if (first < 0 || !isWord(s_[first], "WHEN"))
+            return;
+        const Ty to = typeOf(op);
+        std::vector<std::pair<Span, Ty>> values;
+        for (int j = first; j >= 0 && !isWord(s_[j], "END"); j = nextSig(s_, j)) {
+            if (isWord(s_[j], "CASE")) {
+                const Span inner = after(j);
+                if (!inner.valid())
+                    return;
+                j = inner.to;
+                continue;
+            }
+            if (!isWord(s_[j], "WHEN"))
+                continue;
+            const Span v = after(nextSig(s_, j));
+            if (!v.valid() || !wordAt(s_, nextSig(s_, v.to), "THEN"))
+                return;
+            values.push_back({v, typeOf(v)});
+            j = v.to;
+        }
+        std::optional<Target> opTarget;
+        bool opConverts = !values.empty();
+        for (const auto &[v, tv] : values) {
+            if (convertible(v, tv, targetOf(op, to)))
+                continue;
+            const Target t = targetOf(v, tv);
+            const bool same = !opTarget || (opTarget->ty == t.ty && QLatin1String(opTarget->numType) == QLatin1String(t.numType));
+            opConverts = opConverts && convertible(op, to, t) && same;
+            opTarget = t;
+        }
+        for (auto v = values.rbegin(); v != values.rend(); ++v)
+            if (convertible(v->first, v->second, targetOf(op, to)))
+                convertSide(v->first, v->second, targetOf(op, to));
+        if (opConverts && opTarget)
+            convertSide(op, to, *opTarget);
     }
 
     // A CASE whose results make a date: its literal and parameter results are dates.

@@ -156,6 +156,10 @@ TEST_P(CommandTest, AParameterIsConvertedAsALiteralInItsPlace)
         {"SELECT C FROM TP WHERE ISNULL(F, @A) = @B ORDER BY C", {vb::Variant("06/03/2024"), vb::Variant("06/03/2024")}, "0,12"},
         {"SELECT C FROM TP WHERE YEAR(F) = @A AND DAY(F) = @B", {vb::Variant("2024"), vb::Variant("6")}, "0"},
         {"SELECT C FROM TP WHERE LEN(V) = @A", {vb::Variant("4")}, "5"},
+        // A simple CASE meets each WHEN value as "=" does.
+        {"SELECT C FROM TP WHERE CASE F WHEN @A THEN 1 ELSE 0 END = 1", {vb::Variant("05/03/2024")}, "5"},
+        {"SELECT C FROM TP WHERE CASE YEAR(F) WHEN @A THEN 1 END = 1 ORDER BY C", {vb::Variant("2024")}, "0,5"},
+        {"SELECT C FROM TP WHERE CASE C WHEN @A THEN 1 END = 1", {vb::Variant("12")}, "12"},
         // A text that is no number or no date fails, as on the server.
         {"SELECT C FROM TP WHERE YEAR(F) = @A", {vb::Variant("dos mil")}, "error 245"},
         {"SELECT C FROM TP WHERE C = @A", {vb::Variant("5.5")}, "error 245"},

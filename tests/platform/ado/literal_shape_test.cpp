@@ -72,6 +72,11 @@ const Case kCases[] = {
     {"SELECT ID FROM ART WHERE YEAR(ALTA) IN (%1, %2) OR LEN(CODIGO) BETWEEN %3 AND %4 ORDER BY ID",
      {{"'2023'", "'1999'", "'7'", "'9'"}, {"'2024'", "2023", "'3'", "'3'"}}},
     {"SELECT ID FROM ART WHERE CASE WHEN CANT > 0 THEN 1 ELSE 0 END = %1 ORDER BY ID", {{"'1'"}, {"'0'"}, {"1"}}},
+    // A simple CASE compares its operand with each WHEN value as "=" does.
+    {"SELECT ID, CASE YEAR(ALTA) WHEN %1 THEN 1 ELSE 0 END AS R FROM ART ORDER BY ID", {{"'2024'"}, {"2023"}, {"' 2023 '"}}},
+    {"SELECT ID FROM ART WHERE CASE ALTA WHEN %1 THEN 1 WHEN %2 THEN 2 END > 0 ORDER BY ID",
+     {{"'01/06/2024'", "'31/12/2023'"}, {"45442", "''"}, {"'2024-06-15 10:30'", "'15/06/2024 10:30'"}}},
+    {"SELECT ID, CASE CODIGO WHEN %1 THEN 'si' ELSE '-' END AS R FROM ART WHERE ID < 4 ORDER BY ID", {{"12"}, {"'12'"}, {"'0012'"}}},
     {"SELECT YEAR(A.ALTA) AS Y, COUNT(*) AS N FROM ART A JOIN ART B ON B.ID = A.ID AND LEN(B.CODIGO) > %1"
      " GROUP BY YEAR(A.ALTA) HAVING COUNT(*) = %2 ORDER BY Y",
      {{"'1'", "'2'"}, {"'3'", "'1'"}}},
@@ -253,6 +258,14 @@ const Answer kSqlServerAnswers[] = {
      " OR ALTA - 1 = '31/05/2024' ORDER BY ID",
      "ID;1;4"},
     {"SELECT ID FROM ART WHERE GETDATE() > '01/01/2000' AND ID = 1", "ID;1"},
+    // A simple CASE: each WHEN value meets the operand as in "operand = value".
+    {"SELECT ID, CASE YEAR(ALTA) WHEN '2024' THEN 1 ELSE 0 END AS R FROM ART ORDER BY ID", "ID|R;1|1;2|1;3|0;4|0"},
+    {"SELECT ID FROM ART WHERE CASE YEAR(ALTA) WHEN '2023' THEN 1 WHEN 'dos mil' THEN 2 END = 1", "error 245"},
+    {"SELECT ID, CASE ALTA WHEN '01/06/2024' THEN 'a' WHEN '31/12/2023' THEN 'b' ELSE '-' END AS R FROM ART ORDER BY ID",
+     "ID|R;1|a;2|-;3|-;4|b"},
+    {"SELECT ID FROM ART WHERE CASE ALTA WHEN 45442 THEN 1 END = 1", "ID;1"},
+    {"SELECT ID, CASE CODIGO WHEN 12 THEN 'doce' ELSE '-' END AS R FROM ART WHERE ID < 4 ORDER BY ID", "ID|R;1|doce;2|doce;3|-"},
+    {"SELECT ID FROM ART WHERE CASE CANT WHEN '5' THEN 1 WHEN '' THEN 2 END > 0 ORDER BY ID", "ID;1;2"},
     // COALESCE's text beside a date is read as a date only where it is reached.
     {"SELECT ID FROM ART WHERE COALESCE(ALTA, '~') > '01/01/2024' AND ID < 3 ORDER BY ID", "ID;1;2"},
     // 45350 days after 1 January 1900 is 1 March 2024, 45442 is 1 June 2024.
