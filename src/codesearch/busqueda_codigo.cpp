@@ -10,7 +10,9 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDate>
 #include <QEvent>
 #include <QPushButton>
@@ -112,6 +114,7 @@ BusquedaCodigo::BusquedaCodigo(QWidget *parent) : QWidget(parent)
                        static_cast<QWidget *>(imgMas_), static_cast<QWidget *>(imgX_)})
         w->installEventFilter(this);
     connect(txt_, &QLineEdit::textChanged, this, &BusquedaCodigo::textoCambiado);
+    connect(txt_, &QLineEdit::textEdited, this, &BusquedaCodigo::editadoSinMascara);
     connect(lst_, &QListWidget::itemClicked, this, &BusquedaCodigo::clickEnLinea);
     connect(lst_, &QListWidget::itemDoubleClicked, this, [this] { ObtieneCodigo(false); });
     setFocusProxy(txt_);
@@ -525,8 +528,22 @@ void BusquedaCodigo::clickEnBorrar()
 
 void BusquedaCodigo::ObtieneCodigo(bool DesdeTxt)
 {
+    const bool delTexto = DesdeTxt || calendar_->isVisible();
+    // A date that does not exist (31/02, a month 13, a year half typed) is never
+    // handed over: the field keeps it and says so. A field without a digit is no date.
+    const bool fecha = delTexto && enFecha();
+    if (fecha && !fechaVacia(txt_->text()) && !fechaCompleta(txt_->text())) {
+        ui::MsgBox(QStringLiteral("La fecha ingresada no es v\u00E1lida: ") + txt_->text().trimmed(), ui::vbExclamation,
+                   QStringLiteral("Aviso al operador"));
+        txt_->setFocus();
+        return;
+    }
     vb::resumeNext([&] {
-        if (DesdeTxt) {
+        if (fecha && fechaVacia(txt_->text())) {
+            Codigo.clear();
+            if (!DesdeTxt)
+                calendar_->hide();
+        } else if (DesdeTxt) {
             Codigo = txt_->text().trimmed();
         } else if (calendar_->isVisible()) {
             Codigo = txt_->text().trimmed();
@@ -583,7 +600,12 @@ bool BusquedaCodigo::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         const auto *k = static_cast<QKeyEvent *>(event);
-        if (watched == txt_ && (tecla == Qt::Key_Backspace || (!k->text().isEmpty() && k->text()[0].isPrint()))) {
+        if (watched == txt_ && enFecha() && teclaDeEdicion(k))
+            return true;
+        // A combination with Ctrl or Alt is a command of the box (select all, undo), not a character typed.
+        const bool caracter = !k->text().isEmpty() && k->text()[0].isPrint()
+            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (watched == txt_ && (tecla == Qt::Key_Backspace || caracter)) {
             int ascii = tecla == Qt::Key_Backspace ? 8 : int(k->text()[0].unicode());
             ClsDatosOk(txt_, ascii);
             if (ascii == 0)
@@ -776,7 +798,9 @@ void BusquedaCodigo::CargarCalendario()
         mostrar(QDate::currentDate());
     }
     const QDate buscada = fechaDeTexto(Buscar);
-    if (buscada.isValid() && Buscar.trimmed().size() == 10) {
+    // A place still blank ("15/1 /2024") is a date the clerk is still typing: written
+    // again as "15/01/2024" it would move the digits under the caret.
+    if (buscada.isValid() && Buscar.trimmed().size() == 10 && !Buscar.trimmed().contains(QLatin1Char(' '))) {
         mostrar(buscada);
         ponerTexto(buscada.toString(QStringLiteral("dd/MM/yyyy")));
     }
@@ -787,51 +811,64 @@ void BusquedaCodigo::ClsDatosOk(QLineEdit *Textos, int &KeyAscii)
 {
     if (Textos->property("Tag").toString().compare(QLatin1String("FECHA"), Qt::CaseInsensitive) != 0)
         return;
-    QString s = dorvzel2::ClsUtil().AjustarLargo(Textos->text(), 10);
-    int p = Textos->cursorPosition();
-    if (p == 0)
-        p = 1;
-    s[2] = QLatin1Char('/');
-    s[5] = QLatin1Char('/');
-    if (KeyAscii >= '0' && KeyAscii <= '9') {
-        if (p == 3)
-            p = 4;
-        else if (p == 6)
-            p = 7;
-        if (p >= 1 && p <= 10)
-            s[p - 1] = QChar(KeyAscii);
-        Textos->setText(s);
-        if (p < Textos->maxLength())
-            ++p;
-        else
-            p = Textos->cursorPosition();
-    } else if (KeyAscii == 8) {
-        if (p == 3)
-            p = 2;
-        else if (p == 6)
-            p = 5;
-        if (p >= 1 && p <= 10)
-            s[p - 1] = QLatin1Char(' ');
-        Textos->setText(s);
-        if (p >= 2)
-            --p;
-        else
-            p = Textos->cursorPosition();
-    } else if (KeyAscii == 13) {
+    const QString s = dorvzel2::ClsUtil().AjustarLargo(Textos->text(), 10);
+    // The caret, or the selection a key replaces: its start, never its end.
+    const int desde = Textos->hasSelectedText() ? Textos->selectionStart() : Textos->cursorPosition();
+    const int hasta = Textos->hasSelectedText() ? Textos->selectionEnd() : desde;
+    CampoFecha campo;
+    if (KeyAscii == 13) {
+        campo = teclaEnFecha(s, desde, desde, QChar(0));
         const QString texto = Textos->text();
-        const QString anio = texto.section(QLatin1Char('/'), 2).trimmed();
-        if (!fechaDeTexto(texto).isValid() || anio.size() < 2 || anio.size() == 3 || anio.size() > 4) {
-            Textos->clear();
-            s.clear();
-        }
+        if (!fechaCompleta(texto))
+            campo = {QString(), 0};
+    } else {
+        campo = teclaEnFecha(s, desde, hasta, QChar(KeyAscii));
     }
-    for (int i = 0; i < s.size(); ++i)
-        if (i != 2 && i != 5 && !s[i].isDigit())
-            s[i] = QLatin1Char(' ');
-    if (Textos->text() != s)
-        Textos->setText(s);
-    Textos->setCursorPosition(std::clamp(p, 0, int(s.size())));
+    ponerEnCampo(Textos, campo);
     KeyAscii = 0;
+}
+
+bool BusquedaCodigo::enFecha() const
+{
+    return txt_->property("Tag").toString().compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0;
+}
+
+// Delete, cut and paste in the date field go through the mask, as typed digits and
+// Backspace do: the box's own editing would shift the places after the caret.
+bool BusquedaCodigo::teclaDeEdicion(const QKeyEvent *k)
+{
+    const int desde = txt_->hasSelectedText() ? txt_->selectionStart() : txt_->cursorPosition();
+    const int hasta = txt_->hasSelectedText() ? txt_->selectionEnd() : desde;
+    const QString s = dorvzel2::ClsUtil().AjustarLargo(txt_->text(), 10);
+    if (k->matches(QKeySequence::Paste)) {
+        ponerEnCampo(txt_, pegarEnFecha(s, desde, hasta, QGuiApplication::clipboard()->text()));
+        return true;
+    }
+    if (k->matches(QKeySequence::Cut) || k->key() == Qt::Key_Delete) {
+        if (k->matches(QKeySequence::Cut) && txt_->hasSelectedText())
+            QGuiApplication::clipboard()->setText(txt_->selectedText());
+        ponerEnCampo(txt_, teclaEnFecha(s, desde, hasta, kTeclaSuprimir));
+        return true;
+    }
+    return false;
+}
+
+// An edit the mask did not make (the context menu, a drop, an undo, a word deleted)
+// is laid out again: its digits in order, in their places.
+void BusquedaCodigo::editadoSinMascara(const QString &texto)
+{
+    if (!enFecha())
+        return;
+    const QString forma = fechaDesdeDigitos(texto);
+    if (forma != texto)
+        ponerEnCampo(txt_, {forma, int(std::min(forma.size(), qsizetype(txt_->cursorPosition())))});
+}
+
+void BusquedaCodigo::ponerEnCampo(QLineEdit *Textos, const CampoFecha &campo)
+{
+    if (Textos->text() != campo.texto)
+        Textos->setText(campo.texto);
+    Textos->setCursorPosition(std::clamp(campo.cursor, 0, int(campo.texto.size())));
 }
 
 } // namespace codesearch

@@ -8,6 +8,7 @@
 // then call BusquedaDisponible with the table name; the control raises
 // CodigoObtenido when the user picks, and the host reads Codigo.
 #include "codesearch/configuracion.h"
+#include "codesearch/mascara_fecha.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/variant.h"
 #include "platform/runtime/vberror.h"
@@ -16,6 +17,7 @@
 #include <QWidget>
 #include <array>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -148,6 +150,10 @@ private:
     int errorDeConexion(const vb::VbError &e);
     void restringirVendedor();
     void textoCambiado(const QString &texto);
+    bool enFecha() const;
+    bool teclaDeEdicion(const QKeyEvent *k);
+    void editadoSinMascara(const QString &texto);
+    static void ponerEnCampo(QLineEdit *Textos, const CampoFecha &campo);
     void enterEnTexto();
     void clickEnLinea(QListWidgetItem *linea);
     void clickEnAceptar();

@@ -3,6 +3,8 @@
 #include "support/como_persona.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QListWidget>
@@ -130,6 +132,94 @@ TEST_F(FechaTest, ADateTypedAtAnySpeedReadsTheSame)
         EXPECT_EQ(c->CmbMes()->currentText(), QStringLiteral("Marzo")) << "pause " << pausa;
         EXPECT_EQ(c->CmbAnio()->currentText(), QStringLiteral("2024")) << "pause " << pausa;
         EXPECT_TRUE(c->OptDia(c->IndCaption(QStringLiteral("15")))->isChecked()) << "pause " << pausa;
+    }
+}
+
+// A clerk's corrections at a person's speed: the digits typed after them take
+// their places in order, whatever was selected or blanked before.
+TEST_F(FechaTest, CorrectionsLeaveTheDigitsInTheOrderTyped)
+{
+    struct Tecla { Qt::Key tecla; Qt::KeyboardModifiers mod; int veces; };
+    const Tecla bs{Qt::Key_Backspace, Qt::NoModifier, 1};
+    const struct {
+        const char *nombre;
+        std::vector<Tecla> teclas;
+        const char *pegado;      // pasted (Ctrl+V) after the keys, when not null
+        const char *despues;     // the field after the keys and the paste
+        const char *digitos;     // typed then
+        const char *queda;
+    } casos[] = {
+        {"Backspace x10", {{Qt::Key_Backspace, Qt::NoModifier, 10}}, nullptr, "  /  /    ", "01022023", "01/02/2023"},
+        {"Backspace x2", {{Qt::Key_Backspace, Qt::NoModifier, 2}}, nullptr, "15/03/20  ", "23", "15/03/2023"},
+        {"Backspace x5, over a slash", {{Qt::Key_Backspace, Qt::NoModifier, 5}}, nullptr, "15/0 /    ", "42025", "15/04/2025"},
+        {"Ctrl+A then type", {{Qt::Key_A, Qt::ControlModifier, 1}}, nullptr, "15/03/2024", "01022023", "01/02/2023"},
+        {"Ctrl+A, Backspace", {{Qt::Key_A, Qt::ControlModifier, 1}, bs}, nullptr, "  /  /    ", "01022023", "01/02/2023"},
+        {"Ctrl+A, Delete", {{Qt::Key_A, Qt::ControlModifier, 1}, {Qt::Key_Delete, Qt::NoModifier, 1}}, nullptr, "  /  /    ",
+         "01022023", "01/02/2023"},
+        {"Home then type", {{Qt::Key_Home, Qt::NoModifier, 1}}, nullptr, "15/03/2024", "01022023", "01/02/2023"},
+        {"Shift+Home then type", {{Qt::Key_Home, Qt::ShiftModifier, 1}}, nullptr, "15/03/2024", "01022023", "01/02/2023"},
+        {"Home, Delete", {{Qt::Key_Home, Qt::NoModifier, 1}, {Qt::Key_Delete, Qt::NoModifier, 1}}, nullptr, " 5/03/2024", "2",
+         "25/03/2024"},
+        {"the month selected", {{Qt::Key_Home, Qt::NoModifier, 1}, {Qt::Key_Right, Qt::NoModifier, 3},
+                                {Qt::Key_Right, Qt::ShiftModifier, 2}}, nullptr, "15/03/2024", "11", "15/11/2024"},
+        {"Ctrl+A, paste", {{Qt::Key_A, Qt::ControlModifier, 1}}, "01/02/2023", "01/02/2023", "", "01/02/2023"},
+        {"Ctrl+A, paste of hostile text", {{Qt::Key_A, Qt::ControlModifier, 1}}, "'; DROP--01x02 2023\n9", "01/02/2023", "",
+         "01/02/2023"},
+        {"Backspace x4, paste", {{Qt::Key_Backspace, Qt::NoModifier, 4}}, "2025", "15/03/2025", "", "15/03/2025"},
+        {"Ctrl+A, cut", {{Qt::Key_A, Qt::ControlModifier, 1}, {Qt::Key_X, Qt::ControlModifier, 1}}, nullptr, "  /  /    ",
+         "01022023", "01/02/2023"},
+    };
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("FECHA")));
+    QCoreApplication::processEvents();
+    for (const auto &k : casos) {
+        c->TxtBusqueda()->clear();
+        QTest::qWait(5);
+        c->TxtBusqueda()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c->TxtBusqueda()) << k.nombre;
+        testsupport::teclearPausado(QStringLiteral("15032024"), 20);
+        ASSERT_EQ(c->TxtBusqueda()->text(), QStringLiteral("15/03/2024")) << k.nombre;
+        for (const Tecla &t : k.teclas)
+            for (int i = 0; i < t.veces; ++i)
+                testsupport::teclaPausada(t.tecla, 20, t.mod);
+        if (k.pegado) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(k.pegado));
+            testsupport::teclaPausada(Qt::Key_V, 20, Qt::ControlModifier);
+        }
+        EXPECT_EQ(c->TxtBusqueda()->text(), QString::fromUtf8(k.despues)) << k.nombre;
+        testsupport::teclearPausado(QString::fromUtf8(k.digitos), 20);
+        EXPECT_EQ(c->TxtBusqueda()->text(), QString::fromUtf8(k.queda)) << k.nombre;
+        obtenidos.clear();
+        testsupport::teclaPausada(Qt::Key_Return, 20);
+        EXPECT_EQ(obtenidos, QStringList{QString::fromUtf8(k.queda)}) << k.nombre;
+    }
+}
+
+// Enter, the accept image or a day button never hand over a date that does not
+// exist: the field keeps it, a box says so and the field has the focus again.
+TEST_F(FechaTest, AnImpossibleDateIsNeverHandedOver)
+{
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("FECHA")));
+    QCoreApplication::processEvents();
+    const struct { const char *digitos, *campo; bool entrega; } casos[] = {
+        {"31022024", "31/02/2024", false}, {"15132024", "15/13/2024", false}, {"150320", "15/03/20  ", true},
+        {"1503202", "15/03/202 ", false}, {"00002024", "00/00/2024", false}, {"", "", true}, {"29022024", "29/02/2024", true},
+    };
+    for (const auto &k : casos) {
+        c->TxtBusqueda()->clear();
+        QTest::qWait(5);
+        c->TxtBusqueda()->setFocus();
+        testsupport::teclearPausado(QString::fromUtf8(k.digitos), 10);
+        ASSERT_EQ(c->TxtBusqueda()->text().trimmed(), QString::fromUtf8(k.campo).trimmed()) << k.digitos;
+        obtenidos.clear();
+        ui.clearRecords();
+        testsupport::teclaPausada(Qt::Key_Return, 10);
+        EXPECT_EQ(obtenidos.size(), k.entrega ? 1 : 0) << k.digitos;
+        EXPECT_EQ(ui.recordsOf(ui::ScriptedUi::Kind::MsgBox).size(), k.entrega ? 0 : 1) << k.digitos;
+        EXPECT_EQ(c->TxtBusqueda()->text().trimmed(), QString::fromUtf8(k.campo).trimmed()) << k.digitos;
+        EXPECT_EQ(QApplication::focusWidget(), c->TxtBusqueda()) << k.digitos;
+        if (k.entrega) {
+            EXPECT_EQ(obtenidos.value(0), QString::fromUtf8(k.campo).trimmed()) << k.digitos;
+        }
     }
 }
 

@@ -1,0 +1,59 @@
+// The date mask alone: one key on a field of ten places.
+#include "codesearch/mascara_fecha.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using codesearch::kTeclaBorrarAtras;
+using codesearch::kTeclaSuprimir;
+
+TEST(MascaraFecha, AKeyOverwritesOrBlanksOnePlaceAndNeverShiftsTheOthers)
+{
+    const struct { const char *texto; int desde, hasta; QChar tecla; const char *queda; int cursor; } casos[] = {
+        {"", 0, 0, u'1', "1 /  /    ", 1},
+        {"1 /  /    ", 1, 1, u'5', "15/  /    ", 3},            // the caret steps over the slash
+        {"15/  /    ", 2, 2, u'0', "15/0 /    ", 4},            // a caret left on the slash
+        {"15/03/2024", 10, 10, u'7', "15/03/2024", 10},         // the field is full: dropped
+        {"15/03/2024", 10, 10, kTeclaBorrarAtras, "15/03/202 ", 9},
+        {"15/03/2024", 6, 6, kTeclaBorrarAtras, "15/0 /2024", 4},   // Backspace steps back over the slash
+        {"15/03/2024", 0, 0, kTeclaBorrarAtras, "15/03/2024", 0},
+        {"15/03/2024", 5, 5, kTeclaSuprimir, "15/03/ 024", 5},      // Delete on the slash blanks the place after it
+        {"15/03/2024", 10, 10, kTeclaSuprimir, "15/03/2024", 10},
+        {"15/03/2024", 0, 10, u'0', "0 /  /    ", 1},            // a selection is blanked, the digit at its start
+        {"15/03/2024", 3, 5, kTeclaBorrarAtras, "15/  /2024", 3},
+        {"15/03/2024", 4, 4, u'a', "15/03/2024", 4},             // no other key changes a place
+        {"15/03/2024", 0, 0, QChar(0x0661), "15/03/2024", 0},    // a digit of another script is no digit here
+        {"1a/0'/20;4xx", 0, 0, QChar(0), "1 /0 /20 4", 0},         // the field's shape: digits and blanks
+    };
+    for (const auto &k : casos) {
+        const codesearch::CampoFecha r = codesearch::teclaEnFecha(QString::fromUtf8(k.texto), k.desde, k.hasta, k.tecla);
+        EXPECT_EQ(r.texto, QString::fromUtf8(k.queda)) << k.texto << " " << k.desde;
+        EXPECT_EQ(r.cursor, k.cursor) << k.texto << " " << k.desde;
+    }
+}
+
+TEST(MascaraFecha, PastedAndUnmaskedTextsKeepTheirDigitsInOrder)
+{
+    const struct { const char *pegado, *queda; } pegados[] = {
+        {"1.2.2023", "01/02/2023"}, {" 1/12/2023 ", "01/12/2023"}, {"01-02-23", "01/02/23  "}, {"01022023", "01/02/2023"},
+        {"1/2/20233", "12/20/233 "}, {"'; DROP--01x02 2023", "01/02/2023"}, {"", "15/03/2024"},
+    };
+    for (const auto &p : pegados)
+        EXPECT_EQ(codesearch::pegarEnFecha(QStringLiteral("15/03/2024"), 0, 10, QString::fromUtf8(p.pegado)).texto,
+                  QString::fromUtf8(p.queda)) << p.pegado;
+    EXPECT_EQ(codesearch::pegarEnFecha(QStringLiteral("15/03/    "), 6, 6, QStringLiteral("20245")).texto,
+              QStringLiteral("15/03/2024"));
+    EXPECT_EQ(codesearch::fechaDesdeDigitos(QStringLiteral("15/0/32024")), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(codesearch::fechaDesdeDigitos(QStringLiteral("' OR 1=1 --")), QStringLiteral("11/  /    "));
+    EXPECT_TRUE(codesearch::fechaVacia(QStringLiteral("  /  /    ")));
+    EXPECT_FALSE(codesearch::fechaVacia(QStringLiteral("  /  /   1")));
+    const struct { const char *texto; bool completa; } fechas[] = {
+        {"29/02/2024", true}, {"29/02/2023", false}, {"15/03/24", true}, {"15/03/202", false},
+        {"5/3/2024", true}, {"15/ 3/2024", true}, {"00/00/2024", false}, {"31/04/2024", false}, {"15/03/20245", false},
+    };
+    for (const auto &f : fechas)
+        EXPECT_EQ(codesearch::fechaCompleta(QString::fromUtf8(f.texto)), f.completa) << f.texto;
+}
+
+} // namespace
