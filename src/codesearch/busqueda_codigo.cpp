@@ -448,55 +448,76 @@ const QString kErrorAlta = QStringLiteral("ERROR EN EL ALTA DIRECTA, UTILICE LA 
 
 // The duplicate test, the next code, the record and a motive's input rows are one
 // transaction: two users never take one code, and a failure leaves nothing written.
+// Every box comes after the transaction has ended: while one shows, no other
+// workstation waits for this clerk's OK.
 void BusquedaCodigo::altaRapida()
 {
     const QString texto = txt_->text().trimmed();
     if (texto.isEmpty() || config_.tabla.trimmed().isEmpty())
         return;
     const QString descripcion = DescripcionNueva(texto);
+    FinAlta fin = FinAlta::Hecha;
     QString insercion;
     QString codigo;
+    QString falla;
     try {
         if (!conexion_)
             conexion_ = ado::Connection::create();
         // On the embedded engine it begins with the write lock taken (BEGIN IMMEDIATE).
         data::TransaccionConexion tx(conexion_);
         tx.comenzar();
-        if (conFilas(conexion_->Execute(SentenciaDuplicado(config_, descripcion)))) {
-            ui::MsgBox(QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"), ui::vbOKOnly);
-            return;
-        }
-        long numero = 1;
-        const ado::RecordsetPtr maximo = conexion_->Execute(SentenciaProximoCodigo(config_));
-        if (conFilas(maximo)) {
-            const vb::Variant v = maximo->fields().Item(0).Value();
-            if (!v.isNull())
-                numero = long(vb::Val(v.toString())) + 1;
-        }
-        codigo = CodigoNuevo(numero, largoCodigo_);
-        insercion = SentenciaAlta(config_, codigo, descripcion, Cuenta, dorvzel2::ClsUtil().FechaHoraSQL(vb::Date()));
-        long afectadas = 0;
-        conexion_->Execute(insercion, &afectadas);
-        if (afectadas < 1) {
-            ui::MsgBox(kErrorAlta + QStringLiteral("\r\n") + config_.tabla + QStringLiteral("\r\n") + insercion, ui::vbOKOnly);
-            return;
-        }
-        const QString fuente = SentenciaFilaInput(config_.tabla);
-        if (!fuente.isEmpty()) {
-            const ado::RecordsetPtr fila = conexion_->Execute(fuente);
-            if (conFilas(fila))
-                conexion_->Execute(SentenciasInput(config_.tabla, codigo, *fila));
-        }
-        tx.confirmar();
+        fin = grabarAlta(descripcion, codigo, insercion);
+        if (fin == FinAlta::Hecha)
+            tx.confirmar();
     } catch (const vb::VbError &e) {
         // What failed (a busy database among others) is named after the statement.
-        ui::MsgBox(kErrorAlta + QStringLiteral("\r\n") + config_.tabla + insercion + QStringLiteral("\r\n")
-                       + e.err().Description.trimmed(),
+        fin = FinAlta::Fallida;
+        falla = e.err().Description.trimmed();
+    }
+    switch (fin) {
+    case FinAlta::Duplicada:
+        ui::MsgBox(QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"), ui::vbOKOnly);
+        return;
+    case FinAlta::SinFilas:
+        ui::MsgBox(kErrorAlta + QStringLiteral("\r\n") + config_.tabla + QStringLiteral("\r\n") + insercion, ui::vbOKOnly);
+        return;
+    case FinAlta::Fallida:
+        ui::MsgBox(kErrorAlta + QStringLiteral("\r\n") + config_.tabla + insercion + QStringLiteral("\r\n") + falla,
                    ui::vbOKOnly);
         return;
+    case FinAlta::Hecha:
+        break;
     }
     ponerTexto(codigo);
     ObtieneCodigo(true);
+}
+
+// The add's statements inside its transaction; it shows nothing.
+BusquedaCodigo::FinAlta BusquedaCodigo::grabarAlta(const QString &descripcion, QString &codigo, QString &insercion)
+{
+    if (conFilas(conexion_->Execute(SentenciaDuplicado(config_, descripcion))))
+        return FinAlta::Duplicada;
+    long numero = 1;
+    const ado::RecordsetPtr maximo = conexion_->Execute(SentenciaProximoCodigo(config_));
+    if (conFilas(maximo)) {
+        const vb::Variant v = maximo->fields().Item(0).Value();
+        if (!v.isNull())
+            numero = long(vb::Val(v.toString())) + 1;
+    }
+    const QString nuevo = CodigoNuevo(numero, largoCodigo_);
+    insercion = SentenciaAlta(config_, nuevo, descripcion, Cuenta, dorvzel2::ClsUtil().FechaHoraSQL(vb::Date()));
+    long afectadas = 0;
+    conexion_->Execute(insercion, &afectadas);
+    if (afectadas < 1)
+        return FinAlta::SinFilas;
+    const QString fuente = SentenciaFilaInput(config_.tabla);
+    if (!fuente.isEmpty()) {
+        const ado::RecordsetPtr fila = conexion_->Execute(fuente);
+        if (conFilas(fila))
+            conexion_->Execute(SentenciasInput(config_.tabla, nuevo, *fila));
+    }
+    codigo = nuevo;
+    return FinAlta::Hecha;
 }
 
 void BusquedaCodigo::clickEnLinea(QListWidgetItem *linea)

@@ -160,6 +160,8 @@ private:
     void clickEnBorrar();
     // Quick add of the typed text as a new record; nothing yet where it is not built.
     void altaRapida();
+    enum class FinAlta { Hecha, Duplicada, SinFilas, Fallida };
+    FinAlta grabarAlta(const QString &descripcion, QString &codigo, QString &insercion);
 
     QString connString_;
     Configuracion config_;

@@ -3,6 +3,7 @@
 #include "codesearch_fixture.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/regional.h"
+#include "support/side_connection.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -171,6 +172,55 @@ TEST_F(AltaTest, AnAddWhileAnotherConnectionWritesReportsTheBusyDatabaseOnceAndW
     ASSERT_EQ(ui.records().size(), 1);
     EXPECT_TRUE(ui.records()[0].text.contains(QStringLiteral("bloqueada"))) << ui.records()[0].text.toStdString();
     EXPECT_EQ(columna(QStringLiteral("SELECT RTRIM(Descripcion) FROM V_TA_Rubros")), QStringLiteral("Ajeno"));
+    EXPECT_TRUE(obtenidos.isEmpty());
+}
+
+// Another workstation writes while each of the add's boxes shows: no box holds the
+// write lock of the add's transaction.
+TEST_F(AltaTest, AnotherWorkstationWritesWhileEachBoxShows)
+{
+    struct UiQueEscribe : ui::ScriptedUi {
+        std::function<void()> alMostrar;
+        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+        {
+            if (alMostrar)
+                alMostrar();
+            return ScriptedUi::MsgBox(prompt, buttons, title);
+        }
+    } cajas;
+    const ui::ScopedServices conCajas{cajas};
+    ado::setBusyWaitHook([](qint64) { return false; });   // the other workstation does not wait
+    int n = 0;
+    QStringList escrituras;
+    cajas.alMostrar = [&] {
+        const QString codigo = QStringLiteral("X%1").arg(++n);
+        try {
+            testsupport::execOn(file, QStringLiteral("INSERT INTO V_TA_Rubros VALUES ('%1', 'Otra estacion')").arg(codigo));
+            escrituras << codigo;
+        } catch (const vb::VbError &e) {
+            escrituras << e.err().Description;
+        }
+    };
+    admin->Execute(QStringLiteral("INSERT INTO V_TA_Rubros VALUES ('   7', 'Tornillos')"));
+    const struct { const char *caso, *texto, *preparar, *caja; } casos[] = {
+        {"duplicate", "Tornillos", "CREATE VIEW tornillos AS SELECT 1", "El detalle ingresado ya existe"},
+        {"no row written", "Arandelas",
+         "CREATE TRIGGER nada BEFORE INSERT ON V_TA_Rubros WHEN NEW.Descripcion LIKE 'Arandelas%' BEGIN SELECT RAISE(IGNORE); END",
+         "ERROR EN EL ALTA DIRECTA"},
+        {"a failed statement", "Tuercas",
+         "CREATE TRIGGER falla BEFORE INSERT ON V_TA_Rubros WHEN NEW.Descripcion LIKE 'Tuercas%' BEGIN SELECT RAISE(ABORT, 'rechazada'); END",
+         "ERROR EN EL ALTA DIRECTA"},
+    };
+    for (const auto &k : casos) {
+        QString error;
+        ASSERT_TRUE(testsupport::execNativeOn(file, QString::fromUtf8(k.preparar), &error)) << error.toStdString();
+        cajas.clearRecords();
+        escrituras.clear();
+        agregar(QStringLiteral("V_TA_Rubros"), QString::fromUtf8(k.texto));
+        ASSERT_EQ(cajas.records().size(), 1) << k.caso;
+        EXPECT_TRUE(cajas.records()[0].text.startsWith(QString::fromUtf8(k.caja))) << k.caso;
+        EXPECT_EQ(escrituras, QStringList{QStringLiteral("X%1").arg(n)}) << k.caso;
+    }
     EXPECT_TRUE(obtenidos.isEmpty());
 }
 

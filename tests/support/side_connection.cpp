@@ -2,6 +2,8 @@
 
 #include "platform/ado/ado.h"
 
+#include <sqlite3.h>
+
 namespace testsupport {
 
 namespace {
@@ -49,6 +51,19 @@ QString valueOf(const QString &file, const QString &sql)
         out = textOf(rs->fields().Item(0).Value());
     c->Close();
     return out;
+}
+
+bool execNativeOn(const QString &file, const QString &sql, QString *error)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK;
+    char *mensaje = nullptr;
+    ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &mensaje) == SQLITE_OK;
+    if (error)
+        *error = QString::fromUtf8(mensaje ? mensaje : (ok ? "" : sqlite3_errmsg(db)));
+    sqlite3_free(mensaje);
+    sqlite3_close(db);
+    return ok;
 }
 
 } // namespace testsupport

@@ -14,4 +14,8 @@ QStringList rowsOf(const QString &file, const QString &sql);
 // The first column of the first row ("<null>" for Null, "" when no row).
 QString valueOf(const QString &file, const QString &sql);
 
+// Runs a statement through the engine's own API, past the program's SQL dialect
+// (a trigger, a pragma); false with the engine's message in `error` when it fails.
+bool execNativeOn(const QString &file, const QString &sql, QString *error = nullptr);
+
 } // namespace testsupport
