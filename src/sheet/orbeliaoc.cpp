@@ -89,6 +89,7 @@ void Main()
     if (QScreen *pantalla = QGuiApplication::primaryScreen())
         ventana.setGeometry(pantalla->availableGeometry());
     ventana.showMaximized();
+    ventana.activateWindow();   // without a window manager nobody gives a new window the keyboard
     ui::setStartupComplete(true);
 }
 

@@ -3,10 +3,14 @@
 // and between a press and its release, so that whatever a window queues or
 // yields to runs where it runs for a clerk (a timer, a queued search, a check
 // that waits for the database).
+#include "platform/ui/ui_services.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -65,5 +69,49 @@ inline void clicRapido(QWidget *w, QPoint donde = QPoint(), int liberarMs = 0)
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, donde);
     QTest::qWait(liberarMs + 20);
 }
+
+// Answers the next modal window (a box, a dialog) with a key as soon as it is up,
+// the way a person does: press on its focused widget, the loop runs `pausaMs`,
+// release. `vista()` tells whether a modal window came.
+class TeclaEnModal {
+public:
+    explicit TeclaEnModal(Qt::Key tecla, int pausaMs = 30) : tecla_(tecla), pausaMs_(pausaMs)
+    {
+        vigia_.setInterval(10);
+        QObject::connect(&vigia_, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || vista_)
+                return;
+            vista_ = true;
+            vigia_.stop();
+            QWidget *destino = modal->focusWidget() ? modal->focusWidget() : modal;
+            QTest::keyPress(destino, tecla_);
+            QTimer::singleShot(pausaMs_, destino, [destino, tecla = tecla_] { QTest::keyRelease(destino, tecla); });
+        });
+        vigia_.start();
+    }
+    bool vista() const { return vista_; }
+
+private:
+    Qt::Key tecla_;
+    int pausaMs_;
+    bool vista_ = false;
+    QTimer vigia_;
+};
+
+// The program's real boxes, each answered by a person's Enter once it is up (or
+// by the key given for the next one); the texts shown are kept.
+class CajasConTeclas : public ui::QtUiServices {
+public:
+    int MsgBox(const QString &prompt, int buttons = 0, const QString &title = {}) override
+    {
+        textos << prompt;
+        const Qt::Key tecla = teclas.isEmpty() ? Qt::Key_Return : teclas.takeFirst();
+        const TeclaEnModal respuesta(tecla);
+        return QtUiServices::MsgBox(prompt, buttons, title);
+    }
+    QStringList textos;
+    QList<Qt::Key> teclas;
+};
 
 } // namespace testsupport

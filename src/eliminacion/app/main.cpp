@@ -50,6 +50,7 @@ int main(int argc, char **argv)
     session::IniciarSistema(false, QString(), conexion, 3);
     voucherpicker::Form1 ventana;
     ventana.show();
+    ventana.activateWindow();   // without a window manager nobody gives a new window the keyboard
     ventana.Form_Load();
     ui::setStartupComplete(true);
     return app.exec();

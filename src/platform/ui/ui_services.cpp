@@ -112,7 +112,46 @@ QWidget *ownerOf(const QWidget *window)
     return owner && owner != window && owner->isVisible() ? owner : nullptr;
 }
 
+// The window the user is working in: the active one; else, when no window is
+// active (no window manager gave a newly shown window the focus), the modal
+// window on top, else the one window the program shows.
+QWidget *ventanaDelUsuario()
+{
+    if (QWidget *w = QApplication::activeWindow())
+        return w;
+    if (QWidget *w = QApplication::activeModalWidget())
+        return w;
+    QWidget *unica = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType tipo = w->windowType();
+        if (!w->isVisible() || (tipo != Qt::Window && tipo != Qt::Dialog))
+            continue;
+        if (unica)
+            return nullptr;
+        unica = w;
+    }
+    return unica;
+}
+
 } // namespace
+
+// Without a window manager nobody gives the focus back when a box or a modal
+// window closes, and the next keys would reach no window: the window the user was
+// in is made active again, with its field.
+VueltaAlFoco::VueltaAlFoco() : ventana_(ventanaDelUsuario()), campo_(ventana_ ? ventana_->focusWidget() : nullptr) {}
+
+QWidget *VueltaAlFoco::ventana() const { return ventana_; }
+
+VueltaAlFoco::~VueltaAlFoco()
+{
+    // A modal window opened meanwhile over it keeps the focus.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (!ventana_ || !ventana_->isVisible() || (modal && modal != ventana_))
+        return;
+    ventana_->activateWindow();
+    if (campo_ && !ventana_->focusWidget() && campo_->isVisible() && campo_->isEnabled() && campo_->window() == ventana_)
+        campo_->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 void centreOnOwner(QWidget *window)
 {
@@ -321,7 +360,8 @@ private:
 int QtUiServices::MsgBox(const QString &prompt, int buttons, const QString &title)
 {
     const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
-    QMessageBox box(qtIcon(buttons), titleOrApp(title), prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    const VueltaAlFoco vuelta;
+    QMessageBox box(qtIcon(buttons), titleOrApp(title), prompt, QMessageBox::NoButton, vuelta.ventana());
     const QList<int> answers = msgBoxButtons(buttons);
     std::map<QAbstractButton *, int> byButton;
     for (int answer : answers) {
@@ -344,7 +384,8 @@ int QtUiServices::MsgBox(const QString &prompt, int buttons, const QString &titl
 QString QtUiServices::InputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
     const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
-    QInputDialog dialog(QApplication::activeWindow());
+    const VueltaAlFoco vuelta;
+    QInputDialog dialog(vuelta.ventana());
     dialog.setWindowTitle(titleOrApp(title));
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
@@ -356,7 +397,8 @@ QString QtUiServices::InputBox(const QString &prompt, const QString &title, cons
 std::optional<QString> QtUiServices::OpenFileDialog(const FileDialogRequest &request)
 {
     const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
-    const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), titleOrApp(request.title),
+    const VueltaAlFoco vuelta;
+    const QString file = QFileDialog::getOpenFileName(vuelta.ventana(), titleOrApp(request.title),
                                                       request.folder, qtFileFilter(request.filter));
     if (file.isEmpty())
         return std::nullopt;
@@ -366,7 +408,8 @@ std::optional<QString> QtUiServices::OpenFileDialog(const FileDialogRequest &req
 bool QtUiServices::PickDate(QDate &date, const QString &title)
 {
     const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
-    QDialog dialog(QApplication::activeWindow());
+    const VueltaAlFoco vuelta;
+    QDialog dialog(vuelta.ventana());
     dialog.setWindowTitle(titleOrApp(title));
     auto *layout = new QVBoxLayout(&dialog);
     auto *calendar = new QCalendarWidget(&dialog);
@@ -393,6 +436,7 @@ void QtUiServices::ShowModal(QWidget *window)
     const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
     if (!window)
         return;
+    const VueltaAlFoco vuelta;
     centreOnOwner(window);
     if (auto *dialog = qobject_cast<QDialog *>(window)) {
         dialog->exec();
@@ -442,6 +486,7 @@ public:
         cancelada = false;
         QApplication::setOverrideCursor(Qt::BusyCursor);
         cursor_ = true;
+        vuelta_.emplace();
         show();
     }
     void cerrar()
@@ -450,6 +495,7 @@ public:
             QApplication::restoreOverrideCursor();
         cursor_ = false;
         hide();
+        vuelta_.reset();
     }
     bool cancelada = false;
     QElapsedTimer ultimaLlamada;
@@ -460,6 +506,7 @@ protected:
 private:
     QTimer vigia_;
     bool cursor_ = false;
+    std::optional<VueltaAlFoco> vuelta_;
 };
 
 } // namespace

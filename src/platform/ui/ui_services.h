@@ -118,6 +118,20 @@ void setStartupComplete(bool complete);
 // ShowModal does this for every window it shows.
 void centreOnOwner(QWidget *window);
 
+// Held while a box or a modal window shows: when it ends, the window the user was
+// in is active again with its field, with or without a window manager.
+class VueltaAlFoco {
+public:
+    VueltaAlFoco();
+    ~VueltaAlFoco();
+    VueltaAlFoco(const VueltaAlFoco &) = delete;
+    VueltaAlFoco &operator=(const VueltaAlFoco &) = delete;
+    QWidget *ventana() const;
+private:
+    QPointer<QWidget> ventana_;
+    QPointer<QWidget> campo_;
+};
+
 class UiServices {
 public:
     virtual ~UiServices() = default;

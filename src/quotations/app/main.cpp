@@ -35,6 +35,7 @@ int main(int argc, char **argv)
     if (QScreen *pantalla = QGuiApplication::primaryScreen())
         ventana.setGeometry(pantalla->availableGeometry());
     ventana.showMaximized();
+    ventana.activateWindow();   // without a window manager nobody gives a new window the keyboard
     ventana.Form_Load();
     ui::setStartupComplete(true);
     return app.exec();

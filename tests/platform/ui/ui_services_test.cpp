@@ -5,6 +5,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "platform/ui/vkeys.h"
+#include "support/como_persona.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -207,6 +208,65 @@ TEST(QtServices, ModalWindowReturnsWhenItHides)
     qt.ShowModal(&window);
     EXPECT_EQ(edit.text(), QStringLiteral("listo"));
     EXPECT_FALSE(window.isVisible());
+}
+
+// With or without a window manager, the window the user was in is active again
+// when a box or a modal window closes, with the field that had the focus: the next
+// key lands there. Without a window manager no window is active after a box (nobody
+// gives the focus back), hence the cases that start with no active window.
+TEST(QtServices, AfterABoxOrModalWindowTheWindowAndItsFieldHaveTheFocusAgain)
+{
+    ui::QtUiServices qt;
+    QDate fecha(2024, 3, 15);
+    QDialog dialogo;
+    QWidget ventanaModal;
+    new QLineEdit(&ventanaModal);
+    const struct { const char *caso; std::function<void()> mostrar; Qt::Key responde; } cajas[] = {
+        {"MsgBox", [&] { qt.MsgBox(QStringLiteral("No hay disponible para esa posicion")); }, Qt::Key_Return},
+        {"InputBox", [&] { qt.InputBox(QStringLiteral("Clave")); }, Qt::Key_Return},
+        {"PickDate", [&] { qt.PickDate(fecha); }, Qt::Key_Escape},
+        {"ShowModal of a dialog", [&] { qt.ShowModal(&dialogo); }, Qt::Key_Escape},
+        {"ShowModal of a window", [&] {
+             QTimer::singleShot(50, &ventanaModal, [&] { ventanaModal.hide(); });
+             qt.ShowModal(&ventanaModal);
+         }, Qt::Key_unknown},
+    };
+    for (const bool activaAntes : {true, false}) {
+        for (const auto &k : cajas) {
+            QWidget ventana;
+            auto *capa = new QVBoxLayout(&ventana);
+            auto *primero = new QLineEdit(&ventana);
+            auto *campo = new QLineEdit(&ventana);
+            capa->addWidget(primero);
+            capa->addWidget(campo);
+            ventana.show();
+            ventana.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+            campo->setFocus();
+            if (!activaAntes) {
+                // What a box closed without a window manager leaves: no active window.
+                QWidget otra;
+                otra.show();
+                otra.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&otra));
+                otra.hide();
+                QTest::qWait(20);
+                ASSERT_EQ(QApplication::activeWindow(), nullptr) << k.caso;
+            }
+            std::optional<testsupport::TeclaEnModal> respuesta;
+            if (k.responde != Qt::Key_unknown)
+                respuesta.emplace(k.responde);
+            k.mostrar();
+            QTest::qWait(30);
+            EXPECT_EQ(QApplication::activeWindow(), &ventana) << k.caso << " active before: " << activaAntes;
+            EXPECT_EQ(QApplication::focusWidget(), campo) << k.caso << " active before: " << activaAntes;
+            testsupport::teclearPausado(QStringLiteral("7"), 10);
+            EXPECT_EQ(campo->text(), QStringLiteral("7")) << k.caso << " active before: " << activaAntes;
+            if (respuesta) {
+                EXPECT_TRUE(respuesta->vista()) << k.caso;
+            }
+        }
+    }
 }
 
 namespace {
