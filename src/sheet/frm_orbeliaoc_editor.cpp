@@ -199,7 +199,11 @@ void Frm_Orbeliaoc::TxtEdit_KeyDown(int keyCode, int shift)
     if (!dorvzel2::gTeclado().EsTeclaAceptar(keyCode))
         return;
     UpdateaCampo(TxtEdit);
-    EditKeyCode(MSflexGrid1, TxtEdit, keyCode, 0);
+    // A code the box refused keeps the clerk on its cell, to type it again: the
+    // key that would have moved on closes the editor there. The fill-down moves
+    // by rows of its own.
+    const bool rechazada = ultimaGrabacion_ == Grabacion::Rechazada || ultimaGrabacion_ == Grabacion::OrdenInexistente;
+    EditKeyCode(MSflexGrid1, TxtEdit, rechazada && !completando_ ? int(ui::vbKeyEscape) : keyCode, 0);
 }
 
 void Frm_Orbeliaoc::TxtEdit_KeyPress(int &keyAscii)

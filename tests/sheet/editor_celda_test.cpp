@@ -172,6 +172,9 @@ TEST_F(EditorTest, ARefusedWriteLeavesTheStoredValueInTheCell)
         EXPECT_EQ(g->TextMatrix(2, 6), guardado) << c.name;
         EXPECT_FALSE(w.editorCelda()->isVisibleTo(&w)) << c.name;
         EXPECT_EQ(ordenes(), antes) << c.name;
+        // The clerk stays on the refused cell, to type the code again.
+        EXPECT_EQ(g->Row(), 2) << c.name;
+        EXPECT_EQ(g->Col(), 6) << c.name;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/twips.h"
 #include "state/session_state.h"
 #include "sheet_fixture.h"
+#include "support/como_persona.h"
 #include "support/text_fit.h"
 
 #include <QDir>
@@ -148,6 +149,57 @@ TEST_F(TeclasTest, FocusedBoxShowsTheFocusColours)
     ASSERT_EQ(foco(), boton);
     EXPECT_EQ(borde(boton, 0).rgb(), boton->palette().color(QPalette::Active, QPalette::Highlight).rgb());
     EXPECT_EQ(borde(boton, 1).rgb(), boton->palette().color(QPalette::Active, QPalette::Highlight).rgb());
+}
+
+// The real boxes of the sheet, each answered with Enter as a clerk does: the field
+// the message was about has the focus again, with its colours, and the next keys
+// land there (with or without a window manager: nobody else gives the focus back).
+TEST_F(TeclasTest, AfterEachBoxTheFieldItWasAboutTakesTheNextKeys)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    testsupport::CajasConTeclas cajas;
+    const ui::ScopedServices reales{cajas};
+    const session::SessionState &s = session::session();
+
+    // An account filter that names no account.
+    sheet::CajaTexto *desde = w.Campo(QStringLiteral("CuentaDesde"));
+    desde->setFocus();
+    ASSERT_EQ(foco(), desde);
+    teclear(QStringLiteral("999999"));
+    tecla(Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(cajas.textos, QStringList{QStringLiteral("La cuenta ingresada es inexistente")});
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+    ASSERT_EQ(foco(), desde);
+    EXPECT_EQ(desde->palette().color(QPalette::Base).rgb(), sheet::colorVb(s.gColorFondo).rgb());
+    desde->selectAll();
+    teclear(QStringLiteral("100273"));
+    EXPECT_EQ(desde->text(), QStringLiteral("100273"));
+
+    // A deposit code that does not exist: the clerk stays on its cell, and the next
+    // digit opens the editor there.
+    desde->clear();
+    altE(w);
+    ui::FlexGrid *g = w.grilla();
+    g->setRow(2);
+    g->setCol(6);
+    g->setFocus();
+    cajas.textos.clear();
+    teclear(QStringLiteral("99"));
+    ASSERT_TRUE(w.editorCelda()->isVisible());
+    tecla(Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(cajas.textos, QStringList{QStringLiteral("CODIGO DE DEPOSITO INEXISTENTE... NO SE ACTUALIZA EL CAMPO")});
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+    EXPECT_TRUE(dentroDe(foco(), g));
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->Col(), 6);
+    teclear(QStringLiteral("3"));
+    ASSERT_TRUE(w.editorCelda()->isVisible());
+    EXPECT_EQ(w.editorCelda()->text(), QStringLiteral("3"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(vb::Trim(g->TextMatrix(2, 6)), QStringLiteral("3"));
+    EXPECT_EQ(cajas.textos.size(), 1);
 }
 
 // Every label, button and box of the sheet, every grid header the column
