@@ -59,12 +59,10 @@ std::vector<PesoLetra> pesosDe(QStringView s)
 
 } // namespace
 
-PesoLetra pesoLetra(char32_t c)
+PesoLetra pesoLetraExtendida(char32_t c)
 {
-    if (c < 0x80) {
-        const char32_t plegado = c >= 'A' && c <= 'Z' ? c + 32 : c;
-        return PesoLetra{quint32(plegado) * 2, quint32(plegado)};
-    }
+    if (c < 0x80)
+        return pesoLetra(c);
     if (c < 0x10000)
         return tabla()[c];
     const char32_t plegado = QChar::toCaseFolded(c);

@@ -25,7 +25,15 @@ struct PesoLetra {
     bool operator==(const PesoLetra &) const = default;
 };
 
-PesoLetra pesoLetra(char32_t c);
+PesoLetra pesoLetraExtendida(char32_t c);   // any character; pesoLetra inlines ASCII
+inline PesoLetra pesoLetra(char32_t c)
+{
+    if (c < 0x80) {
+        const char32_t plegado = c >= 'A' && c <= 'Z' ? c + 32 : c;
+        return PesoLetra{quint32(plegado) * 2, quint32(plegado)};
+    }
+    return pesoLetraExtendida(c);
+}
 // The weight order of single characters (primary, then secondary).
 inline bool menorPeso(const PesoLetra &a, const PesoLetra &b)
 {
