@@ -4,6 +4,7 @@
 #include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/ado/tsql_lexer.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/text.h"
@@ -12,7 +13,10 @@
 #include "state/session_state.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace voucherpicker {
 
@@ -37,30 +41,56 @@ LecturaComprobante LeerComprobante(const QString &tc, const QString &suc, const 
 {
     LecturaComprobante l;
     ComprobanteAEliminar &c = l.comprobante;
-    c.tipo = dorvzel2::gUtil().FormatoCodigo(vb::Trim(tc), 4);
-    const std::optional<QString> sucursal = vb::numeroTipeado(suc, 4);
-    const std::optional<QString> numero = vb::numeroTipeado(nro, 8);
+    // Type and letter are plain codes: an accented or foreign letter could name
+    // another voucher on a server that ignores accents, and slip past the checks.
+    const std::optional<QString> tipo = vb::codigoTipeado(tc, AnchoCampo(QStringLiteral("TC")));
+    const std::optional<QString> sucursal = vb::numeroTipeado(suc, AnchoCampo(QStringLiteral("SUC")));
+    const std::optional<QString> numero = vb::numeroTipeado(nro, AnchoCampo(QStringLiteral("NRO")));
+    const std::optional<QString> let = vb::codigoTipeado(letra, AnchoCampo(QStringLiteral("LETRA")));
     // The complement is a small whole number too, 0 when left empty: "1.9" or
     // "7x" name no complement, never complement 1 or 7.
-    const std::optional<QString> comp =
-        vb::Trim(complemento).isEmpty() ? std::optional<QString>(QStringLiteral("0")) : vb::numeroTipeado(complemento, 9);
-    if (!sucursal)
+    const std::optional<QString> comp = vb::Trim(complemento).isEmpty()
+                                            ? std::optional<QString>(QStringLiteral("0"))
+                                            : vb::numeroTipeado(complemento, AnchoCampo(QStringLiteral("COMPLEMENTO")));
+    if (!tipo)
+        l.campoRechazado = QStringLiteral("TC");
+    else if (!sucursal)
         l.campoRechazado = QStringLiteral("SUC");
     else if (!numero)
         l.campoRechazado = QStringLiteral("NRO");
+    else if (!let)
+        l.campoRechazado = QStringLiteral("LETRA");
     else if (!comp)
         l.campoRechazado = QStringLiteral("COMPLEMENTO");
+    c.tipo = dorvzel2::gUtil().FormatoCodigo(tipo.value_or(QString()), 4);
     c.sucursal = sucursal.value_or(QString());
     c.numero = numero.value_or(QString());
-    c.letra = vb::Trim(letra);
+    c.letra = let.value_or(QString());
     c.complemento = comp.value_or(QStringLiteral("0")).toLongLong();
     return l;
 }
 
+int AnchoCampo(const QString &campo)
+{
+    static const QHash<QString, int> anchos{{QStringLiteral("TC"), 4},     {QStringLiteral("SUC"), 4},
+                                            {QStringLiteral("NRO"), 8},    {QStringLiteral("LETRA"), 1},
+                                            {QStringLiteral("COMPLEMENTO"), 2}};
+    return anchos.value(campo, 0);
+}
+
 QString MensajeCampoRechazado(const QString &campo)
 {
-    return QStringLiteral("%1 debe ser un número entero escrito solo con dígitos: no se eliminó ningún comprobante.")
-        .arg(campo);
+    const int ancho = AnchoCampo(campo);
+    if (campo == QLatin1String("TC"))
+        return QStringLiteral("TC debe ser un código de hasta %1 letras sin acentos o dígitos: no se eliminó ningún "
+                              "comprobante.")
+            .arg(ancho);
+    if (campo == QLatin1String("LETRA"))
+        return QStringLiteral("LETRA debe ser una letra sin acento o un dígito: no se eliminó ningún comprobante.");
+    return QStringLiteral("%1 debe ser un número entero de hasta %2 dígitos, escrito solo con dígitos: no se eliminó "
+                          "ningún comprobante.")
+        .arg(campo)
+        .arg(ancho);
 }
 
 Familia FamiliaDe(const QString &tipo)
@@ -68,9 +98,12 @@ Familia FamiliaDe(const QString &tipo)
     static const QStringList ventas{"FP", "NCFP", "FC", "NC", "ND", "NP", "RM", "OT", "PR", "CB", "CBFP", "CBCT", "PG", "OPG"};
     static const QStringList compras{"FPC", "NCCP", "FCC", "NCC", "NDC", "OC", "RMC"};
     const QString t = vb::Trim(tipo);
-    if (ventas.contains(t, Qt::CaseInsensitive))
+    const auto en = [&](const QStringList &lista) {
+        return std::any_of(lista.begin(), lista.end(), [&](const QString &x) { return vb::igualEnBase(t, x); });
+    };
+    if (en(ventas))
         return Familia::Ventas;
-    if (compras.contains(t, Qt::CaseInsensitive))
+    if (en(compras))
         return Familia::Compras;
     return Familia::Otra;
 }
@@ -96,9 +129,9 @@ QStringList SentenciasEliminacion(const ComprobanteAEliminar &c)
         QStringLiteral("DELETE V_MV_RESERVAS WHERE TC = ") + l(c.tipo) + QStringLiteral(" AND IDCOMPROBANTE=") + l(c.id()),
     };
     const QString t = vb::Trim(c.tipo);
-    if (vb::sameText(t, QStringLiteral("NC")))
+    if (vb::igualEnBase(t, QStringLiteral("NC")))
         s << QStringLiteral("UPDATE V_MV_BONOS_DETALLE SET IDNC=NULL WHERE IDNC = ") + l(c.id());
-    if (vb::sameText(t, QStringLiteral("FC")))
+    if (vb::igualEnBase(t, QStringLiteral("FC")))
         s << QStringLiteral("UPDATE V_MV_MUTUALES SET FACTURA=NULL WHERE FACTURA= ") + l(c.id());
     return s;
 }

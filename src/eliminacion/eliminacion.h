@@ -10,10 +10,10 @@ namespace voucherpicker {
 
 // The voucher to delete as the user typed it, in its stored form.
 struct ComprobanteAEliminar {
-    QString tipo;          // 4-character stored code
+    QString tipo;          // 4-character stored code, in capitals
     QString sucursal;      // 4 digits
     QString numero;        // 8 digits
-    QString letra;         // as typed (trimmed)
+    QString letra;         // one letter or digit, in capitals
     qint64 complemento = 0;
     QString id() const { return sucursal + numero + letra; }
 };
@@ -21,8 +21,13 @@ struct ComprobanteAEliminar {
 // The voucher the fields name. Branch and number are whole numbers written in
 // digits only (blanks around them aside), padded with zeros: any other text
 // ("1.9", "1,9", "1e1", "+1", letters, nothing) names no voucher and is refused,
-// never read as another voucher's number. `campoRechazado` is then the label of
-// the first field refused ("SUC", "NRO", "COMPLEMENTO") and the voucher is not to be used.
+// never read as another voucher's number. Type and letter are plain letters A to
+// Z and digits (blanks around them aside), kept in capitals: an accented letter
+// ("Fç", "óC", "á"), Ç or Ñ is refused, so no server collation can read it as a
+// code the family checks did not see. A text longer than its field (AnchoCampo)
+// is refused too, never cut to another voucher. `campoRechazado` is then the
+// label of the first field refused ("TC", "SUC", "NRO", "LETRA", "COMPLEMENTO")
+// and the voucher is not to be used.
 struct LecturaComprobante {
     ComprobanteAEliminar comprobante;
     QString campoRechazado;
@@ -30,10 +35,13 @@ struct LecturaComprobante {
 };
 LecturaComprobante LeerComprobante(const QString &tc, const QString &suc, const QString &nro, const QString &letra,
                                    const QString &complemento);
-// The message that refuses a field's text.
+// The message that refuses a field's text, and the field's width (0 for an
+// unknown label).
 QString MensajeCampoRechazado(const QString &campo);
+int AnchoCampo(const QString &campo);
 
-// Which check the voucher's type asks for before the deletion.
+// Which check the voucher's type asks for before the deletion (the type compared
+// as the database compares it, without the blanks around it).
 enum class Familia { Ventas, Compras, Otra };
 Familia FamiliaDe(const QString &tipo);
 

@@ -87,11 +87,11 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     detalle_ = new QGroupBox(this);
     detalle_->setObjectName(QStringLiteral("FrmDetalle"));
     ui::placeTwips(detalle_, 120, 480, 6255, 2415);
-    tc_ = campo(detalle_, "TC", 4, 1560, 240, 495);
-    suc_ = campo(detalle_, "SUC", 4, 1560, 600, 495);
-    nro_ = campo(detalle_, "NRO", 8, 1560, 960, 1335);
-    letra_ = campo(detalle_, "LETRA", 1, 1560, 1320, 255);
-    complemento_ = campo(detalle_, "COMPLEMENTO", 2, 1560, 1680, 375);
+    tc_ = campo(detalle_, "TC", 1560, 240, 495);
+    suc_ = campo(detalle_, "SUC", 1560, 600, 495);
+    nro_ = campo(detalle_, "NRO", 1560, 960, 1335);
+    letra_ = campo(detalle_, "LETRA", 1560, 1320, 255);
+    complemento_ = campo(detalle_, "COMPLEMENTO", 1560, 1680, 375);
     tc_->setObjectName(QStringLiteral("txtTC"));
     suc_->setObjectName(QStringLiteral("txtSUC"));
     nro_->setObjectName(QStringLiteral("txtNRO"));
@@ -124,12 +124,14 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
 
 Form1::~Form1() = default;
 
-QLineEdit *Form1::campo(QWidget *padre, const char *nombre, int largo, int left, int top, int width)
+// A field holds whatever is typed or pasted, also past its width (AnchoCampo):
+// a text cut to the width could name another voucher, so a longer one is
+// refused when the deletion reads it.
+QLineEdit *Form1::campo(QWidget *padre, const char *nombre, int left, int top, int width)
 {
     auto *etiqueta = new QLabel(QString::fromLatin1(nombre), padre);
     ui::placeTwips(etiqueta, 120, top, 1335, 255);
     auto *caja = new QLineEdit(padre);
-    caja->setMaxLength(largo);
     ui::placeTwips(caja, left, top, width, 285);
     caja->installEventFilter(this);
     return caja;
@@ -282,9 +284,12 @@ void Form1::eliminar()
                 return;
             // Nothing is deleted, logged or audited for a text that names no voucher.
             e.seguir = false;
-            QLineEdit *campo = l.campoRechazado == QLatin1String("SUC")   ? suc_
-                               : l.campoRechazado == QLatin1String("NRO") ? nro_
-                                                                          : complemento_;
+            const std::pair<const char *, QLineEdit *> campos[] = {
+                {"TC", tc_}, {"SUC", suc_}, {"NRO", nro_}, {"LETRA", letra_}, {"COMPLEMENTO", complemento_}};
+            QLineEdit *campo = complemento_;
+            for (const auto &[nombre, caja] : campos)
+                if (l.campoRechazado == QLatin1String(nombre))
+                    campo = caja;
             ui.MsgBox(MensajeCampoRechazado(l.campoRechazado), ui::vbExclamation, kAviso);
             campo->setFocus();
             campo->selectAll();

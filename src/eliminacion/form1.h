@@ -46,7 +46,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLineEdit *campo(QWidget *padre, const char *nombre, int largo, int left, int top, int width);
+    QLineEdit *campo(QWidget *padre, const char *nombre, int left, int top, int width);
     void eliminar();
 
     QLineEdit *password_ = nullptr;

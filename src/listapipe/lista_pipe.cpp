@@ -3,6 +3,7 @@
 #include "data/db_dll.h"
 #include "dorvzel2/clsutil.h"
 #include "platform/runtime/errcontract.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
 
@@ -72,7 +73,7 @@ vb::ErrorHandler manejador(const QString &rutina)
 bool contieneTexto(const QStringList &lista, const QString &t)
 {
     for (const QString &x : lista)
-        if (vb::sameText(x, t))
+        if (vb::igualEnBase(x, t))
             return true;
     return false;
 }
@@ -225,7 +226,7 @@ long Busca_Lotes_Series(const QString &PipeSeriesLotes, const QString &QueSerieL
     long n = 0;
     for (const QString &item : itemsEscritos(s)) {
         ++n;
-        if (vb::sameText(vb::Trim(item), buscado))
+        if (vb::igualEnBase(vb::Trim(item), buscado))
             return n;
     }
     return n + 1;

@@ -11,7 +11,8 @@
 // readers that split (DescomponeSerieLote and everything built on it) and no
 // item for the others. An item never holds
 // "|"; writers trim every item; "-" is an ordinary item. Items are compared as
-// text without regard to letter case.
+// the database compares texts (letter case and trailing blanks aside,
+// vb::igualEnBase).
 //
 // A lot chosen from stock is a ParLoteSerie: the lot, Chr(255) (U+00FF, "ÿ"),
 // then the serial. A position item is the position, "*", then the quantity.

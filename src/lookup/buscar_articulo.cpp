@@ -6,6 +6,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/etiquetas.h"
 #include "lookup/lookup_hooks.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
 #include "platform/ui/ui_services.h"
@@ -64,7 +65,7 @@ bool esNumero(const QString &t) { return !t.isEmpty() && vb::IsNumeric(vb::Varia
 bool esTipoSinControl(const QString &tc)
 {
     for (const char *t : {"FP", "NCFP", "NP"})
-        if (vb::sameText(vb::Trim(tc), QLatin1String(t)))
+        if (vb::igualEnBase(vb::Trim(tc), QString::fromLatin1(t)))
             return true;
     return false;
 }
@@ -216,7 +217,7 @@ bool BuscarArticulo(QString &Codigo, ado::RecordsetPtr &LRCS, bool SoloLectura, 
     // An article of another business unit, in the sales programs that check it.
     if (encontrado && sesion.gRazonSocialPorUneg && !esTipoSinControl(TC)
         && EsProgramaDe(ajustes.programasVentaPorUNegocio)
-        && !vb::sameText(b.campo(QStringLiteral("idTipo")), sesion.gUNegocio)) {
+        && !vb::igualEnBase(b.campo(QStringLiteral("idTipo")), sesion.gUNegocio)) {
         if (ModoUNegocio == 0) {
             ui::services().MsgBox(
                 QStringLiteral("Este articulo pertenece a una unidad de negocio distinta a la seleccionada"),

@@ -8,6 +8,7 @@
 #include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/numtext.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
 #include "platform/ui/flexgrid.h"
@@ -42,14 +43,14 @@ QString itemLoteSerie(const QString &lote, const QString &serie)
     return vb::Trim(lote) + kSep + vb::Trim(serie);
 }
 
-// Each item's quantity summed by item, letter case ignored.
+// Each item's quantity summed by item, items told apart as the database does.
 QHash<QString, double> totalesPorItem(const QString &lotes, const QString &cantidades)
 {
     QHash<QString, double> totales;
     const QStringList l = listapipe::ItemsSerieLote(lotes);
     const QStringList c = listapipe::ItemsSerieLote(cantidades);
     for (qsizetype i = 0; i < l.size(); ++i)
-        totales[l[i].toLower()] += LeerCantidad(i < c.size() ? c[i] : QString());
+        totales[vb::claveEnBase(l[i])] += LeerCantidad(i < c.size() ? c[i] : QString());
     return totales;
 }
 
@@ -226,9 +227,9 @@ void FrmCargaLotesySeries::VerificaAnteriores()
     // The earlier items no longer in stock get a row of their own.
     QSet<QString> enStock;
     for (int r = 1; r < g.Rows(); ++r)
-        enStock.insert(itemDeFila(r).toLower());
+        enStock.insert(vb::claveEnBase(itemDeFila(r)));
     for (const QString &item : listapipe::ItemsSerieLote(Lotes)) {
-        if (item.isEmpty() || item == QString(kSep) || enStock.contains(item.toLower()))
+        if (item.isEmpty() || item == QString(kSep) || enStock.contains(vb::claveEnBase(item)))
             continue;
         const qsizetype sep = item.indexOf(kSep);
         const int r = g.Rows();
@@ -266,7 +267,7 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
             vb::resumeNext([&] {
                 const double otras = std::max(0.0, it.value() - propias.value(it.key()));
                 for (int r = 1; r < g.Rows(); ++r) {
-                    if (itemDeFila(r).toLower() == it.key()) {
+                    if (vb::claveEnBase(itemDeFila(r)) == it.key()) {
                         g.setTextMatrix(r, kColStock, EscribirCantidad(LeerCantidad(g.TextMatrix(r, kColStock)) - otras));
                         break;
                     }
@@ -374,7 +375,7 @@ bool FrmCargaLotesySeries::aceptarEntrada()
             const QString t = vb::Trim(g.TextMatrix(r, colSerie));
             if (vacia(t))
                 continue;
-            const QString serie = vb::Trim(t.section(QLatin1Char('*'), 0, 0)).toLower();
+            const QString serie = vb::claveEnBase(vb::Trim(t.section(QLatin1Char('*'), 0, 0)));
             if (vistas.contains(serie)) {
                 ui::MsgBox(QStringLiteral("El Número de Serie ") + vb::Trim(t.section(QLatin1Char('*'), 0, 0))
                                + QStringLiteral(" está repetido"),

@@ -9,6 +9,7 @@
 #include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/numtext.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
 #include "platform/ui/flexgrid.h"
@@ -210,8 +211,8 @@ void FrmLoteyPosicion::restaurarAnteriores()
         }
         const QString lote = i < lotes.size() ? lotes[i] : QString();
         for (int r = 1; r <= ultimaPosicion; ++r) {
-            if (vb::sameText(g.TextMatrix(r, kColPosicion), vb::Trim(posiciones[i]))
-                && (!EsPosicionYLote || vb::sameText(g.TextMatrix(r, kColLote), vb::Trim(lote)))) {
+            if (vb::igualEnBase(g.TextMatrix(r, kColPosicion), vb::Trim(posiciones[i]))
+                && (!EsPosicionYLote || vb::igualEnBase(g.TextMatrix(r, kColLote), vb::Trim(lote)))) {
                 g.setTextMatrix(r, kColCantidad, cantidad);
                 break;
             }

@@ -5,6 +5,7 @@
 #include "dorvzel2/clsutil.h"
 #include "numbering/numbering_internal.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 
 namespace numbering {
@@ -14,7 +15,7 @@ using namespace detail;
 bool ExisteAsientoComprobante(const QString &TC, const QString &Sucursal, const QString &Numero,
                               const QString &Letra, QString &Asiento, const QString &Cuenta, bool SinBloqueo)
 {
-    if (vb::sameText(TC, QStringLiteral("OC")))
+    if (vb::igualEnBase(TC, QStringLiteral("OC")))
         return false;
     const QString porCuenta = Cuenta.isEmpty() ? QString() : QStringLiteral(" AND CUENTA = ") + data::LiteralSQL(Cuenta);
     const QString cabeza = SinBloqueo ? QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = ")

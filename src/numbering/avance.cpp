@@ -10,6 +10,7 @@
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 #include "session/ayudas.h"
@@ -81,8 +82,8 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
         return misma;
     };
     const auto agregarControl = [&](const QString &sistemaLibro) {
-        if (vb::sameText(vb::Trim(sistemaLibro), QStringLiteral("Contable")) || ForzarControl
-            || vb::sameText(vb::Trim(libros), QStringLiteral("OC")))
+        if (vb::igualEnBase(vb::Trim(sistemaLibro), QStringLiteral("Contable")) || ForzarControl
+            || vb::igualEnBase(vb::Trim(libros), QStringLiteral("OC")))
             Sentencia += kCrLf + SentenciaControlNumero(code, Sucursal, n, L) + kCrLf;
     };
     const auto escribir = [&](const QString &sql) { r([&] { filas = escribirFilas(sql); }); };

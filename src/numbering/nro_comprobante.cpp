@@ -6,6 +6,7 @@
 #include "numbering/asientos.h"
 #include "numbering/numbering_internal.h"
 #include "numbering/talonarios.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 
 namespace numbering {
@@ -29,7 +30,7 @@ public:
     bool controlar()
     {
         const QString tipo = vb::Trim(tc_);
-        if (vb::sameText(tipo, QStringLiteral("VJ")))
+        if (vb::igualEnBase(tipo, QStringLiteral("VJ")))
             mayorId(QStringLiteral("MV_VIAJES"));
         else if (enLista(tipo, {"AJP", "AJN", "VS", "IR", "TR"}))
             mayorId(QStringLiteral("V_MV_STOCK"));
@@ -97,7 +98,7 @@ private:
                 hayMayor = !u.isNull();
                 numero_ = hayMayor ? ochoDigitos(valorMoneda(u.toString()) + 1) : QStringLiteral("00000001");
             });
-            if (hayMayor && vb::sameText(tipo, QStringLiteral("CBFP"))) {
+            if (hayMayor && vb::igualEnBase(tipo, QStringLiteral("CBFP"))) {
                 abrir(mayorIdDe(QStringLiteral("V_MV_CPTE")));
                 r_([&] {
                     const vb::Variant u = ultimo();
@@ -110,7 +111,7 @@ private:
         if (enLista(tipo, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "EEFC", "EEND",
                            "EENC", "SI", "TRP"}))
             return;
-        if (vb::sameText(tipo, QStringLiteral("OC"))) {
+        if (vb::igualEnBase(tipo, QStringLiteral("OC"))) {
             abrir(QStringLiteral("SELECT * From C_MV_CPTE  with(nolock) ") + porTipo() + QStringLiteral(" AND IDCOMPROBANTE = ")
                   + data::LiteralSQL(id()));
             if (!hayFila())

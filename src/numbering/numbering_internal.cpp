@@ -5,6 +5,7 @@
 #include "dorvzel2/clssistema.h"
 #include "dorvzel2/clsutil.h"
 #include "numbering/talonarios.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/text.h"
@@ -38,7 +39,7 @@ QString codigo4(const QString &TC) { return dorvzel2::ClsUtil().FormatoCodigo(vb
 bool enLista(const QString &valor, std::initializer_list<const char *> lista)
 {
     for (const char *v : lista)
-        if (vb::sameText(valor, QLatin1String(v)))
+        if (vb::igualEnBase(valor, QString::fromLatin1(v)))
             return true;
     return false;
 }

@@ -43,7 +43,8 @@ private:
 // The type code as code columns store it: trimmed, in width 4.
 QString codigo4(const QString &TC);
 
-// The value equals one of the list's texts, without regard to letter case.
+// The value equals one of the list's texts as the database compares them
+// (letter case and trailing blanks aside).
 bool enLista(const QString &valor, std::initializer_list<const char *> lista);
 
 // Runs a statement that writes and returns the rows it changed; a failure

@@ -82,7 +82,7 @@ void ControlStock(const QString &IdDeposito, const QString &IdArticulo, const QS
 //
 // A row (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) says that q in
 // IDUNIDAD is q x Coeficiente in IDUNIDAD_EQUIV. Units and codes are compared
-// without regard to letter case. A row whose coefficient is 0 (or Null) counts
+// as the database compares them (letter case and trailing blanks aside). A row whose coefficient is 0 (or Null) counts
 // as no row, in either direction and on the way through the base unit.
 
 // The article's base unit (IDUNIDAD of V_MA_ARTICULOS), trimmed; "" for Null.

@@ -4,6 +4,7 @@
 #include "data/literal_sql.h"
 #include "dorvzel2/clsutil.h"
 #include "numbering/numbering_internal.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/grid_control.h"
 #include "state/session_state.h"
@@ -98,7 +99,7 @@ bool IdArticuloTieneEquivalencias(const QString &IdArticulo, const QString &Unid
         return true;
     }
     // A unit read from the article is its base unit: there is no way through it.
-    if (r.abandonada() || unidadDelArticulo || !vb::sameText(UnidadEquivalente, session::session().gUnidadMedidaKG))
+    if (r.abandonada() || unidadDelArticulo || !vb::igualEnBase(UnidadEquivalente, session::session().gUnidadMedidaKG))
         return false;
 
     // Through the base unit: q in Unidad is q x c1 in the base, b in the base is
@@ -106,7 +107,7 @@ bool IdArticuloTieneEquivalencias(const QString &IdArticulo, const QString &Unid
     bool hayArticulo = false;
     QString base;
     r([&] { hayArticulo = leerUnidadBase(IdArticulo, base); });
-    if (!hayArticulo || r.abandonada() || vb::sameText(base, Unidad))
+    if (!hayArticulo || r.abandonada() || vb::igualEnBase(base, Unidad))
         return false;
     double c1 = 0, c2 = 0;
     if (!leerCoeficiente(r, sentenciaEquivalencia(IdArticulo, Unidad, base), c1))
@@ -123,7 +124,7 @@ double ConvierteCantidadUnidad(const QString &IdArticulo, QString &Unidad, doubl
 {
     if (Cantidad == 0)
         return 0;
-    if (vb::sameText(UnidadEquivalente, Unidad))
+    if (vb::igualEnBase(UnidadEquivalente, Unidad))
         return Cantidad;
     QString op;
     double c = 0;
@@ -146,7 +147,7 @@ double ConvierteCantidadUnidadInversa(const QString &IdArticulo, QString &Unidad
     QString op;
     double c = 0;
     bool sinUnidad = false;
-    if (vb::sameText(UnidadEquivalente, Unidad)
+    if (vb::igualEnBase(UnidadEquivalente, Unidad)
         || !IdArticuloTieneEquivalencias(IdArticulo, UnidadEquivalente, op, Unidad, c, sinUnidad))
         return Cantidad;
     if (op == QLatin1String("*"))
@@ -166,15 +167,15 @@ void CalculaCantidadesEquivalentesFila(ui::GridControl *g)
         return vb::CStr(vb::Variant(ConvierteCantidadUnidad(celda(0), unidad, cantidad, hacia)));
     };
     if (celda(97) != QLatin1String("-1"))
-        g->setTextMatrix(g->Row(), 66, vb::sameText(celda(11), s.gUnidadMedidaBL) ? celda(12) : convertir(s.gUnidadMedidaBL));
+        g->setTextMatrix(g->Row(), 66, vb::igualEnBase(celda(11), s.gUnidadMedidaBL) ? celda(12) : convertir(s.gUnidadMedidaBL));
     // Cubic metres and kilograms: the line's own quantity when the line is in that
     // unit, the equivalent quantity when only the equivalent unit is.
     const struct { int col; QString unidad; } medidas[] = {{65, s.gUnidadMedidaM3}, {67, s.gUnidadMedidaKG}};
     for (const auto &m : medidas) {
-        if (!vb::sameText(celda(11), m.unidad))
+        if (!vb::igualEnBase(celda(11), m.unidad))
             g->setTextMatrix(g->Row(), m.col, convertir(m.unidad));
         else
-            g->setTextMatrix(g->Row(), m.col, vb::sameText(celda(11), celda(5)) ? celda(8) : celda(12));
+            g->setTextMatrix(g->Row(), m.col, vb::igualEnBase(celda(11), celda(5)) ? celda(8) : celda(12));
     }
 }
 

@@ -6,11 +6,14 @@
 #include "lookup/buscar_registro.h"
 #include "numbering/identidad.h"
 #include "numbering/numbering_internal.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 #include "session/cargar_configuracion.h"
 #include "session/configuracion.h"
 #include "state/session_state.h"
+
+#include <optional>
 
 namespace numbering {
 
@@ -72,6 +75,18 @@ bool vencidoAl(const ado::RecordsetPtr &rs, const QString &L, const QString &Fec
     if (vence.isNull() || vence.isEmpty() || vb::Trim(vence.toString()).isEmpty())
         return false;
     return vb::CDate(vence).serial < vb::CDate(Fecha).serial;
+}
+
+// The book's own letter that the letter names, compared as the database
+// compares them ("a" and "A " name the book's "A"); nothing when the book has
+// no such letter.
+std::optional<QString> letraDelLibro(const QString &letras, const QString &letra)
+{
+    const QString l = vb::Trim(letra);
+    for (const QChar c : letras)
+        if (vb::igualEnBase(QString(c), l))
+            return QString(c);
+    return std::nullopt;
 }
 
 } // namespace
@@ -153,9 +168,8 @@ Eleccion detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &
     while (hayFilas && !w.elegido && !r.abandonada()) {
         r([&] {
             const vb::Variant letras = rs->fields().Item(QStringLiteral("Letras")).Value();
-            if (!letras.isNull() && !vb::sameText(tc, QStringLiteral("OT"))
-                && vb::InStr(letras.toString(), Letra, vb::CompareMethod::Text) == 0)
-                Letra = vb::Left(letras.toString(), 1);
+            if (!letras.isNull() && !vb::igualEnBase(tc, QStringLiteral("OT")))
+                Letra = letraDelLibro(letras.toString(), Letra).value_or(vb::Left(letras.toString(), 1));
             if (vb::Trim(Letra).isEmpty())
                 Letra = kLetraSinLetra;
             const QString L = vb::Trim(Letra);

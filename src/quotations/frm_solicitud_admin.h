@@ -125,7 +125,7 @@ private:
     void CargaSolicitudes(ui::ListView *lista, int fila);
     void LvwCab_ItemClick(int fila);
     Fuentes lineasDeFila(int fila) const;
-    QString claveDeFila(int fila) const;
+    QStringList claveDeFila(int fila) const;
     void LeerListasDeNuevo();
     void SoltarSolicitudes();
     void ordenar(ui::ListView *lista, int &direccion, int columna);

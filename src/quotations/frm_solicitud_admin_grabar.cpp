@@ -6,6 +6,7 @@
 
 #include "actionbar/utilzel.h"
 #include "data/db_dll.h"
+#include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
 #include "numbering/nro_comprobante.h"
 #include "platform/runtime/datetime.h"
@@ -83,8 +84,15 @@ Cotizacion FrmSolicitudAdmin::cotizacionMostrada() const
         LineaCotizacion l;
         l.idArticulo = util.FormatoCodigo(lvwArt_->text(i, 1), 25);
         l.descripcion = lvwArt_->text(i, 2);
-        l.cantidadSQL = data::gDB().SQLValue(lvwArt_->text(i, 5), QStringLiteral("@")).toString();
-        l.fuentes = lvwArt_->rowData(i).value<Fuentes>();
+        // The exact quantity, never the cell's rounded text: the sum of the
+        // requisition lines the row is made of, or a loaded request's stored sum.
+        const QVariant dato = lvwArt_->rowData(i);
+        if (dato.metaType() == QMetaType::fromType<Fuentes>()) {
+            l.fuentes = dato.value<Fuentes>();
+            l.cantidadSQL = data::ImporteSQL(CantidadDe(l.fuentes));
+        } else {
+            l.cantidadSQL = dato.toString();
+        }
         c.lineas << l;
     }
     return c;
@@ -229,6 +237,7 @@ void FrmSolicitudAdmin::LvwPen_ItemCheck(int fila)
         lvwArt_->setText(r, 3, l.marca);
         lvwArt_->setText(r, 4, l.presentacion);
         lvwArt_->setText(r, 5, l.cantidad);
+        lvwArt_->setRowData(r, l.cantidadSQL);
     }
     lvwArt_->setEnabled(false);
     cmdAnular_->setEnabled(true);

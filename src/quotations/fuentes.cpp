@@ -1,20 +1,43 @@
 #include "quotations/fuentes.h"
 
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
+
+#include <QHash>
 
 #include <algorithm>
 
 namespace quotations {
 
+namespace {
+
+// A text the database stores that may be NULL: NULL equals no text.
+bool igualONulo(const QString &a, bool nulaA, const QString &b, bool nulaB)
+{
+    return nulaA == nulaB && (nulaA || vb::igualEnBase(a, b));
+}
+
+QString claveONula(const QString &t, bool nula) { return nula ? QStringLiteral("\x01") : u'=' + vb::claveEnBase(t); }
+
+} // namespace
+
 bool FuenteLinea::mismoGrupo(const FuenteLinea &o) const
 {
-    return nroSolicitud == o.nroSolicitud && idArticulo == o.idArticulo && descripcion == o.descripcion
-           && uniMed == o.uniMed && uniMedNula == o.uniMedNula;
+    return vb::igualEnBase(nroSolicitud, o.nroSolicitud) && vb::igualEnBase(idArticulo, o.idArticulo)
+           && igualONulo(descripcion, descripcionNula, o.descripcion, o.descripcionNula)
+           && igualONulo(uniMed, uniMedNula, o.uniMed, o.uniMedNula);
 }
 
 bool FuenteLinea::deLinea(const QString &codigo, const QString &desc) const
 {
-    return vb::sameText(vb::Trim(idArticulo), vb::Trim(codigo)) && vb::sameText(descripcion, desc);
+    return vb::igualEnBase(vb::Trim(idArticulo), vb::Trim(codigo)) && vb::igualEnBase(descripcion, desc);
+}
+
+bool FuenteLinea::compartenLineas(const FuenteLinea &o) const
+{
+    return std::any_of(lineas.begin(), lineas.end(), [&](const LineaLeida &l) {
+        return std::any_of(o.lineas.begin(), o.lineas.end(), [&](const LineaLeida &m) { return m.id == l.id; });
+    });
 }
 
 Fuentes UnirFuentes(Fuentes a, const Fuentes &b)
@@ -44,6 +67,30 @@ vb::Currency CantidadDe(const Fuentes &f)
     for (const FuenteLinea &x : f)
         total = total + x.cantidad;
     return total;
+}
+
+Fuentes AgruparLineas(const QList<std::pair<FuenteLinea, LineaLeida>> &lineas)
+{
+    Fuentes out;
+    QHash<QStringList, qsizetype> indice;
+    for (const auto &[grupo, linea] : lineas) {
+        const QStringList clave{vb::claveEnBase(grupo.nroSolicitud), vb::claveEnBase(grupo.idArticulo),
+                                claveONula(grupo.descripcion, grupo.descripcionNula),
+                                claveONula(grupo.uniMed, grupo.uniMedNula)};
+        auto it = indice.constFind(clave);
+        if (it == indice.constEnd()) {
+            FuenteLinea f = grupo;
+            f.lineas.clear();
+            f.cantidad = vb::Currency();
+            it = indice.insert(clave, out.size());
+            out << f;
+        }
+        FuenteLinea &f = out[*it];
+        f.lineas << linea;
+        if (linea.cantidad)
+            f.cantidad = f.cantidad + vb::CCur(vb::Variant(*linea.cantidad));
+    }
+    return out;
 }
 
 } // namespace quotations

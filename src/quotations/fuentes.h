@@ -1,32 +1,46 @@
 #pragma once
 // What a request's article line is made of: groups of open requisition lines,
-// each the lines of one requisition with one article, description and unit, as
-// many as were counted when they were read and their summed quantity. A line's
-// quantity is the sum of its groups, and the save takes exactly those lines: a
-// group counted once is never counted again, and lines that another
-// workstation took meanwhile show in the save as fewer lines taken.
+// each the lines of one requisition with one article, description and unit
+// (texts compared as the database compares them), every line with the id and
+// the quantity it had when it was read. A line's quantity is the sum of its
+// groups, and the save takes exactly those lines with those quantities: a group
+// counted once is never counted again, and lines that another workstation took
+// or changed meanwhile show in the save as fewer lines taken.
 #include "platform/runtime/variant.h"
 
 #include <QList>
 #include <QMetaType>
 #include <QString>
 
+#include <optional>
+
 namespace quotations {
+
+// One open requisition line as it was read.
+struct LineaLeida {
+    qint64 id = 0;
+    std::optional<double> cantidad;   // nothing: NULL
+    bool operator==(const LineaLeida &) const = default;
+};
 
 struct FuenteLinea {
     QString nroSolicitud;
     QString idArticulo;       // stored form (25 wide)
     QString descripcion;      // whole
+    bool descripcionNula = false;   // the lines' description is NULL (descripcion then empty)
     QString uniMed;
     bool uniMedNula = false;  // the lines' unit is NULL (uniMed then empty)
-    long lineas = 0;          // open lines counted
+    QList<LineaLeida> lineas; // the open lines read, by id
     vb::Currency cantidad;    // their summed quantity
 
-    // The same requisition, article, description and unit (texts as stored).
+    // The same requisition, article, description and unit, as the database
+    // compares them (case and trailing blanks aside; NULL apart from every text).
     bool mismoGrupo(const FuenteLinea &o) const;
     // The same article and description as a request's line shows them (the code
-    // without its blanks; letter case ignored).
+    // without its blanks), compared as the database compares them.
     bool deLinea(const QString &codigo, const QString &descripcion) const;
+    // Whether one of its lines is one of `o`'s.
+    bool compartenLineas(const FuenteLinea &o) const;
 };
 using Fuentes = QList<FuenteLinea>;
 
@@ -35,6 +49,11 @@ Fuentes UnirFuentes(Fuentes a, const Fuentes &b);
 // The groups of `a` that `b` does not hold.
 Fuentes QuitarFuentes(const Fuentes &a, const Fuentes &b);
 vb::Currency CantidadDe(const Fuentes &f);
+
+// Open requisition lines read one by one, gathered into their groups in the
+// order they come: one group per requisition, article, description and unit as
+// the database tells them apart.
+Fuentes AgruparLineas(const QList<std::pair<FuenteLinea, LineaLeida>> &lineas);
 
 } // namespace quotations
 

@@ -30,22 +30,45 @@ void fallaSiHayError(data::DB_Dll &db)
     throw vb::VbError(e.Number, e.Description, e.Source);
 }
 
+// The open line the current row of a SentenciaLineasAbiertas* statement names,
+// with its group's texts (NULL kept apart from an empty text).
+std::pair<FuenteLinea, LineaLeida> lineaLeida(const ado::RecordsetPtr &rs)
+{
+    FuenteLinea f;
+    f.nroSolicitud = Texto(rs, "NroSolicitud");
+    f.idArticulo = Texto(rs, "IdArticulo");
+    f.descripcionNula = rs->fields().Item(QStringLiteral("Descripcion")).Value().isNull();
+    f.descripcion = Texto(rs, "Descripcion");
+    f.uniMedNula = rs->fields().Item(QStringLiteral("UniMed")).Value().isNull();
+    f.uniMed = Texto(rs, "UniMed");
+    LineaLeida l;
+    l.id = qint64(rs->fields().Item(QStringLiteral("Id")).Value().toDouble());
+    const vb::Variant cantidad = rs->fields().Item(QStringLiteral("Cantidad")).Value();
+    if (!cantidad.isNull())
+        l.cantidad = vb::CDbl(cantidad);
+    return {f, l};
+}
+
 Fuentes fuentes(const QString &sentencia)
 {
-    Fuentes out;
-    LeerFilas(sentencia, [&](const ado::RecordsetPtr &rs) {
-        FuenteLinea f;
-        f.nroSolicitud = Texto(rs, "NroSolicitud");
-        f.idArticulo = Texto(rs, "IdArticulo");
-        f.descripcion = Texto(rs, "Descripcion");
-        f.uniMedNula = rs->fields().Item(QStringLiteral("UniMed")).Value().isNull();
-        f.uniMed = Texto(rs, "UniMed");
-        f.lineas = rs->fields().Item(QStringLiteral("Lineas")).Value().toLong();
-        const vb::Variant cantidad = rs->fields().Item(QStringLiteral("Cantidad")).Value();
-        f.cantidad = cantidad.isNull() ? vb::Currency() : vb::CCur(cantidad);
-        out << f;
-    });
-    return out;
+    QList<std::pair<FuenteLinea, LineaLeida>> lineas;
+    LeerFilas(sentencia, [&](const ado::RecordsetPtr &rs) { lineas << lineaLeida(rs); });
+    return AgruparLineas(lineas);
+}
+
+// How many open lines of the group `f` names, as the program tells groups apart,
+// are not the ones it read: lines that came to it since. Read inside the save's
+// transaction; a failed read fails the save.
+long lineasNuevas(data::DB_Dll &db, const FuenteLinea &f)
+{
+    ado::RecordsetPtr rs = db.cnn()->Execute(SentenciaLineasAbiertasDeGrupo(f));
+    long nuevas = 0;
+    for (; !rs->EOF(); rs->MoveNext()) {
+        const auto [grupo, linea] = lineaLeida(rs);
+        if (grupo.mismoGrupo(f) && !f.lineas.contains(linea))
+            ++nuevas;
+    }
+    return nuevas;
 }
 
 QList<CotizacionGuardada> cotizaciones(const QString &sentencia)
@@ -80,13 +103,26 @@ ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool 
             c.id = numero.id();
             for (const QString &s : SentenciasGrabacion(c))
                 db.cnn()->Execute(s);
+            // Each group's lines are taken by their ids and the quantities read;
+            // then, with every line of the request taken, what is still open in a
+            // group came to it since.
             QList<GrupoCambiado> cambiados;
             for (const LineaCotizacion &l : c.lineas) {
                 for (const FuenteLinea &f : l.fuentes) {
                     long tomadas = -1;
                     db.cnn()->Execute(SentenciaTomaLineas(c.id, f), &tomadas);
-                    if (tomadas != f.lineas)
-                        cambiados << GrupoCambiado{f, std::max(0L, tomadas)};
+                    if (tomadas != f.lineas.size())
+                        cambiados << GrupoCambiado{f, std::max(0L, tomadas), 0};
+                }
+            }
+            const qsizetype cambiadosAlTomar = cambiados.size();
+            for (const LineaCotizacion &l : c.lineas) {
+                for (const FuenteLinea &f : l.fuentes) {
+                    const auto yaCambiado = [&](const GrupoCambiado &g) { return g.fuente.mismoGrupo(f); };
+                    if (std::any_of(cambiados.begin(), cambiados.begin() + cambiadosAlTomar, yaCambiado))
+                        continue;
+                    if (const long nuevas = lineasNuevas(db, f); nuevas > 0)
+                        cambiados << GrupoCambiado{f, long(f.lineas.size()), nuevas};
                 }
             }
             if (!cambiados.isEmpty()) {
@@ -132,10 +168,12 @@ QString MensajeLineasCambiadas(const QList<GrupoCambiado> &cambiados)
                                "líneas de las solicitudes de compra que incluía:");
     for (const GrupoCambiado &g : cambiados) {
         const FuenteLinea &f = g.fuente;
+        const long leidas = long(f.lineas.size());
         m += QStringLiteral("\r\nSolicitud %1, artículo %2, %3: ").arg(f.nroSolicitud, vb::Trim(f.idArticulo), f.descripcion);
-        m += g.tomadas < f.lineas
-                 ? QStringLiteral("otra estación tomó %1 de sus %2 líneas").arg(f.lineas - g.tomadas).arg(f.lineas)
-                 : QStringLiteral("tiene %1 líneas nuevas").arg(g.tomadas - f.lineas);
+        m += g.tomadas < leidas ? QStringLiteral("otra estación tomó %1 de sus %2 líneas (o cambió su cantidad)")
+                                      .arg(leidas - g.tomadas)
+                                      .arg(leidas)
+                                : QStringLiteral("tiene %1 líneas nuevas").arg(g.nuevas);
     }
     return m + QStringLiteral("\r\nLas listas se leyeron de nuevo: revise la solicitud y vuelva a guardarla.");
 }
@@ -150,8 +188,10 @@ QList<LineaGuardada> LeerCotizacion(const QString &id)
 {
     QList<LineaGuardada> out;
     LeerFilas(SentenciaLineasCotizacion(id), [&](const ado::RecordsetPtr &rs) {
+        const vb::Variant cantidad = rs->fields().Item(QStringLiteral("cantidad")).Value();
         LineaGuardada l{Texto(rs, "idarticulo"), Texto(rs, "descripcion"),
-                        session::FmtMoneda(Texto(rs, "cantidad"), session::kDecimalesConfigurados, false), {}, {}};
+                        session::FmtMoneda(Texto(rs, "cantidad"), session::kDecimalesConfigurados, false), {}, {},
+                        cantidad.isNull() ? QStringLiteral("NULL") : NumeroLeidoSQL(vb::CDbl(cantidad))};
         if (const auto datos = BuscarDatosArticulo(l.idArticulo)) {
             l.presentacion = datos->presentacion;
             l.marca = datos->marca;

@@ -19,11 +19,13 @@ struct NumeroCotizacion {
     QString id() const { return sucursal + numero + letra; }
 };
 
-// A group of requisition lines whose count changed since the request was made:
-// the save found `tomadas` open lines where the group counted `fuente.lineas`.
+// A group of requisition lines that changed since the request was made: the
+// save took `tomadas` of the lines it read (`fuente.lineas`; another workstation
+// took or changed the others), or found `nuevas` open lines that came to it.
 struct GrupoCambiado {
     FuenteLinea fuente;
     long tomadas = 0;
+    long nuevas = 0;
 };
 
 struct ResultadoGrabacion {
@@ -45,10 +47,11 @@ Fuentes LineasAbiertasDeArticulo(const QString &idArticuloGuardado, const QStrin
 // workstation takes it and a save that fails gives it back; a stored request
 // keeps `numero` and moves the book past it. A failure is rolled back before
 // the error contract asks; "Reintentar" runs the whole save again.
-// Each group of requisition lines a line is made of is taken whole or the save
-// is refused: when another workstation took some of its lines meanwhile (or
-// new ones came), everything is rolled back (no number taken, no audit row)
-// and `cambiados` names the groups.
+// Each group of requisition lines a line is made of is taken whole, exactly the
+// lines read with the quantities read, or the save is refused: when another
+// workstation took or changed some of them meanwhile (or new ones came to the
+// group), everything is rolled back (no number taken, no audit row) and
+// `cambiados` names the groups.
 ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool nueva, voucher::ClsCmnCptes &cmnCptes);
 
 // The message that refuses a save whose requisition lines changed meanwhile.
@@ -66,10 +69,12 @@ QList<CotizacionGuardada> CotizacionesPendientes();
 QList<CotizacionGuardada> CotizacionesAnuladas();
 
 // A stored request's lines, one per article and description with their
-// quantities summed (formatted with the configured decimals), and the
-// article's presentation and brand while the article is in the master.
+// quantities summed (formatted with the configured decimals, and exact as an SQL
+// number for a save), and the article's presentation and brand while the
+// article is in the master.
 struct LineaGuardada {
     QString idArticulo, descripcion, cantidad, presentacion, marca;
+    QString cantidadSQL;
 };
 QList<LineaGuardada> LeerCotizacion(const QString &id);
 

@@ -5,6 +5,7 @@
 
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/list_view.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace quotations {
 
@@ -50,8 +53,7 @@ Fuentes sacar(ui::ListView *art, const QString &codigo, const QString &descripci
 {
     const int n = art->count();
     for (int i = 0; i < n; ++i) {
-        if (art->text(i, 1).compare(codigo, Qt::CaseInsensitive) == 0
-            && art->text(i, 2).compare(descripcion, Qt::CaseInsensitive) == 0) {
+        if (vb::igualEnBase(art->text(i, 1), codigo) && vb::igualEnBase(art->text(i, 2), descripcion)) {
             const Fuentes f = fuentesDe(art, i);
             art->removeRow(i);
             return f;
@@ -79,6 +81,8 @@ void FrmSolicitudAdmin::CargaVista()
 {
     optArticulos_->setEnabled(true);
     optUsuarios_->setEnabled(true);
+    // The detail is emptied with the lists: its caption names nothing either.
+    lblDet_->setText(kDetalle);
     if (optArticulos_->isChecked()) {
         ColumnasArticulos(lvwCab_);
         ColumnasSolicitudes(lvwDet_);
@@ -225,12 +229,13 @@ Fuentes FrmSolicitudAdmin::lineasDeFila(int fila) const
 }
 
 // What names a row of the upper list across a reload: the article, its
-// description and unit, or the requisition.
-QString FrmSolicitudAdmin::claveDeFila(int fila) const
+// description and unit, or the requisition, as the database tells them apart.
+QStringList FrmSolicitudAdmin::claveDeFila(int fila) const
 {
     if (optArticulos_->isChecked())
-        return lvwCab_->text(fila, 1) + QChar(0x1F) + lvwCab_->text(fila, 2) + QChar(0x1F) + lvwCab_->text(fila, 6);
-    return lvwCab_->text(fila, 6);
+        return {vb::claveEnBase(lvwCab_->text(fila, 1)), vb::claveEnBase(lvwCab_->text(fila, 2)),
+                vb::claveEnBase(lvwCab_->text(fila, 6))};
+    return {vb::claveEnBase(lvwCab_->text(fila, 6))};
 }
 
 // A ticked row adds the open lines it stands for to the request; an unticked
@@ -245,6 +250,8 @@ void FrmSolicitudAdmin::LvwCab_ItemCheck(int fila)
         optUsuarios_->setEnabled(optUsuarios_->isChecked());
         optArticulos_->setEnabled(optArticulos_->isChecked());
         const Fuentes abiertas = lineasDeFila(fila);
+        // What the tick gives is what an untick takes back.
+        lvwCab_->setRowData(fila, QVariant::fromValue(abiertas));
         if (porArticulo) {
             const QString codigo = lvwCab_->text(fila, 1);
             const QString descripcion = lvwCab_->text(fila, 2);
@@ -264,7 +271,7 @@ void FrmSolicitudAdmin::LvwCab_ItemCheck(int fila)
             const QString unidad = lvwDet_->text(d, 6);
             Fuentes delDetalle;
             for (const FuenteLinea &f : abiertas)
-                if (f.deLinea(codigo, descripcion) && f.uniMed == unidad)
+                if (f.deLinea(codigo, descripcion) && vb::igualEnBase(f.uniMed, unidad))
                     delDetalle << f;
             const Fuentes f = UnirFuentes(sacar(lvwArt_, codigo, descripcion), delDetalle);
             if (!f.isEmpty()) {
@@ -281,11 +288,15 @@ void FrmSolicitudAdmin::LvwCab_ItemCheck(int fila)
         return;
     }
     // Unticked: the line keeps the groups of the rows still ticked, without
-    // brand, presentation and unit.
+    // brand, presentation and unit. A group goes when the row's tick gave it
+    // (one of its lines) or when it is the row's as the database compares texts.
+    const Fuentes dadas = lvwCab_->rowData(fila).value<Fuentes>();
+    lvwCab_->setRowData(fila, QVariant());
     const auto quitar = [&](const QString &codigo, const QString &descripcion, const auto &delaFila) {
         Fuentes quedan;
         for (const FuenteLinea &f : sacar(lvwArt_, codigo, descripcion))
-            if (!delaFila(f))
+            if (!delaFila(f)
+                && std::none_of(dadas.begin(), dadas.end(), [&](const FuenteLinea &d) { return d.compartenLineas(f); }))
                 quedan << f;
         if (quedan.isEmpty())
             return;
@@ -294,13 +305,15 @@ void FrmSolicitudAdmin::LvwCab_ItemCheck(int fila)
     };
     if (porArticulo) {
         const QString unidad = lvwCab_->text(fila, 6);
-        quitar(lvwCab_->text(fila, 1), lvwCab_->text(fila, 2), [&](const FuenteLinea &f) { return f.uniMed == unidad; });
+        quitar(lvwCab_->text(fila, 1), lvwCab_->text(fila, 2),
+               [&](const FuenteLinea &f) { return vb::igualEnBase(f.uniMed, unidad); });
         ColumnasSolicitudes(lvwDet_);
     } else {
         const QString nro = lvwCab_->text(fila, 6);
         const int n = lvwDet_->count();
         for (int d = 0; d < n; ++d)
-            quitar(lvwDet_->text(d, 1), lvwDet_->text(d, 2), [&](const FuenteLinea &f) { return f.nroSolicitud == nro; });
+            quitar(lvwDet_->text(d, 1), lvwDet_->text(d, 2),
+                   [&](const FuenteLinea &f) { return vb::igualEnBase(f.nroSolicitud, nro); });
         ColumnasArticulos(lvwDet_);
     }
     for (int i = 0; i < lvwCab_->count(); ++i)
@@ -317,7 +330,7 @@ void FrmSolicitudAdmin::LvwCab_ItemCheck(int fila)
 // counted twice. The lines keep their place and their check marks.
 void FrmSolicitudAdmin::LeerListasDeNuevo()
 {
-    QStringList tildadas;
+    QList<QStringList> tildadas;
     for (int i = 0; i < lvwCab_->count(); ++i)
         if (lvwCab_->isChecked(i))
             tildadas << claveDeFila(i);
@@ -329,7 +342,9 @@ void FrmSolicitudAdmin::LeerListasDeNuevo()
             continue;
         lvwCab_->setChecked(i, true);
         alguna = true;
-        abiertas = UnirFuentes(abiertas, lineasDeFila(i));
+        const Fuentes deLaFila = lineasDeFila(i);
+        lvwCab_->setRowData(i, QVariant::fromValue(deLaFila));
+        abiertas = UnirFuentes(abiertas, deLaFila);
     }
     // While rows are ticked the view cannot change.
     if (alguna) {
@@ -390,7 +405,7 @@ void FrmSolicitudAdmin::AgregaProveedor(const QString &codigo)
 {
     const QString c = vb::Trim(codigo).isEmpty() ? kVarios : codigo;
     for (int i = 0; i < lstPro_->count(); ++i)
-        if (vb::Trim(lstPro_->item(i)->text().left(15)).compare(vb::Trim(c), Qt::CaseInsensitive) == 0)
+        if (vb::igualEnBase(vb::Trim(lstPro_->item(i)->text().left(15)), vb::Trim(c)))
             return;
     QString nombre;
     vb::resumeNext([&] {
@@ -407,7 +422,7 @@ void FrmSolicitudAdmin::MarcaArticulosProveedor(const QString &codigo)
         return;
     const int n = lvwArt_->count();
     for (int i = 0; i < n; ++i)
-        lvwArt_->setChecked(i, ProveedorDe(lvwArt_->text(i, 1)).compare(codigo, Qt::CaseInsensitive) == 0);
+        lvwArt_->setChecked(i, vb::igualEnBase(ProveedorDe(lvwArt_->text(i, 1)), codigo));
 }
 
 void FrmSolicitudAdmin::LstPro_Click()

@@ -2,6 +2,8 @@
 
 #include "data/literal_sql.h"
 
+#include <QLocale>
+
 namespace quotations {
 
 using data::LiteralSQL;
@@ -18,7 +20,7 @@ QList<session::TablaRequerida> TablasDelPrograma()
     };
     return {
         t("SolicitudCpra", "NroSolicitud,FechaCarga,FechaComprometido,Usuario,Comentario,FechaOrdenCpra,ProveedorSug,UNegocio"),
-        t("SolicitudCpraDet", "NroSolicitud,IdArticulo,Descripcion,Cantidad,UniMed,Estado,SCOT"),
+        t("SolicitudCpraDet", "NroSolicitud,Id,IdArticulo,Descripcion,Cantidad,UniMed,Estado,SCOT"),
         t("V_MA_ARTICULOS", "IdArticulo,CodigoBarra,IdTipo,Presentacion,CuentaProveedor"),
         t("V_TA_TipoArticulo", "IdTipo,Descripcion"),
         t("C_MV_CPTE", "TC,IdComprobante,Cuenta,Nombre,Fecha,CCosto,Finalizado,Anulada"),
@@ -53,6 +55,14 @@ QString SentenciaArticulos(const QString &nroSolicitud, bool conSolicitud)
 
 namespace {
 
+// The description a list row shows: an empty one stands for lines whose
+// description is empty or NULL (the list shows both alike).
+QString descripcionDeFila(const QString &descripcion)
+{
+    return descripcion.isEmpty() ? QStringLiteral("(Descripcion IS NULL OR Descripcion = '')")
+                                 : QStringLiteral("Descripcion = ") + LiteralSQL(descripcion);
+}
+
 QString cabeceraSolicitudes()
 {
     return QStringLiteral("SELECT ") + kCamposSolicitud
@@ -75,7 +85,7 @@ QString SentenciaSolicitudes()
 QString SentenciaSolicitudesDeArticulo(const QString &idArticuloGuardado, const QString &descripcion)
 {
     return cabeceraSolicitudes() + QStringLiteral(" AND IDARTICULO = ") + LiteralSQL(idArticuloGuardado)
-           + QStringLiteral(" and Descripcion = ") + LiteralSQL(descripcion)
+           + QStringLiteral(" and ") + descripcionDeFila(descripcion)
            + QStringLiteral(" GROUP BY SOLICITUDCPRADET.NROSOLICITUD, SOLICITUDCPRA.NROSOLICITUD, "
                             "SOLICITUDCPRA.FECHACARGA, SOLICITUDCPRA.FECHACOMPROMETIDO, "
                             "SOLICITUDCPRA.USUARIO, SOLICITUDCPRA.COMENTARIO, SOLICITUDCPRA.FECHAORDENCPRA,"
@@ -117,25 +127,43 @@ QStringList SentenciasGrabacion(const Cotizacion &c)
     return s;
 }
 
-QString SentenciaTomaLineas(const QString &id, const FuenteLinea &f)
-{
-    return QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = ") + LiteralSQL(id)
-           + QStringLiteral(" WHERE NROSOLICITUD = ") + LiteralSQL(f.nroSolicitud) + QStringLiteral(" AND IDARTICULO = ")
-           + LiteralSQL(f.idArticulo) + QStringLiteral(" AND DESCRIPCION = ") + LiteralSQL(f.descripcion)
-           + (f.uniMedNula ? QStringLiteral(" AND UNIMED IS NULL") : QStringLiteral(" AND UNIMED = ") + LiteralSQL(f.uniMed))
-           + QStringLiteral(" AND ESTADO = 1");
-}
-
 namespace {
 
 QString lineasAbiertas(const QString &condicion)
 {
-    return QStringLiteral("SELECT NroSolicitud, IdArticulo, Descripcion, UniMed, COUNT(*) AS Lineas, SUM(Cantidad) AS "
-                          "Cantidad FROM SolicitudCpraDet WHERE Estado = 1 AND ")
-           + condicion + QStringLiteral(" GROUP BY NroSolicitud, IdArticulo, Descripcion, UniMed");
+    return QStringLiteral("SELECT Id, NroSolicitud, IdArticulo, Descripcion, UniMed, Cantidad FROM SolicitudCpraDet "
+                          "WHERE Estado = 1 AND (")
+           + condicion + QStringLiteral(") ORDER BY NroSolicitud, Id");
+}
+
+// The requisition, article, description and unit of a group, NULL as NULL.
+QString condicionGrupo(const FuenteLinea &f)
+{
+    return QStringLiteral("NROSOLICITUD = ") + LiteralSQL(f.nroSolicitud) + QStringLiteral(" AND IDARTICULO = ")
+           + LiteralSQL(f.idArticulo)
+           + (f.descripcionNula ? QStringLiteral(" AND DESCRIPCION IS NULL")
+                                : QStringLiteral(" AND DESCRIPCION = ") + LiteralSQL(f.descripcion))
+           + (f.uniMedNula ? QStringLiteral(" AND UNIMED IS NULL") : QStringLiteral(" AND UNIMED = ") + LiteralSQL(f.uniMed));
 }
 
 } // namespace
+
+QString NumeroLeidoSQL(double valor) { return QString::number(valor, 'f', QLocale::FloatingPointShortest); }
+
+QString SentenciaTomaLineas(const QString &id, const FuenteLinea &f)
+{
+    QStringList leidas;
+    for (const LineaLeida &l : f.lineas)
+        leidas << QStringLiteral("(ID = %1 AND CANTIDAD %2)")
+                      .arg(l.id)
+                      .arg(l.cantidad ? QStringLiteral("= ") + NumeroLeidoSQL(*l.cantidad) : QStringLiteral("IS NULL"));
+    // A group read without lines takes none.
+    const QString lineas = leidas.isEmpty() ? QStringLiteral("1 = 0") : leidas.join(QStringLiteral(" OR "));
+    return QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = ") + LiteralSQL(id) + QStringLiteral(" WHERE ")
+           + condicionGrupo(f) + QStringLiteral(" AND ESTADO = 1 AND (") + lineas + QLatin1Char(')');
+}
+
+QString SentenciaLineasAbiertasDeGrupo(const FuenteLinea &f) { return lineasAbiertas(condicionGrupo(f)); }
 
 QString SentenciaLineasAbiertasDeSolicitud(const QString &nroSolicitud)
 {
@@ -145,8 +173,8 @@ QString SentenciaLineasAbiertasDeSolicitud(const QString &nroSolicitud)
 QString SentenciaLineasAbiertasDeArticulo(const QString &idArticuloGuardado, const QString &descripcion,
                                           const QString &uniMed)
 {
-    return lineasAbiertas(QStringLiteral("IdArticulo = ") + LiteralSQL(idArticuloGuardado)
-                          + QStringLiteral(" AND Descripcion = ") + LiteralSQL(descripcion)
+    return lineasAbiertas(QStringLiteral("IdArticulo = ") + LiteralSQL(idArticuloGuardado) + QStringLiteral(" AND ")
+                          + descripcionDeFila(descripcion)
                           + (uniMed.isEmpty() ? QStringLiteral(" AND (UniMed IS NULL OR UniMed = '')")
                                               : QStringLiteral(" AND UniMed = ") + LiteralSQL(uniMed)));
 }

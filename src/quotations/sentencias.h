@@ -23,7 +23,8 @@ QString SentenciaArticulos(const QString &nroSolicitud = {}, bool conSolicitud =
 
 // The requisitions without a purchase order that have open lines, with their
 // summed quantities; with an article (its stored code and the line
-// description), only the requisitions that ask for it.
+// description, an empty one standing for an empty or NULL one), only the
+// requisitions that ask for it.
 QString SentenciaSolicitudes();
 QString SentenciaSolicitudesDeArticulo(const QString &idArticuloGuardado, const QString &descripcion);
 
@@ -34,21 +35,23 @@ QString SentenciaAnuladas();
 // quantities summed.
 QString SentenciaLineasCotizacion(const QString &id);
 
-// The open lines a request's line can be made of, one row per requisition,
-// article, description and unit with the lines counted ("Lineas") and their
-// quantity summed ("Cantidad"): those of one requisition (the requester view's
-// row), or those of one article, description and unit in every requisition (the
-// article view's row; an empty unit stands for a unit that is empty or NULL).
+// The open lines a request's line can be made of, one row per line with its id
+// ("Id"), group texts and quantity, by requisition and id: those of one
+// requisition (the requester view's row), or those of one article, description
+// and unit in every requisition (the article view's row; an empty description or
+// unit stands for one that is empty or NULL), or those of one group (NULL texts as
+// NULL).
 QString SentenciaLineasAbiertasDeSolicitud(const QString &nroSolicitud);
 QString SentenciaLineasAbiertasDeArticulo(const QString &idArticuloGuardado, const QString &descripcion,
                                           const QString &uniMed);
+QString SentenciaLineasAbiertasDeGrupo(const FuenteLinea &f);
 
 // What one save writes: the request's header, its lines and the requisition
 // lines it takes.
 struct LineaCotizacion {
     QString idArticulo;     // stored form (25 wide)
     QString descripcion;    // whole, as the list shows it
-    QString cantidadSQL;    // the quantity as an SQL number
+    QString cantidadSQL;    // the exact quantity as an SQL number (never a rounded display)
     Fuentes fuentes;        // the requisition lines it is made of
 };
 struct Cotizacion {
@@ -62,8 +65,13 @@ struct Cotizacion {
 // The header and the lines, in order: the statements after BEGIN that come
 // before the requisition lines are taken.
 QStringList SentenciasGrabacion(const Cotizacion &c);
-// Takes the open lines of one group for the request: as many rows as the group
-// counted change when no other workstation took any of them meanwhile.
+// A quantity read from the database as it enters a statement: the shortest
+// decimal text that reads back as the very same number (never rounded to the
+// configured decimals, never in exponent form).
+QString NumeroLeidoSQL(double valor);
+// Takes the lines of one group for the request: exactly the lines read (their
+// ids), each still open and with the quantity read, so that as many rows change
+// as the group read only when no other workstation took or changed any of them.
 QString SentenciaTomaLineas(const QString &id, const FuenteLinea &f);
 QString SentenciaBorraAuditoria(const QString &id);
 QString SentenciaAnulacion(const QString &id);

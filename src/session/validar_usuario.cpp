@@ -73,7 +73,12 @@ bool ValidarUsuario(const QString &Usuario, const QString &Clave)
                       rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     bool aceptado = false;
     bool esAdmin = false;
+    // The program user is the name as the user table keeps it: the audit columns
+    // and every later look-up get the stored spelling, not the typed one (blanks
+    // around it, other letter case).
+    QString guardado;
     if (!rs->EOF()) {
+        guardado = campo(rs, "Nombre").toString();
         const QString guardada = dorvzel2::gUtil().DecodificarClave(campo(rs, "PassWord").toString());
         const vb::Variant admin = rs->fields().Item(QStringLiteral("Administrador")).Value();
         esAdmin = !admin.isNull() && admin.toBool();
@@ -81,7 +86,7 @@ bool ValidarUsuario(const QString &Usuario, const QString &Clave)
     }
     db.CierraRecordset(rs);
     if (aceptado)
-        s.gUsuarioLogeado = Usuario;
+        s.gUsuarioLogeado = guardado;
     db.gEsAdmin = aceptado && esAdmin;
     return aceptado;
 }

@@ -14,8 +14,8 @@ void ResolverMarcadorClave();
 // True when the user is accepted: the database name with the database login
 // password, or a TA_USUARIOS row of an accepted product line whose stored
 // password equals Clave (letter case ignored). On acceptance through the table
-// gUsuarioLogeado becomes Usuario and gDB.gEsAdmin the row's administrator
-// flag; a refused user leaves gUsuarioLogeado alone and clears gDB.gEsAdmin.
+// gUsuarioLogeado becomes the row's Nombre (the name as stored, whatever blanks
+// or letter case were typed) and gDB.gEsAdmin the row's administrator flag; a refused user leaves gUsuarioLogeado alone and clears gDB.gEsAdmin.
 // A failure of the query reaches the caller.
 bool ValidarUsuario(const QString &Usuario, const QString &Clave);
 

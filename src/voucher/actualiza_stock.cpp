@@ -307,7 +307,7 @@ private:
         if (((esOP() && loteINGOP_) || loteING_) && signo_ == 1)
             a_.LoteFijo = c_.ObtieneLoteAutomatico();
         ceder();
-        p_.esCompras = vb::sameText(
+        p_.esCompras = vb::igualEnBase(
             db_.DatosTabla(QStringLiteral("V_TA_CPTE"), p_.TC, QStringLiteral("SISTEMA")).toString(),
             QStringLiteral("COMPRAS"));
 
@@ -582,15 +582,15 @@ private:
     {
         const QString origen = util().ConvertirTipo(p_.TcOrigen);
         std::int16_t tipo = 0;
-        if (esTipo(p_.TC, {"IR"}) && origen == QLatin1String("OC"))
+        if (esTipo(p_.TC, {"IR"}) && vb::igualEnBase(origen, QStringLiteral("OC")))
             tipo = 5;
         else if (esTipo(p_.TC, {"RMC"}))
             tipo = 5;
-        else if (esTipo(p_.TC, {"IR"}) && origen == QLatin1String("RM"))
+        else if (esTipo(p_.TC, {"IR"}) && vb::igualEnBase(origen, QStringLiteral("RM")))
             tipo = 4;
         else if (esTipo(p_.TC, {"RM"}) && estado_.enComodato)
             tipo = 2;
-        else if (esTipo(p_.TC, {"RM"}) && vb::sameText(ajuste("CuentaCtroDist"), estado_.cuentaItem))
+        else if (esTipo(p_.TC, {"RM"}) && vb::igualEnBase(ajuste("CuentaCtroDist"), estado_.cuentaItem))
             tipo = 3;
         else if (esTipo(p_.TC, {"RM"}))
             tipo = 1;

@@ -253,7 +253,7 @@ private:
         const auto libre = [&] { return double(numbering::ValidaTCRegistraciones(mes_, periodo_, tipoReg_)); };
         if (!unaFila())
             ultimo_ = ultimo_ == 0 ? libre() : std::max(libre(), ultimo_ + 1);
-        else if (solo_ == 1 || ultimo_ == 0 || !vb::sameText(deComprobante_, comprobante))
+        else if (solo_ == 1 || ultimo_ == 0 || !vb::igualEnBase(deComprobante_, comprobante))
             ultimo_ = libre();
         deComprobante_ = comprobante;
         numero_ = ultimo_;
@@ -273,7 +273,7 @@ private:
             const vb::Currency importe =
                 util().ValorMoneda(g.TextMatrix(r, 8)) * util().ValorMoneda(g.TextMatrix(r, columnaValor_));
             auto it = std::find_if(articulos_.begin(), articulos_.end(),
-                                   [&](const ImporteArticulo &a) { return vb::sameText(a.clave, clave); });
+                                   [&](const ImporteArticulo &a) { return vb::igualEnBase(a.clave, clave); });
             if (it == articulos_.end())
                 articulos_.push_back({clave, importe});
             else
@@ -306,10 +306,10 @@ private:
             const QString articulo = vb::Trim(texto("idarticulo"));
             const QString cuenta = texto("cuentacontableC");
             for (const ImporteArticulo &a : articulos_) {
-                if (!vb::sameText(vb::Trim(a.clave), articulo))
+                if (!vb::igualEnBase(vb::Trim(a.clave), articulo))
                     continue;
                 for (Linea &l : cuentas_)
-                    if (vb::sameText(l.cuenta, cuenta))
+                    if (vb::igualEnBase(l.cuenta, cuenta))
                         l.importe = l.importe + a.importe;
             }
         }

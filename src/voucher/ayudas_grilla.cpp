@@ -36,7 +36,7 @@ bool codigoRepetido(ui::GridControl *g, const QString &codigo, long FilaIgnorar,
     for (int r = 1; r < grid.Rows(); ++r) {
         if (r == FilaIgnorar)
             continue;
-        if (vb::sameText(vb::Trim(grid.TextMatrix(r, 0)), buscado)) {
+        if (vb::igualEnBase(vb::Trim(grid.TextMatrix(r, 0)), buscado)) {
             if (FilaEncontrada)
                 *FilaEncontrada = r;
             return true;
@@ -215,7 +215,7 @@ bool ClsCmnCptes::ExisteEnGrid(ui::GridControl *MsFlexGrid, const QString &idArt
     ui::GridControl &g = objeto(MsFlexGrid);
     const QString buscado = vb::Trim(idArt);
     for (int r = 0; r < g.Rows(); ++r)
-        if (vb::sameText(vb::Trim(g.TextMatrix(r, 0)), buscado))
+        if (vb::igualEnBase(vb::Trim(g.TextMatrix(r, 0)), buscado))
             return true;
     return false;
 }

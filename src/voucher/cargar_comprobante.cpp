@@ -373,7 +373,7 @@ void Carga::abrirInsumos(bool pedidoAFactura)
                             rsIns);
         return;
     }
-    const bool pedidoPreparado = facturaNPPreparadas && vb::sameText(TC, QStringLiteral("NP")) && !esCompras;
+    const bool pedidoPreparado = facturaNPPreparadas && vb::igualEnBase(TC, QStringLiteral("NP")) && !esCompras;
     db().AbrirRecordset(
         detail::sentenciaInsumos(prefijo, whrCpte, WhrInsumos, pedidoPreparado, !pedidoPreparado && ordenaPorCodigo),
         rsIns);
@@ -412,7 +412,7 @@ void Carga::devolverYCerrar()
 void Carga::ejecutar()
 {
     letraDestino = LetraDestino ? *LetraDestino : QString();
-    const bool pedidoAFactura = enLista(CpteDestino, {"FC", "FP"}) && vb::sameText(TC, QStringLiteral("NP"));
+    const bool pedidoAFactura = enLista(CpteDestino, {"FC", "FP"}) && vb::igualEnBase(TC, QStringLiteral("NP"));
     correr({
         [&] { leerAjustes(); },
         [&] { leerLineasPorHoja(); },
@@ -432,7 +432,7 @@ void Carga::ejecutar()
     corregirPedidoApp();
     correr({
         [&] {
-            esCompras = vb::sameText(db().DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("SISTEMA"),
+            esCompras = vb::igualEnBase(db().DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("SISTEMA"),
                                                    QStringLiteral("Codigo"), 8, QString(), true, false)
                                        .toString(),
                                    QStringLiteral("COMPRAS"));
@@ -508,7 +508,7 @@ std::vector<vb::Step> Carga::pasosCorreccion(bool letraA)
         },
         // The quantity to invoice lowered to what the warehouse prepared.
         [this] {
-            if (!facturaNPPreparadas || !vb::sameText(recortado(rsIns, "TC"), QStringLiteral("NP")) || esModificacion)
+            if (!facturaNPPreparadas || !vb::igualEnBase(recortado(rsIns, "TC"), QStringLiteral("NP")) || esModificacion)
                 return;
             db().AbrirRecordset(detail::sentenciaPreparacion(texto(rsIns, "TC"), texto(rsIns, "IdComprobante"),
                                                              texto(rsIns, "IdArticulo")),
@@ -532,7 +532,7 @@ std::vector<vb::Step> Carga::pasosCorreccion(bool letraA)
 // to change.
 void Carga::corregirPedidoApp()
 {
-    if (salir || !vb::sameText(SucNroLetra.left(4), QStringLiteral("9999")) || !vb::sameText(TC, QStringLiteral("NP")))
+    if (salir || !vb::igualEnBase(SucNroLetra.left(4), QStringLiteral("9999")) || !vb::igualEnBase(TC, QStringLiteral("NP")))
         return;
     bool vacio = true;
     bool letraA = false;
@@ -671,8 +671,8 @@ void Carga::cargarOtrosConceptos()
     // their row stays as it is.
     bool saltar = false;
     std::vector<vb::Step> p = {[&] {
-        saltar = corriendoVentasSoloEntrega() && vb::sameText(TC, QStringLiteral("RM"))
-                 && vb::sameText(recortado(rsObs, "NroViaje"), QStringLiteral("TROPA"));
+        saltar = corriendoVentasSoloEntrega() && vb::igualEnBase(TC, QStringLiteral("RM"))
+                 && vb::igualEnBase(recortado(rsObs, "NroViaje"), QStringLiteral("TROPA"));
     }};
     for (vb::Step &s : pasosConcepto())
         p.push_back([&saltar, s = std::move(s)] {
@@ -688,7 +688,7 @@ void Carga::avisoDeHojas()
 {
     ClsCmnCptes &o = cpte;
     const long lineas = rsIns->RecordCount();
-    if (vb::sameText(TC, QStringLiteral("NP")) && enLista(CpteDestino, {"FC", "FP"}) && cantLineas < lineas
+    if (vb::igualEnBase(TC, QStringLiteral("NP")) && enLista(CpteDestino, {"FC", "FP"}) && cantLineas < lineas
         && cantLineas != 9999 && cantLineas != 0) {
         o.NPP_Cliente = texto(rsCab, "Cuenta");
         o.NPP_IDCpte = texto(rsCab, "IdComprobante");
@@ -719,11 +719,11 @@ void Carga::filaParaLinea()
 void Carga::controlDuplicado()
 {
     if (corriendoVentasSoloEntrega() || numero(rsCab, "IdReparto") != -1
-        || vb::sameText(texto(rsCab, "TC"), QStringLiteral("PR")))
+        || vb::igualEnBase(texto(rsCab, "TC"), QStringLiteral("PR")))
         return;
     const QString codigo = recortado(rsIns, "IdArticulo");
     for (const QString &e : vb::Split(listaArticulosCargados, QStringLiteral(","), -1, vb::CompareMethod::Text))
-        if (vb::sameText(vb::Trim(e), codigo)) {
+        if (vb::igualEnBase(vb::Trim(e), codigo)) {
             g2().setRows(g2().Rows() - 1);
             linea.descartada = true;
             return;
@@ -760,7 +760,7 @@ void Carga::cantidades()
         if (reparto == -1) {
             double entregado = 0;
             pend = pendienteReparto(&entregado);
-            if (Q() < 0 && vb::sameText(TC, QStringLiteral("RM")) && pend == 0) {
+            if (Q() < 0 && vb::igualEnBase(TC, QStringLiteral("RM")) && pend == 0) {
                 apl = 0;
                 pend = Q();
             } else if (corriendoEntregas()) {
@@ -787,7 +787,7 @@ void Carga::cantidades()
             // One row per article here: the row shows the article's pending quantity.
             pend = pendienteReparto(nullptr);
             apl = Q() - pend;
-        } else if (reparto == -1 && vb::sameText(TC, QStringLiteral("PR"))) {
+        } else if (reparto == -1 && vb::igualEnBase(TC, QStringLiteral("PR"))) {
             if (!preparada.isNull()) {
                 pend = Q() - vb::CDbl(preparada);
                 if (pend > Q())
@@ -811,7 +811,7 @@ void Carga::cantidades()
             }
         }
     }
-    if (corriendoVentasSoloEntrega() && vb::sameText(TC, QStringLiteral("RM")) && vb::sameText(CpteDestino, QStringLiteral("FC")))
+    if (corriendoVentasSoloEntrega() && vb::igualEnBase(TC, QStringLiteral("RM")) && vb::igualEnBase(CpteDestino, QStringLiteral("FC")))
         apl = cantidadAplicadaConsultada();
 }
 
@@ -838,8 +838,8 @@ void Carga::controlUnidadNegocio()
 bool Carga::reglaKilos()
 {
     const QString kg = vb::Trim(session::session().gUnidadMedidaKG);
-    return vb::sameText(recortado(rsIns, "TC"), QStringLiteral("NP")) && vb::sameText(recortado(rsIns, "IdUnidadBase"), kg)
-           && !vb::sameText(recortado(rsIns, "IdUnidad"), kg) && !esModificacion && !noConvertirBLaKG;
+    return vb::igualEnBase(recortado(rsIns, "TC"), QStringLiteral("NP")) && vb::igualEnBase(recortado(rsIns, "IdUnidadBase"), kg)
+           && !vb::igualEnBase(recortado(rsIns, "IdUnidad"), kg) && !esModificacion && !noConvertirBLaKG;
 }
 
 void Carga::cantidadFila()
@@ -858,13 +858,13 @@ void Carga::cantidadFila()
     } else if (util().EstaEnArreglo(TC, {QStringLiteral("FC"), QStringLiteral("FP"), QStringLiteral("TK"),
                                          QStringLiteral("TKFC")}))
         poner(cCantidad, cantidadTexto(rsIns, "Cantidad"));
-    else if (vb::sameText(recortado(rsIns, "TC"), QStringLiteral("NP")) && facturaNPPreparadas && !esModificacion)
+    else if (vb::igualEnBase(recortado(rsIns, "TC"), QStringLiteral("NP")) && facturaNPPreparadas && !esModificacion)
         poner(cCantidad, cantidadTexto(rsIns, "CANTIDADAFACTURAR"));
     else
         poner(cCantidad, plano(numero(rsIns, "Cantidad") - apl));
     // No negative quantity, but for the return line of a delivery note with nothing applied.
     if (moneda(celda(cCantidad)) < vb::Currency()
-        && !(numero(rsIns, "Cantidad") < 0 && vb::sameText(TC, QStringLiteral("RM")) && apl == 0))
+        && !(numero(rsIns, "Cantidad") < 0 && vb::igualEnBase(TC, QStringLiteral("RM")) && apl == 0))
         poner(cCantidad, QStringLiteral("0"));
 }
 
@@ -880,7 +880,7 @@ void Carga::columnasIniciales(std::vector<vb::Step> &p)
             poner(cEntregado, recortado(rsIns, "EntregadoMOstrador"));
     });
     p.push_back([this] {
-        if (vb::sameText(TC, QStringLiteral("RM")) && enLista(CpteDestino, {"NC", "NCFP"}))
+        if (vb::igualEnBase(TC, QStringLiteral("RM")) && enLista(CpteDestino, {"NC", "NCFP"}))
             negarCantidades = true;
     });
     p.push_back([this] { cantidadFila(); });
@@ -915,12 +915,12 @@ void Carga::atributosArticulo(std::vector<vb::Step> &p)
         poner(cIva, texto(rsIns, "AlicIVA"));
         // An empty rate reads as 0 and takes the general rate too.
         if (moneda(celda(cIva)) == vb::Currency()) {
-            if (vb::sameText(TC, QStringLiteral("NP")) && corriendoPedidosAFacturas())
+            if (vb::igualEnBase(TC, QStringLiteral("NP")) && corriendoPedidosAFacturas())
                 poner(cIva, texto(rsArticulo, "TasaIVA"));
             else
                 poner(cIva, plano(cpte.piva()));
         }
-        if (vb::sameText(TC, QStringLiteral("FP")) && vb::sameText(CpteDestino, QStringLiteral("NCFP")))
+        if (vb::igualEnBase(TC, QStringLiteral("FP")) && vb::igualEnBase(CpteDestino, QStringLiteral("NCFP")))
             poner(cIva, texto(rsIns, "AlicIVA"));
     }));
     p.push_back(si([this] { poner(cPrecioSinIvaGuardado, recortado(rsIns, "Importe_S_IVA")); }));
@@ -932,7 +932,7 @@ void Carga::atributosArticulo(std::vector<vb::Step> &p)
     // answers it only when it was found by that code, not by a barcode, a
     // supplier's code or a scale label.
     p.push_back(si([this] {
-        if (vb::Trim(texto(rsArticulo, "IDARTICULO")) != vb::Trim(crudo(rsIns, "IdArticulo").toString()))
+        if (!vb::igualEnBase(vb::Trim(texto(rsArticulo, "IDARTICULO")), vb::Trim(crudo(rsIns, "IdArticulo").toString())))
             return;
         linea.costo = util().ValorSinNulo(crudo(rsArticulo, "Costo")).toString();
         if (!esCompras && session::session().gMaderera)
@@ -950,7 +950,7 @@ void Carga::equivalenciasYPrecios(std::vector<vb::Step> &p)
         else if (corriendoVentasSoloEntrega())
             poner(cCantEquiv, celda(cCantidad));
         else if (moneda(celda(cCantEquiv)) == vb::Currency())
-            poner(cCantEquiv, recortado(rsIns, vb::sameText(vb::Trim(celda(cUD)), vb::Trim(celda(cUDEquiv)))
+            poner(cCantEquiv, recortado(rsIns, vb::igualEnBase(vb::Trim(celda(cUD)), vb::Trim(celda(cUDEquiv)))
                                                    ? "Cantidad" : "CantidadUD"));
     });
     p.push_back([this] {
@@ -959,7 +959,7 @@ void Carga::equivalenciasYPrecios(std::vector<vb::Step> &p)
             return;
         }
         const vb::Variant importe = crudo(rsIns, "Importe"), sinIva = crudo(rsIns, "Importe_S_IVA");
-        const bool sinIvaDiscriminado = vb::sameText(recortado(rsCab, "CondicionIva"), QStringLiteral("1"))
+        const bool sinIvaDiscriminado = vb::igualEnBase(recortado(rsCab, "CondicionIva"), QStringLiteral("1"))
                                         && !importe.isNull() && !sinIva.isNull()
                                         && vb::compare(importe, sinIva) > 0 && !preciosFinales;
         poner(cImporte, recortado(rsIns, sinIvaDiscriminado ? "Importe_S_IVA" : "Importe"));
@@ -994,7 +994,7 @@ void Carga::equivalenciasYPrecios(std::vector<vb::Step> &p)
     // The coefficient of a line in another unit than the article's base unit.
     auto otraUnidad = [this] {
         const vb::Variant base = crudo(rsIns, "IdUnidadBase"), unidad = crudo(rsIns, "IdUnidad");
-        return !base.isNull() && !unidad.isNull() && !vb::sameText(base.toString(), unidad.toString());
+        return !base.isNull() && !unidad.isNull() && !vb::igualEnBase(base.toString(), unidad.toString());
     };
     if (esCompras) {
         p.push_back([this] {
@@ -1069,7 +1069,7 @@ void Carga::reglaListaPrecios()
         db().AbrirRecordset(detail::sentenciaListaConIva(crudo(rsIns, "IdArticulo").toString(), idLista.toString()),
                             rsPrecios);
         poner(cListaConIva, rsPrecios->EOF() ? QStringLiteral("0") : bandera(crudo(rsPrecios, "CONIVA")));
-        if (vb::sameText(vb::Trim(CpteDestino), QStringLiteral("NC")) && vb::sameText(vb::Trim(TC), QStringLiteral("FC")))
+        if (vb::igualEnBase(vb::Trim(CpteDestino), QStringLiteral("NC")) && vb::igualEnBase(vb::Trim(TC), QStringLiteral("FC")))
             return;
         const vb::Variant importe = crudo(rsIns, "Importe"), sinIva = crudo(rsIns, "Importe_S_IVA");
         if (preciosFinales && !importe.isNull() && !sinIva.isNull() && vb::compare(sinIva, importe) == 0
@@ -1093,7 +1093,7 @@ void Carga::reglaListaPrecios()
         } else {
             precio(recortado(rsIns, "TotalFinal"));
         }
-    } else if (recortado(rsIns, "Total").isEmpty() && vb::sameText(TC, QStringLiteral("NP"))) {
+    } else if (recortado(rsIns, "Total").isEmpty() && vb::igualEnBase(TC, QStringLiteral("NP"))) {
         poner(cTotal, session::FmtMoneda(vb::Trim(plano(numero(rsIns, "Importe") * numero(rsIns, "Cantidad"))),
                                          session::kDecimalesConfigurados, false));
     }
@@ -1124,7 +1124,7 @@ void Carga::importes(std::vector<vb::Step> &p)
 
 void Carga::lotes(std::vector<vb::Step> &p)
 {
-    if (vb::sameText(vb::Trim(TC), QStringLiteral("NP")))
+    if (vb::igualEnBase(vb::Trim(TC), QStringLiteral("NP")))
         return;
     p.push_back([this] { poner(cNroLote, recortado(rsIns, "Nro_Lote")); });
     p.push_back([this] {
@@ -1166,7 +1166,7 @@ void Carga::totales(std::vector<vb::Step> &p)
         poner(cPrecioLista, ConvertirMoneda ? plano(vb::CDbl(lista) * cotizacion()) : vb::CStr(lista));
     });
     p.push_back([=, this] {
-        poner(cTotalConImp, vb::sameText(TC, QStringLiteral("FCC")) ? texto(rsIns, "Total") : plano(sumaConImpuestos()));
+        poner(cTotalConImp, vb::igualEnBase(TC, QStringLiteral("FCC")) ? texto(rsIns, "Total") : plano(sumaConImpuestos()));
     });
     p.push_back([this] { poner(cCodigoProveedorCompra, texto(rsIns, "CodigoArtProveedor")); });
     p.push_back([=, this] { poner(cTotImpInt, plano(v(cCantidad) * v(cImpuestos))); });
@@ -1207,7 +1207,7 @@ void Carga::cierre(std::vector<vb::Step> &p)
     p.push_back([this, porMedidas] {
         if (!*porMedidas)
             return;
-        if (vb::sameText(celda(cUD), session::session().gMadTiras))
+        if (vb::igualEnBase(celda(cUD), session::session().gMadTiras))
             poner(cCoeficiente, recortado(rsIns, "Equiv_UDBase"));
         else
             pintarBlanco(cCoeficiente);
@@ -1246,19 +1246,19 @@ void Carga::completar(std::vector<vb::Step> &p)
             return;
         const QString abrev = vb::Trim(linea.descripAbrev);
         const QString proforma = QStringLiteral("PROFORMA");
-        if (vb::sameText(abrev, proforma))
+        if (vb::igualEnBase(abrev, proforma))
             poner(cExento, QStringLiteral("1"));
-        else if (abrev.size() > proforma.size() && vb::sameText(abrev.left(proforma.size()), proforma))
+        else if (abrev.size() > proforma.size() && vb::igualEnBase(abrev.left(proforma.size()), proforma))
             poner(cIva, abrev.mid(proforma.size()));
     }));
     p.push_back(propia([this] {
         if (vb::Trim(texto(rsCab, "CondicionIva")) == QStringLiteral("3")
-            && vb::sameText(vb::Trim(linea.procedencia), QStringLiteral("EXENTO LEY")))
+            && vb::igualEnBase(vb::Trim(linea.procedencia), QStringLiteral("EXENTO LEY")))
             poner(cExento, QStringLiteral("1"));
     }));
     p.push_back(propia([this] {
         // The line's type as stored: one with trailing blanks is not an order here.
-        if (!vb::sameText(texto(rsIns, "TC"), QStringLiteral("NP")) || moneda(celda(cCosto)) != vb::Currency())
+        if (!vb::igualEnBase(texto(rsIns, "TC"), QStringLiteral("NP")) || moneda(celda(cCosto)) != vb::Currency())
             return;
         poner(cCosto, campoArticulo(linea.costo, "Costo", "IdArticulo"));
     }));
@@ -1284,7 +1284,7 @@ std::vector<vb::Step> Carga::pasosLinea()
     std::vector<vb::Step> fila = {
         [this] { linea = Linea(); },
         [this] {
-            if (vb::sameText(texto(rsIns, "Recepcion"), QStringLiteral("-999")) && !cpte.NPP_Cliente.isEmpty())
+            if (vb::igualEnBase(texto(rsIns, "Recepcion"), QStringLiteral("-999")) && !cpte.NPP_Cliente.isEmpty())
                 linea.saltada = true;
         },
         [this] {
@@ -1373,7 +1373,7 @@ void Carga::unirMadera()
         return;
     int i = 1;
     for (; i < r; ++i)
-        if (vb::sameText(t(cCodigo, i), t(cCodigo, r)) && vb::sameText(t(cUD, i), t(cUD, r))
+        if (vb::igualEnBase(t(cCodigo, i), t(cCodigo, r)) && vb::igualEnBase(t(cUD, i), t(cUD, r))
             && vb::sameText(t(cEspesor, i), t(cEspesor, r)) && vb::sameText(t(cAncho, i), t(cAncho, r))
             && vb::sameText(t(cImporteUd, i), t(cImporteUd, r)))
             break;

@@ -5,6 +5,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/buscar_registro.h"
 #include "numbering/codigo_guardado.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
 #include "platform/ui/grid_control.h"
@@ -230,7 +231,7 @@ private:
             // line once per lot would take the line out as many times as it has
             // lots. The base-unit column holds it only when the line is in the
             // base unit.
-            if (vb::sameText(vb::Trim(celda(cUnidad)), vb::Trim(celda(cUnidadBase)))
+            if (vb::igualEnBase(vb::Trim(celda(cUnidad)), vb::Trim(celda(cUnidadBase)))
                 || importe(celda(cCoeficiente)) == vb::Currency::fromScaled(10000))
                 g_.setTextMatrix(it_.fila, cCantidadBase, vb::Variant(it_.cantidad).toString());
         } else if (it_.signo != 1) {

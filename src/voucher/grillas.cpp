@@ -48,12 +48,12 @@ ContextoGrillas contextoGrillas(const QString &TC, const QString &sistema, bool 
     ContextoGrillas c;
     c.sistema = sistema;
     c.depositoPorLinea = pideDepositoEnCptes;
-    if (vb::sameText(TC, QStringLiteral("OP"))) {
+    if (vb::igualEnBase(TC, QStringLiteral("OP"))) {
         c.importesOcultos = true;
-    } else if (vb::sameText(TC, QStringLiteral("OT"))) {
+    } else if (vb::igualEnBase(TC, QStringLiteral("OT"))) {
         c.importesOcultos = noMostrarImportesEnOT();
         c.depositoPorLinea = false;
-    } else if (vb::sameText(TC, QStringLiteral("PR"))) {
+    } else if (vb::igualEnBase(TC, QStringLiteral("PR"))) {
         c.depositoPorLinea = false;
     }
     return c;
@@ -155,7 +155,7 @@ void grillaTareas(ui::GridControl &g, ui::EditBox *TxtEdit, const ui::TextMeasur
     d.columna(4, 11, QStringLiteral("Total"));
     if (ctx.importesOcultos)
         d.ocultarEn(1, {3, 4});
-    if (vb::sameText(vb::Trim(TC), QStringLiteral("OT")) && ctx.importesOcultos)
+    if (vb::igualEnBase(vb::Trim(TC), QStringLiteral("OT")) && ctx.importesOcultos)
         d.ocultarEn(1, {2});
     ocultas(d, {{6, "ImporteSinIVA"}, {7, "AuxObservAdic"}, {5, "AuxEsExento"}, {8, "AuxFechaInicio"},
                 {9, "AuxFechaFin"}, {10, "AuxIdTecnico"}, {11, "CodigoOriginal"}, {12, "AuxFechaREALInicio"},
@@ -206,8 +206,8 @@ void grillaArticulos(ui::GridControl &g, const ui::TextMeasure *obj, const QStri
 
     d.columna(6, ctx.depositoPorLinea ? 4 : 0, QStringLiteral("Dep."));
 
-    const bool tipoEntregado = vb::sameText(TC, QStringLiteral("FC")) || vb::sameText(TC, QStringLiteral("FP"))
-                               || vb::sameText(TC, QStringLiteral("RM"));
+    const bool tipoEntregado = vb::igualEnBase(TC, QStringLiteral("FC")) || vb::igualEnBase(TC, QStringLiteral("FP"))
+                               || vb::igualEnBase(TC, QStringLiteral("RM"));
     d.columna(9, tipoEntregado && entregadoMostrador ? 8 : 0, QStringLiteral("Entregado"));
 
     d.columna(17, 11, QStringLiteral("Importe"));
@@ -251,7 +251,7 @@ void grillaArticulos(ui::GridControl &g, const ui::TextMeasure *obj, const QStri
     for (int c : {49, 64, 97, 71, 89, 90})
         d.setAncho(c, 0);
 
-    if (vb::sameText(TC, QStringLiteral("DVPE"))) {
+    if (vb::igualEnBase(TC, QStringLiteral("DVPE"))) {
         d.setAncho(25, d.tw(QStringLiteral("Nro. de Serie")));
         d.titulo(25, QStringLiteral("Nro. Serie"));
         d.setAncho(24, d.tw(QStringLiteral("Nro. de Lote")));

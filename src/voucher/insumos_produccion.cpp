@@ -116,7 +116,7 @@ private:
                 .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo(l.articulo, 25), QStringLiteral("PROCEDENCIA"),
                             QStringLiteral("IDARTICULO"), 8, QString(), false)
                 .toString();
-        if (vb::sameText(vb::Trim(procedencia), QStringLiteral("PRODUCCION")))
+        if (vb::igualEnBase(vb::Trim(procedencia), QStringLiteral("PRODUCCION")))
             return;
         numbering::ListaArticuloCantidad &componentes = numbering::gInsumosArticulo();
         if (!numbering::IdArticuloTieneInsumos(l.articulo, componentes, false))
@@ -264,7 +264,7 @@ private:
                 enUnidad = s * cantidadDe(celda(r, cCantidad));
                 unidadBase = codigo(vb::Trim(celda(r, cUnidadBase)), 4);
             }
-        } else if (!vb::sameText(vb::Trim(c.unidad), l.unidad)) {
+        } else if (!vb::igualEnBase(vb::Trim(c.unidad), l.unidad)) {
             QString operador, unidad = c.unidad;
             bool sinUnidad = false;
             coeficiente = 0;

@@ -127,7 +127,7 @@ void ClsCmnCptes::CuentaLotesEnGrilla(ui::GridControl *Grilla, const QString &Ar
     // one of the two cells blank cannot shift the pairs of the lines after it.
     QStringList lotes, cantidades;
     for (int r = 1; r < Grilla->Rows(); ++r) {
-        if (!vb::sameText(Grilla->TextMatrix(r, kColArticulo), Articulo))
+        if (!vb::igualEnBase(Grilla->TextMatrix(r, kColArticulo), Articulo))
             continue;
         const QStringList l = listapipe::ItemsSerieLote(Grilla->TextMatrix(r, kColLotes));
         const QStringList c = listapipe::ItemsSerieLote(Grilla->TextMatrix(r, kColCantidades));

@@ -55,9 +55,9 @@ std::int16_t signoLibroIva(const QString &TC, const TipoComprobante &t, bool deb
         return vb::CInt(t.signo);
     if (esTipo(TC, {"NCC", "LNCC", "NCP", "NCCP"}))
         return -1;
-    if (vb::sameText(t.sistema, QStringLiteral("Ventas")) && vb::sameText(t.debeHaber, QStringLiteral("H")))
+    if (vb::igualEnBase(t.sistema, QStringLiteral("Ventas")) && vb::igualEnBase(t.debeHaber, QStringLiteral("H")))
         return -1;
-    if (vb::sameText(t.sistema, QStringLiteral("Compras")) && vb::sameText(t.debeHaber, QStringLiteral("D")))
+    if (vb::igualEnBase(t.sistema, QStringLiteral("Compras")) && vb::igualEnBase(t.debeHaber, QStringLiteral("D")))
         return -1;
     return 1;
 }
@@ -65,9 +65,9 @@ std::int16_t signoLibroIva(const QString &TC, const TipoComprobante &t, bool deb
 // 0 for a type in no list: the caller counts it +1.
 std::int16_t signoStock(const QString &TC, const TipoComprobante &t)
 {
-    if (vb::sameText(t.es, QStringLiteral("E")))
+    if (vb::igualEnBase(t.es, QStringLiteral("E")))
         return 1;
-    if (vb::sameText(t.es, QStringLiteral("S")))
+    if (vb::igualEnBase(t.es, QStringLiteral("S")))
         return -1;
     if (esTipo(TC, {"IR", "AJP", "FCC", "NDC", "LNDC", "FPC", "NC", "RMC"}))
         return 1;

@@ -12,10 +12,11 @@ bool cfgSi(const char *clave) { return flagActivo(session::Cfg(QString::fromLati
 
 bool esTipo(const QString &TC, std::initializer_list<const char *> tipos)
 {
-    QStringList lista;
+    const QString t = vb::Trim(TC);
     for (const char *tipo : tipos)
-        lista << QString::fromLatin1(tipo);
-    return dorvzel2::gUtil().EstaEnArreglo(TC, lista);
+        if (vb::igualEnBase(t, QString::fromLatin1(tipo)))
+            return true;
+    return false;
 }
 
 bool esLinea(const ui::GridControl &g, int fila) { return !vb::Trim(g.TextMatrix(fila, 0)).isEmpty(); }

@@ -1,5 +1,6 @@
 #pragma once
 // Pure helpers of the voucher object, shared by its files and checked by its tests.
+#include "platform/runtime/collation.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
@@ -20,7 +21,7 @@ namespace voucher::detail {
 // A configuration flag of the company settings is on ("SI" in any letter case).
 bool cfgSi(const char *clave);
 
-// The voucher type, trimmed, is one of the types (letter case ignored).
+// The voucher type, trimmed, is one of the types as the database compares them.
 bool esTipo(const QString &TC, std::initializer_list<const char *> tipos);
 
 // The object an argument refers to; a missing one fails as the runtime's
@@ -98,9 +99,9 @@ struct ContextoGrillas {
     QString sistema;                  // "Ventas", "Compras", "STOCK" or another system
     bool depositoPorLinea = false;
     bool importesOcultos = false;
-    bool esStock() const { return vb::sameText(sistema, QStringLiteral("STOCK")); }
-    bool esVentas() const { return vb::sameText(sistema, QStringLiteral("Ventas")); }
-    bool esCompras() const { return vb::sameText(sistema, QStringLiteral("Compras")); }
+    bool esStock() const { return vb::igualEnBase(sistema, QStringLiteral("STOCK")); }
+    bool esVentas() const { return vb::igualEnBase(sistema, QStringLiteral("Ventas")); }
+    bool esCompras() const { return vb::igualEnBase(sistema, QStringLiteral("Compras")); }
 };
 // The voucher-type switches on TC as given (untrimmed): OP hides amounts; OT
 // hides them when noMostrarImportesEnOT() is on (asked only for OT) and takes

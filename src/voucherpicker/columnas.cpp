@@ -1,5 +1,6 @@
 #include "voucherpicker/columnas.h"
 
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "voucherpicker/consultas.h"
 
@@ -7,7 +8,7 @@ namespace voucherpicker {
 
 QList<Columna> ColumnasDe(const QString &TC)
 {
-    const auto es = [&](const char *t) { return vb::sameText(TC, QLatin1String(t)); };
+    const auto es = [&](const char *t) { return vb::igualEnBase(TC, QString::fromLatin1(t)); };
     if (es("RM-T"))
         return {{QStringLiteral("ID"), 5},
                 {QStringLiteral("COMPROBANTE"), 15},
@@ -46,7 +47,7 @@ const QStringList &EtiquetasImagenes()
 QString ImagenFila(const ClaseLista &clase, const MarcasFila &m)
 {
     const QString &TC = clase.TC;
-    const auto es = [&](const char *t) { return vb::sameText(TC, QLatin1String(t)); };
+    const auto es = [&](const char *t) { return vb::igualEnBase(TC, QString::fromLatin1(t)); };
     if (clase.Transporte || es("T3"))
         return {};
     if (es("OC"))

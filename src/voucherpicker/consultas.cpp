@@ -4,6 +4,7 @@
 #include "dorvzel2/clsutil.h"
 #include "platform/ado/tsql_text.h"
 #include "platform/runtime/datetime.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "session/configuracion.h"
 
@@ -13,7 +14,7 @@ namespace voucherpicker {
 
 namespace {
 
-bool igual(const QString &a, const char *b) { return vb::sameText(a, QLatin1String(b)); }
+bool igual(const QString &a, const char *b) { return vb::igualEnBase(a, QString::fromLatin1(b)); }
 
 bool unoDe(const QString &TC, std::initializer_list<const char *> tipos)
 {

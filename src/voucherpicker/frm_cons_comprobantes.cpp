@@ -8,6 +8,7 @@
 #include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/button_keys.h"
 #include "platform/ui/list_view.h"
@@ -38,7 +39,7 @@ constexpr int kErrCampoInexistente = 3265;
 constexpr int kErrValorInvalido = 380;
 constexpr int kMostrarCadaMs = 100;
 
-bool es(const QString &tc, const char *t) { return vb::sameText(tc, QLatin1String(t)); }
+bool es(const QString &tc, const char *t) { return vb::igualEnBase(tc, QString::fromLatin1(t)); }
 
 // A field the statement does not select (3265) or a value a control refuses
 // (380) leaves its step undone without a word; any other failure goes to the

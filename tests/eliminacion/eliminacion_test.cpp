@@ -10,12 +10,15 @@
 #include "eliminacion/eliminacion.h"
 #include "eliminacion/form1.h"
 #include "eliminacion/frm_mv_ventas.h"
+#include "support/como_persona.h"
 #include "support/proceso_hijo.h"
 #include "support/text_fit.h"
 #include "platform/ui/colores_caja.h"
 #include "platform/ui/flexgrid.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -121,13 +124,14 @@ protected:
         ventana->txtPassWord()->setFocus();
         QTest::qWait(1);
     }
-    void teclear(const QString &texto) { QTest::keyClicks(foco(), texto); }
+    void teclear(const QString &texto) { testsupport::teclearTexto(texto); }
     void clave(const QString &texto)
     {
         ASSERT_EQ(foco(), ventana->txtPassWord());
         teclear(texto);
     }
-    void eliminar(const QStringList &campos)
+    // With `pegando` each text is pasted (Ctrl+V) over the field instead of typed.
+    void eliminar(const QStringList &campos, bool pegando = false)
     {
         QTest::keyClick(foco(), Qt::Key_Return);
         ASSERT_EQ(foco(), ventana->txtTC());
@@ -135,10 +139,17 @@ protected:
             auto *caja = qobject_cast<QLineEdit *>(foco());
             ASSERT_NE(caja, nullptr);
             caja->selectAll();
-            if (c.isEmpty())
+            if (c.isEmpty()) {
                 QTest::keyClick(caja, Qt::Key_Delete);
-            else
+            } else if (pegando) {
+                QGuiApplication::clipboard()->setText(c);
+                QTest::keyClick(foco(), Qt::Key_A, Qt::ControlModifier);
+                QTest::qWait(1);
+                QTest::keyClick(foco(), Qt::Key_V, Qt::ControlModifier);
+                QTest::qWait(1);
+            } else {
                 teclear(c);
+            }
             QTest::keyClick(foco(), Qt::Key_Return);
         }
         ASSERT_EQ(foco(), ventana->CmdAceptar());
@@ -241,7 +252,7 @@ TEST_F(EliminacionTest, AVoucherThatDoesNotExistIsSaidSoAndNothingIsAudited)
     clave(kClave);
     eliminar({QStringLiteral("fc"), QStringLiteral("1"), QStringLiteral("999"), QStringLiteral("A"), QString()});
     const QString ultima = trace.last();
-    EXPECT_EQ(textos(), QStringList{QStringLiteral("No existe el comprobante fc 000100000999A")});
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("No existe el comprobante FC 000100000999A")});
     EXPECT_TRUE(acciones().isEmpty());
     EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 9);
     EXPECT_EQ(ultima, QStringLiteral("ROLLBACK TRANSACTION"));
@@ -382,21 +393,247 @@ TEST_F(EliminacionTest, FamilyChecksStopBeforeAnythingIsLogged)
     EXPECT_TRUE(acciones().isEmpty());
 }
 
+// A voucher of any type with a row in each table the deletion empties: header,
+// article, task and other-concept lines, stock, applications in both roles, entry,
+// control row and reservation, and the row of V_MV_MUTUALES (an FC) or
+// V_MV_BONOS_DETALLE (an NC) that points at it.
+class TiposTecleados : public EliminacionTest {
+protected:
+    void comprobante(const QString &tc, const QString &id, bool anulada)
+    {
+        const QString suc = lit(id.left(4)), nro = lit(id.mid(4, 8)), letra = lit(id.mid(12)), t = lit(tc), i = lit(id);
+        sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, ANULADA) VALUES (%1, %2, 0, %3)")
+                .arg(t, i)
+                .arg(anulada ? 1 : 0));
+        for (const char *tabla : {"V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS"})
+            sql(QStringLiteral("INSERT INTO %1 (TC, IDCOMPROBANTE, IdComplemento, ID) VALUES (%2, %3, 0, 1)")
+                    .arg(QLatin1String(tabla), t, i));
+        sql(QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IDCOMPROBANTE, IdComplemento, ID, TIPO_OBS) "
+                           "VALUES (%1, %2, 0, 1, 'OC')")
+                .arg(t, i));
+        sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES (%1, %2, 0)").arg(t, i));
+        sql(QStringLiteral("INSERT INTO MV_APLICACION (TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) "
+                           "VALUES (%1, %2, %3, %4)")
+                .arg(t, suc, nro, letra));
+        for (const char *tabla : {"MV_APLICACION", "MV_ASIENTOS", "V_MV_CTROL_CPTE"})
+            sql(QStringLiteral("INSERT INTO %1 (TC, SUCURSAL, NUMERO, LETRA) VALUES (%2, %3, %4, %5)")
+                    .arg(QLatin1String(tabla), t, suc, nro, letra));
+        sql(QStringLiteral("INSERT INTO V_MV_RESERVAS (TC, IDCOMPROBANTE) VALUES (%1, %2)").arg(t, i));
+        if (tc == QLatin1String("FC"))
+            sql(QStringLiteral("INSERT INTO V_MV_MUTUALES (IDMUTUAL, FACTURA) VALUES (%1, %2)").arg(lit(QLatin1Char('M') + id), i));
+        if (tc == QLatin1String("NC"))
+            sql(QStringLiteral("INSERT INTO V_MV_BONOS_DETALLE (IDBONO, IDNC) VALUES (%1, %2)").arg(lit(QLatin1Char('B') + id), i));
+    }
+
+    // Every row of the test's vouchers, one line each, in a fixed order.
+    QStringList filas()
+    {
+        QStringList out;
+        const auto leer = [&](const QString &consulta) {
+            ado::RecordsetPtr rs = data::gDB().cnn()->Execute(consulta);
+            for (; !rs->EOF(); rs->MoveNext()) {
+                QStringList f;
+                for (int c = 0; c < rs->fields().Count(); ++c) {
+                    const vb::Variant v = rs->fields().Item(c).Value();
+                    f << (v.isNull() ? QString() : v.toString());
+                }
+                out << f.join(QLatin1Char('|'));
+            }
+        };
+        for (const char *t : {"V_MV_CPTE", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV", "V_MV_STOCK",
+                              "V_MV_RESERVAS"})
+            leer(QStringLiteral("SELECT '%1', TC, IDCOMPROBANTE FROM %1 WHERE IDCOMPROBANTE LIKE '00010000000%' "
+                                "ORDER BY TC, IDCOMPROBANTE")
+                     .arg(QLatin1String(t)));
+        leer(QStringLiteral("SELECT 'APLO', TCO_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN FROM MV_APLICACION WHERE TCO_ORIGEN IS NOT NULL "
+                            "ORDER BY 2, 3"));
+        for (const char *t : {"MV_APLICACION", "MV_ASIENTOS", "V_MV_CTROL_CPTE"})
+            leer(QStringLiteral("SELECT '%1', TC, NUMERO, LETRA FROM %1 WHERE NUMERO LIKE '0000000%' AND TC IS NOT NULL "
+                                "ORDER BY TC, NUMERO")
+                     .arg(QLatin1String(t)));
+        leer(QStringLiteral("SELECT 'MUT', IDMUTUAL, FACTURA FROM V_MV_MUTUALES ORDER BY IDMUTUAL"));
+        leer(QStringLiteral("SELECT 'BON', IDBONO, IDNC FROM V_MV_BONOS_DETALLE ORDER BY IDBONO"));
+        return out;
+    }
+
+    void reponer()
+    {
+        for (const char *t : {"V_MV_CPTE", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV", "V_MV_STOCK",
+                              "V_MV_RESERVAS"})
+            sql(QStringLiteral("DELETE FROM %1 WHERE IDCOMPROBANTE LIKE '00010000000%'").arg(QLatin1String(t)));
+        for (const char *t : {"MV_APLICACION", "MV_ASIENTOS", "V_MV_CTROL_CPTE", "V_MV_MUTUALES", "V_MV_BONOS_DETALLE",
+                              "V_MV_CPTEACCIONES"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        comprobante(QStringLiteral("FC"), QStringLiteral("000100000002A"), false);   // the guard keeps it
+        comprobante(QStringLiteral("FC"), QStringLiteral("000100000003A"), true);    // annulled: it may go
+        comprobante(QStringLiteral("NC"), QStringLiteral("000100000002A"), false);
+        comprobante(QStringLiteral("NC"), QStringLiteral("000100000004A"), true);
+        comprobante(QStringLiteral("OC"), QStringLiteral("000100000002A"), false);
+        comprobante(QStringLiteral("OC"), QStringLiteral("000100000003A"), true);
+        comprobante(QStringLiteral("AJP"), QStringLiteral("000100000002A"), false);
+    }
+};
+
+// Types and letters typed every way a clerk may (plain, small letters, blanks
+// around them, accented, Ç, Ń, digits): each guard answers as for the plain
+// code, or the text is refused naming its field; what goes is exactly the
+// voucher the plain code names, with the update of the rows that point at it,
+// and the log and the audit rows carry the code as the books keep it.
+TEST_F(TiposTecleados, EveryGuardAnswersAsForThePlainCodeOrTheTextIsRefused)
+{
+    const QString ventas = QStringLiteral("Para eliminar fisicamente este comprobante, primero debe darlo de baja desde "
+                                          "Ventas, Anulaciones");
+    const QString compras = QStringLiteral("Este comprobante y todos los de compras deben ser anulados desde el menu "
+                                           "compras, anulaciones\r\nFPC,NCCP, FCC, NCC,NDC, OC,RMC");
+    struct Caso {
+        const char *tc, *nro, *letra;
+        const char *respuesta;   // "ventas", "compras", "TC", "LETRA", "no existe", or the voucher deleted "TC id"
+    };
+    const Caso casos[] = {
+        {"FC", "2", "A", "ventas"},         {"fc", "2", "a", "ventas"},          {" Fc ", "2", " A ", "ventas"},
+        {"F\xc3\x87", "2", "A", "TC"},      {"F\xc3\xa7", "2", "A", "TC"},       {"\xc3\x93" "C", "2", "A", "TC"},
+        {"\xc3\xb3" "C", "2", "A", "TC"},   {"\xc5\x83" "C", "2", "A", "TC"},    {"\xc3\xa1JP", "2", "A", "TC"},
+        {"F C", "2", "A", "TC"},            {"AJP", "2", "\xc3\xa1", "LETRA"},   {"AJP", "2", "\xc3\x81", "LETRA"},
+        {"FC", "2", "\xc3\x87", "LETRA"},   {"FC", "2", "\xc3\x91", "LETRA"},    {"OC", "2", "A", "compras"},
+        {"oc", "3", "a", "compras"},        {"NC", "2", "A", "ventas"},          {"nc", "2", "a", "ventas"},
+        {"AJP", "2", "1", "no existe"},     {"F1", "2", "A", "no existe"},
+        {"fc", "3", "a", "FC 000100000003A"},   {" nc", "4", "A ", "NC 000100000004A"},
+        {"ajp", "2", "a", "AJP 000100000002A"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string("TC \"") + c.tc + "\" LETRA \"" + c.letra + "\"");
+        reponer();
+        const QStringList antes = filas();
+        const QByteArray logAntes = log();
+        scripted.clearRecords();
+        abrir();
+        clave(kClave);
+        eliminar({QString::fromUtf8(c.tc), QStringLiteral("1"), QString::fromLatin1(c.nro), QString::fromUtf8(c.letra),
+                  QString()});
+        const QString respuesta = QString::fromLatin1(c.respuesta);
+        QStringList esperadas = antes;
+        if (respuesta == QLatin1String("ventas") || respuesta == QLatin1String("compras")) {
+            EXPECT_EQ(textos(), QStringList{respuesta == QLatin1String("ventas") ? ventas : compras});
+        } else if (respuesta == QLatin1String("TC") || respuesta == QLatin1String("LETRA")) {
+            EXPECT_EQ(textos(), QStringList{voucherpicker::MensajeCampoRechazado(respuesta)});
+            EXPECT_EQ(foco(), respuesta == QLatin1String("TC") ? ventana->txtTC() : ventana->txtLetra());
+        } else if (respuesta == QLatin1String("no existe")) {
+            ASSERT_EQ(textos().size(), 1);
+            EXPECT_TRUE(textos()[0].startsWith(QLatin1String("No existe el comprobante "))) << textos()[0].toStdString();
+        } else {
+            const QString tipo = respuesta.section(QLatin1Char(' '), 0, 0);
+            const QString id = respuesta.section(QLatin1Char(' '), 1);
+            const int registros = tipo == QLatin1String("AJP") ? 10 : 11;
+            EXPECT_EQ(textos(), QStringList{QStringLiteral("Anulado sin Errores, se actualizaron %1 registros ").arg(registros)});
+            // Its rows go; the rows that pointed at it point nowhere.
+            for (const QString &f : antes)
+                if (f.contains(QLatin1Char('|') + tipo + QLatin1Char('|'))
+                    && (f.endsWith(QLatin1Char('|') + id) || f.endsWith(QLatin1Char('|') + id.mid(4, 8) + QStringLiteral("|A"))))
+                    esperadas.removeOne(f);
+            if (tipo == QLatin1String("FC") || tipo == QLatin1String("NC")) {
+                const QString marca = (tipo == QLatin1String("FC") ? QStringLiteral("MUT|M") : QStringLiteral("BON|B")) + id
+                                      + QLatin1Char('|');
+                const qsizetype k = esperadas.indexOf(marca + id);
+                ASSERT_GE(k, 0);
+                esperadas[k] = marca;
+            }
+            EXPECT_EQ(acciones(), (QStringList{QStringLiteral("E|%1|0|DEMO|ORBELIAELIM").arg(id),
+                                               QStringLiteral("B|%1|0|DEMO|Eliminado").arg(id)}));
+            ado::RecordsetPtr rs = data::gDB().cnn()->Execute(QStringLiteral("SELECT DISTINCT TC FROM V_MV_CPTEACCIONES"));
+            EXPECT_EQ(rs->fields().Item(0).Value().toString(), tipo);   // as the books keep it
+            EXPECT_TRUE(log().mid(logAntes.size()).contains(QByteArray(" TC: ") + tipo.toLatin1() + " Sucursal:0001 Numero: 0000000"
+                                                            + id.mid(11, 1).toLatin1() + " Letra: A "))
+                << log().mid(logAntes.size()).toStdString();
+        }
+        if (!respuesta.contains(QLatin1Char(' ')) || respuesta == QLatin1String("no existe")) {
+            EXPECT_TRUE(acciones().isEmpty());
+            if (respuesta != QLatin1String("no existe"))
+                EXPECT_EQ(log(), logAntes);
+        }
+        EXPECT_EQ(filas(), esperadas);
+    }
+}
+
+// A text longer than its field, typed or pasted, is refused with the field's
+// message: never cut to the field's width, where it would name another voucher
+// ("100000002" is not 10000000, "0002" is not complement 00).
+TEST_F(TiposTecleados, ATextLongerThanItsFieldIsRefusedTypedOrPasted)
+{
+    reponer();
+    comprobante(QStringLiteral("AJP"), QStringLiteral("000110000000A"), false);
+    comprobante(QStringLiteral("AJP"), QStringLiteral("000000000002A"), false);
+    sql(QStringLiteral("UPDATE V_MV_CPTE SET IDCOMPLEMENTO = 2 WHERE TC = 'AJP' AND IDCOMPROBANTE = '000100000002A'"));
+    struct Caso {
+        const char *tc, *suc, *nro, *letra, *comp, *campo;
+    };
+    const Caso casos[] = {
+        {"AJPXY", "1", "2", "A", "", "TC"},       {"AJP", "000000000", "2", "A", "", "SUC"},
+        {"AJP", "00001", "2", "A", "", "SUC"},   {"AJP", "1", "100000002", "A", "", "NRO"},
+        {"AJP", "1", "000000002", "A", "", "NRO"}, {"AJP", "1", "2", "AB", "", "LETRA"},
+        {"AJP", "1", "2", "A", "0002", "COMPLEMENTO"}, {"AJP", "1", "2", "A", "000", "COMPLEMENTO"},
+    };
+    for (const bool pegando : {false, true}) {
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(pegando ? "pasted " : "typed ") + c.campo + " " + c.tc + " " + c.suc + " " + c.nro
+                         + " " + c.letra + " " + c.comp);
+            const QStringList antes = filas();
+            const QByteArray logAntes = log();
+            scripted.clearRecords();
+            abrir();
+            clave(kClave);
+            eliminar({QString::fromLatin1(c.tc), QString::fromLatin1(c.suc), QString::fromLatin1(c.nro),
+                      QString::fromLatin1(c.letra), QString::fromLatin1(c.comp)},
+                     pegando);
+            EXPECT_EQ(textos(), QStringList{voucherpicker::MensajeCampoRechazado(QString::fromLatin1(c.campo))});
+            EXPECT_EQ(filas(), antes);
+            EXPECT_EQ(log(), logAntes);
+            EXPECT_TRUE(acciones().isEmpty());
+        }
+    }
+    // The widest texts the fields take still delete what they name.
+    scripted.clearRecords();
+    abrir();
+    clave(kClave);
+    eliminar({QStringLiteral("AJP"), QStringLiteral("0001"), QStringLiteral("00000002"), QStringLiteral("A"),
+              QStringLiteral("02")},
+             true);
+    ASSERT_EQ(textos().size(), 1);
+    EXPECT_TRUE(textos()[0].startsWith(QLatin1String("Anulado sin Errores"))) << textos()[0].toStdString();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'AJP' AND IDCOMPROBANTE = '000100000002A'")), 0);
+}
+
 TEST_F(EliminacionTest, HostileTextStaysInsideItsLiteralsAndOnlyTheActionBecomesE)
 {
     session::session().gUsuarioLogeado = QStringLiteral("A");
     voucher::fuentesBuchon().nombrePC = [] { return QStringLiteral("A"); };
     factura(QStringLiteral("000100000123'"), true);
-    abrir();
-    clave(kClave);
-    eliminar({QStringLiteral("X';"), QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("'"), QString()});
-    const QStringList partes = lote();
-    ASSERT_FALSE(partes.isEmpty());
-    EXPECT_TRUE(partes[0].contains(QLatin1String("DELETE V_MV_STOCK WHERE TC = 'X'';' AND IDCOMPROBANTE = '000100000123'''")))
-        << partes[0].toStdString();
-    // Nothing of another voucher went.
+    // Typed, a type or letter with an apostrophe names no voucher: refused at the
+    // field, before any statement.
+    const struct {
+        const char *tc, *letra, *campo;
+    } tecleados[] = {{"X';", "A", "TC"}, {"FC", "'", "LETRA"}};
+    for (const auto &t : tecleados) {
+        SCOPED_TRACE(t.campo);
+        scripted.clearRecords();
+        trace.clear();
+        abrir();
+        clave(kClave);
+        eliminar({QString::fromLatin1(t.tc), QStringLiteral("1"), QStringLiteral("123"), QString::fromLatin1(t.letra),
+                  QString()});
+        EXPECT_EQ(textos(), QStringList{voucherpicker::MensajeCampoRechazado(QString::fromLatin1(t.campo))});
+        EXPECT_TRUE(lote().isEmpty());
+    }
+    // Nothing of either voucher went.
     EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 9);
     EXPECT_EQ(filasDe(QStringLiteral("000100000123'")), 9);
+    // The statements keep whatever they are given inside its literals.
+    voucherpicker::ComprobanteAEliminar hostil;
+    hostil.tipo = QStringLiteral("X';");
+    hostil.sucursal = QStringLiteral("0001");
+    hostil.numero = QStringLiteral("00000123");
+    hostil.letra = QStringLiteral("'");
+    EXPECT_EQ(voucherpicker::SentenciasEliminacion(hostil).first(),
+              QStringLiteral("DELETE V_MV_STOCK WHERE TC = 'X'';' AND IDCOMPROBANTE = '000100000123''' AND IdComplemento = 0"));
 
     const QString insert = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,Usuario,PC) "
                                           "VALUES ('A','A',0,'A','A','a')");
@@ -512,7 +749,8 @@ TEST_F(EliminacionTest, EveryTextFitsEnterWalksTheFieldsAndCancelEndsTheProgram)
     ASSERT_NE(session::session().gColorFondo, 0xFFFFFFL);
     EXPECT_EQ(fondo(ventana->txtTC()), ui::colorVb(session::session().gColorFondo).rgb());
     teclear(QStringLiteral("FCXYZ"));
-    EXPECT_EQ(ventana->txtTC()->text(), QStringLiteral("FCXY"));   // at most 4 characters
+    // Nothing typed is cut: a text past the field's width is refused when read.
+    EXPECT_EQ(ventana->txtTC()->text(), QStringLiteral("FCXYZ"));
     for (QLineEdit *siguiente : {ventana->txtSUC(), ventana->txtNRO(), ventana->txtLetra(), ventana->txtComplemento()}) {
         QTest::keyClick(foco(), Qt::Key_Return);
         EXPECT_EQ(foco(), siguiente);

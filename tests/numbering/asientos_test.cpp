@@ -32,6 +32,8 @@ TEST_F(AsientosTest, VoucherEntryAndItsLabel)
         {"the account's line", "FC", "100001", true, true, "03 - 000125"},
         {"another account", "FC", "999", true, false, "sin tocar"},
         {"a purchase order never has one", "OC", "", true, false, "sin tocar"},
+        // The type as a char(4) column hands it: compared as the database does.
+        {"nor one whose type comes with its blanks", "OC  ", "", true, false, "sin tocar"},
         {"no entry", "ND", "", true, false, "sin tocar"},
     };
     for (const Caso &c : casos) {

@@ -77,6 +77,17 @@ TEST_F(NumeracionTest, BookChoice)
          {conLetras(conLetra(simple("FC", "B", 1, 1000, 1, 1000, 1), "C", {1, 3, 1, 1000, {}}), "BC"),
           conLetras(conLetra(simple("FC", "A", 1, 5, 1, 1000, 2), "B", {1, 20, 1, 1000, {}}), "AB")},
          "FC", nada, nada, "A", nada, nada, sinSuc, "0001", "00000020", "B", "00001000", 2, false, false},
+        // The letter is one of the book's as the database compares letters, and
+        // goes on as the book writes it.
+        {"a small letter is the book's",
+         {conLetras(conLetra(simple("FC", "B", 1, 50, 1, 1000, 1), "A", {1, 7, 1, 1000, {}}), "BA")},
+         "FC", nada, nada, "a", nada, nada, sinSuc, "0001", "00000007", "A", "00001000", 1, false, false},
+        {"a letter with a blank after it is the book's",
+         {conLetras(conLetra(simple("FC", "B", 1, 50, 1, 1000, 1), "A", {1, 7, 1, 1000, {}}), "BA")},
+         "FC", nada, nada, "A ", nada, nada, sinSuc, "0001", "00000007", "A", "00001000", 1, false, false},
+        {"an accented letter is not the book's",
+         {conLetras(conLetra(simple("FC", "B", 1, 50, 1, 1000, 1), "A", {1, 7, 1, 1000, {}}), "BA")},
+         "FC", nada, nada, "\u00c1", nada, nada, sinSuc, "0001", "00000050", "B", "00001000", 1, false, false},
         {"a Null letter list takes any letter", {conLetras(simple("RM", "E", 1, 8, 1, 1000, 1), vb::Variant::null())},
          "RM", nada, nada, "E", nada, nada, sinSuc, "0001", "00000008", "E", "00001000", 1, false, false},
         {"OT keeps its letter", {conLetras(conLetra(simple("OT", "B", 1, 5, 1, 1000, 1), "A", {1, 7, 1, 1000, {}}), "BC")},

@@ -69,12 +69,17 @@ TEST_F(UnidadesTest, ConversionsBothWays)
 
 TEST_F(UnidadesTest, EqualUnitsNeedNoQuery)
 {
-    QString kg = QStringLiteral("kg");
-    trace.clear();
-    EXPECT_DOUBLE_EQ(numbering::ConvierteCantidadUnidad(kArt, kg, 2.5, QStringLiteral("KG")), 2.5);
-    EXPECT_DOUBLE_EQ(numbering::ConvierteCantidadUnidadInversa(kArt, kg, 2.5, QStringLiteral("KG")), 2.5);
-    EXPECT_EQ(consultas(), 0);
-    EXPECT_TRUE(trace.isEmpty());
+    // Equal as the database compares units: letter case and trailing blanks (a
+    // char(4) column's) aside.
+    for (const char *otra : {"KG", "KG  ", "kg "}) {
+        SCOPED_TRACE(otra);
+        QString kg = QStringLiteral("kg");
+        trace.clear();
+        EXPECT_DOUBLE_EQ(numbering::ConvierteCantidadUnidad(kArt, kg, 2.5, QString::fromLatin1(otra)), 2.5);
+        EXPECT_DOUBLE_EQ(numbering::ConvierteCantidadUnidadInversa(kArt, kg, 2.5, QString::fromLatin1(otra)), 2.5);
+        EXPECT_EQ(consultas(), 0);
+        EXPECT_TRUE(trace.isEmpty());
+    }
 }
 
 TEST_F(UnidadesTest, AnEmptyUnitIsTheBaseUnit)

@@ -250,6 +250,13 @@ TEST_F(GrabacionTest, SaveWritesThePartsStatementsUnderTheTakenNumber)
     ASSERT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
 
     const QString id = QStringLiteral("000100000008X");
+    // Each requisition line is taken by its id and the quantity read.
+    const auto leida = [&](const char *nro, const char *codigo, const char *cantidad) {
+        return QStringLiteral("((ID = %1 AND CANTIDAD = %2))")
+            .arg(cuenta(QStringLiteral("SELECT Id FROM SolicitudCpraDet WHERE NroSolicitud = '%1' AND IdArticulo = %2")
+                            .arg(QLatin1String(nro), lit(guardado(QLatin1String(codigo))))))
+            .arg(QLatin1String(cantidad));
+    };
     const QStringList t = despuesDe(QStringLiteral("BEGIN TRANSACTION"));
     const auto en = [&](const QString &s) { return t.indexOf(s); };
     const QString a1 = lit(guardado(QStringLiteral("A1")));
@@ -260,8 +267,8 @@ TEST_F(GrabacionTest, SaveWritesThePartsStatementsUnderTheTakenNumber)
                        "VALUES('SCOT','%1','PROV1',%2,%3,3)")
             .arg(id, a1, lit(larga.left(99))),
         QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = '%1' WHERE NROSOLICITUD = '000100000001X' AND "
-                       "IDARTICULO = %2 AND DESCRIPCION = %3 AND UNIMED = 'UN' AND ESTADO = 1")
-            .arg(id, a1, lit(larga)),
+                       "IDARTICULO = %2 AND DESCRIPCION = %3 AND UNIMED = 'UN' AND ESTADO = 1 AND %4")
+            .arg(id, a1, lit(larga), leida("000100000001X", "A1", "2")),
         QStringLiteral("DELETE V_MV_CPTEACCIONES WHERE TC = 'SCOT' AND IDCOMPROBANTE = '%1'").arg(id),
         QStringLiteral("COMMIT TRANSACTION"),
     };
@@ -275,11 +282,11 @@ TEST_F(GrabacionTest, SaveWritesThePartsStatementsUnderTheTakenNumber)
     // article's line are taken too, each group by itself, before the audit row.
     for (const QString &toma :
          {QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = '%1' WHERE NROSOLICITUD = '000100000002X' AND "
-                         "IDARTICULO = %2 AND DESCRIPCION = %3 AND UNIMED = 'UN' AND ESTADO = 1")
-              .arg(id, a1, lit(larga)),
+                         "IDARTICULO = %2 AND DESCRIPCION = %3 AND UNIMED = 'UN' AND ESTADO = 1 AND %4")
+              .arg(id, a1, lit(larga), leida("000100000002X", "A1", "1")),
           QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = '%1' WHERE NROSOLICITUD = '000100000001X' AND "
-                         "IDARTICULO = %2 AND DESCRIPCION = 'Clavo O''Neil' AND UNIMED = 'UN' AND ESTADO = 1")
-              .arg(id, lit(guardado(QStringLiteral("33"))))}) {
+                         "IDARTICULO = %2 AND DESCRIPCION = 'Clavo O''Neil' AND UNIMED = 'UN' AND ESTADO = 1 AND %3")
+              .arg(id, lit(guardado(QStringLiteral("33"))), leida("000100000001X", "33", "3"))}) {
         const int i = en(toma);
         EXPECT_GT(i, 0) << toma.toStdString();
         EXPECT_LT(i, en(esperadas[4]));

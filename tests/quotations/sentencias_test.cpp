@@ -65,26 +65,39 @@ TEST(SentenciasGrabacion, EachGroupOfLinesIsTakenByItselfAndTextsAreLiterals)
     EXPECT_EQ(s.value(3), QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC,IDCOMPROBANTE,CUENTA,IDARTICULO,DESCRIPCION,"
                                          "CANTIDAD) VALUES('SCOT','000100000001X','P''1','A1','x'';--',2.5)"));
 
-    // A group names its requisition, article, description and unit; a NULL unit
-    // is a unit of its own.
+    // A group names its requisition, article, description and unit, and takes
+    // exactly the lines read, each with the quantity read (a NULL one as NULL,
+    // a fraction as the very number stored); a NULL unit or description is one of
+    // its own.
     FuenteLinea f;
     f.nroSolicitud = QStringLiteral("R'2");
     f.idArticulo = QStringLiteral("A1");
     f.descripcion = QStringLiteral("x';--");
     f.uniMed = QStringLiteral("U'N");
+    f.lineas = {LineaLeida{5, 3.0}, LineaLeida{7, std::nullopt}, LineaLeida{9, 0.125}, LineaLeida{11, 0.1 + 0.2},
+                LineaLeida{12, 1e-5}};
     EXPECT_EQ(SentenciaTomaLineas(c.id, f),
               QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = '000100000001X' WHERE NROSOLICITUD = 'R''2' "
-                             "AND IDARTICULO = 'A1' AND DESCRIPCION = 'x'';--' AND UNIMED = 'U''N' AND ESTADO = 1"));
+                             "AND IDARTICULO = 'A1' AND DESCRIPCION = 'x'';--' AND UNIMED = 'U''N' AND ESTADO = 1 AND "
+                             "((ID = 5 AND CANTIDAD = 3) OR (ID = 7 AND CANTIDAD IS NULL) OR (ID = 9 AND CANTIDAD = 0.125) "
+                             "OR (ID = 11 AND CANTIDAD = 0.30000000000000004) OR (ID = 12 AND CANTIDAD = 0.00001))"));
     f.uniMed.clear();
     f.uniMedNula = true;
-    EXPECT_TRUE(SentenciaTomaLineas(c.id, f).endsWith(QLatin1String(" AND UNIMED IS NULL AND ESTADO = 1")));
+    f.descripcion.clear();
+    f.descripcionNula = true;
+    f.lineas.clear();
+    EXPECT_TRUE(SentenciaTomaLineas(c.id, f).endsWith(
+        QLatin1String(" AND DESCRIPCION IS NULL AND UNIMED IS NULL AND ESTADO = 1 AND (1 = 0)")))
+        << SentenciaTomaLineas(c.id, f).toStdString();
     EXPECT_EQ(SentenciaLineasAbiertasDeSolicitud(QStringLiteral("R'2")),
-              QStringLiteral("SELECT NroSolicitud, IdArticulo, Descripcion, UniMed, COUNT(*) AS Lineas, SUM(Cantidad) AS "
-                             "Cantidad FROM SolicitudCpraDet WHERE Estado = 1 AND NroSolicitud = 'R''2' GROUP BY "
-                             "NroSolicitud, IdArticulo, Descripcion, UniMed"));
+              QStringLiteral("SELECT Id, NroSolicitud, IdArticulo, Descripcion, UniMed, Cantidad FROM SolicitudCpraDet "
+                             "WHERE Estado = 1 AND (NroSolicitud = 'R''2') ORDER BY NroSolicitud, Id"));
     EXPECT_TRUE(SentenciaLineasAbiertasDeArticulo(QStringLiteral("A1"), QStringLiteral("x';--"), QString())
-                    .contains(QLatin1String("WHERE Estado = 1 AND IdArticulo = 'A1' AND Descripcion = 'x'';--' AND "
-                                            "(UniMed IS NULL OR UniMed = '') GROUP BY")));
+                    .contains(QLatin1String("WHERE Estado = 1 AND (IdArticulo = 'A1' AND Descripcion = 'x'';--' AND "
+                                            "(UniMed IS NULL OR UniMed = '')) ORDER BY")));
+    EXPECT_TRUE(SentenciaLineasAbiertasDeGrupo(f).contains(
+        QLatin1String("WHERE Estado = 1 AND (NROSOLICITUD = 'R''2' AND IDARTICULO = 'A1' AND DESCRIPCION IS NULL AND "
+                      "UNIMED IS NULL) ORDER BY")));
 }
 
 // The groups a request's line is made of: joining one already held replaces
@@ -92,12 +105,14 @@ TEST(SentenciasGrabacion, EachGroupOfLinesIsTakenByItselfAndTextsAreLiterals)
 TEST(FuentesLinea, AGroupHeldAlreadyIsNeverCountedTwice)
 {
     const auto grupo = [](const char *nro, const char *unidad, qint64 cantidad, long lineas = 1) {
+        static qint64 id = 0;
         FuenteLinea f;
         f.nroSolicitud = QString::fromLatin1(nro);
         f.idArticulo = QStringLiteral("                       A1");
         f.descripcion = QStringLiteral("Tornillo");
         f.uniMed = QString::fromLatin1(unidad);
-        f.lineas = lineas;
+        for (long i = 0; i < lineas; ++i)
+            f.lineas << LineaLeida{++id, double(cantidad) / lineas};
         f.cantidad = vb::Currency::fromScaled(cantidad * 10000);
         return f;
     };
@@ -112,4 +127,46 @@ TEST(FuentesLinea, AGroupHeldAlreadyIsNeverCountedTwice)
     EXPECT_EQ(CantidadDe(QuitarFuentes(conCaja, a)), vb::Currency::fromScaled(20000));
     EXPECT_TRUE(a[0].deLinea(QStringLiteral("a1"), QStringLiteral("TORNILLO")));
     EXPECT_FALSE(a[0].deLinea(QStringLiteral("A1"), QStringLiteral("Tornillo fino")));
+}
+
+// Lines read one by one gather into the groups the database tells apart: case
+// and trailing blanks of description and unit aside, an accent or a NULL
+// apart; a group matches a request's line and another group as the database
+// compares them.
+TEST(FuentesLinea, LinesGatherIntoTheGroupsTheDatabaseTellsApart)
+{
+    const auto linea = [](const char *nro, const char *descripcion, const char *unidad, qint64 id, double cantidad) {
+        FuenteLinea f;
+        f.nroSolicitud = QString::fromLatin1(nro);
+        f.idArticulo = QStringLiteral("                     0002");
+        f.descripcionNula = descripcion == nullptr;
+        f.descripcion = QString::fromUtf8(descripcion ? descripcion : "");
+        f.uniMedNula = unidad == nullptr;
+        f.uniMed = QString::fromLatin1(unidad ? unidad : "");
+        return std::pair{f, LineaLeida{id, cantidad}};
+    };
+    const Fuentes g = AgruparLineas({
+        linea("R1", "TUERCA MODELO 2", "UN", 1, 12),
+        linea("R1", "tuerca modelo 2 ", "un", 2, 0.125),
+        linea("R1", "TÚERCA MODELO 2", "UN", 3, 5),
+        linea("R1", nullptr, "UN", 4, 1),
+        linea("R1", "", "UN", 5, 1),
+        linea("R1", "TUERCA MODELO 2", nullptr, 6, 2),
+        linea("r1 ", "TUERCA MODELO 2", "UN  ", 7, 2.3333),
+    });
+    ASSERT_EQ(g.size(), 5);
+    EXPECT_EQ(g[0].lineas, (QList<LineaLeida>{{1, 12}, {2, 0.125}, {7, 2.3333}}));
+    EXPECT_EQ(g[0].cantidad, vb::Currency::fromScaled(144583));
+    EXPECT_TRUE(g[0].deLinea(QStringLiteral("0002"), QStringLiteral("Tuerca Modelo 2  ")));
+    EXPECT_FALSE(g[0].deLinea(QStringLiteral("0002"), QStringLiteral("TÚERCA MODELO 2")));
+    EXPECT_FALSE(g[0].deLinea(QStringLiteral("0002"), QStringLiteral(" TUERCA MODELO 2")));
+    EXPECT_FALSE(g[0].mismoGrupo(g[1]));
+    EXPECT_FALSE(g[2].mismoGrupo(g[3]));   // NULL is no empty text
+    FuenteLinea otraLectura = g[0];
+    otraLectura.descripcion = QStringLiteral("tuerca modelo 2");
+    otraLectura.uniMed = QStringLiteral("Un ");
+    EXPECT_TRUE(g[0].mismoGrupo(otraLectura));
+    EXPECT_EQ(UnirFuentes(g, {otraLectura}).size(), 5);
+    EXPECT_TRUE(otraLectura.compartenLineas(g[0]));
+    EXPECT_FALSE(g[1].compartenLineas(g[0]));
 }

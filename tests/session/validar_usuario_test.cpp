@@ -29,7 +29,8 @@ TEST_F(ValidarUsuarioTest, ChecksUserAndPassword)
     };
     const std::vector<Case> cases = {
         {"DEMO", "DEMO", true, true, "DEMO"},                 // case of the password ignored
-        {" COMPRAS1 ", "compras1", true, false, " COMPRAS1 "}, // name trimmed for the query only
+        {" COMPRAS1 ", "compras1", true, false, "COMPRAS1"},   // the name as the user table keeps it
+        {"compras1", "COMPRAS1", true, false, "COMPRAS1"},
         {"SUPERVISOR", "mal", false, false, "previo"},        // a wrong password clears the flag
         {"NADIE", "x", false, false, "previo"},
         {"O'BRIEN", "obrien", true, false, "O'BRIEN"},

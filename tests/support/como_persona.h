@@ -32,6 +32,24 @@ inline void teclearPausado(const QString &texto, int pausaMs)
     }
 }
 
+// Any text, each character a press and a release of its own with the loop
+// running between them and after them, sent to the widget with the focus: an
+// accented or foreign letter arrives as a keyboard layout gives it (its text,
+// no key code of its own).
+inline void teclearTexto(const QString &texto)
+{
+    for (QChar c : texto) {
+        QWidget *w = foco();
+        if (!w)
+            return;
+        const Qt::Key tecla = c.unicode() < 0x80 && c.isLetterOrNumber() ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, w, tecla, QString(c), Qt::NoModifier);
+        QTest::qWait(0);
+        QTest::sendKeyEvent(QTest::Release, w, tecla, QString(c), Qt::NoModifier);
+        QTest::qWait(0);
+    }
+}
+
 // A key, then the loop runs for `pausaMs`.
 inline void teclaPausada(Qt::Key tecla, int pausaMs, Qt::KeyboardModifiers mod = Qt::NoModifier)
 {

@@ -159,7 +159,8 @@ TEST_F(DemoDbTest, TextColumnsCompareAsSqlServer)
         {"SELECT count(*) FROM C_MV_CPTE WHERE TC = ?", " OC", "0"},        // leading blanks count
         {"SELECT count(*) FROM V_TA_DEPOSITO WHERE IdDeposito = ?", "1", "0"},
         {"SELECT count(*) FROM V_TA_DEPOSITO WHERE IdDeposito = ?", "   1  ", "1"},
-        {"SELECT count(*) > 0 FROM MA_CUENTAS WHERE Nombre = ?", "ferreteria diaz s.r.l.", "1"},  // accents ignored
+        {"SELECT count(*) > 0 FROM MA_CUENTAS WHERE Nombre = ?", "ferreteria díaz s.r.l.", "1"},  // case ignored
+        {"SELECT count(*) > 0 FROM MA_CUENTAS WHERE Nombre = ?", "ferreteria diaz s.r.l.", "0"},  // accents kept
         {"SELECT count(*) FROM TA_CONFIGURACION WHERE Clave = ?", "UsaConsultaLike", "1"},
         {"SELECT count(*) FROM TA_USUARIOS WHERE Nombre = ?", "o'brien", "1"},
     };

@@ -775,3 +775,31 @@ TEST_F(LoadedLines, EachFixedLookUpOfALoadIsReadOnce)
     for (const auto &b : boxes())
         ADD_FAILURE() << b.text.toStdString();
 }
+
+// A purchase line in the article's base unit takes no coefficient of another
+// unit, whatever case or trailing blanks (a char(4) column's) the unit comes in:
+// units are compared as the database compares them.
+TEST_F(LoadedLines, APurchaseLineInTheBaseUnitTakesNoCoefficientWhateverItsSpelling)
+{
+    articulo(QStringLiteral("P1"), {});
+    const auto coeficiente = [&](const char *unidad, int n) {
+        CpteGuardado c;
+        c.prefijo = QStringLiteral("C_");
+        c.tc = QStringLiteral("FCC");
+        c.cuenta = QStringLiteral("PROV1");
+        c.id = QStringLiteral("0001%1A").arg(n, 8, 10, QLatin1Char('0'));
+        c.lineas = {art(QStringLiteral("P1"), QStringLiteral("2"),
+                        {{QStringLiteral("IdUnidad"), lit(QString::fromLatin1(unidad))},
+                         {QStringLiteral("IdUnidadBase"), QStringLiteral("'UN'")},
+                         {QStringLiteral("Equiv_UDBase"), QStringLiteral("5")}})};
+        escribir(c);
+        return cargar(c, QString()).TextMatrix(1, 10);
+    };
+    const QString enLaBase = coeficiente("UN", 1);
+    EXPECT_NE(enLaBase, QStringLiteral("5"));
+    EXPECT_EQ(coeficiente("CJ", 2), QStringLiteral("5"));
+    EXPECT_EQ(coeficiente("un", 3), enLaBase);
+    EXPECT_EQ(coeficiente("UN  ", 4), enLaBase);
+    for (const auto &b : boxes())
+        ADD_FAILURE() << b.text.toStdString();
+}

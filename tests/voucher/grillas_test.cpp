@@ -242,9 +242,16 @@ TEST_F(GridLayouts, WidthsBySystemTypeAndSetting)
          "ot",
          "Ventas",
          {{0, 1, 6600}, {1, 6, 0}}},
-        {"OT with a blank is not OT",
+        // The type compared as the database compares it: a trailing blank (a
+        // char(4) column's) aside, a leading one not.
+        {"OT with a blank after it is OT",
          {{"NoMostrarImportesEnOT", "SI"}, {"PideDepositoEnCptes", "SI"}},
-         "OT ",
+         "OT  ",
+         "Ventas",
+         {{0, 1, 6600}, {1, 6, 0}}},
+        {"OT with a blank before it is not OT",
+         {{"NoMostrarImportesEnOT", "SI"}, {"PideDepositoEnCptes", "SI"}},
+         " OT",
          "Ventas",
          {{0, 1, 3700}, {0, 3, 1100}, {1, 6, 400}, {1, 17, 1100}}},
         {"PR takes the deposit away", {{"PideDepositoEnCptes", "SI"}}, "PR", "Ventas", {{1, 6, 0}, {1, 17, 1100}}},

@@ -243,7 +243,9 @@ TEST_F(Prompts, TheGridsLotsAreJoinedLineByLine)
          {{"ART1", "|L1~|", ""}, {"ART1", "|L2~|L3~|", "|4|"}, {"ART1", "|L4~|", "|6|"}},
          "|L1~|L2~|L3~|L4~|",
          "|0|4|0|6|"},
-        {"UntrimmedCodeDiffers", {{"ART1 ", "|L1~|", "|3|"}}, "", ""},
+        // Codes compared as the database compares them.
+        {"TrailingBlanksIgnored", {{"ART1 ", "|L1~|", "|3|"}}, "|L1~|", "|3|"},
+        {"LeadingBlankDiffers", {{" ART1", "|L1~|", "|3|"}}, "", ""},
         {"CaseIgnored", {{"art1", "|L1~|", "|3|"}}, "|L1~|", "|3|"},
         {"NoLines", {}, "", ""},
     };

@@ -208,6 +208,9 @@ TEST_F(PickerTest, WhatEachTypeHandsBack)
     const Caso casos[] = {
         {"FC", "CUENTA = 'C1' AND APROBADO = 1", "000100000012A", "2", ""},
         {"fcc", nullptr, "000100000011A", "", "P2"},
+        // A type as a char(4) column hands it: the same list as without its blanks.
+        {"FC  ", "CUENTA = 'C1' AND APROBADO = 1", "000100000012A", "2", ""},
+        {"FCC ", nullptr, "000100000011A", "", "P2"},
         {"RM/PENDIENTES_COMPRAS", nullptr, "000100000031R", "", "P7"},
         {"T3", "CUENTA = 'nadie'", "77", "0", ""},   // T3 ignores the condition
         {"PR", nullptr, "000100000050X", "0", ""},

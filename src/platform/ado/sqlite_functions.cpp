@@ -2,6 +2,7 @@
 #include "platform/ado/sqlite_functions.h"
 #include "platform/ado/sql_types.h"
 #include "platform/ado/tsql_adapter.h"
+#include "platform/runtime/collation.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -17,59 +18,20 @@ namespace ado::tsql {
 namespace {
 
 // ---------------------------------------------------------------------------------
-// Folding: each character gets a weight; equal weights compare equal.
+// Weights: each character's comes from the program's one rule (vb::pesoLetra), so
+// the collation and the program's own checks never tell texts apart differently.
 
-std::vector<quint32> buildWeights()
-{
-    std::vector<quint32> w(0x10000);
-    for (quint32 c = 0; c < 0x10000; ++c) {
-        char16_t base = char16_t(c);
-        if (c == 0xF1 || c == 0xD1) {                 // ñ Ñ: a letter of their own, after n
-            w[c] = quint32('n') * 2 + 1;
-            continue;
-        }
-        if (c >= 0x80 && c < 0x2000) {
-            for (int depth = 0; depth < 4; ++depth) {
-                const QChar q(base);
-                if (q.decompositionTag() != QChar::Canonical)
-                    break;
-                const QString d = q.decomposition();
-                if (d.isEmpty())
-                    break;
-                base = d.at(0).unicode();
-            }
-        }
-        const QChar folded = QChar(base).toCaseFolded();
-        w[c] = quint32(folded.unicode()) * 2;
-    }
-    return w;
-}
-
-const std::vector<quint32> &weights()
-{
-    static const std::vector<quint32> w = buildWeights();
-    return w;
-}
-
-inline quint32 weightOf(char32_t c)
-{
-    if (c < 0x80) {
-        if (c >= 'A' && c <= 'Z')
-            c += 32;
-        return quint32(c) * 2;
-    }
-    return c < 0x10000 ? weights()[c] : quint32(c) * 2;
-}
+using vb::PesoLetra;
+using Pesos = std::vector<PesoLetra>;
 
 // Decodes UTF-8 into weights (malformed bytes stand for themselves).
-void utf8Weights(const unsigned char *s, int n, std::vector<quint32> &out)
+void utf8Weights(const unsigned char *s, int n, Pesos &out)
 {
     out.clear();
-    const std::vector<quint32> &w = weights();
     for (int i = 0; i < n;) {
         const unsigned char b = s[i];
         if (b < 0x80) {
-            out.push_back(b >= 'A' && b <= 'Z' ? quint32(b + 32) * 2 : quint32(b) * 2);
+            out.push_back(vb::pesoLetra(b));
             ++i;
             continue;
         }
@@ -79,44 +41,34 @@ void utf8Weights(const unsigned char *s, int n, std::vector<quint32> &out)
         else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; len = 3; }
         else if ((b & 0xF8) == 0xF0) { c = b & 0x07; len = 4; }
         if (len == 1 || i + len > n) {
-            out.push_back(quint32(b) * 2);
+            out.push_back(vb::pesoLetra(b));
             ++i;
             continue;
         }
         for (int k = 1; k < len; ++k)
             c = (c << 6) | (s[i + k] & 0x3F);
         i += len;
-        out.push_back(c < 0x10000 ? w[c] : quint32(c) * 2);
+        out.push_back(vb::pesoLetra(c));
     }
 }
 
-void qstringWeights(const QString &s, std::vector<quint32> &out)
+void qstringWeights(const QString &s, Pesos &out)
 {
     out.clear();
     for (char32_t c : s.toUcs4())
-        out.push_back(weightOf(c));
+        out.push_back(vb::pesoLetra(c));
 }
 
-int trimmedLength(const std::vector<quint32> &w)
-{
-    int n = int(w.size());
-    while (n > 0 && w[n - 1] == quint32(' ') * 2)
-        --n;
-    return n;
-}
+int trimmedLength(const Pesos &w) { return int(vb::largoSinBlancosFinales(w.data(), qsizetype(w.size()))); }
 
-int compareWeights(const std::vector<quint32> &a, const std::vector<quint32> &b)
+int compareWeights(const Pesos &a, const Pesos &b)
 {
-    const int na = trimmedLength(a), nb = trimmedLength(b);
-    for (int i = 0; i < na && i < nb; ++i)
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    return na == nb ? 0 : (na < nb ? -1 : 1);
+    return vb::compararPesos(a.data(), qsizetype(a.size()), b.data(), qsizetype(b.size()));
 }
 
 int collationCompare(void *, int na, const void *a, int nb, const void *b)
 {
-    thread_local std::vector<quint32> wa, wb;
+    thread_local Pesos wa, wb;
     utf8Weights(static_cast<const unsigned char *>(a), na, wa);
     utf8Weights(static_cast<const unsigned char *>(b), nb, wb);
     return compareWeights(wa, wb);
@@ -127,9 +79,9 @@ int collationCompare(void *, int na, const void *a, int nb, const void *b)
 
 struct LikeElem {
     enum Kind { Char, Any, Many, Class } kind = Char;
-    quint32 weight = 0;
+    PesoLetra weight;
     bool negate = false;
-    std::vector<std::pair<quint32, quint32>> ranges;
+    std::vector<std::pair<PesoLetra, PesoLetra>> ranges;
 };
 
 struct LikePattern {
@@ -146,7 +98,7 @@ LikePattern compileLike(const std::vector<char32_t> &p, char32_t escape)
         LikeElem e;
         const char32_t c = p[i];
         if (escape && c == escape && i + 1 < p.size()) {
-            e.weight = weightOf(p[++i]);
+            e.weight = vb::pesoLetra(p[++i]);
         } else if (c == '%') {
             if (!out.elems.empty() && out.elems.back().kind == LikeElem::Many)
                 continue;
@@ -161,28 +113,28 @@ LikePattern compileLike(const std::vector<char32_t> &p, char32_t escape)
                 ++close;
             if (close >= p.size()) {
                 e = LikeElem{};
-                e.weight = weightOf(c);
+                e.weight = vb::pesoLetra(c);
             } else {
                 e.kind = LikeElem::Class;
                 for (size_t k = j; k < close; ++k) {
                     if (k + 2 < close && p[k + 1] == '-') {
-                        e.ranges.push_back({weightOf(p[k]), weightOf(p[k + 2])});
+                        e.ranges.push_back({vb::pesoLetra(p[k]), vb::pesoLetra(p[k + 2])});
                         k += 2;
                     } else {
-                        e.ranges.push_back({weightOf(p[k]), weightOf(p[k])});
+                        e.ranges.push_back({vb::pesoLetra(p[k]), vb::pesoLetra(p[k])});
                     }
                 }
                 i = close;
             }
         } else {
-            e.weight = weightOf(c);
+            e.weight = vb::pesoLetra(c);
         }
         out.elems.push_back(std::move(e));
     }
     return out;
 }
 
-inline bool elemMatches(const LikeElem &e, quint32 w)
+inline bool elemMatches(const LikeElem &e, const PesoLetra &w)
 {
     switch (e.kind) {
     case LikeElem::Char: return e.weight == w;
@@ -190,7 +142,7 @@ inline bool elemMatches(const LikeElem &e, quint32 w)
     case LikeElem::Class: {
         bool in = false;
         for (const auto &r : e.ranges)
-            if (w >= r.first && w <= r.second) { in = true; break; }
+            if (!vb::menorPeso(w, r.first) && !vb::menorPeso(r.second, w)) { in = true; break; }
         return in != e.negate;
     }
     default: return false;
@@ -198,7 +150,7 @@ inline bool elemMatches(const LikeElem &e, quint32 w)
 }
 
 // Wildcard matching with backtracking to the last %.
-bool matchLike(const std::vector<LikeElem> &p, const quint32 *t, int n)
+bool matchLike(const std::vector<LikeElem> &p, const PesoLetra *t, int n)
 {
     size_t pi = 0;
     int ti = 0;
@@ -223,7 +175,7 @@ bool matchLike(const std::vector<LikeElem> &p, const quint32 *t, int n)
     return pi == p.size();
 }
 
-bool likeWeights(const LikePattern &p, const std::vector<quint32> &text)
+bool likeWeights(const LikePattern &p, const Pesos &text)
 {
     if (matchLike(p.elems, text.data(), int(text.size())))
         return true;
@@ -265,12 +217,12 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         cached = static_cast<LikePattern *>(sqlite3_get_auxdata(ctx, 0));
         if (!cached) {        // not kept by SQLite: match once with a local copy
             const LikePattern local = compileLike(ucs4(QString::fromUtf8(praw, plen)), escape);
-            thread_local std::vector<quint32> w;
+            thread_local Pesos w;
             utf8Weights(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), w);
             return sqlite3_result_int(ctx, likeWeights(local, w) ? 1 : 0);
         }
     }
-    thread_local std::vector<quint32> text;
+    thread_local Pesos text;
     utf8Weights(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), text);
     sqlite3_result_int(ctx, likeWeights(*cached, text) ? 1 : 0);
 }
@@ -684,7 +636,7 @@ void charindexFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
-    thread_local std::vector<quint32> find, in;
+    thread_local Pesos find, in;
     qstringWeights(argText(argv[0]), find);
     qstringWeights(argText(argv[1]), in);
     const qint64 start = argc > 2 ? std::max<qint64>(argInt(argv[2]), 1) : 1;
@@ -954,18 +906,10 @@ const FunctionDef kFunctions[] = {
 
 } // namespace
 
-int compareSqlServer(const QString &a, const QString &b)
-{
-    std::vector<quint32> wa, wb;
-    qstringWeights(a, wa);
-    qstringWeights(b, wb);
-    return compareWeights(wa, wb);
-}
-
 bool likeSqlServer(const QString &pattern, const QString &text, char32_t escape)
 {
     const LikePattern p = compileLike(ucs4(pattern), escape);
-    std::vector<quint32> w;
+    Pesos w;
     qstringWeights(text, w);
     return likeWeights(p, w);
 }
@@ -1036,7 +980,7 @@ QString formatSqlDateTime(const QDateTime &dt)
 
 bool registerSqliteExtensions(sqlite3 *db, ServerClock clock)
 {
-    weights();       // build the folding table once, before any statement runs
+    vb::pesoLetra(0x80);   // build the weight table once, before any statement runs
     for (const FunctionDef &f : kFunctions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         void *data = f.fn == getdateFunction ? reinterpret_cast<void *>(clock) : nullptr;

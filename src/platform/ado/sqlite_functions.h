@@ -8,13 +8,14 @@
 
 namespace ado::tsql {
 
-// Compares as the SQLSRV collation does: letter case ignored, accents of Latin,
-// Greek and Cyrillic letters ignored except that ñ stays a letter of its own (sorted
-// between n and o), trailing blanks ignored, leading blanks significant.
-int compareSqlServer(const QString &a, const QString &b);
+// The SQLSRV collation compares as SQL Server's CI_AS collations do, by the
+// program's one rule (platform/runtime/collation.h, vb::compararEnBase): letter
+// case ignored, accents kept (an accented letter sorts after its plain one and
+// before the next letter), ñ a letter of its own between n and o, trailing blanks
+// ignored, leading blanks significant.
 
-// SQL Server's LIKE: % _ [abc] [^abc] [a-z], with the comparison rules above and
-// trailing blanks of the text ignored. escape: 0 for none.
+// SQL Server's LIKE: % _ [abc] [^abc] [a-z], with the collation's rules (a class's
+// range in its order) and trailing blanks of the text ignored. escape: 0 for none.
 bool likeSqlServer(const QString &pattern, const QString &text, char32_t escape = 0);
 
 // Reads a date/time text ('yyyy-mm-dd[ hh:mm[:ss[.fff]]]', 'yyyymmdd', 'dd/mm/yyyy'

@@ -216,6 +216,17 @@ std::optional<QString> numeroTipeado(const QString &texto, int ancho)
     return t.rightJustified(ancho, QLatin1Char('0'));
 }
 
+std::optional<QString> codigoTipeado(const QString &texto, int ancho)
+{
+    const QString t = Trim(texto);
+    const auto llano = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    if (t.isEmpty() || t.size() > ancho || !std::all_of(t.begin(), t.end(), llano))
+        return std::nullopt;
+    return t.toUpper();
+}
+
 QStringList Split(const QString &s, const QString &delimiter, int limit, CompareMethod method)
 {
     if (limit < -1) raise(ErrInvalidProcedureCall);

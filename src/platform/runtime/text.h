@@ -62,6 +62,13 @@ bool startsTrimmed(QStringView text, const QString &prefix);
 // (width 8), nothing from "1.9", "1,9", "1e1", "+1", "-1", "19a", an empty text
 // or more digits than the width holds. Never rounded into another row's number.
 std::optional<QString> numeroTipeado(const QString &texto, int ancho);
+// A code that names rows, typed by the user (a voucher type, a letter): letters A
+// to Z and digits 0 to 9 only, blanks around it aside, at most `ancho` of them,
+// given in capitals as the books keep their codes; nothing for an empty text or
+// any other character (an accented letter, Ç, Ñ, punctuation, a blank inside).
+// Such a code is read alike by every collation a company's server may have
+// (accent-insensitive ones included) and by the program's own checks.
+std::optional<QString> codigoTipeado(const QString &texto, int ancho);
 
 // Split of an empty text gives an empty list; an empty delimiter gives the whole text.
 QStringList Split(const QString &s, const QString &delimiter = QStringLiteral(" "), int limit = -1,

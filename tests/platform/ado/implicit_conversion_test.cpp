@@ -187,8 +187,11 @@ const Case kCases[] = {
      " 'NP  ' AND FINALIZADA = 0 and anulada = 0) as a WHERE preparado>0 ORDER BY IDCOMPROBANTE DESC",
      "ID,preparado", "11|3"},
     {"FunctionInAListOfTexts", "SELECT ID FROM C_MV_CPTE WHERE TC = 'OC' AND LTRIM(CUENTA) IN ('p001') ORDER BY ID", "ID", "1;3"},
-    {"FunctionBetweenTexts", "SELECT ID FROM C_MV_CPTE WHERE TC = 'OC' AND UPPER(NOMBRE) BETWEEN 'perez' AND 'PEREZ SA' ORDER BY ID",
+    {"FunctionBetweenTexts", "SELECT ID FROM C_MV_CPTE WHERE TC = 'OC' AND UPPER(NOMBRE) BETWEEN 'pérez' AND 'PÉREZ SA' ORDER BY ID",
      "ID", "1;3"},
+    // Accents count (CI_AS): 'PÉREZ SA' sorts after 'PEREZ SA'.
+    {"FunctionBetweenTextsWithoutTheAccent",
+     "SELECT ID FROM C_MV_CPTE WHERE TC = 'OC' AND UPPER(NOMBRE) BETWEEN 'perez' AND 'PEREZ SA' ORDER BY ID", "ID", ""},
     {"OrderByAFunctionResult", "SELECT ID FROM C_MV_CPTE WHERE TC = 'OC' ORDER BY LTRIM(NOMBRE), ID", "ID", "2;1;3;4"},
     {"GroupByAFunctionResult",
      "SELECT COUNT(*) AS N, MIN(ID) AS I FROM C_MV_CPTE WHERE TC = 'OC' GROUP BY LTRIM(CUENTA) ORDER BY MIN(ID)", "N,I",

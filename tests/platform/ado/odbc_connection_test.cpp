@@ -68,9 +68,11 @@ TEST(OdbcAndEmbedded, SqlServerComparisonsAndFunctionsGiveTheSameResults)
         {"SELECT COUNT(*) FROM T_ITEMS WHERE NAME = 'OC'", "1"},               // trailing blanks ignored
         {"SELECT COUNT(*) FROM T_ITEMS WHERE NAME = 'oc'", "1"},               // letter case ignored
         {"SELECT COUNT(*) FROM T_ITEMS WHERE NAME = ' OC'", "0"},              // leading blanks count
-        {"SELECT ID FROM T_ITEMS WHERE NAME = 'PEREZ'", "2"},                  // accents ignored
+        {"SELECT ID FROM T_ITEMS WHERE NAME = 'PÉREZ'", "2"},                  // letter case ignored, accents kept
+        {"SELECT COUNT(*) FROM T_ITEMS WHERE NAME = 'PEREZ'", "0"},            // an accent makes another text
         {"SELECT COUNT(*) FROM T_ITEMS WHERE LTRIM(RTRIM(NAME)) = 'oc'", "1"}, // literal compared with a function
-        {"SELECT COUNT(*) FROM T_ITEMS WHERE NAME LIKE 'pe%'", "1"},
+        {"SELECT COUNT(*) FROM T_ITEMS WHERE NAME LIKE 'pé%'", "1"},
+        {"SELECT COUNT(*) FROM T_ITEMS WHERE NAME LIKE 'pe%'", "0"},
         {"SELECT ISNULL(NOTE, 'none') FROM T_ITEMS WHERE ID = 1", "none"},
         {"SELECT ISNULL(NOTE, 'none') FROM T_ITEMS WHERE ID = 2", "x"},
         {"SELECT LEN(NAME) FROM T_ITEMS WHERE ID = 1", "2"},

@@ -59,7 +59,9 @@ TEST(SqliteExtension, LoadedModuleAnswersAsTheRegisteredFunctions)
     const std::vector<Case> cases = {
         {"SELECT 'OC  ' = 'oc' COLLATE SQLSRV", "1"},
         {"SELECT ' OC' = 'OC' COLLATE SQLSRV", "0"},
-        {"SELECT 'Pérez' = 'PEREZ' COLLATE SQLSRV", "1"},
+        {"SELECT 'Pérez' = 'PEREZ' COLLATE SQLSRV", "0"},
+        {"SELECT 'Pérez' = 'PÉREZ' COLLATE SQLSRV", "1"},
+        {"SELECT 'Pérez' < 'Perf' COLLATE SQLSRV", "1"},
         {"SELECT 'ñ' > 'nz' COLLATE SQLSRV", "1"},
         {"SELECT len('ab  ')", "2"},
         {"SELECT charindex('b', 'abcb', 3)", "4"},

@@ -2,6 +2,7 @@
 // with statements passed through the T-SQL adapter where T-SQL text is the input.
 #include "platform/ado/sqlite_functions.h"
 #include "platform/ado/tsql_adapter.h"
+#include "platform/runtime/collation.h"
 
 #include <QRegularExpression>
 
@@ -163,18 +164,57 @@ TEST_F(SqliteFunctions, CollationComparesAsSqlServer)
         {"SELECT n FROM t WHERE k = 'oc   '", "1"},
         {"SELECT COUNT(*) FROM t WHERE k = '1   '", "0"},
         {"SELECT n FROM t WHERE k = '   1'", "2"},
-        {"SELECT n FROM t WHERE k = 'AB'", "3"},
+        {"SELECT COUNT(*) FROM t WHERE k = 'AB'", "0"},
+        {"SELECT n FROM t WHERE k = 'ÁB'", "3"},
         {"SELECT COUNT(*) FROM t WHERE k = 'niño'", "0"},
         {"SELECT n FROM t WHERE LTRIM(RTRIM(k)) = 'ÁB'", "3"},
         {"SELECT n FROM t WHERE k > 'NINA' AND k < 'ÑA'", "4"},
+        {"SELECT n FROM t WHERE k > 'AB' AND k < 'AC'", "3"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(tsql(c.tsql), c.result) << c.tsql;
-    EXPECT_EQ(ado::tsql::compareSqlServer(QStringLiteral("nz"), QStringLiteral("ña")), -1);
-    EXPECT_EQ(ado::tsql::compareSqlServer(QStringLiteral("ñz"), QStringLiteral("oa")), -1);
 }
 
-TEST_F(SqliteFunctions, LikeIsCaseAndAccentInsensitiveWithClasses)
+// The embedded collation against pairs whose answers a CI_AS server gives
+// (Modern_Spanish_CI_AS, SQL_Latin1_General_CP1_CI_AS): case and trailing blanks
+// ignored, accents and leading blanks kept, ñ a letter of its own after n; an
+// accented letter sorts after its plain one and before the next letter. The
+// program's own comparison answers every pair the same.
+TEST_F(SqliteFunctions, CollationAnswersPairsAsCiAs)
+{
+    const struct {
+        const char *a, *b;
+        int orden;   // a against b: -1, 0, 1
+    } pares[] = {
+        {"FC", "fc", 0},          {"FC", "FC   ", 0},        {"fc ", "FC", 0},
+        {"FC", " FC", 1},         {"FÇ", "FC", 1},          {"Fç", "FC", 1},
+        {"óC", "OC", 1},          {"ŃC", "NC", 1},          {"áJP", "AJP", 1},
+        {"á", "A", 1},            {"Á", "á", 0},            {"PÉREZ", "pérez", 0},
+        {"Pérez", "Perez", 1},    {"Pérez", "Peres", 1},    {"Pérez", "Perf", -1},
+        {"niño", "nino", 1},      {"niño", "NIÑO", 0},      {"ñ", "nz", 1},
+        {"ñ", "o", -1},           {"nz", "ña", -1},         {"ñz", "oa", -1},
+        {"UN", "un", 0},          {"UN", "ún", -1},         {"TUERCA MODELO 2 ", "tuerca modelo 2", 0},
+        {"a", "ab", -1},          {"á", "ab", -1},          {"", "   ", 0},
+    };
+    for (const auto &p : pares) {
+        const QString a = QString::fromUtf8(p.a);
+        const QString b = QString::fromUtf8(p.b);
+        const QString sql = QStringLiteral("SELECT CASE WHEN '%1' = '%2' COLLATE SQLSRV THEN 0 WHEN '%1' < '%2' COLLATE SQLSRV "
+                                           "THEN -1 ELSE 1 END").arg(a, b);
+        EXPECT_EQ(scalar(sql), std::to_string(p.orden)) << p.a << " / " << p.b;
+        EXPECT_EQ(vb::compararEnBase(a, b), p.orden) << p.a << " / " << p.b;
+        EXPECT_EQ(vb::compararEnBase(b, a), -p.orden) << p.b << " / " << p.a;
+        EXPECT_EQ(vb::igualEnBase(a, b), p.orden == 0) << p.a << " / " << p.b;
+        EXPECT_EQ(vb::claveEnBase(a) == vb::claveEnBase(b), p.orden == 0) << p.a << " / " << p.b;
+    }
+    // GROUP BY and DISTINCT keep apart what "=" keeps apart.
+    exec("CREATE TABLE u (m varchar(10))");
+    for (const char *m : {"'UN'", "'un'", "'UN  '", "'ÚN'", "'ún'"})
+        exec(QStringLiteral("INSERT INTO u (m) VALUES (%1)").arg(QString::fromUtf8(m)).toUtf8().constData());
+    EXPECT_EQ(tsql("SELECT COUNT(DISTINCT m) FROM u"), "2");
+}
+
+TEST_F(SqliteFunctions, LikeIgnoresCaseAndKeepsAccentsWithClasses)
 {
     const struct {
         const char *pattern;
@@ -182,7 +222,11 @@ TEST_F(SqliteFunctions, LikeIsCaseAndAccentInsensitiveWithClasses)
         bool match;
     } cases[] = {
         {"ma%", "Martínez", true},
-        {"%TIN%", "Martínez", true},
+        {"%TIN%", "Martínez", false},
+        {"%TÍN%", "Martínez", true},
+        {"%tÍn%", "MARTÍNEZ", true},
+        {"[a-c]%", "Álvaro", true},
+        {"[b-c]%", "Álvaro", false},
         {"%ez", "Martínez  ", true},
         {"m_rt%", "Martínez", true},
         {"[a-c]%", "Beto", true},
@@ -190,6 +234,7 @@ TEST_F(SqliteFunctions, LikeIsCaseAndAccentInsensitiveWithClasses)
         {"[xyz]_", "Ya", true},
         {"%[[]%", "a[b", true},
         {"ni%", "niño", true},
+        {"nin%", "NINO", true},
         {"nin%", "niño", false},
         {"100!%", "100%", true},
         {"a%b%c", "aXbYbZc", true},
@@ -209,7 +254,8 @@ TEST_F(SqliteFunctions, LikeOverManyRows)
     ASSERT_EQ(sqlite3_exec(db_, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000) "
                                 "INSERT INTO u SELECT CASE WHEN i % 10 = 0 THEN 'Martínez ' || i ELSE 'Pérez ' || i END FROM c",
                           nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_EQ(tsql("SELECT COUNT(*) FROM u WHERE USUARIO LIKE '%MARTIN%'"), "2000");
+    EXPECT_EQ(tsql("SELECT COUNT(*) FROM u WHERE USUARIO LIKE '%MARTÍN%'"), "2000");
+    EXPECT_EQ(tsql("SELECT COUNT(*) FROM u WHERE USUARIO LIKE '%MARTIN%'"), "0");
 }
 
 TEST_F(SqliteFunctions, TopAndTopPercentCountRows)

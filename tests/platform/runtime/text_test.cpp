@@ -177,3 +177,26 @@ TEST(VbText, ATypedNumberIsDigitsOnlyNeverAnotherRowsNumber)
     }
     EXPECT_EQ(vb::numeroTipeado(QStringLiteral("1"), 4), std::optional<QString>(QStringLiteral("0001")));
 }
+
+// A typed code is plain letters and digits, in capitals: nothing that an
+// accent-insensitive server could read as another code gets through.
+TEST(VbText, ATypedCodeIsPlainLettersAndDigitsInCapitals)
+{
+    struct Case { const char *texto; const char *codigo; };   // nullptr: refused
+    const Case cases[] = {
+        {"FC", "FC"},        {" fc ", "FC"},     {"ajp", "AJP"},    {"SCOT", "SCOT"},   {"T3", "T3"},
+        {"12", "12"},        {"FÃ", nullptr},   {"FÃ§", nullptr},   {"Ã³" "C", nullptr},
+        {"Å" "C", nullptr},   {"Ã¡JP", nullptr},  {"Ã±", nullptr},   {"F C", nullptr},
+        {"FC'", nullptr},    {"", nullptr},      {"   ", nullptr},   {"SCOTX", nullptr}, {"F-C", nullptr},
+        {"ï¼¦ï¼£", nullptr},   // full-width FC
+    };
+    for (const Case &c : cases) {
+        const std::optional<QString> n = vb::codigoTipeado(QString::fromUtf8(c.texto), 4);
+        if (c.codigo)
+            EXPECT_EQ(n, std::optional<QString>(QString::fromLatin1(c.codigo))) << '"' << c.texto << '"';
+        else
+            EXPECT_FALSE(n.has_value()) << '"' << c.texto << '"';
+    }
+    EXPECT_EQ(vb::codigoTipeado(QStringLiteral("a"), 1), std::optional<QString>(QStringLiteral("A")));
+    EXPECT_FALSE(vb::codigoTipeado(QStringLiteral("AB"), 1).has_value());
+}

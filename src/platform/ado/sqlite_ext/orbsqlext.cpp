@@ -3,7 +3,8 @@
 // SQLite ODBC driver loads it through its "LoadExt=" attribute.
 //
 // The registration code is compiled into this module from sqlite_functions.cpp (with
-// the type rules of sql_types.cpp), so the embedded back end and the extension
+// the type rules of sql_types.cpp and the text weights of the runtime's
+// collation.cpp), so the embedded back end and the extension
 // register the very same functions. Every SQLite
 // call in it goes through the routine table the loading SQLite hands to the entry
 // point (sqlite3ext.h turns sqlite3_xxx into sqlite3_api->xxx): Debian's SQLite ODBC
@@ -14,6 +15,7 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 
+#include "platform/runtime/collation.cpp"
 #include "platform/ado/sql_types.cpp"
 #include "platform/ado/sqlite_functions.cpp"
 
