@@ -149,7 +149,7 @@ ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool 
                                                   QString::number(qlonglong(vb::Val(numero.numero)) + 1), letra, false,
                                                   sentencia, false, false);
     }
-    return {true, c.id};
+    return {true, c.id, {}};
 }
 
 Fuentes LineasAbiertasDeSolicitud(const QString &nroSolicitud)
