@@ -10,6 +10,7 @@
 #include "data/transaccion.h"
 #include "dorvzel2/dorvzel2.h"
 #include "numbering/codigo_guardado.h"
+#include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
 #include "platform/ui/grid_control.h"
@@ -31,12 +32,19 @@ namespace voucher {
 
 namespace detail {
 
+void SalidaPosteo::comprobar() const
+{
+    if (escritura_.fallida())
+        throw FalloPosteo{};
+}
+
 void SalidaPosteo::lote(const QString &texto)
 {
     if (generaSentencia_) {
         anexar(texto);
         return;
     }
+    comprobar();
     data::DB_Dll &db = data::gDB();
     db.cnn()->errors().Clear();
     db.EjecutaConsultaSQL(texto);
@@ -45,7 +53,11 @@ void SalidaPosteo::lote(const QString &texto)
         throw FalloPosteo{errs.Item(0).Description};
 }
 
-void SalidaPosteo::anexar(const QString &texto) { sqlTemp_ += QChar(13) + texto; }
+void SalidaPosteo::anexar(const QString &texto)
+{
+    comprobar();
+    sqlTemp_ += QChar(13) + texto;
+}
 
 QString Posteo::depositoSinLinea() const { return depositoDelGrid ? depositoDefault : LiteralDeposito(p.IdDeposito); }
 
@@ -96,13 +108,19 @@ struct Item {
     bool saltar = false;
 };
 
-enum class Fin { Hecho, Fallido, Reintentar };
+// How a posting ended, and what the user is to be told once its transaction
+// has gone back and its write has ended: never while the transaction is open.
+struct Fin {
+    bool hecho = false;
+    QString rechazo;        // a refusal the posting states (an OK box); empty: none
+    vb::ErrObject falla;    // a failure to ask about ("Reintentar" posts again); Number 0: none
+};
 
 class PosteoStock {
 public:
     PosteoStock(ClsCmnCptes &c, ui::GridControl &g, const QString &TC, const QString &SucNroLetra,
                 const QString &IdComplemento, ArgumentosStock &a)
-        : c_(c), g_(g), a_(a), salida_(a.GeneraSentenciaSQL, a.SqlTemp), db_(data::gDB()),
+        : c_(c), g_(g), a_(a), db_(data::gDB()), escritura_(db_), salida_(a.GeneraSentenciaSQL, a.SqlTemp, escritura_),
           transaccion_(db_), ps_{c, g, a, p_, salida_, false, false, 1, 0, false, QString()}
     {
         p_.TC = TC;
@@ -114,7 +132,8 @@ public:
     {
         try {
             if (!preparar())
-                return Fin::Fallido;
+                return fallido();
+            comprobarLecturas();
             if (!modoTexto()) {
                 transaccion_.enviar(QStringLiteral("BEGIN TRANSACTION"));
                 if (db_.cnn()->errors().Count() > 0)
@@ -122,28 +141,35 @@ public:
             }
             fechaRecepcion();
             numerosYParametros();
+            comprobarLecturas();
             pasadas();
             insumos();
+            comprobarLecturas();
             if (modoTexto())
                 asientoDelComprobante();
             // A setting read on the way (the entry's motive, the inputs'
-            // settings) that failed leaves nothing of the posting either.
+            // settings) that failed leaves nothing of the posting either; nor
+            // does any other statement that failed, in either mode.
             comprobarAjustes();
+            comprobarLecturas();
             if (!modoTexto())
                 confirmar();
             devolverParametros();
             if (a_.MuestraCartel)
                 dorvzel2::gSplash().Cerrar();
-            return Fin::Hecho;
+            return {true, {}, {}};
         } catch (const FalloPosteo &f) {
             deshacer();
             if (!f.descripcion.isEmpty())
-                ui::services().MsgBox(f.descripcion, ui::vbCritical, kAvisoOperador);
-            return Fin::Fallido;
+                return {false, f.descripcion, {}};
+            return fallido();
         } catch (const vb::VbError &e) {
             deshacer();
-            return db_.TratamientoErrores(e, vb::Variant(), QStringLiteral("ActualizaStock")) == 4 ? Fin::Reintentar
-                                                                                                   : Fin::Fallido;
+            // After a statement failed, what follows is its consequence (a
+            // recordset it left closed): the statement's failure is the one told.
+            if (escritura_.fallida())
+                return fallido();
+            return {false, {}, e.err()};
         }
     }
 
@@ -176,6 +202,20 @@ private:
             transaccion_.deshacer();
             throw FalloPosteo{d};
         }
+    }
+
+    // A statement of the posting that failed (a read included) ends it here:
+    // nothing read from it is written or handed back.
+    void comprobarLecturas() const { salida_.comprobar(); }
+
+    // A posting that ends on the first statement that failed, told once: not
+    // again when the data layer showed it already.
+    Fin fallido() const
+    {
+        const data::DB_Dll::Falla f = escritura_.falla();
+        if (f.error.Number == 0 || f.mostrada)
+            return {};
+        return {false, {}, f.error};
     }
 
     // A setting of the posting. One that cannot be read ends the posting before
@@ -307,9 +347,13 @@ private:
         if (((esOP() && loteINGOP_) || loteING_) && signo_ == 1)
             a_.LoteFijo = c_.ObtieneLoteAutomatico();
         ceder();
-        p_.esCompras = vb::sameText(
-            db_.DatosTabla(QStringLiteral("V_TA_CPTE"), p_.TC, QStringLiteral("SISTEMA")).toString(),
-            QStringLiteral("COMPRAS"));
+        p_.esCompras = vb::sameText(data::LecturaValida(db_,
+                                                        [&] {
+                                                            return db_.DatosTabla(QStringLiteral("V_TA_CPTE"), p_.TC,
+                                                                                  QStringLiteral("SISTEMA"))
+                                                                .toString();
+                                                        }),
+                                    QStringLiteral("COMPRAS"));
 
         ps_.secuencia = a_.SecuenciaFija > 0 ? a_.SecuenciaFija : 0;
         if (!esOP())
@@ -318,13 +362,15 @@ private:
         // Read inside the posting's transaction (or the caller's), under a lock
         // on SQL Server: two postings of the order never take the same numbers.
         ado::RecordsetPtr rs = ado::Recordset::create();
-        db_.AbrirRecordset(QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WITH (UPDLOCK, "
-                                          "HOLDLOCK) WHERE TC = ")
-                               + texto(codigo(vb::Trim(p_.TC), 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
-                               + texto(p_.SucNroLetra),
-                           rs);
+        data::LecturaValida(db_, [&] {
+            db_.AbrirRecordset(QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WITH (UPDLOCK, "
+                                              "HOLDLOCK) WHERE TC = ")
+                                   + texto(codigo(vb::Trim(p_.TC), 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
+                                   + texto(p_.SucNroLetra),
+                               rs);
+        });
         float maximo = 0;
-        if (rs->State() != 0 && !rs->EOF())
+        if (!rs->EOF())
             maximo = float(util().ValorDoble(util().ValorSinNulo(rs->fields().Item(0).Value()).toString()));
         db_.CierraRecordset(rs);
         ps_.secuencia = maximo != 0 ? maximo + 1 : 0;
@@ -613,8 +659,9 @@ private:
     ArgumentosStock &a_;
     ParametrosStock p_;
     EstadoPosteo estado_;
-    detail::SalidaPosteo salida_;
     data::DB_Dll &db_;
+    data::EscrituraEnCurso escritura_;
+    detail::SalidaPosteo salida_;
     data::LoteTransaccion transaccion_;
     detail::Posteo ps_;
     const std::uint64_t fallidas_ = session::LecturasCfgFallidas();   // failed settings reads before the posting
@@ -640,13 +687,18 @@ void ClsCmnCptes::ActualizaStock(ui::GridControl *MSFlexGrid2, const QString &TC
     ui::GridControl &grid = detail::objeto(MSFlexGrid2);
     const ArgumentosStock entrada = a;
     for (;;) {
+        // The posting, its transaction and its write end before the user is told.
         const Fin fin = PosteoStock(*this, grid, TC, SucNroLetra, IdComplemento, a).correr();
-        if (fin == Fin::Hecho)
+        if (fin.hecho)
             return;
         // Nothing of the failed posting is kept: the caller's text and
         // variables are as they came.
         a = entrada;
-        if (fin == Fin::Reintentar)
+        if (!fin.rechazo.isEmpty())
+            ui::services().MsgBox(fin.rechazo, ui::vbCritical, kAvisoOperador);
+        if (fin.falla.Number != 0
+            && data::gDB().TratamientoErrores(fin.falla, vb::Variant(), QStringLiteral("ActualizaStock"))
+                   == vb::AnswerRetry)
             continue;
         a.HayError = true;
         return;

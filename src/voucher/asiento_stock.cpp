@@ -138,8 +138,14 @@ private:
             esDebito_ = false;
         else if (esTipo(tc_, {"VS", "AJN"}))
             esDebito_ = true;
-        else
-            esDebito_ = c_.ObtieneSignoComprobante(tc_, false) == -1;
+        else {
+            // A sign that could not be read (or a type not in the table) puts
+            // the entry on no side at all, never on the wrong one.
+            const std::int16_t signo = c_.ObtieneSignoComprobante(tc_, false);
+            if (signo == 0)
+                return false;
+            esDebito_ = signo == -1;
+        }
         return true;
     }
 
@@ -148,7 +154,7 @@ private:
         columnaValor_ = k.columnaValor;
         esDebito_ = diferencias ? !k.debito : k.debito;
         if (!diferencias)
-            motivo_ = session::Cfg(QString::fromLatin1(k.clave));
+            motivo_ = data::LecturaValida(data::gDB(), [&] { return session::Cfg(QString::fromLatin1(k.clave)); });
     }
 
     // Cost of goods sold: the sale's side and its identity; the entry is of type
@@ -186,7 +192,7 @@ private:
         const auto texto = [&](const char *campo) {
             return util().ValorSinNulo(rs->fields().Item(QString::fromLatin1(campo)).Value()).toString();
         };
-        db.AbrirRecordset(sql, rs);
+        data::LecturaValida(db, [&] { db.AbrirRecordset(sql, rs); });
         if (rs->EOF())
             return false;
         cuentaMotivo_ = vb::Trim(texto(campoCuenta));
@@ -212,9 +218,9 @@ private:
             return false;
         if (!cuentaMotivo_.isEmpty())
             return true;
-        ui::services().MsgBox(QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. no esta "
-                                             "configurada la cuenta"),
-                              ui::vbInformation, kTituloAviso);
+        data::gDB().AvisoDeFalla(QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. no esta "
+                                                "configurada la cuenta"),
+                                 ui::vbInformation, kTituloAviso);
         return false;
     }
 
@@ -224,21 +230,26 @@ private:
         if (unaFila())
             return true;
         QString etiqueta;
-        if (!numbering::ExisteAsientoComprobante(tc_, suc_, nro_, letra_, etiqueta, QString(), true))
+        if (!data::LecturaValida(data::gDB(), [&] {
+                return numbering::ExisteAsientoComprobante(tc_, suc_, nro_, letra_, etiqueta, QString(), true);
+            }))
             return true;
         ui::services().MsgBox(QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + etiqueta,
                               ui::vbInformation, kTituloAviso);
         return false;
     }
 
+    // No registration type is an entry that cannot be written: for a posting,
+    // a failure (inside its transaction the message waits for the roll-back).
     bool tipoRegistro()
     {
-        tipoReg_ = numbering::ObtieneTipoRegCont(tc_);
+        data::DB_Dll &db = data::gDB();
+        tipoReg_ = data::LecturaValida(db, [&] { return numbering::ObtieneTipoRegCont(tc_); });
         if (!tipoReg_.isEmpty())
             return true;
-        ui::services().MsgBox(QStringLiteral("No se ha informado El Tipo de Registro que generará el Asiento, corrija "
-                                             "esto desde configuración y vuelva a intentarlo"),
-                              ui::vbInformation, kTituloAviso);
+        db.AvisoDeFalla(QStringLiteral("No se ha informado El Tipo de Registro que generará el Asiento, corrija "
+                                       "esto desde configuración y vuelva a intentarlo"),
+                        ui::vbInformation, kTituloAviso);
         return false;
     }
 
@@ -250,7 +261,12 @@ private:
     {
         mes_ = vb::splitDate(vb::CDate(vb::Variant(fecha_))).month;
         const QString comprobante = codigo(tc_, 4) + QLatin1Char('|') + suc_ + nro_ + letra_;
-        const auto libre = [&] { return double(numbering::ValidaTCRegistraciones(mes_, periodo_, tipoReg_)); };
+        // An entry number is never taken without the database (0 after a failed read).
+        const auto libre = [&] {
+            return double(data::LecturaValida(data::gDB(), [&] {
+                return numbering::ValidaTCRegistraciones(mes_, periodo_, tipoReg_);
+            }));
+        };
         if (!unaFila())
             ultimo_ = ultimo_ == 0 ? libre() : std::max(libre(), ultimo_ + 1);
         else if (solo_ == 1 || ultimo_ == 0 || !vb::sameText(deComprobante_, comprobante))
@@ -294,14 +310,19 @@ private:
         const auto texto = [&](const char *campo) {
             return util().ValorSinNulo(rs->fields().Item(QString::fromLatin1(campo)).Value()).toString();
         };
-        db.AbrirRecordset(QStringLiteral("SELECT cuentacontableC FROM V_MA_ARTICULOS  with(nolock)  WHERE (")
-                              + condicion + QStringLiteral(") AND NOT cuentacontableC IS NULL GROUP BY cuentacontableC"),
-                          rs);
+        data::LecturaValida(db, [&] {
+            db.AbrirRecordset(QStringLiteral("SELECT cuentacontableC FROM V_MA_ARTICULOS  with(nolock)  WHERE (")
+                                  + condicion
+                                  + QStringLiteral(") AND NOT cuentacontableC IS NULL GROUP BY cuentacontableC"),
+                              rs);
+        });
         for (; !rs->EOF(); rs->MoveNext())
             cuentas_.push_back({texto("cuentacontableC"), vb::Currency(), false, 0});
-        db.AbrirRecordset(QStringLiteral("SELECT idarticulo, cuentacontableC FROM V_MA_ARTICULOS  with(nolock)  WHERE (")
-                              + condicion + QStringLiteral(") AND NOT cuentacontableC IS NULL"),
-                          rs);
+        data::LecturaValida(db, [&] {
+            db.AbrirRecordset(QStringLiteral("SELECT idarticulo, cuentacontableC FROM V_MA_ARTICULOS  with(nolock)  WHERE (")
+                                  + condicion + QStringLiteral(") AND NOT cuentacontableC IS NULL"),
+                              rs);
+        });
         for (; !rs->EOF(); rs->MoveNext()) {
             const QString articulo = vb::Trim(texto("idarticulo"));
             const QString cuenta = texto("cuentacontableC");
@@ -393,7 +414,7 @@ private:
     {
         data::DB_Dll &db = data::gDB();
         ado::RecordsetPtr rs = ado::Recordset::create();
-        db.AbrirRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock) ") + donde, rs);
+        data::LecturaValida(db, [&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock) ") + donde, rs); });
         const bool hay = !rs->EOF();
         db.CierraRecordset(rs);
         return hay;

@@ -15,6 +15,7 @@
 #include "platform/ado/ado.h"
 #include "platform/runtime/variant.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -204,16 +205,19 @@ public:
     // For the VAT book: "NC" and "ENC" -1 without reading; "ND" -1 only with
     // DebitoProveedor; else by the lists, Sistema, DebeHaber and the stored
     // Signo. A type not in the table shows "El Tipo de Comprobante informado no
-    // existe en la tabla de comprobantes" and gives 0. Failures go to the data
+    // existe en la tabla de comprobantes" (inside a transaction: kept for its
+    // owner, as the write's failure) and gives 0. Failures go to the data
     // layer's handler ("ObtieneSignoComprobante%"); leaving gives the result as
-    // it stands.
+    // it stands, 0 when the type could not be read.
     std::int16_t ObtieneSignoComprobante(const QString &TC, bool LibroIVA = false);
     // True when the origin voucher (Tcp, IdCptep) already has a stock movement of
-    // type 'spnl'. No handler: failures reach the caller.
+    // type 'spnl'. No handler: failures reach the caller (a read whose statement
+    // failed raises that failure).
     bool TieneSPNL(const QString &Tcp, const QString &IdCptep);
     // The next automatic lot (automatic lots are stored beginning with a blank):
     // the highest one + 1 as a whole numeral, "1" when there is none. Two calls
-    // before the first lot is written give the same number. No handler.
+    // before the first lot is written give the same number. No handler: a read
+    // whose statement failed raises that failure into the caller.
     QString ObtieneLoteAutomatico();
 
     // ---- stock posting (actualiza_stock.cpp, insumos_produccion.cpp) -------------

@@ -2,6 +2,7 @@
 
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
+#include "data/transaccion.h"
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/buscar_registro.h"
 #include "numbering/codigo_guardado.h"
@@ -183,7 +184,7 @@ private:
                 procedencia = guardado->second;
             } else {
                 if (hayDespachos())
-                    lookup::BuscarDespacho(it_.lote, controlador, procedencia);
+                    data::LecturaValida(data::gDB(), [&] { lookup::BuscarDespacho(it_.lote, controlador, procedencia); });
                 e_.despachoLote.insert(it_.lote, {controlador, procedencia});
             }
         }
@@ -211,8 +212,12 @@ private:
         if (e_.hayDespachos < 0) {
             data::DB_Dll &db = data::gDB();
             ado::RecordsetPtr rs = ado::Recordset::create();
-            db.AbrirRecordset(QStringLiteral("SELECT TOP 1 NroLote FROM stk_despachos  with(nolock) "), rs);
-            // A read that failed tells nothing: each lot is then looked up.
+            {
+                // Only a shortcut: when it cannot be read, each lot is looked up
+                // (and that read fails the row if it fails too).
+                const data::FallaTolerada opcional(db);
+                db.AbrirRecordset(QStringLiteral("SELECT TOP 1 NroLote FROM stk_despachos  with(nolock) "), rs);
+            }
             e_.hayDespachos = rs->State() != 0 && rs->EOF() ? 0 : 1;
             db.CierraRecordset(rs);
         }
@@ -273,10 +278,12 @@ private:
             if (leida != e_.cuentaArticulo.cend()) {
                 a = *leida;
             } else {
-                a = vb::Trim(data::gDB()
-                                 .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(),
-                                             QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("IDARTICULO"))
-                                 .toString());
+                a = vb::Trim(data::LecturaValida(data::gDB(), [&] {
+                    return data::gDB()
+                        .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(), QStringLiteral("CUENTAPROVEEDOR"),
+                                    QStringLiteral("IDARTICULO"))
+                        .toString();
+                }));
                 if (a.isEmpty())
                     a = kNull;
                 e_.cuentaArticulo.insert(articulo(), a);
@@ -304,9 +311,10 @@ private:
         const auto leido = e_.costoArticulo.constFind(articulo());
         if (leido != e_.costoArticulo.cend())
             return *leido;
-        const vb::Variant maestro = data::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(),
-                                                           QStringLiteral("Costo"), QStringLiteral("idarticulo"), 8,
-                                                           QString(), false);
+        const vb::Variant maestro = data::LecturaValida(data::gDB(), [&] {
+            return data::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(), QStringLiteral("Costo"),
+                                          QStringLiteral("idarticulo"), 8, QString(), false);
+        });
         const vb::Currency costo = importe(maestro.isNull() || maestro.isEmpty() ? QString() : maestro.toString());
         e_.costoArticulo.insert(articulo(), costo);
         return costo;

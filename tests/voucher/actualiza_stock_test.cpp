@@ -4,6 +4,7 @@
 #include "support/voucher_fixture.h"
 
 #include "dorvzel2/dorvzel2.h"
+#include "support/bloqueo.h"
 #include "support/lost_link_backend.h"
 
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include "voucher/cls_cmn_cptes.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -49,11 +51,14 @@ private:
 class Operador : public ui::ScriptedUi {
 public:
     Cerrojo *cerrojo = nullptr;
+    testsupport::BloqueoEnSentencia *bloqueo = nullptr;
     int respuesta = ui::vbAbort;
     int MsgBox(const QString &prompt, int buttons, const QString &title) override
     {
         if (respuesta == ui::vbRetry && cerrojo)
             cerrojo->soltar();
+        if (respuesta == ui::vbRetry && bloqueo)
+            bloqueo->soltar();
         pushMsgBoxAnswer(respuesta);
         respuesta = ui::vbAbort;   // a message after the lock's is no lock: never retried
         return ScriptedUi::MsgBox(prompt, buttons, title);
@@ -461,6 +466,126 @@ TEST_F(ActualizaStockTest, APostingStartedUnderALockEndsBeforeWritingAnything)
                       c.automaticos ? QStringLiteral("2") : QStringLiteral("0"));
         }
     }
+}
+
+// Every read of a posting, met by a lock at its own statement, in both modes:
+// a read that fails ends the posting with one box naming the lock, HayError
+// set, nothing stored and the caller's text as it came (a failed read is never
+// taken for 0 or an empty text). "Reintentar" once the lock is gone posts the
+// voucher whole, as it posts without any lock. Outside a transaction the
+// data layer's own box is the one; inside the execute mode's transaction no
+// box is shown: the posting rolls back, then asks.
+TEST_F(ActualizaStockTest, EveryReadOfAPostingThatFailsEndsItWithNothingStored)
+{
+    struct Caso {
+        const char *nombre, *tc, *marca;
+        std::function<void()> preparar;
+    };
+    const auto almacenadas = [this] {
+        sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, Descripcion, Cantidad, Secuencia) "
+                           "VALUES ('OP', '000100000012X', 'P1', 'guardada', 1, 1), "
+                           "('OP', '000100000012X', 'C1', 'guardada', -1, 2)"));
+    };
+    const auto conAsiento = [this] {
+        setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
+        objeto = std::make_unique<voucher::ClsCmnCptes>();
+    };
+    const QList<Caso> casos = {
+        {"sequence", "OP", "MAX(SECUENCIA)", almacenadas},
+        {"spnl check", "OP", "'spnl'", [] {}},
+        {"account", "AJP", "LTRIM(RTRIM(IDARTICULO))", [] {}},
+        {"price", "AJP", "WHERE idarticulo =", [this] { a.Cuenta = QStringLiteral("1.1.01"); }},
+        {"automatic lot", "IR", "MAX(NroLote)",
+         [this] { setting(QStringLiteral("AsignacionAutomaticaDeLoteING"), QStringLiteral("SI")); }},
+        {"entry's motive", "AJP", "V_TA_MOTIVOSTOCK", conAsiento},
+        {"entry's number", "AJP", "MAX([NUMERO ASIENTO])", conAsiento},
+        {"entry's accounts", "AJP", "SELECT cuentacontableC", conAsiento},
+    };
+    cuentasDelAsiento();
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {31, "-1"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {41, "4"}});
+    const QString asientos =
+        QStringLiteral("SELECT COUNT(*) || ' ' || coalesce(sum(Importe), 0) FROM MV_ASIENTOS");
+    data::DB_Dll &db = data::gDB();
+    for (const Caso &c : casos) {
+        for (const bool texto : {false, true}) {
+            const QString tc = QString::fromLatin1(c.tc);
+            // The voucher as it is posted without any lock.
+            const auto postearTodo = [&](const QString &previo) {
+                sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+                sql(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+                setting(QStringLiteral("AsignacionAutomaticaDeLoteING"), std::nullopt);
+                setting(QStringLiteral("AsientosXStock"), QStringLiteral("NO"));
+                objeto = std::make_unique<voucher::ClsCmnCptes>();
+                a = {};
+                a.fecha = QStringLiteral("05/03/2024");
+                c.preparar();
+                a.GeneraSentenciaSQL = texto;
+                a.SqlTemp = previo;
+                postear(tc);
+            };
+            const auto ejecutarTexto = [&] {
+                if (texto && !a.HayError)
+                    db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\r") + a.SqlTemp.mid(6)
+                                          + QStringLiteral("\rCOMMIT TRANSACTION"));
+            };
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? ", sql text" : ", execute"));
+            postearTodo(QStringLiteral("previo"));
+            ASSERT_FALSE(a.HayError) << cajas();
+            ejecutarTexto();
+            const QStringList todo = filas();
+            const QString asientoTodo = valor(asientos);
+            for (const int respuesta : {int(ui::vbAbort), int(ui::vbIgnore), int(ui::vbRetry)}) {
+                SCOPED_TRACE(respuesta);
+                Operador operador;
+                ui::ScopedServices servicios(operador);
+                testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QString::fromLatin1(c.marca));
+                db.gCnn->Close();
+                db.OpenServerADODB(false, 3, QString(), false, false);
+                ASSERT_TRUE(db.gOpenFlag);
+                db.cnn()->setCommandTimeout(1);
+                operador.bloqueo = &bloqueo;
+                operador.respuesta = respuesta;
+                postearTodo(QStringLiteral("previo"));
+                bloqueo.soltar();
+                EXPECT_TRUE(bloqueo.alcanzado());
+                ASSERT_EQ(operador.cajas().size(), 1) << operador.cajas().join('\n').toStdString();
+                EXPECT_TRUE(operador.cajas()[0].contains(QStringLiteral("bloqueada")))
+                    << operador.cajas()[0].toStdString();
+                if (respuesta != ui::vbRetry) {
+                    EXPECT_TRUE(a.HayError);
+                    EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
+                    EXPECT_TRUE(a.LoteFijo.isEmpty());
+                    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE coalesce(Descripcion, '') "
+                                                   "<> 'guardada'")),
+                              QStringLiteral("0"));
+                    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")), QStringLiteral("0"));
+                    continue;
+                }
+                ASSERT_FALSE(a.HayError) << operador.cajas().join('\n').toStdString();
+                ejecutarTexto();
+                EXPECT_EQ(filas(), todo);
+                EXPECT_EQ(valor(asientos), asientoTodo);
+            }
+        }
+    }
+}
+
+// A production order posted in SQL-text mode over its stored rows numbers the
+// new rows after them.
+TEST_F(ActualizaStockTest, AProductionOrderNumbersItsRowsAfterTheStoredOnes)
+{
+    sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, Cantidad, Secuencia) VALUES "
+                       "('OP', '000100000012X', 'P1', 1, 1), ('OP', '000100000012X', 'C1', -1, 2)"));
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {31, "-1"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    a.GeneraSentenciaSQL = true;
+    postear(QStringLiteral("OP"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
+                                   + QStringLiteral("\rCOMMIT TRANSACTION"));
+    EXPECT_EQ(filas(QStringLiteral("Secuencia > 2")),
+              (QStringList{QStringLiteral("OP|P1|~|~|1|4|   1"), QStringLiteral("OP|C1|~|~|-1|5|   1")}));
 }
 
 // An object created while the database is locked has not read its settings:
