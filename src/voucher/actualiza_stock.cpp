@@ -26,6 +26,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace voucher {
@@ -466,7 +467,14 @@ private:
         if (esOP() && (pasada_ == 1) != (celda(r, cCantidadInsumo) == QLatin1String("-1")))
             return;
         const Linea l = leerLinea(r);
-        QStringList filasLinea;
+        // The line's items first, then their rows: a line whose lists give more
+        // units than it holds writes nothing.
+        struct Posteable {
+            Item it;
+            float secuencia;
+        };
+        QList<Posteable> items;
+        double unidades = 0;
         for (int j = 1; j <= std::max(l.n, 1L); ++j) {
             ps_.secuencia += 1;
             const Item it = item(l, j);
@@ -477,10 +485,20 @@ private:
             }
             if (it.cantidad < 0 && esOP() && ps_.spnl)
                 break;
-            filasLinea << fila(r, j, l.n, it, filas);
+            items.append({it, ps_.secuencia});
+            unidades += std::abs(it.cantidad);
         }
-        if (filasLinea.isEmpty())
+        if (items.isEmpty())
             return;
+        if (vb::Currency::fromDouble(unidades) > vb::Currency::fromDouble(std::abs(l.cantidad)))
+            throw FalloPosteo{QStringLiteral("La línea %1 (%2) reparte %3 unidades entre sus lotes o series y tiene %4: "
+                                             "sus listas no corresponden a la línea. No se grabó el stock del "
+                                             "comprobante.")
+                                  .arg(QString::number(r), vb::Trim(celda(r, cArticulo)),
+                                       vb::Variant(unidades).toString(), vb::Variant(l.cantidad).toString())};
+        QStringList filasLinea;
+        for (const Posteable &p : items)
+            filasLinea << fila(r, l.n, p.it, p.secuencia, filas);
         if (modoTexto()) {
             for (const QString &f : filasLinea)
                 salida_.lote(f);
@@ -514,13 +532,22 @@ private:
                 it.serie = guardado(serie);
             break;
         case Lectura::Perecedera:
-            it.lote = guardado(celda(l.fila, cLotes));
+            // The line's one lot, as the list's one item; never the list itself.
+            if (l.lotes.size() > 1)
+                throw FalloPosteo{QStringLiteral("La línea %1 (%2) es de un artículo perecedero y tiene %3 lotes: "
+                                                 "un artículo perecedero entra en un solo lote. No se grabó el stock "
+                                                 "del comprobante.")
+                                      .arg(QString::number(l.fila), vb::Trim(celda(l.fila, cArticulo)),
+                                           QString::number(l.lotes.size()))};
+            it.lote = guardado(lote);
             break;
         case Lectura::Entrada: {
             it.lote = guardado(lote);
-            it.serie = guardado(l.segundo(j));
-            // A serial that carries its lot (lot, Chr(255), serial) gives both.
+            // Column 25 holds serials only where the article asks them: a line
+            // without the flag stores none.
             const QString s = l.segundo(j);
+            if (l.serie)
+                it.serie = guardado(s);
             if (l.serie && !blanco(s)) {
                 QString loteSerie = it.lote, serieSola = s;
                 partir(s, loteSerie, serieSola);
@@ -559,6 +586,10 @@ private:
             if (l.lectura == Lectura::Entrada && j > 1)
                 return propia(util().ValorDoble(q));
         }
+        // Where column 25 gives the items their quantities, an item without one
+        // moves nothing: one each by count is for lists without quantities.
+        if (l.lectura == Lectura::ConCantidades && l.n > 0 && conCantidades(l))
+            return std::nullopt;
         if (l.n > 1 && double(l.n) == l.cantidad)
             return 1.0;
         if (j > 1)
@@ -570,9 +601,13 @@ private:
         return l.cantidad;
     }
 
-    QString fila(int r, int j, long n, const Item &it, int filas)
+    static bool conCantidades(const Linea &l)
     {
-        (void)j;
+        return std::any_of(l.segunda.cbegin(), l.segunda.cend(), [](const QString &q) { return !blanco(q); });
+    }
+
+    QString fila(int r, long n, const Item &it, float secuencia, int filas)
+    {
         ItemStock s;
         s.fila = r;
         s.pasada = pasada_;
@@ -581,7 +616,7 @@ private:
         s.serie = it.serie;
         s.cantidad = it.cantidad;
         s.cantidadItems = n;
-        s.secuencia = ps_.secuencia;
+        s.secuencia = secuencia;
         if (ps_.depositoDelGrid) {
             const QString propio = vb::Trim(celda(r, cDeposito));
             p_.IdDeposito = propio.isEmpty() ? ps_.depositoDefault : numbering::literalCodigoGuardado(propio, 4);

@@ -4,6 +4,7 @@
 #include "data/literal_sql.h"
 #include "data/transaccion.h"
 #include "dorvzel2/dorvzel2.h"
+#include "listapipe/lista_pipe.h"
 #include "lookup/buscar_registro.h"
 #include "numbering/codigo_guardado.h"
 #include "platform/runtime/text.h"
@@ -57,6 +58,16 @@ double cantidadDe(const QString &celda) { return importe(celda).toDouble(); }
                                QString::number(vb::Trim(numero).size()), QString::number(kLargoLoteSerie)));
 }
 
+// A lot or serial holding a separator of the packed lists would be read back as
+// more items than were stored (the loader puts a stored lot into the grid as it is).
+[[noreturn]] void numeroConSeparador(int fila, const char *que, const QString &numero, QChar separador)
+{
+    throw vb::VbError(vb::ErrInvalidArgument,
+                      QStringLiteral("El %1 \"%2\" de la línea %3 tiene el carácter \"%4\", que separa los lotes y "
+                                     "series de una lista: no se graba")
+                          .arg(QString::fromUtf8(que), vb::Trim(numero), QString::number(fila), QString(separador)));
+}
+
 class Fila {
 public:
     Fila(const ClsCmnCptes &c, ui::GridControl &grid, const ItemStock &item, ParametrosStock &p, EstadoPosteo &e)
@@ -70,6 +81,10 @@ public:
             numeroDemasiadoLargo(it_.fila, "lote", it_.lote);
         if (vb::Trim(it_.serie).size() > kLargoLoteSerie)
             numeroDemasiadoLargo(it_.fila, "número de serie", it_.serie);
+        if (const QChar c = listapipe::SeparadorEn(it_.lote); !c.isNull())
+            numeroConSeparador(it_.fila, "lote", it_.lote, c);
+        if (const QChar c = listapipe::SeparadorEn(it_.serie); !c.isNull())
+            numeroConSeparador(it_.fila, "número de serie", it_.serie, c);
         session::ListaCampos &lista = session::gListaCampos();
         lista.clear();
         identidad();

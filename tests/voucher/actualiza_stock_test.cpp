@@ -379,6 +379,90 @@ TEST_F(ActualizaStockTest, EveryItemCountsItsOwnUnitsWhateverTheFixedLot)
     }
 }
 
+// No line posts more units than it holds (column 8, in the line's unit), in
+// either mode: a line whose lists give more is refused with a message naming
+// it, and nothing of the voucher is stored or handed back. Lines as the windows
+// build them (one item a unit, or items with their own quantities summing to
+// the line) and a line of packages alone post as they always did; a serial is
+// stored only on a line that asks serials, and a stored lot never holds a
+// separator of the lists.
+TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
+{
+    struct Caso {
+        const char *nombre, *tc;
+        bool transferencia;
+        const char *cantidad, *lotes, *segunda;
+        bool serie, lote, perecedero;
+        const char *loteFijo;
+        QStringList esperado;   // lot|serial|quantity; empty: the voucher is refused
+    };
+    const QList<Caso> casos = {
+        {"incoming lots with quantities beyond the line", "IR", false, "3", "|L1|L2|", "|1|2|", false, true, false, "",
+         {}},
+        {"incoming chosen lots with quantities, a fixed lot", "IR", false, "3", "|L1ÿ|L2ÿ|", "|1|2|", false, true,
+         false, "LF", {}},
+        {"incoming serials, one a unit", "IR", false, "3", "", "|S1|S2|S3|", true, false, false, "",
+         {"~|S1|1", "~|S2|1", "~|S3|1"}},
+        {"incoming serials beyond the line", "IR", false, "2", "", "|S1|S2|S3|", true, false, false, "", {}},
+        {"incoming lots, one a unit", "IR", false, "3", "|L1|L1|L2|", "", false, true, false, "",
+         {"L1|~|1", "L1|~|1", "L2|~|1"}},
+        {"no serial without the serial flag", "IR", false, "2", "|L1|", "|X9|", false, true, false, "", {"L1|~|2"}},
+        {"outgoing quantities for fewer lots", "AJN", false, "3", "|L1ÿ|L2ÿ|L3ÿ|", "|1|2|", false, true, false, "",
+         {"L1|~|-1", "L2|~|-2"}},
+        {"outgoing quantities with a blank between", "AJN", false, "3", "|L1ÿ|L2ÿ|L3ÿ|", "|1||2|", false, true, false,
+         "", {"L1|~|-1", "L3|~|-2"}},
+        {"outgoing quantities beyond the line", "AJN", false, "3", "|L1ÿ|L2ÿ|", "|2|2|", false, true, false, "", {}},
+        {"transfer as the window builds it", "TR", true, "5", "|LA|LB|", "|2|3|", false, true, false, "",
+         {"LA|~|-2", "LB|~|-3", "LA|~|2", "LB|~|3"}},
+        {"transfer beyond the line", "TR", true, "5", "|LA|LB|", "|3|3|", false, true, false, "", {}},
+        {"packages without a quantity", "AJP", false, "0", "", "", false, false, false, "", {"~|~|0"}},
+        {"perishable, its one lot", "IR", false, "3", "|L1|", "", false, true, true, "", {"L1|~|3"}},
+        {"perishable, a bare lot", "IR", false, "3", "L1", "", false, true, true, "", {"L1|~|3"}},
+        {"perishable, two lots", "IR", false, "3", "|L1|L2|", "", false, true, true, "", {}},
+        {"a lot holding a bar", "IR", false, "2", "", "", false, false, false, "A|B", {}},
+        {"a serial holding the lot separator", "IR", false, "1", "", "|S1ÿS2ÿS3|", true, false, false, "", {}},
+    };
+    for (const Caso &c : casos) {
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? ", sql text" : ", execute"));
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            scripted.clearRecords();
+            grid.setRows(1);
+            linea(1, {{0, "C1"}, {1, "Tabla"}, {5, "UN"}, {8, c.cantidad}, {44, "UN"}, {24, c.lotes},
+                      {25, c.segunda}, {22, c.serie ? "1" : "0"}, {23, c.lote ? "1" : "0"},
+                      {49, c.perecedero ? "1" : ""}, {66, QLatin1String(c.cantidad) == QLatin1String("0") ? "2" : ""}});
+            a = {};
+            a.GeneraSentenciaSQL = texto;
+            a.SqlTemp = QStringLiteral("previo");
+            a.LoteFijo = QString::fromUtf8(c.loteFijo);
+            a.EsTransferencia = c.transferencia;
+            if (c.transferencia) {
+                a.IdDeposito = QStringLiteral("1");
+                a.IdDepositoDestino = QStringLiteral("9");
+            }
+            postear(QString::fromLatin1(c.tc));
+            if (c.esperado.isEmpty()) {
+                EXPECT_TRUE(a.HayError);
+                EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
+                EXPECT_TRUE(filas().isEmpty()) << filas().join('\n').toStdString();
+                ASSERT_EQ(boxes().size(), 1) << cajas();
+                EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("línea 1"))) << cajas();
+                continue;
+            }
+            ASSERT_FALSE(a.HayError) << cajas();
+            if (texto)
+                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\r") + a.SqlTemp.mid(6)
+                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            QStringList obtenido;
+            for (const QString &f : filas()) {
+                const QStringList p = f.split(QLatin1Char('|'));
+                obtenido << p[2] + QLatin1Char('|') + p[3] + QLatin1Char('|') + p[4];
+            }
+            EXPECT_EQ(obtenido, c.esperado);
+        }
+    }
+}
+
 // A transfer with entries on: each line's entry is asked once, in one pass,
 // and the voucher stores the same entry in execute and in SQL-text mode.
 TEST_F(ActualizaStockTest, ATransfersEntryIsBookedOnceInBothModes)
@@ -1080,7 +1164,7 @@ TEST_F(ActualizaStockTest, WholeOrNothingOverOdbc)
     ASSERT_NO_FATAL_FAILURE(reabrirPorOdbc());
     insumo("P1", "C1", "UN", 2);
     for (int r = 1; r <= 4; ++r)
-        linea(r, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {23, "1"}, {24, "|L1|L2|"}, {25, "|1|1|"}});
+        linea(r, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {23, "1"}, {24, "|L1|L2|"}, {25, "|1|1|"}});
     postear(QStringLiteral("RM"));
     ASSERT_FALSE(a.HayError) << cajas();
     EXPECT_EQ(filas(QStringLiteral("TC = 'RM'")).size(), 8);
