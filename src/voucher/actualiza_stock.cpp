@@ -24,6 +24,7 @@
 #include "voucher/posteo_stock.h"
 #include "voucher/voucher_internal.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -496,6 +497,9 @@ private:
                                              "comprobante.")
                                   .arg(QString::number(r), vb::Trim(celda(r, cArticulo)),
                                        vb::Variant(unidades).toString(), vb::Variant(l.cantidad).toString())};
+        // The units the line moved, for the entry: the pass that asks its entry.
+        if (!movidas_.contains(r))
+            movidas_.insert(r, l.cantidad < 0 ? -unidades : unidades);
         QStringList filasLinea;
         for (const Posteable &p : items)
             filasLinea << fila(r, l.n, p.it, p.secuencia, filas);
@@ -631,15 +635,16 @@ private:
         return sql;
     }
 
-    // The stock entry of one grid line (soloRegistro) or of the whole grid (0).
+    // The stock entry of one grid line (soloRegistro) or of the whole grid (0),
+    // over the units the lines moved.
     QString asiento(std::int16_t tipoMov, long soloRegistro)
     {
         QString motivo = p_.IdMotivoStock, tc = p_.TC, suc = p_.SucNroLetra.left(4), nro = p_.SucNroLetra.mid(4, 8),
                 letra = p_.SucNroLetra.mid(12, 1);
         bool esDebito = true;
         std::int16_t secuencia = 1;
-        return c_.GeneraAsientoStock(&g_, motivo, tc, suc, nro, letra, a_.fecha, esDebito, tipoMov, soloRegistro,
-                                     &secuencia);
+        return c_.AsientoDeLoMovido(&g_, movidas_, motivo, tc, suc, nro, letra, a_.fecha, esDebito, tipoMov,
+                                    soloRegistro, &secuencia);
     }
 
     void insumos()
@@ -702,6 +707,7 @@ private:
     const std::uint64_t fallidas_ = session::LecturasCfgFallidas();   // failed settings reads before the posting
     bool loteING_ = false, loteINGOP_ = false, recepcionObligatoria_ = false;
     QSet<int> asientoPedido_;   // the lines whose entry has been asked
+    QHash<int, double> movidas_;  // the units each grid line moved, for the entry
     int signo_ = 1;
     int pasada_ = 1;
 };

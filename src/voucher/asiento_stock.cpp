@@ -18,6 +18,7 @@
 #include "state/session_state.h"
 #include "voucher/voucher_internal.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -69,10 +70,10 @@ class Asiento {
 public:
     Asiento(ClsCmnCptes &c, double &ultimo, QString &deComprobante, ui::GridControl *grid, QString &motivo,
             QString &tc, QString &suc, QString &nro, QString &letra, const QString &fecha, bool &esDebito,
-            std::int16_t tipoMov, long soloRegistro, std::int16_t secuencia)
+            std::int16_t tipoMov, long soloRegistro, std::int16_t secuencia, const QHash<int, double> *movidas)
         : c_(c), ultimo_(ultimo), deComprobante_(deComprobante), grid_(grid), motivo_(motivo), tc_(tc), suc_(suc),
           nro_(nro), letra_(letra), fecha_(fecha), esDebito_(esDebito), tipoMov_(tipoMov), solo_(soloRegistro),
-          secuencia_(secuencia)
+          secuencia_(secuencia), movidas_(movidas)
     {
     }
 
@@ -283,11 +284,12 @@ private:
         const int hasta = unaFila() ? int(solo_) : g.Rows() - 1;
         for (int r = desde; r <= hasta; ++r) {
             const QString codigoArticulo = vb::Trim(g.TextMatrix(r, 0));
-            if (codigoArticulo.isEmpty())
+            if (codigoArticulo.isEmpty() || (movidas_ && !movidas_->contains(r)))
                 continue;
             const QString clave = util().FormatoCodigo(codigoArticulo, 25);
-            const vb::Currency importe =
-                util().ValorMoneda(g.TextMatrix(r, 8)) * util().ValorMoneda(g.TextMatrix(r, columnaValor_));
+            const vb::Currency cantidad = movidas_ ? vb::Currency::fromDouble(movidas_->value(r))
+                                                   : util().ValorMoneda(g.TextMatrix(r, 8));
+            const vb::Currency importe = cantidad * util().ValorMoneda(g.TextMatrix(r, columnaValor_));
             auto it = std::find_if(articulos_.begin(), articulos_.end(),
                                    [&](const ImporteArticulo &a) { return vb::sameText(a.clave, clave); });
             if (it == articulos_.end())
@@ -434,6 +436,7 @@ private:
     const std::int16_t tipoMov_;
     const long solo_;
     const std::int16_t secuencia_;
+    const QHash<int, double> *movidas_;   // a posting's units moved per row; null: column 8
 
     bool fin_ = false;
     int columnaValor_ = 41;
@@ -457,13 +460,24 @@ QString ClsCmnCptes::GeneraAsientoStock(ui::GridControl *Grid, QString &eMotivoS
     const std::int16_t inicial = Secuencia ? *Secuencia : std::int16_t(1);
     std::int16_t final = inicial;
     Asiento a(*this, ultimoNroAsiento_, asientoDeComprobante_, Grid, eMotivoStock, TC, Suc, Nro, letra, fecha,
-              EsDebito, TipoMov, SoloRegistro, inicial);
+              EsDebito, TipoMov, SoloRegistro, inicial, movidas_);
     const std::optional<QString> texto = a.generar(final);
     if (!texto)
         return QString();
     if (Secuencia)
         *Secuencia = final;
     return *texto;
+}
+
+QString ClsCmnCptes::AsientoDeLoMovido(ui::GridControl *Grid, const QHash<int, double> &movidas, QString &eMotivoStock,
+                                       QString &TC, QString &Suc, QString &Nro, QString &letra, const QString &fecha,
+                                       bool &EsDebito, std::int16_t TipoMov, long SoloRegistro,
+                                       std::int16_t *Secuencia)
+{
+    movidas_ = &movidas;
+    const auto fin = qScopeGuard([this] { movidas_ = nullptr; });
+    return GeneraAsientoStock(Grid, eMotivoStock, TC, Suc, Nro, letra, fecha, EsDebito, TipoMov, SoloRegistro,
+                              Secuencia);
 }
 
 } // namespace voucher

@@ -197,6 +197,15 @@ public:
     QString GeneraAsientoStock(ui::GridControl *Grid, QString &eMotivoStock, QString &TC, QString &Suc, QString &Nro,
                                QString &letra, const QString &fecha, bool &EsDebito, std::int16_t TipoMov,
                                long SoloRegistro = 0, std::int16_t *Secuencia = nullptr);
+    // The stock posting's entry: GeneraAsientoStock over what the posting moved,
+    // `movidas` (grid row -> the units the line moved, in its own unit, with
+    // the sign of its column 8) instead of each line's column 8; a line that
+    // moved nothing books nothing. Execute mode asks it line by line and SQL-text
+    // mode for the whole grid, so both book the same entry.
+    QString AsientoDeLoMovido(ui::GridControl *Grid, const QHash<int, double> &movidas, QString &eMotivoStock,
+                              QString &TC, QString &Suc, QString &Nro, QString &letra, const QString &fecha,
+                              bool &EsDebito, std::int16_t TipoMov, long SoloRegistro = 0,
+                              std::int16_t *Secuencia = nullptr);
 
     // ---- voucher sign, SPNL test and automatic lot (signo.cpp) ------------------
     // The sign of a voucher type (V_TA_CPTE by its stored 4-character code). For
@@ -318,6 +327,8 @@ private:
     // The last entry number this object gave, and the voucher it belongs to.
     double ultimoNroAsiento_ = 0;
     QString asientoDeComprobante_;
+    // While AsientoDeLoMovido runs: the units each line moved.
+    const QHash<int, double> *movidas_ = nullptr;
 };
 
 } // namespace voucher

@@ -463,6 +463,65 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
     }
 }
 
+// The entry books the stock that moved, the same in both modes: a line that
+// posts nothing (its one lot taken 0) books nothing, and a production order
+// that already has its 'spnl' movement books only the products it posts.
+TEST_F(ActualizaStockTest, BothModesBookTheSameEntryForWhatMoved)
+{
+    conAsientos();
+    const QString asiento = QStringLiteral("SELECT group_concat(Cuenta || ' ' || [DEBE-HABER] || ' ' || "
+                                           "printf('%g', Importe), ', ') FROM (SELECT Cuenta, [DEBE-HABER], "
+                                           "sum(Importe) AS Importe FROM MV_ASIENTOS GROUP BY Cuenta, [DEBE-HABER] "
+                                           "ORDER BY Cuenta DESC)");
+    struct Caso {
+        const char *nombre, *tc;
+        std::function<void()> preparar;
+        const char *esperado;
+    };
+    const QList<Caso> casos = {
+        {"a line that moves nothing", "AJN",
+         [this] {
+             linea(1, {{0, "C1"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {41, "2"}, {23, "1"}, {24, "|L1ÿ|"}, {25, "|0|"}});
+             linea(2, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {41, "10"}});
+         },
+         "5.1.03 D 10, 1.3.01 H 10"},
+        {"a line that moves part of its quantity", "AJN",
+         [this] {
+             linea(1, {{0, "C1"}, {5, "UN"}, {8, "4"}, {44, "UN"}, {41, "2"}, {23, "1"}, {24, "|L1ÿ|L2ÿ|"},
+                       {25, "|1|2|"}});
+             linea(2, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {41, "10"}});
+         },
+         "5.1.03 D 16, 1.3.01 H 16"},
+        {"a production order with its spnl movement", "OP",
+         [this] {
+             sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, tc_origen, idcomprobante_origen) VALUES "
+                                "('spnl', '000100000001X', 'OP', '000100000012X')"));
+             linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {41, "10"}, {31, "-1"}});
+             linea(2, {{0, "C1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {41, "2"}});
+         },
+         "5.1.03 H 10, 1.3.01 D 10"},
+    };
+    for (const Caso &c : casos) {
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? ", sql text" : ", execute"));
+            sql(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            objeto = std::make_unique<voucher::ClsCmnCptes>();
+            grid.setRows(1);
+            c.preparar();
+            a = {};
+            a.fecha = QStringLiteral("05/03/2024");
+            a.GeneraSentenciaSQL = texto;
+            postear(QString::fromLatin1(c.tc));
+            ASSERT_FALSE(a.HayError) << cajas();
+            if (texto)
+                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
+                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            EXPECT_EQ(valor(asiento), QString::fromLatin1(c.esperado));
+        }
+    }
+}
+
 // A transfer with entries on: each line's entry is asked once, in one pass,
 // and the voucher stores the same entry in execute and in SQL-text mode.
 TEST_F(ActualizaStockTest, ATransfersEntryIsBookedOnceInBothModes)
