@@ -182,6 +182,20 @@ TEST_F(ProximoNumeroTest, OtherTypesLoseTheControlRowOfTheProposal)
               QStringLiteral("FC00000012,SCOT00000011"));
 }
 
+// The control row goes only after the entries were read: "Omitir" on that
+// read removes nothing.
+TEST_F(ProximoNumeroTest, AControlRowIsNeverRemovedAfterAFailedRead)
+{
+    libro(libroSimple("SCOT", "A", 1, 12));
+    control("SCOT", "0001", "00000012", "A");
+    exec(QStringLiteral("DROP TABLE MV_ASIENTOS"));
+    scripted.pushMsgBoxAnswer(ui::vbIgnore);
+    proponer(QStringLiteral("SCOT"));
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_FALSE(trace.last().startsWith(QStringLiteral("DELETE"))) << trace.last().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")), QStringLiteral("1"));
+}
+
 TEST_F(ProximoNumeroTest, WithoutChecksAndWithoutType)
 {
     libro(libroSimple("OC", "A", 1, 5));
