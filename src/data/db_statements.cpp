@@ -233,7 +233,9 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS, cons
         // Inside a transaction neither a box (its locks would wait on the answer)
         // nor a reconnection (the transaction went with the lost link, and what
         // follows would commit statement by statement): the failure is counted
-        // for the transaction's owner, and the recordset stays closed.
+        // for the transaction's owner, and the recordset stays closed. So too
+        // after a failure of the write under way was shown, and for a read whose
+        // failure its caller tolerates.
         if (fallaSinCaja()) {
             contarFalla(err.err(), false);
             return vb::AnswerAbort;
