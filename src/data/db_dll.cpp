@@ -326,12 +326,21 @@ std::int16_t DB_Dll::TratamientoErrores(const vb::ErrObject &CodErr, const vb::V
         if (!Botones.isEmpty())
             estilo = Botones.toLong();
     });
-    int answer = 0;
-    attempt([&] { answer = ui::MsgBox(mensaje, estilo, titulo); });
+    // Where no box may be shown (an open transaction, a write already failed)
+    // the failure is logged and counted for the write's owner, and the routine leaves.
+    const bool sinCaja = fallaSinCaja();
+    int answer = sinCaja ? int(vb::AnswerAbort) : 0;
+    if (!sinCaja)
+        attempt([&] { answer = ui::MsgBox(mensaje, estilo, titulo); });
     attempt([&] {
         appendLine(path, logStamp() + QStringLiteral(" Rutina: ") + vb::Trim(parteRutina) + QStringLiteral(" Mensaje ")
                              + vb::Trim(mensaje) + QStringLiteral(" Respondió : ") + ui::answerWord(answer) + kCrLf);
     });
+    if (answer != vb::AnswerRetry) {
+        contarFalla(CodErr, !sinCaja);
+        if (answer == vb::AnswerIgnore && escrituras_ > 0)
+            answer = vb::AnswerAbort;
+    }
     return static_cast<std::int16_t>(answer);
 }
 

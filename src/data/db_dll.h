@@ -18,11 +18,14 @@
 #include "platform/runtime/vberror.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace data {
 
@@ -187,6 +190,10 @@ public:
     vb::Variant ArchivoErrores() const;
     void setArchivoErrores(const vb::Variant &vNewValue);   // an object -> error 13
 
+    // The error dialog of the error contract. Where no box may be shown (an open
+    // transaction, a write that has failed already) the error is only logged and
+    // counted, and the answer is "Anular"; inside a write "Omitir" is taken as
+    // "Anular": the write does not go on without what failed.
     std::int16_t TratamientoErrores(const vb::ErrObject &CodErr, const vb::Variant &Botones = {},
                                     const vb::Variant &Rutina = {});
     std::int16_t TratamientoErrores(const vb::VbError &CodErr, const vb::Variant &Botones = {},
@@ -195,11 +202,46 @@ public:
     bool AsegurarConexion();
     bool ReintentaConectar();
 
-    // A transaction of a LoteTransaccion is open on the connection. A statement
-    // that fails meanwhile is never run again after a reconnection (it would run
-    // outside the transaction, which the lost link ended) and a truncation is
-    // never cleared: both stay in the error list for the transaction's owner.
+    // A transaction of a LoteTransaccion or TransaccionConexion is open on the
+    // connection. A statement that fails meanwhile is never run again after a
+    // reconnection (it would run outside the transaction, which the lost link
+    // ended) and a truncation is never cleared: both stay in the error list for
+    // the transaction's owner. No box is shown while it is open (its locks would
+    // wait on the answer): a failure is counted, and the owner rolls back, then asks.
     bool TransaccionAbierta() const { return transacciones_ > 0; }
+
+    // ---- failed statements ---------------------------------------------------
+    // A failure as counted: the error, and whether the user saw it (or a later
+    // one of the same run) in a box when it happened.
+    struct Falla {
+        vb::ErrObject error;
+        bool mostrada = false;
+    };
+    // Every statement of this object that failed for good is counted: one whose
+    // error stays in the connection's list (EjecutaConsultaSQL), a recordset or a
+    // look-up whose box was answered with anything but "Reintentar", any such
+    // answer in TratamientoErrores, and every failure met where no box is shown
+    // (an open transaction, a write whose failure was shown). A write notes the
+    // count when it starts (EscrituraEnCurso, LoteTransaccion, TransaccionConexion)
+    // and goes on only while it holds: no value read from a failed statement is
+    // ever written. A failure its caller tolerates on purpose (FallaTolerada) is
+    // not counted.
+    std::uint64_t SentenciasFallidas() const { return fallidas_; }
+    // The first failure counted after `desde`, `mostrada` when the user has been
+    // shown any since; an error Number of 0 when none.
+    Falla FallaDesde(std::uint64_t desde) const;
+    // A routine that began at `desde` met a failed statement the user has been
+    // shown: what fails after it (a recordset that statement left closed) is its
+    // consequence, and the routine leaves without a second box.
+    bool FallaYaMostrada(std::uint64_t desde) const { return mostradaDesde(desde); }
+    // A write that cannot go on for a reason of its own (no free number, no
+    // registration type): the message is shown now, or, where no box may be
+    // shown, kept for the write's owner, who shows it once it has rolled back.
+    // Counted as a failed statement either way (error 5, the text as description).
+    void AvisoDeFalla(const QString &texto, int botones, const QString &titulo);
+    // A notice that asks nothing: shown now, or, while a transaction is open, once
+    // the last one has ended.
+    void Aviso(const QString &texto, int botones, const QString &titulo);
 
     // ---- program-wide hooks -------------------------------------------------
     static void setLoginWindowHook(LoginWindowHook hook);
@@ -221,6 +263,22 @@ public:
 private:
     friend class DbDllTestAccess;
     friend class LoteTransaccion;
+    friend class TransaccionConexion;
+    friend class EscrituraEnCurso;
+    friend class FallaTolerada;
+
+    // Where a failure shows no box of its own: an open transaction, a tolerated
+    // failure, a write whose failure the user has been shown already (what
+    // follows is its consequence).
+    bool fallaSinCaja() const;
+    bool mostradaDesde(std::uint64_t desde) const;
+    void contarFalla(const vb::ErrObject &e, bool mostrada);
+    // The answer to a failure's box as the steps take it: "Reintentar" runs the
+    // step again; any other answer is the statement's failure, and inside a
+    // write "Omitir" leaves as "Anular" does (it would go on without the value).
+    int respuestaAFalla(const vb::ErrObject &e, int respuesta);
+    void abrirTransaccion();
+    void cerrarTransaccion();
 
     // Private members of the class (reconnection, Oracle script).
     long TrataErrorConexion(long numero, std::int16_t &reintentos, const QString &rutina);
@@ -255,6 +313,17 @@ private:
     bool questionOpen_ = false;
     bool busquedaFallida_ = false;
     int transacciones_ = 0;
+    std::uint64_t fallidas_ = 0;
+    std::deque<std::pair<std::uint64_t, Falla>> fallas_;   // the last failures, by their count
+    int escrituras_ = 0;
+    std::uint64_t escrituraDesde_ = 0;   // the count when the outermost write began
+    int toleradas_ = 0;
+    struct AvisoPendiente {
+        QString texto;
+        int botones;
+        QString titulo;
+    };
+    QList<AvisoPendiente> avisos_;
     int recordando_ = 0;
     QHash<QString, ado::RecordsetPtr> recordadas_;   // statement text -> its rows
 };
@@ -291,6 +360,34 @@ public:
 private:
     ado::ConnectionPtr conexion_;
 };
+
+// The value a read gives, or, when a statement of `db` failed during it (shown
+// by the data layer, or only counted where no box may be shown), that failure
+// raised as vb::VbError: a failed statement never reads as 0, an empty text or
+// "no row".
+// A read that went on past its failed statement (a field of the recordset it
+// left closed) raises that statement's failure too, not what followed from it.
+template <class Lectura> auto LecturaValida(DB_Dll &db, Lectura &&lectura) -> decltype(lectura())
+{
+    const std::uint64_t antes = db.SentenciasFallidas();
+    const auto comprobar = [&] {
+        if (db.SentenciasFallidas() != antes)
+            throw vb::VbError(db.FallaDesde(antes).error);
+    };
+    try {
+        if constexpr (std::is_void_v<decltype(lectura())>) {
+            lectura();
+            comprobar();
+        } else {
+            auto valor = lectura();
+            comprobar();
+            return valor;
+        }
+    } catch (const vb::VbError &) {
+        comprobar();
+        throw;
+    }
+}
 
 // The global instances, each created on first use.
 DB_Dll &gDB();

@@ -97,6 +97,11 @@ bool DB_Dll::existeEnTablaImpl(const QString &sql, const ado::RecordsetPtr &LRCS
     busquedaFallida_ = false;
     bool contestada = false;
     auto handler = [&](const vb::VbError &err) -> int {
+        // Inside a transaction: no box and no reconnection (see AbrirRecordset).
+        if (fallaSinCaja()) {
+            contarFalla(err.err(), false);
+            return vb::AnswerAbort;
+        }
         const ado::Errors &errs = gDB().cnn()->errors();
         if (!errs.isEmpty() && errs.Item(0).NativeError == ado::nativeLostConnection) {
             ReintentaConectar();
@@ -110,8 +115,7 @@ bool DB_Dll::existeEnTablaImpl(const QString &sql, const ado::RecordsetPtr &LRCS
             if (++n < 3)
                 return vb::AnswerRetry;
         }
-        const int a = generalMessage(err);
-        return a == vb::AnswerRetry || a == vb::AnswerIgnore ? a : vb::AnswerAbort;
+        return respuestaAFalla(err.err(), generalMessage(err));
     };
     std::vector<vb::Step> steps;
     if (oracleStage)
@@ -212,6 +216,12 @@ vb::Variant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado
             result = QString();
             return vb::AnswerAbort;
         }
+        // Inside a transaction: no box and no reconnection (see AbrirRecordset).
+        if (fallaSinCaja()) {
+            contarFalla(err.err(), false);
+            result = QString();
+            return vb::AnswerAbort;
+        }
         const ado::Errors &errs = gDB().cnn()->errors();
         if (!errs.isEmpty() && errs.Item(0).NativeError == ado::nativeLostConnection) {
             ReintentaConectar();
@@ -227,8 +237,7 @@ vb::Variant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado
                 }
             }
         }
-        const int answer = generalMessage(err);
-        return answer == vb::AnswerRetry || answer == vb::AnswerIgnore ? answer : vb::AnswerAbort;
+        return respuestaAFalla(err.err(), generalMessage(err));
     };
     vb::runSteps({[&] { AbrirRecordset(sql, rs, cnn(), 0, 1, -1, true); },
               [&] {

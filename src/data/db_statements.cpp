@@ -54,6 +54,15 @@ void restore(ado::Errors &errs, const std::vector<ado::Error> &saved)
         errs.Add(e);
 }
 
+// The list holds warnings only (SQL state class 01): the statement ran.
+bool soloAvisos(const ado::Errors &errs)
+{
+    for (int i = 0; i < errs.Count(); ++i)
+        if (!errs.Item(i).SQLState.startsWith(QLatin1String("01")))
+            return false;
+    return !errs.isEmpty();
+}
+
 } // namespace
 
 bool DB_Dll::isOracleConnection() const
@@ -109,16 +118,23 @@ void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, ad
         if (!failure)
             return;
         ado::Errors &errs = gDB().cnn()->errors();
+        const vb::ErrObject primera = errs.isEmpty() ? failure->err() : ado::toErrObject(errs.Item(0));
         // Errors other than a lost connection stay in the list for the caller to
         // read. A truncation stopped the statement: nothing of it was written, and
         // the user is told so, as a failure, not a warning to clear.
         if (!errs.isEmpty() && !trans && errs.Item(0).NativeError == ado::nativeTruncation) {
             const QString texto = errs.Item(0).Description;
-            ui::MsgBox(texto, ui::vbOKOnly + ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+            const bool caja = !fallaSinCaja();
+            if (caja)
+                ui::MsgBox(texto, ui::vbOKOnly + ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+            contarFalla(primera, caja);
             return;
         }
-        if (errs.isEmpty() || trans || errs.Item(0).NativeError != ado::nativeLostConnection)
+        if (errs.isEmpty() || trans || errs.Item(0).NativeError != ado::nativeLostConnection) {
+            if (!soloAvisos(errs))
+                contarFalla(primera, false);
             return;
+        }
         const std::vector<ado::Error> saved = entries(errs);
         // A statement that writes runs again only when it cannot have reached the
         // server: it may have been carried out before the link broke.
@@ -126,6 +142,7 @@ void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, ad
         if (reconnectAfterLoss(n) && mayRunAgain)
             continue;
         restore(gDB().cnn()->errors(), saved);   // the caller learns that the statement did not run
+        contarFalla(ado::toErrObject(saved.front()), false);
         return;
     }
 }
@@ -188,9 +205,12 @@ void DB_Dll::EjecutaConsultaRSQL(QString &SentenciaSQL, long *RecordsAffected, a
         return;
     const long number = failure->number();
     if (number == -2147467259 || number == -2147217873 || number == -2147217865 || number == -2147217900
-        || handlesTransaction(SentenciaSQL))
+        || handlesTransaction(SentenciaSQL) || fallaSinCaja()) {
+        contarFalla(failure->err(), false);
         return;
+    }
     ui::MsgBox(failure->description(), ui::vbOKOnly + ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+    contarFalla(failure->err(), true);
 }
 
 // ----------------------------------------------------------------------------- recordsets
@@ -210,20 +230,33 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS, cons
         LRCS = ado::Recordset::create();
     QString query;
     auto handler = [&](const vb::VbError &err) -> int {
+        // Inside a transaction neither a box (its locks would wait on the answer)
+        // nor a reconnection (the transaction went with the lost link, and what
+        // follows would commit statement by statement): the failure is counted
+        // for the transaction's owner, and the recordset stays closed. So too
+        // after a failure of the write under way was shown, and for a read whose
+        // failure its caller tolerates.
+        if (fallaSinCaja()) {
+            contarFalla(err.err(), false);
+            return vb::AnswerAbort;
+        }
         const long r = TrataErrorConexion(err.number(), retryAbrirRecordset_, QStringLiteral("AbrirRecordset"));
         if (r == 1)
             return vb::AnswerRetry;
         if (r == 2)
             ui::services().EndProcess(ui::exitStatusOnClose());
-        if (r != 0)
+        if (r != 0) {
+            contarFalla(err.err(), true);
             return vb::AnswerAbort;
-        const int a = util_.ManejarError(err, 18, QStringLiteral("AbrirRecordset"));
-        return a == vb::AnswerRetry || a == vb::AnswerIgnore ? a : vb::AnswerAbort;
+        }
+        return respuestaAFalla(err.err(), util_.ManejarError(err, 18, QStringLiteral("AbrirRecordset")));
     };
     vb::runSteps({[&] { CierraRecordset(LRCS); },
               [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
               [&] {
-                  if (!AsegurarConexion())
+                  // A connection found closed inside a transaction is not opened again.
+                  const bool abierta = TransaccionAbierta() ? cnn()->State() == ado::adStateOpen : AsegurarConexion();
+                  if (!abierta)
                       throw vb::VbError(-2147221503, QStringLiteral("No hay conexión con la base de datos."),
                                         QStringLiteral("DB_Dll"));
               },

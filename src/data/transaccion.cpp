@@ -3,6 +3,7 @@
 #include "data/db_dll.h"
 #include "platform/runtime/errcontract.h"
 
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -22,13 +23,33 @@ LoteTransaccion::~LoteTransaccion()
     }
 }
 
+namespace {
+
+ado::Error comoErrorDeConexion(const vb::ErrObject &e)
+{
+    ado::Error out;
+    out.Number = e.Number;
+    out.NativeError = e.NativeError;
+    out.SQLState = e.SQLState;
+    out.Description = e.Description;
+    out.Source = e.Source;
+    return out;
+}
+
+} // namespace
+
 // The data layer learns that its connection holds the transaction.
 void LoteTransaccion::marcar(bool abierta)
 {
     if (abierta == abierta_)
         return;
     abierta_ = abierta;
-    db_.transacciones_ += abierta ? 1 : -1;
+    if (abierta) {
+        desde_ = db_.SentenciasFallidas();
+        db_.abrirTransaccion();
+    } else {
+        db_.cerrarTransaccion();
+    }
 }
 
 void LoteTransaccion::enviar(const QString &lote, long *afectadas)
@@ -37,14 +58,27 @@ void LoteTransaccion::enviar(const QString &lote, long *afectadas)
     db_.EjecutaConsultaSQL(lote, afectadas);
 }
 
-void LoteTransaccion::confirmar()
+bool LoteTransaccion::confirmar()
 {
+    if (abierta_ && db_.SentenciasFallidas() != desde_) {
+        // Something was read (or written) from a statement that failed.
+        const DB_Dll::Falla f = db_.FallaDesde(desde_);
+        deshacer();
+        db_.cnn()->errors().Add(comoErrorDeConexion(f.error));
+        return false;
+    }
+    const std::uint64_t antes = db_.SentenciasFallidas();
     db_.EjecutaConsultaSQL(kCommit);
+    if (db_.SentenciasFallidas() != antes)
+        return false;
     marcar(false);
+    return true;
 }
 
 void LoteTransaccion::deshacer()
 {
+    if (!abierta_)
+        return;
     vb::resumeNext([&] { db_.EjecutaConsultaSQL(kRollback); });
     marcar(false);
 }
@@ -67,24 +101,63 @@ TransaccionConexion::~TransaccionConexion()
             errs.Add(e);
     } catch (...) {
     }
+    try {
+        marcar(false);
+    } catch (...) {
+    }
+}
+
+void TransaccionConexion::marcar(bool abierta)
+{
+    abierta_ = abierta;
+    if (abierta && !db_ && cn_ && cn_ == gDB().gCnn) {
+        db_ = &gDB();
+        desde_ = db_->SentenciasFallidas();
+        db_->abrirTransaccion();
+    } else if (!abierta && db_) {
+        std::exchange(db_, nullptr)->cerrarTransaccion();
+    }
 }
 
 void TransaccionConexion::comenzar()
 {
     cn_->BeginTrans();
-    abierta_ = true;
+    marcar(true);
 }
 
 void TransaccionConexion::confirmar()
 {
+    if (db_ && db_->SentenciasFallidas() != desde_) {
+        const vb::ErrObject falla = db_->FallaDesde(desde_).error;
+        deshacer();
+        throw vb::VbError(falla);
+    }
     cn_->CommitTrans();
-    abierta_ = false;
+    marcar(false);
 }
 
 void TransaccionConexion::deshacer()
 {
     cn_->RollbackTrans();
-    abierta_ = false;
+    marcar(false);
 }
+
+void TransaccionConexion::soltar() { marcar(false); }
+
+EscrituraEnCurso::EscrituraEnCurso(DB_Dll &db) : db_(db), desde_(db.SentenciasFallidas())
+{
+    if (db_.escrituras_++ == 0)
+        db_.escrituraDesde_ = desde_;
+}
+
+EscrituraEnCurso::~EscrituraEnCurso() { --db_.escrituras_; }
+
+bool EscrituraEnCurso::fallida() const { return db_.SentenciasFallidas() != desde_; }
+
+DB_Dll::Falla EscrituraEnCurso::falla() const { return db_.FallaDesde(desde_); }
+
+FallaTolerada::FallaTolerada(DB_Dll &db) : db_(db) { ++db_.toleradas_; }
+
+FallaTolerada::~FallaTolerada() { --db_.toleradas_; }
 
 } // namespace data

@@ -251,9 +251,8 @@ void Form1::eliminar()
             ui.MsgBox(fallo, ui::vbOKOnly, QString());
             return;
         }
-        try {
-            lote.confirmar();
-        } catch (const vb::VbError &) {
+        // A COMMIT that failed, or was refused after a failed statement: nothing was deleted.
+        if (!lote.confirmar()) {
             lote.deshacer();
             ui.MsgBox(QStringLiteral("Ha ocurrido un Error en la ejecución de la consulta, No se podrá continuar "),
                       ui::vbCritical, kAvisoOperador);

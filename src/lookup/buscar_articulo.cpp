@@ -219,9 +219,9 @@ bool BuscarArticulo(QString &Codigo, ado::RecordsetPtr &LRCS, bool SoloLectura, 
         && EsProgramaDe(ajustes.programasVentaPorUNegocio)
         && !vb::igualEnBase(b.campo(QStringLiteral("idTipo")), sesion.gUNegocio)) {
         if (ModoUNegocio == 0) {
-            ui::services().MsgBox(
-                QStringLiteral("Este articulo pertenece a una unidad de negocio distinta a la seleccionada"),
-                ui::vbOKOnly);
+            // Inside a transaction (a posting's inputs) the notice waits for its end.
+            data::gDB().Aviso(QStringLiteral("Este articulo pertenece a una unidad de negocio distinta a la seleccionada"),
+                              ui::vbOKOnly, QString());
             encontrado = false;
         } else if (ModoUNegocio == 1) {
             ModoUNegocio = 2;

@@ -246,14 +246,14 @@ void DialogoLotes::CeldaDeTexto(const QString &)
 {
 }
 
-QString DialogoLotes::rechazo(const QString &valor, bool avisar)
+QString DialogoLotes::rechazo(const QString &valor, bool avisar, int fila)
 {
     // Whatever the window, a quantity is a number as the clerk types it under
     // the regional settings ("abc", or "0.5" under a decimal comma, is none);
     // an empty one is none at all, and each window says what that is.
     if (!valor.isEmpty() && !vb::parseTypedQuantity(valor))
         return kCantidadNoNumerica;
-    const std::vector<PruebaCelda> pruebas = PruebasCantidad(valor);
+    const std::vector<PruebaCelda> pruebas = PruebasCantidad(valor, fila);
     for (const PruebaCelda &p : pruebas) {
         for (;;) {
             bool rechazado = false;
@@ -284,7 +284,7 @@ void DialogoLotes::CampoValida(QLineEdit *Texto)
     celdaInvalida_ = false;
     const QString valor = vb::Trim(Texto->text());
     if (vb::sameText(vb::Trim(Texto->property("DataField").toString()), kCampoCantidad)) {
-        const QString motivo = rechazo(valor, true);
+        const QString motivo = rechazo(valor, true, MSFlexGrid1->Row());
         if (!motivo.isEmpty())
             rechazar(motivo);
         return;
@@ -308,7 +308,7 @@ void DialogoLotes::EscribirEdicion()
     if (!TxtEdit->isVisible())
         return;
     const QString valor = vb::Trim(TxtEdit->text());
-    const bool refusada = EsColumnaCantidad(MSFlexGrid1->Col()) ? !rechazo(valor, false).isEmpty()
+    const bool refusada = EsColumnaCantidad(MSFlexGrid1->Col()) ? !rechazo(valor, false, MSFlexGrid1->Row()).isEmpty()
                                                                 : !listapipe::SeparadorEn(valor).isNull();
     if (!refusada)
         MSFlexGrid1->setText(TxtEdit->text());
@@ -368,6 +368,25 @@ bool DialogoLotes::ValidaCantidadCantidadPedida()
     bool igual = false;
     vb::runSteps({[&] { igual = MismaCantidad(SumaFilas(-1), CantidadPedida()); }}, manejador(QString()));
     return igual;
+}
+
+bool DialogoLotes::CantidadesDeFilasAceptadas()
+{
+    ui::FlexGrid &g = *MSFlexGrid1;
+    const int col = ColumnaSuma();
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString valor = vb::Trim(g.TextMatrix(r, col));
+        if (valor.isEmpty())
+            continue;
+        const QString motivo = rechazo(valor, false, r);
+        if (motivo.isEmpty())
+            continue;
+        g.setRow(r);
+        g.setCol(col);
+        rechazar(motivo);
+        return false;
+    }
+    return true;
 }
 
 bool DialogoLotes::CantidadAceptada(double &cantidad, bool mostrarForm, const QString &menorSinMostrar)

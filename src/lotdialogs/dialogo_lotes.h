@@ -93,8 +93,9 @@ protected:
     // The columns of codes (lots, serials, sizes, positions): when the screen
     // cannot give every column its width, these share what is left.
     virtual bool EsColumnaCodigo(int col) const = 0;
-    // The tests of a quantity typed into the current cell, in their order.
-    virtual std::vector<PruebaCelda> PruebasCantidad(const QString &valor) = 0;
+    // The tests of a quantity for data row `fila` (the current cell's, as it is
+    // typed; any row's, at the accept), in their order.
+    virtual std::vector<PruebaCelda> PruebasCantidad(const QString &valor, int fila) = 0;
     // A checked text cell (not a quantity); nothing by default.
     virtual void CeldaDeTexto(const QString &valor);
     // The move of Enter once the edit is in its cell.
@@ -110,6 +111,10 @@ protected:
     // is) after the user refused to adjust, or, not shown, after
     // `menorSinMostrar` told that the sum falls short.
     bool CantidadAceptada(double &cantidad, bool mostrarForm, const QString &menorSinMostrar);
+    // The accept refuses what the cell check refuses: the first data row whose
+    // quantity a test refuses (a proposal, an earlier choice put back) takes
+    // the current cell and its message is shown; false then.
+    bool CantidadesDeFilasAceptadas();
 
     // Sizes the window to its grid once the column widths are set: it grows
     // from its design width up to the screen's available width so that every
@@ -140,7 +145,7 @@ private:
     void rechazar(const QString &mensaje);
     // The value refused by a test: its message; "" when every test passes. With
     // `avisar`, a failing test goes to the error dialog; without, it refuses.
-    QString rechazo(const QString &valor, bool avisar);
+    QString rechazo(const QString &valor, bool avisar, int fila);
 
     bool celdaInvalida_ = false;
     QList<QAction *> botones_;

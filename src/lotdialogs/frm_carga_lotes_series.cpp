@@ -284,14 +284,11 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
     }
 }
 
+// One row or many, each row gives what its stock has, never what its own check refuses.
 void FrmCargaLotesySeries::ProponeCantidades()
 {
     ui::FlexGrid &g = *MSFlexGrid1;
     double resto = Cantidad;
-    if (g.Rows() == 2) {
-        g.setTextMatrix(1, kColCantidad, EscribirCantidad(resto));
-        return;
-    }
     const int ultima = g.Rows() - 1;
     for (int r = 1; r <= ultima; ++r) {
         const double tomado = LeerCantidad(g.TextMatrix(r, kColCantidad));
@@ -339,15 +336,39 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
 
 bool FrmCargaLotesySeries::aceptarConsulta()
 {
+    ui::FlexGrid &g = *MSFlexGrid1;
+    // A stored lot or serial that holds a separator of the lists cannot travel
+    // in one: nothing is taken from it, and it is left out of both lists.
+    QList<int> filas;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString codigo = vb::Trim(g.TextMatrix(r, kColLote)) + vb::Trim(g.TextMatrix(r, kColSerie));
+        const QChar separador = listapipe::SeparadorEn(codigo);
+        if (separador.isNull()) {
+            filas << r;
+            continue;
+        }
+        if (LeerCantidad(g.TextMatrix(r, kColCantidad)) != 0) {
+            g.setRow(r);
+            g.setCol(kColCantidad);
+            ui::MsgBox(QStringLiteral("El lote o serie \"%1\" tiene el carácter \"%2\", que separa los lotes y "
+                                      "series de una lista: no se puede tomar de él")
+                           .arg(codigo, QString(separador)),
+                       ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+            return false;
+        }
+    }
     double cantidad = Cantidad;
     if (!CantidadAceptada(cantidad, MostrarForm, QStringLiteral("El Stock es Menor a la cantidad solicitada ")))
         return false;
     Cantidad = cantidad;
-    QStringList lotes;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+    QStringList lotes, cantidades;
+    for (const int r : filas) {
         lotes << itemDeFila(r);
+        const QString c = vb::Trim(g.TextMatrix(r, kColCantidad));
+        cantidades << (c.isEmpty() ? QStringLiteral("-") : c);
+    }
     Lotes = listapipe::ArmarLista(lotes);
-    Series = ListaDeColumna(*MSFlexGrid1, kColCantidad);
+    Series = listapipe::ArmarLista(cantidades);
     return true;
 }
 
@@ -417,7 +438,7 @@ bool FrmCargaLotesySeries::EsColumnaCodigo(int col) const
     return col == ColumnaLoteEntrada() || col == ColumnaSerieEntrada();
 }
 
-std::vector<DialogoLotes::PruebaCelda> FrmCargaLotesySeries::PruebasCantidad(const QString &valor)
+std::vector<DialogoLotes::PruebaCelda> FrmCargaLotesySeries::PruebasCantidad(const QString &valor, int fila)
 {
     if (!EsConsultaDeSerieLote)
         return {};
@@ -425,7 +446,6 @@ std::vector<DialogoLotes::PruebaCelda> FrmCargaLotesySeries::PruebasCantidad(con
         IdDeposito = Deposito;
     else if (vb::Trim(IdDeposito).isEmpty())
         IdDeposito = QStringLiteral("Ignorar");
-    const int fila = MSFlexGrid1->Row();
     QString lote = MSFlexGrid1->TextMatrix(fila, kColLote);
     QString serie = MSFlexGrid1->TextMatrix(fila, kColSerie);
     if (!EsSerieYLote) {

@@ -70,7 +70,7 @@ protected:
     bool AbreEditor(int col) const override;
     bool EsColumnaCantidad(int col) const override;
     bool EsColumnaCodigo(int col) const override;
-    std::vector<PruebaCelda> PruebasCantidad(const QString &valor) override;
+    std::vector<PruebaCelda> PruebasCantidad(const QString &valor, int fila) override;
     void CeldaDeTexto(const QString &valor) override;
     void MoverConEnter() override;
     bool FalloDeMovimiento(long numero) const override;

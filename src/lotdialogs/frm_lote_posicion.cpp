@@ -13,6 +13,7 @@
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/ui_services.h"
 #include "session/apariencia.h"
 #include "listapipe/lista_pipe.h"
 
@@ -220,14 +221,11 @@ void FrmLoteyPosicion::restaurarAnteriores()
     }
 }
 
+// One row or many, each row gives what it has, never what its own check refuses.
 void FrmLoteyPosicion::ProponeCantidades()
 {
     ui::FlexGrid &g = *MSFlexGrid1;
     double resto = Cantidad1;
-    if (g.Rows() == 2) {
-        g.setTextMatrix(1, kColCantidad, EscribirCantidad(Cantidad1));
-        return;
-    }
     for (int r = 1; r < g.Rows(); ++r) {
         const double tomado = LeerCantidad(g.TextMatrix(r, kColCantidad));
         const double disponible = disponibleEn(r);
@@ -262,6 +260,30 @@ void FrmLoteyPosicion::CompletaTodoIgual()
 
 void FrmLoteyPosicion::CmdAceptar_Click()
 {
+    if (!CantidadesDeFilasAceptadas())
+        return;
+    // A stored position or lot that holds a separator of the lists cannot travel
+    // in one: nothing is taken from it.
+    ui::FlexGrid &g = *MSFlexGrid1;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (LeerCantidad(g.TextMatrix(r, kColCantidad)) == 0 || (filaDeposito_ && r == g.Rows() - 1))
+            continue;
+        const QString posicion = vb::Trim(g.TextMatrix(r, kColPosicion)), lote = vb::Trim(g.TextMatrix(r, kColLote));
+        QChar separador = listapipe::SeparadorEn(lote);
+        if (separador.isNull())
+            separador = listapipe::SeparadorEn(posicion);
+        if (separador.isNull() && posicion.contains(QLatin1Char('*')))
+            separador = QLatin1Char('*');
+        if (separador.isNull())
+            continue;
+        g.setRow(r);
+        g.setCol(kColCantidad);
+        ui::MsgBox(QStringLiteral("La posición \"%1\" o su lote \"%2\" tiene el carácter \"%3\", que separa las "
+                                  "posiciones y lotes de una lista: no se puede tomar de ella")
+                       .arg(posicion, lote, QString(separador)),
+                   ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+        return;
+    }
     double cantidad = Cantidad1;
     if (!CantidadAceptada(cantidad, MostrarForm,
                           QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada ")))
@@ -301,9 +323,9 @@ bool FrmLoteyPosicion::EsColumnaCodigo(int col) const
     return col == kColPosicion || col == kColLote;
 }
 
-std::vector<DialogoLotes::PruebaCelda> FrmLoteyPosicion::PruebasCantidad(const QString &valor)
+std::vector<DialogoLotes::PruebaCelda> FrmLoteyPosicion::PruebasCantidad(const QString &valor, int fila)
 {
-    const double disponible = disponibleEn(MSFlexGrid1->Row());
+    const double disponible = disponibleEn(fila);
     // A blank quantity is none; any other text is a number by now.
     const double v = vb::parseTypedQuantity(valor).value_or(0);
     return {

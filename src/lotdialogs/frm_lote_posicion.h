@@ -60,7 +60,7 @@ protected:
     bool AbreEditor(int col) const override;
     bool EsColumnaCantidad(int col) const override;
     bool EsColumnaCodigo(int col) const override;
-    std::vector<PruebaCelda> PruebasCantidad(const QString &valor) override;
+    std::vector<PruebaCelda> PruebasCantidad(const QString &valor, int fila) override;
     void MoverConEnter() override;
     bool FalloDeMovimiento(long numero) const override;
     void BotonBarra_Click(int indice) override;

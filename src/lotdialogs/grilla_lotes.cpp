@@ -1,6 +1,7 @@
 #include "lotdialogs/grilla_lotes.h"
 
 #include "dorvzel2/dorvzel2.h"
+#include "listapipe/lista_pipe.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
 #include "platform/ui/flexgrid.h"
@@ -59,18 +60,10 @@ void ListaAColumna(ui::FlexGrid &grilla, int col, const QString &lista)
 {
     if (vb::Trim(dorvzel2::gUtil().QuitarCaracteres(lista, QStringLiteral("|"))).isEmpty())
         return;
-    QString resto = vb::Trim(lista);
-    for (int i = 0; i < 2 && resto.startsWith(QLatin1Char('|')); ++i)
-        resto.remove(0, 1);
-    for (int r = 1;; ++r) {
-        const qsizetype barra = resto.indexOf(QLatin1Char('|'));
-        if (barra < 0 || r >= grilla.Rows())
-            return;
-        grilla.setTextMatrix(r, col, resto.left(barra));
-        resto = resto.mid(barra + 1);
-        if (vb::Trim(resto).isEmpty())
-            return;
-    }
+    // Item k of the list in row k, as stock posting reads item k of the line.
+    const QStringList items = listapipe::ItemsSerieLote(lista);
+    for (int r = 1; r < grilla.Rows() && r <= items.size(); ++r)
+        grilla.setTextMatrix(r, col, items[r - 1]);
 }
 
 int AnchoLetras(const ui::FlexGrid &grilla, int letras)

@@ -33,10 +33,12 @@ void CompletarColumna(ui::FlexGrid &grilla, int col);
 // ("-" when blank) and "|"; "" when the list holds nothing but bars.
 QString ListaDeColumna(const ui::FlexGrid &grilla, int col);
 
-// The items of a packed list written into column `col` from row 1 down, as they
-// stand ("-" included). A list of bars only writes nothing; up to two leading
-// bars are dropped; an unterminated last item and items beyond the last row are
-// not written.
+// The items of a packed list written into column `col` from row 1 down, item k
+// in row k, read by the one reader stock posting uses (ListaPipe's
+// ItemsSerieLote): an unterminated last item is an item, a bare code one item,
+// an empty item an empty cell. A list of bars only writes nothing; items beyond
+// the last row are not written, so the accept never hands back an item the
+// clerk did not see.
 void ListaAColumna(ui::FlexGrid &grilla, int col, const QString &lista);
 
 // The width, in twips, of a cell that shows `letras` letters "X" in the grid's

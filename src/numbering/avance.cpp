@@ -2,6 +2,7 @@
 
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
+#include "data/transaccion.h"
 #include "dorvzel2/clsutil.h"
 #include "numbering/identidad.h"
 #include "numbering/nro_comprobante.h"
@@ -45,6 +46,9 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
              std::optional<int> elegido = std::nullopt)
 {
     data::DB_Dll &db = data::gDB();
+    // A book is advanced only from reads that succeeded: "Omitir" on the read of
+    // one book never goes on to advance another.
+    const data::EscrituraEnCurso escritura(db);
     Rutina r(kRutinaAvance);
     if (!vb::Trim(Letra).isEmpty() && !EsLetraValida(Letra)) {
         // The letter would become part of column names: nothing is written.
@@ -143,9 +147,9 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
                               db.cnn()); });
     r([&] {
         if (rs->EOF()) {
-            ui::services().MsgBox(QStringLiteral("Error en grabacion del Comprobante, no se ha encontrado el "
-                                                 "comprobante configurado"),
-                                  ui::vbCritical, QStringLiteral("ATENCION"));
+            db.AvisoDeFalla(QStringLiteral("Error en grabacion del Comprobante, no se ha encontrado el "
+                                           "comprobante configurado"),
+                            ui::vbCritical, QStringLiteral("ATENCION"));
             return;
         }
         QString externo = texto(rs, QStringLiteral("Externo"));
@@ -373,6 +377,7 @@ Toma TomarNroComprobante(const QString &TC, QString &Sucursal, QString &Numero, 
     if (TC.isEmpty())
         return Toma::NoTomada;
     const TomaEnCurso enCurso;
+    const data::EscrituraEnCurso escritura(data::gDB());
     if (!baseLegible(TC))
         return Toma::NoTomada;
     const QString sucursalPedida = Sucursal;

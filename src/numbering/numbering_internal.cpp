@@ -15,6 +15,8 @@
 
 namespace numbering::detail {
 
+Rutina::Rutina(QString nombre) : nombre_(std::move(nombre)), desde_(data::gDB().SentenciasFallidas()) {}
+
 bool Rutina::operator()(const std::function<void()> &sentencia)
 {
     if (abandonada_)
@@ -23,6 +25,9 @@ bool Rutina::operator()(const std::function<void()> &sentencia)
         // In a number take, a recordset left closed by an open that failed: the
         // data layer has shown that failure and the user chose to stop there.
         if (TomaEnCurso::activa() && e.number() == ado::adErrObjectClosed)
+            return vb::AnswerAbort;
+        // Any routine: what fails after a statement the user was shown is its consequence.
+        if (data::gDB().FallaYaMostrada(desde_))
             return vb::AnswerAbort;
         const int respuesta = data::gDB().TratamientoErrores(e, {}, nombre_);
         return respuesta == vb::AnswerRetry || respuesta == vb::AnswerIgnore ? respuesta : vb::AnswerAbort;

@@ -5,6 +5,7 @@
 #include "platform/runtime/variant.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace numbering::detail {
@@ -15,10 +16,13 @@ namespace numbering::detail {
 // leaves the routine, and every later statement of it is then skipped. In a
 // number take, a read of a recordset that an open left closed leaves the
 // routine without a word: the open's failure was shown (and answered) by the
-// data layer already, and the take ends with nothing written.
+// data layer already, and the take ends with nothing written. In any routine,
+// a failure after a statement of it failed and was shown leaves the same way.
+// Inside a write (data::EscrituraEnCurso) "Omitir" leaves as well: a write
+// never goes on from a read that failed.
 class Rutina {
 public:
-    explicit Rutina(QString nombre) : nombre_(std::move(nombre)) {}
+    explicit Rutina(QString nombre);
     // Runs the statement; false once the routine has been left.
     bool operator()(const std::function<void()> &sentencia);
     bool abandonada() const { return abandonada_; }
@@ -26,6 +30,7 @@ public:
 private:
     QString nombre_;
     bool abandonada_ = false;
+    std::uint64_t desde_;   // the data layer's failed statements when the routine began
 };
 
 // While an object lives, the numbering runs a number take (TomarNroComprobante).

@@ -214,8 +214,10 @@ Eleccion detail::elegirTalonario(const QString &TC, QString &Sucursal, QString &
     }
     eleccion.agotado = w.agotado;
     eleccion.avisado = w.agotado && !esProgramaStock();
+    // No number is a failure of the save that asked for one: inside its
+    // transaction the message waits for the save to roll back.
     if (eleccion.avisado)
-        ui::services().MsgBox(MensajeTalonariosAgotados(TC), ui::vbOKOnly);
+        db.AvisoDeFalla(MensajeTalonariosAgotados(TC), ui::vbOKOnly, QString());
     db.CierraRecordset(rs);
     return eleccion;
 }

@@ -13,6 +13,7 @@
 #include "voucher/cls_cmn_cptes.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quotations {
 
@@ -83,65 +84,98 @@ QList<CotizacionGuardada> cotizaciones(const QString &sentencia)
 
 } // namespace
 
-ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool nueva, voucher::ClsCmnCptes &cmnCptes)
+namespace {
+
+// One try of a save: its result, or nothing with the failure to ask about once
+// the transaction has rolled back (Number 0: nothing to ask, or shown already).
+struct Intento {
+    std::optional<ResultadoGrabacion> resultado;
+    vb::ErrObject falla;
+};
+
+Intento intentarGrabacion(Cotizacion &c, NumeroCotizacion &numero, bool nueva, voucher::ClsCmnCptes &cmnCptes)
 {
     data::DB_Dll &db = data::gDB();
-    for (;;) {
-        data::LoteTransaccion transaccion(db);
-        try {
-            transaccion.enviar(QStringLiteral("BEGIN TRANSACTION"));
-            fallaSiHayError(db);
-            if (nueva) {
-                bool modifica = false;
-                numero.sucursal.clear();
-                numero.letra.clear();
-                if (numbering::TomarNroComprobante(QStringLiteral("SCOT"), numero.sucursal, numero.numero, numero.letra,
-                                                   modifica, true, QString(), false)
-                    != numbering::Toma::Tomada)
-                    return {};
-            }
-            c.id = numero.id();
-            for (const QString &s : SentenciasGrabacion(c))
-                db.cnn()->Execute(s);
-            // Each group's lines are taken by their ids and the quantities read;
-            // then, with every line of the request taken, what is still open in a
-            // group came to it since.
-            QList<GrupoCambiado> cambiados;
-            for (const LineaCotizacion &l : c.lineas) {
-                for (const FuenteLinea &f : l.fuentes) {
-                    long tomadas = -1;
-                    db.cnn()->Execute(SentenciaTomaLineas(c.id, f), &tomadas);
-                    if (tomadas != f.lineas.size())
-                        cambiados << GrupoCambiado{f, std::max(0L, tomadas), 0};
-                }
-            }
-            const qsizetype cambiadosAlTomar = cambiados.size();
-            for (const LineaCotizacion &l : c.lineas) {
-                for (const FuenteLinea &f : l.fuentes) {
-                    const auto yaCambiado = [&](const GrupoCambiado &g) { return g.fuente.mismoGrupo(f); };
-                    if (std::any_of(cambiados.begin(), cambiados.begin() + cambiadosAlTomar, yaCambiado))
-                        continue;
-                    if (const long nuevas = lineasNuevas(db, f); nuevas > 0)
-                        cambiados << GrupoCambiado{f, long(f.lineas.size()), nuevas};
-                }
-            }
-            if (!cambiados.isEmpty()) {
-                transaccion.deshacer();
-                return {false, QString(), cambiados};
-            }
-            db.cnn()->Execute(SentenciaBorraAuditoria(c.id));
-            cmnCptes.ActualizaBuchon(QStringLiteral("SCOT"), c.id, QStringLiteral("0"), true, false, false);
-            transaccion.confirmar();
-            fallaSiHayError(db);
-            break;
-        } catch (const vb::EndSignal &) {
-            throw;
-        } catch (const vb::VbError &e) {
-            // Nothing stays written and no transaction waits on the answer.
-            transaccion.deshacer();
-            if (dorvzel2::gUtil().ManejarError(e) != vb::AnswerRetry)
-                return {};
+    data::EscrituraEnCurso escritura(db);
+    data::LoteTransaccion transaccion(db);
+    // The save's first failed statement goes before what followed from it, and
+    // is not asked again when the user saw it as it happened.
+    const auto fallido = [&](const vb::ErrObject &propia) {
+        transaccion.deshacer();
+        if (!escritura.fallida())
+            return Intento{std::nullopt, propia};
+        const data::DB_Dll::Falla f = escritura.falla();
+        return Intento{std::nullopt, f.mostrada ? vb::ErrObject() : f.error};
+    };
+    try {
+        transaccion.enviar(QStringLiteral("BEGIN TRANSACTION"));
+        fallaSiHayError(db);
+        if (nueva) {
+            bool modifica = false;
+            numero.sucursal.clear();
+            numero.letra.clear();
+            // Inside the transaction the book's messages are kept for after the roll-back.
+            if (numbering::TomarNroComprobante(QStringLiteral("SCOT"), numero.sucursal, numero.numero, numero.letra,
+                                               modifica, true, QString(), false)
+                != numbering::Toma::Tomada)
+                return fallido({});
         }
+        c.id = numero.id();
+        for (const QString &s : SentenciasGrabacion(c))
+            db.cnn()->Execute(s);
+        // Each group's lines are taken by their ids and the quantities read;
+        // then, with every line of the request taken, what is still open in a
+        // group came to it since.
+        QList<GrupoCambiado> cambiados;
+        for (const LineaCotizacion &l : c.lineas) {
+            for (const FuenteLinea &f : l.fuentes) {
+                long tomadas = -1;
+                db.cnn()->Execute(SentenciaTomaLineas(c.id, f), &tomadas);
+                if (tomadas != f.lineas.size())
+                    cambiados << GrupoCambiado{f, std::max(0L, tomadas), 0};
+            }
+        }
+        const qsizetype cambiadosAlTomar = cambiados.size();
+        for (const LineaCotizacion &l : c.lineas) {
+            for (const FuenteLinea &f : l.fuentes) {
+                const auto yaCambiado = [&](const GrupoCambiado &g) { return g.fuente.mismoGrupo(f); };
+                if (std::any_of(cambiados.begin(), cambiados.begin() + cambiadosAlTomar, yaCambiado))
+                    continue;
+                if (const long nuevas = lineasNuevas(db, f); nuevas > 0)
+                    cambiados << GrupoCambiado{f, long(f.lineas.size()), nuevas};
+            }
+        }
+        if (!cambiados.isEmpty()) {
+            transaccion.deshacer();
+            return {ResultadoGrabacion{false, QString(), cambiados}, {}};
+        }
+        db.cnn()->Execute(SentenciaBorraAuditoria(c.id));
+        cmnCptes.ActualizaBuchon(QStringLiteral("SCOT"), c.id, QStringLiteral("0"), true, false, false);
+        // Refused when a statement inside failed (the audit's reads included).
+        transaccion.confirmar();
+        fallaSiHayError(db);
+        return {ResultadoGrabacion{true, c.id, {}}, {}};
+    } catch (const vb::EndSignal &) {
+        throw;
+    } catch (const vb::VbError &e) {
+        return fallido(e.err());
+    }
+}
+
+} // namespace
+
+ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool nueva, voucher::ClsCmnCptes &cmnCptes)
+{
+    for (;;) {
+        // Nothing stays written and no transaction waits on the answer.
+        const Intento intento = intentarGrabacion(c, numero, nueva, cmnCptes);
+        if (intento.resultado) {
+            if (!intento.resultado->grabada)
+                return *intento.resultado;
+            break;
+        }
+        if (intento.falla.Number == 0 || dorvzel2::gUtil().ManejarError(intento.falla) != vb::AnswerRetry)
+            return {};
     }
     if (!nueva) {
         QString letra = numero.letra, sentencia;

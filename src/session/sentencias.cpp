@@ -151,7 +151,12 @@ void GActualizarDatoScript(const QStringList &Sentencias, ResultadoScript &r, bo
         },
         [&] {
             if (!r.HuboError) {
-                transaccion.confirmar();
+                // Refused (rolled back) when a statement failed while it was open.
+                if (!transaccion.confirmar()) {
+                    r.HuboError = true;
+                    if (db.cnn()->errors().Count() > 0)
+                        r.MensajeError = db.cnn()->errors().Item(0).Description;
+                }
                 return;
             }
             transaccion.deshacer();

@@ -10,6 +10,7 @@
 #include "data/transaccion.h"
 #include "dorvzel2/dorvzel2.h"
 #include "numbering/codigo_guardado.h"
+#include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
 #include "platform/ui/grid_control.h"
@@ -23,13 +24,21 @@
 #include "voucher/posteo_stock.h"
 #include "voucher/voucher_internal.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace voucher {
 
 namespace detail {
+
+void SalidaPosteo::comprobar() const
+{
+    if (escritura_.fallida())
+        throw FalloPosteo{};
+}
 
 void SalidaPosteo::lote(const QString &texto)
 {
@@ -37,6 +46,7 @@ void SalidaPosteo::lote(const QString &texto)
         anexar(texto);
         return;
     }
+    comprobar();
     data::DB_Dll &db = data::gDB();
     db.cnn()->errors().Clear();
     db.EjecutaConsultaSQL(texto);
@@ -45,7 +55,11 @@ void SalidaPosteo::lote(const QString &texto)
         throw FalloPosteo{errs.Item(0).Description};
 }
 
-void SalidaPosteo::anexar(const QString &texto) { sqlTemp_ += QChar(13) + texto; }
+void SalidaPosteo::anexar(const QString &texto)
+{
+    comprobar();
+    sqlTemp_ += QChar(13) + texto;
+}
 
 QString Posteo::depositoSinLinea() const { return depositoDelGrid ? depositoDefault : LiteralDeposito(p.IdDeposito); }
 
@@ -96,13 +110,19 @@ struct Item {
     bool saltar = false;
 };
 
-enum class Fin { Hecho, Fallido, Reintentar };
+// How a posting ended, and what the user is to be told once its transaction
+// has gone back and its write has ended: never while the transaction is open.
+struct Fin {
+    bool hecho = false;
+    QString rechazo;        // a refusal the posting states (an OK box); empty: none
+    vb::ErrObject falla;    // a failure to ask about ("Reintentar" posts again); Number 0: none
+};
 
 class PosteoStock {
 public:
     PosteoStock(ClsCmnCptes &c, ui::GridControl &g, const QString &TC, const QString &SucNroLetra,
                 const QString &IdComplemento, ArgumentosStock &a)
-        : c_(c), g_(g), a_(a), salida_(a.GeneraSentenciaSQL, a.SqlTemp), db_(data::gDB()),
+        : c_(c), g_(g), a_(a), db_(data::gDB()), escritura_(db_), salida_(a.GeneraSentenciaSQL, a.SqlTemp, escritura_),
           transaccion_(db_), ps_{c, g, a, p_, salida_, false, false, 1, 0, false, QString()}
     {
         p_.TC = TC;
@@ -114,7 +134,8 @@ public:
     {
         try {
             if (!preparar())
-                return Fin::Fallido;
+                return fallido();
+            comprobarLecturas();
             if (!modoTexto()) {
                 transaccion_.enviar(QStringLiteral("BEGIN TRANSACTION"));
                 if (db_.cnn()->errors().Count() > 0)
@@ -122,28 +143,35 @@ public:
             }
             fechaRecepcion();
             numerosYParametros();
+            comprobarLecturas();
             pasadas();
             insumos();
+            comprobarLecturas();
             if (modoTexto())
                 asientoDelComprobante();
             // A setting read on the way (the entry's motive, the inputs'
-            // settings) that failed leaves nothing of the posting either.
+            // settings) that failed leaves nothing of the posting either; nor
+            // does any other statement that failed, in either mode.
             comprobarAjustes();
+            comprobarLecturas();
             if (!modoTexto())
                 confirmar();
             devolverParametros();
             if (a_.MuestraCartel)
                 dorvzel2::gSplash().Cerrar();
-            return Fin::Hecho;
+            return {true, {}, {}};
         } catch (const FalloPosteo &f) {
             deshacer();
             if (!f.descripcion.isEmpty())
-                ui::services().MsgBox(f.descripcion, ui::vbCritical, kAvisoOperador);
-            return Fin::Fallido;
+                return {false, f.descripcion, {}};
+            return fallido();
         } catch (const vb::VbError &e) {
             deshacer();
-            return db_.TratamientoErrores(e, vb::Variant(), QStringLiteral("ActualizaStock")) == 4 ? Fin::Reintentar
-                                                                                                   : Fin::Fallido;
+            // After a statement failed, what follows is its consequence (a
+            // recordset it left closed): the statement's failure is the one told.
+            if (escritura_.fallida())
+                return fallido();
+            return {false, {}, e.err()};
         }
     }
 
@@ -176,6 +204,20 @@ private:
             transaccion_.deshacer();
             throw FalloPosteo{d};
         }
+    }
+
+    // A statement of the posting that failed (a read included) ends it here:
+    // nothing read from it is written or handed back.
+    void comprobarLecturas() const { salida_.comprobar(); }
+
+    // A posting that ends on the first statement that failed, told once: not
+    // again when the data layer showed it already.
+    Fin fallido() const
+    {
+        const data::DB_Dll::Falla f = escritura_.falla();
+        if (f.error.Number == 0 || f.mostrada)
+            return {};
+        return {false, {}, f.error};
     }
 
     // A setting of the posting. One that cannot be read ends the posting before
@@ -307,9 +349,13 @@ private:
         if (((esOP() && loteINGOP_) || loteING_) && signo_ == 1)
             a_.LoteFijo = c_.ObtieneLoteAutomatico();
         ceder();
-        p_.esCompras = vb::igualEnBase(
-            db_.DatosTabla(QStringLiteral("V_TA_CPTE"), p_.TC, QStringLiteral("SISTEMA")).toString(),
-            QStringLiteral("COMPRAS"));
+        p_.esCompras = vb::igualEnBase(data::LecturaValida(db_,
+                                                        [&] {
+                                                            return db_.DatosTabla(QStringLiteral("V_TA_CPTE"), p_.TC,
+                                                                                  QStringLiteral("SISTEMA"))
+                                                                .toString();
+                                                        }),
+                                    QStringLiteral("COMPRAS"));
 
         ps_.secuencia = a_.SecuenciaFija > 0 ? a_.SecuenciaFija : 0;
         if (!esOP())
@@ -318,13 +364,15 @@ private:
         // Read inside the posting's transaction (or the caller's), under a lock
         // on SQL Server: two postings of the order never take the same numbers.
         ado::RecordsetPtr rs = ado::Recordset::create();
-        db_.AbrirRecordset(QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WITH (UPDLOCK, "
-                                          "HOLDLOCK) WHERE TC = ")
-                               + texto(codigo(vb::Trim(p_.TC), 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
-                               + texto(p_.SucNroLetra),
-                           rs);
+        data::LecturaValida(db_, [&] {
+            db_.AbrirRecordset(QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WITH (UPDLOCK, "
+                                              "HOLDLOCK) WHERE TC = ")
+                                   + texto(codigo(vb::Trim(p_.TC), 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
+                                   + texto(p_.SucNroLetra),
+                               rs);
+        });
         float maximo = 0;
-        if (rs->State() != 0 && !rs->EOF())
+        if (!rs->EOF())
             maximo = float(util().ValorDoble(util().ValorSinNulo(rs->fields().Item(0).Value()).toString()));
         db_.CierraRecordset(rs);
         ps_.secuencia = maximo != 0 ? maximo + 1 : 0;
@@ -420,7 +468,14 @@ private:
         if (esOP() && (pasada_ == 1) != (celda(r, cCantidadInsumo) == QLatin1String("-1")))
             return;
         const Linea l = leerLinea(r);
-        QStringList filasLinea;
+        // The line's items first, then their rows: a line whose lists give more
+        // units than it holds writes nothing.
+        struct Posteable {
+            Item it;
+            float secuencia;
+        };
+        QList<Posteable> items;
+        double unidades = 0;
         for (int j = 1; j <= std::max(l.n, 1L); ++j) {
             ps_.secuencia += 1;
             const Item it = item(l, j);
@@ -431,10 +486,23 @@ private:
             }
             if (it.cantidad < 0 && esOP() && ps_.spnl)
                 break;
-            filasLinea << fila(r, j, l.n, it, filas);
+            items.append({it, ps_.secuencia});
+            unidades += std::abs(it.cantidad);
         }
-        if (filasLinea.isEmpty())
+        if (items.isEmpty())
             return;
+        if (vb::Currency::fromDouble(unidades) > vb::Currency::fromDouble(std::abs(l.cantidad)))
+            throw FalloPosteo{QStringLiteral("La línea %1 (%2) reparte %3 unidades entre sus lotes o series y tiene %4: "
+                                             "sus listas no corresponden a la línea. No se grabó el stock del "
+                                             "comprobante.")
+                                  .arg(QString::number(r), vb::Trim(celda(r, cArticulo)),
+                                       vb::Variant(unidades).toString(), vb::Variant(l.cantidad).toString())};
+        // The units the line moved, for the entry: the pass that asks its entry.
+        if (!movidas_.contains(r))
+            movidas_.insert(r, l.cantidad < 0 ? -unidades : unidades);
+        QStringList filasLinea;
+        for (const Posteable &p : items)
+            filasLinea << fila(r, l.n, p.it, p.secuencia, filas);
         if (modoTexto()) {
             for (const QString &f : filasLinea)
                 salida_.lote(f);
@@ -468,13 +536,22 @@ private:
                 it.serie = guardado(serie);
             break;
         case Lectura::Perecedera:
-            it.lote = guardado(celda(l.fila, cLotes));
+            // The line's one lot, as the list's one item; never the list itself.
+            if (l.lotes.size() > 1)
+                throw FalloPosteo{QStringLiteral("La línea %1 (%2) es de un artículo perecedero y tiene %3 lotes: "
+                                                 "un artículo perecedero entra en un solo lote. No se grabó el stock "
+                                                 "del comprobante.")
+                                      .arg(QString::number(l.fila), vb::Trim(celda(l.fila, cArticulo)),
+                                           QString::number(l.lotes.size()))};
+            it.lote = guardado(lote);
             break;
         case Lectura::Entrada: {
             it.lote = guardado(lote);
-            it.serie = guardado(l.segundo(j));
-            // A serial that carries its lot (lot, Chr(255), serial) gives both.
+            // Column 25 holds serials only where the article asks them: a line
+            // without the flag stores none.
             const QString s = l.segundo(j);
+            if (l.serie)
+                it.serie = guardado(s);
             if (l.serie && !blanco(s)) {
                 QString loteSerie = it.lote, serieSola = s;
                 partir(s, loteSerie, serieSola);
@@ -513,6 +590,10 @@ private:
             if (l.lectura == Lectura::Entrada && j > 1)
                 return propia(util().ValorDoble(q));
         }
+        // Where column 25 gives the items their quantities, an item without one
+        // moves nothing: one each by count is for lists without quantities.
+        if (l.lectura == Lectura::ConCantidades && l.n > 0 && conCantidades(l))
+            return std::nullopt;
         if (l.n > 1 && double(l.n) == l.cantidad)
             return 1.0;
         if (j > 1)
@@ -524,9 +605,13 @@ private:
         return l.cantidad;
     }
 
-    QString fila(int r, int j, long n, const Item &it, int filas)
+    static bool conCantidades(const Linea &l)
     {
-        (void)j;
+        return std::any_of(l.segunda.cbegin(), l.segunda.cend(), [](const QString &q) { return !blanco(q); });
+    }
+
+    QString fila(int r, long n, const Item &it, float secuencia, int filas)
+    {
         ItemStock s;
         s.fila = r;
         s.pasada = pasada_;
@@ -535,7 +620,7 @@ private:
         s.serie = it.serie;
         s.cantidad = it.cantidad;
         s.cantidadItems = n;
-        s.secuencia = ps_.secuencia;
+        s.secuencia = secuencia;
         if (ps_.depositoDelGrid) {
             const QString propio = vb::Trim(celda(r, cDeposito));
             p_.IdDeposito = propio.isEmpty() ? ps_.depositoDefault : numbering::literalCodigoGuardado(propio, 4);
@@ -550,15 +635,16 @@ private:
         return sql;
     }
 
-    // The stock entry of one grid line (soloRegistro) or of the whole grid (0).
+    // The stock entry of one grid line (soloRegistro) or of the whole grid (0),
+    // over the units the lines moved.
     QString asiento(std::int16_t tipoMov, long soloRegistro)
     {
         QString motivo = p_.IdMotivoStock, tc = p_.TC, suc = p_.SucNroLetra.left(4), nro = p_.SucNroLetra.mid(4, 8),
                 letra = p_.SucNroLetra.mid(12, 1);
         bool esDebito = true;
         std::int16_t secuencia = 1;
-        return c_.GeneraAsientoStock(&g_, motivo, tc, suc, nro, letra, a_.fecha, esDebito, tipoMov, soloRegistro,
-                                     &secuencia);
+        return c_.AsientoDeLoMovido(&g_, movidas_, motivo, tc, suc, nro, letra, a_.fecha, esDebito, tipoMov,
+                                    soloRegistro, &secuencia);
     }
 
     void insumos()
@@ -613,13 +699,15 @@ private:
     ArgumentosStock &a_;
     ParametrosStock p_;
     EstadoPosteo estado_;
-    detail::SalidaPosteo salida_;
     data::DB_Dll &db_;
+    data::EscrituraEnCurso escritura_;
+    detail::SalidaPosteo salida_;
     data::LoteTransaccion transaccion_;
     detail::Posteo ps_;
     const std::uint64_t fallidas_ = session::LecturasCfgFallidas();   // failed settings reads before the posting
     bool loteING_ = false, loteINGOP_ = false, recepcionObligatoria_ = false;
     QSet<int> asientoPedido_;   // the lines whose entry has been asked
+    QHash<int, double> movidas_;  // the units each grid line moved, for the entry
     int signo_ = 1;
     int pasada_ = 1;
 };
@@ -640,13 +728,18 @@ void ClsCmnCptes::ActualizaStock(ui::GridControl *MSFlexGrid2, const QString &TC
     ui::GridControl &grid = detail::objeto(MSFlexGrid2);
     const ArgumentosStock entrada = a;
     for (;;) {
+        // The posting, its transaction and its write end before the user is told.
         const Fin fin = PosteoStock(*this, grid, TC, SucNroLetra, IdComplemento, a).correr();
-        if (fin == Fin::Hecho)
+        if (fin.hecho)
             return;
         // Nothing of the failed posting is kept: the caller's text and
         // variables are as they came.
         a = entrada;
-        if (fin == Fin::Reintentar)
+        if (!fin.rechazo.isEmpty())
+            ui::services().MsgBox(fin.rechazo, ui::vbCritical, kAvisoOperador);
+        if (fin.falla.Number != 0
+            && data::gDB().TratamientoErrores(fin.falla, vb::Variant(), QStringLiteral("ActualizaStock"))
+                   == vb::AnswerRetry)
             continue;
         a.HayError = true;
         return;

@@ -18,6 +18,7 @@
 #include "state/session_state.h"
 #include "voucher/voucher_internal.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -69,10 +70,10 @@ class Asiento {
 public:
     Asiento(ClsCmnCptes &c, double &ultimo, QString &deComprobante, ui::GridControl *grid, QString &motivo,
             QString &tc, QString &suc, QString &nro, QString &letra, const QString &fecha, bool &esDebito,
-            std::int16_t tipoMov, long soloRegistro, std::int16_t secuencia)
+            std::int16_t tipoMov, long soloRegistro, std::int16_t secuencia, const QHash<int, double> *movidas)
         : c_(c), ultimo_(ultimo), deComprobante_(deComprobante), grid_(grid), motivo_(motivo), tc_(tc), suc_(suc),
           nro_(nro), letra_(letra), fecha_(fecha), esDebito_(esDebito), tipoMov_(tipoMov), solo_(soloRegistro),
-          secuencia_(secuencia)
+          secuencia_(secuencia), movidas_(movidas)
     {
     }
 
@@ -138,8 +139,14 @@ private:
             esDebito_ = false;
         else if (esTipo(tc_, {"VS", "AJN"}))
             esDebito_ = true;
-        else
-            esDebito_ = c_.ObtieneSignoComprobante(tc_, false) == -1;
+        else {
+            // A sign that could not be read (or a type not in the table) puts
+            // the entry on no side at all, never on the wrong one.
+            const std::int16_t signo = c_.ObtieneSignoComprobante(tc_, false);
+            if (signo == 0)
+                return false;
+            esDebito_ = signo == -1;
+        }
         return true;
     }
 
@@ -148,7 +155,7 @@ private:
         columnaValor_ = k.columnaValor;
         esDebito_ = diferencias ? !k.debito : k.debito;
         if (!diferencias)
-            motivo_ = session::Cfg(QString::fromLatin1(k.clave));
+            motivo_ = data::LecturaValida(data::gDB(), [&] { return session::Cfg(QString::fromLatin1(k.clave)); });
     }
 
     // Cost of goods sold: the sale's side and its identity; the entry is of type
@@ -186,7 +193,7 @@ private:
         const auto texto = [&](const char *campo) {
             return util().ValorSinNulo(rs->fields().Item(QString::fromLatin1(campo)).Value()).toString();
         };
-        db.AbrirRecordset(sql, rs);
+        data::LecturaValida(db, [&] { db.AbrirRecordset(sql, rs); });
         if (rs->EOF())
             return false;
         cuentaMotivo_ = vb::Trim(texto(campoCuenta));
@@ -212,9 +219,9 @@ private:
             return false;
         if (!cuentaMotivo_.isEmpty())
             return true;
-        ui::services().MsgBox(QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. no esta "
-                                             "configurada la cuenta"),
-                              ui::vbInformation, kTituloAviso);
+        data::gDB().AvisoDeFalla(QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. no esta "
+                                                "configurada la cuenta"),
+                                 ui::vbInformation, kTituloAviso);
         return false;
     }
 
@@ -224,21 +231,26 @@ private:
         if (unaFila())
             return true;
         QString etiqueta;
-        if (!numbering::ExisteAsientoComprobante(tc_, suc_, nro_, letra_, etiqueta, QString(), true))
+        if (!data::LecturaValida(data::gDB(), [&] {
+                return numbering::ExisteAsientoComprobante(tc_, suc_, nro_, letra_, etiqueta, QString(), true);
+            }))
             return true;
         ui::services().MsgBox(QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + etiqueta,
                               ui::vbInformation, kTituloAviso);
         return false;
     }
 
+    // No registration type is an entry that cannot be written: for a posting,
+    // a failure (inside its transaction the message waits for the roll-back).
     bool tipoRegistro()
     {
-        tipoReg_ = numbering::ObtieneTipoRegCont(tc_);
+        data::DB_Dll &db = data::gDB();
+        tipoReg_ = data::LecturaValida(db, [&] { return numbering::ObtieneTipoRegCont(tc_); });
         if (!tipoReg_.isEmpty())
             return true;
-        ui::services().MsgBox(QStringLiteral("No se ha informado El Tipo de Registro que generará el Asiento, corrija "
-                                             "esto desde configuración y vuelva a intentarlo"),
-                              ui::vbInformation, kTituloAviso);
+        db.AvisoDeFalla(QStringLiteral("No se ha informado El Tipo de Registro que generará el Asiento, corrija "
+                                       "esto desde configuración y vuelva a intentarlo"),
+                        ui::vbInformation, kTituloAviso);
         return false;
     }
 
@@ -250,7 +262,12 @@ private:
     {
         mes_ = vb::splitDate(vb::CDate(vb::Variant(fecha_))).month;
         const QString comprobante = codigo(tc_, 4) + QLatin1Char('|') + suc_ + nro_ + letra_;
-        const auto libre = [&] { return double(numbering::ValidaTCRegistraciones(mes_, periodo_, tipoReg_)); };
+        // An entry number is never taken without the database (0 after a failed read).
+        const auto libre = [&] {
+            return double(data::LecturaValida(data::gDB(), [&] {
+                return numbering::ValidaTCRegistraciones(mes_, periodo_, tipoReg_);
+            }));
+        };
         if (!unaFila())
             ultimo_ = ultimo_ == 0 ? libre() : std::max(libre(), ultimo_ + 1);
         else if (solo_ == 1 || ultimo_ == 0 || !vb::igualEnBase(deComprobante_, comprobante))
@@ -267,11 +284,12 @@ private:
         const int hasta = unaFila() ? int(solo_) : g.Rows() - 1;
         for (int r = desde; r <= hasta; ++r) {
             const QString codigoArticulo = vb::Trim(g.TextMatrix(r, 0));
-            if (codigoArticulo.isEmpty())
+            if (codigoArticulo.isEmpty() || (movidas_ && !movidas_->contains(r)))
                 continue;
             const QString clave = util().FormatoCodigo(codigoArticulo, 25);
-            const vb::Currency importe =
-                util().ValorMoneda(g.TextMatrix(r, 8)) * util().ValorMoneda(g.TextMatrix(r, columnaValor_));
+            const vb::Currency cantidad = movidas_ ? vb::Currency::fromDouble(movidas_->value(r))
+                                                   : util().ValorMoneda(g.TextMatrix(r, 8));
+            const vb::Currency importe = cantidad * util().ValorMoneda(g.TextMatrix(r, columnaValor_));
             auto it = std::find_if(articulos_.begin(), articulos_.end(),
                                    [&](const ImporteArticulo &a) { return vb::igualEnBase(a.clave, clave); });
             if (it == articulos_.end())
@@ -294,14 +312,19 @@ private:
         const auto texto = [&](const char *campo) {
             return util().ValorSinNulo(rs->fields().Item(QString::fromLatin1(campo)).Value()).toString();
         };
-        db.AbrirRecordset(QStringLiteral("SELECT cuentacontableC FROM V_MA_ARTICULOS  with(nolock)  WHERE (")
-                              + condicion + QStringLiteral(") AND NOT cuentacontableC IS NULL GROUP BY cuentacontableC"),
-                          rs);
+        data::LecturaValida(db, [&] {
+            db.AbrirRecordset(QStringLiteral("SELECT cuentacontableC FROM V_MA_ARTICULOS  with(nolock)  WHERE (")
+                                  + condicion
+                                  + QStringLiteral(") AND NOT cuentacontableC IS NULL GROUP BY cuentacontableC"),
+                              rs);
+        });
         for (; !rs->EOF(); rs->MoveNext())
             cuentas_.push_back({texto("cuentacontableC"), vb::Currency(), false, 0});
-        db.AbrirRecordset(QStringLiteral("SELECT idarticulo, cuentacontableC FROM V_MA_ARTICULOS  with(nolock)  WHERE (")
-                              + condicion + QStringLiteral(") AND NOT cuentacontableC IS NULL"),
-                          rs);
+        data::LecturaValida(db, [&] {
+            db.AbrirRecordset(QStringLiteral("SELECT idarticulo, cuentacontableC FROM V_MA_ARTICULOS  with(nolock)  WHERE (")
+                                  + condicion + QStringLiteral(") AND NOT cuentacontableC IS NULL"),
+                              rs);
+        });
         for (; !rs->EOF(); rs->MoveNext()) {
             const QString articulo = vb::Trim(texto("idarticulo"));
             const QString cuenta = texto("cuentacontableC");
@@ -393,7 +416,7 @@ private:
     {
         data::DB_Dll &db = data::gDB();
         ado::RecordsetPtr rs = ado::Recordset::create();
-        db.AbrirRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock) ") + donde, rs);
+        data::LecturaValida(db, [&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock) ") + donde, rs); });
         const bool hay = !rs->EOF();
         db.CierraRecordset(rs);
         return hay;
@@ -413,6 +436,7 @@ private:
     const std::int16_t tipoMov_;
     const long solo_;
     const std::int16_t secuencia_;
+    const QHash<int, double> *movidas_;   // a posting's units moved per row; null: column 8
 
     bool fin_ = false;
     int columnaValor_ = 41;
@@ -436,13 +460,24 @@ QString ClsCmnCptes::GeneraAsientoStock(ui::GridControl *Grid, QString &eMotivoS
     const std::int16_t inicial = Secuencia ? *Secuencia : std::int16_t(1);
     std::int16_t final = inicial;
     Asiento a(*this, ultimoNroAsiento_, asientoDeComprobante_, Grid, eMotivoStock, TC, Suc, Nro, letra, fecha,
-              EsDebito, TipoMov, SoloRegistro, inicial);
+              EsDebito, TipoMov, SoloRegistro, inicial, movidas_);
     const std::optional<QString> texto = a.generar(final);
     if (!texto)
         return QString();
     if (Secuencia)
         *Secuencia = final;
     return *texto;
+}
+
+QString ClsCmnCptes::AsientoDeLoMovido(ui::GridControl *Grid, const QHash<int, double> &movidas, QString &eMotivoStock,
+                                       QString &TC, QString &Suc, QString &Nro, QString &letra, const QString &fecha,
+                                       bool &EsDebito, std::int16_t TipoMov, long SoloRegistro,
+                                       std::int16_t *Secuencia)
+{
+    movidas_ = &movidas;
+    const auto fin = qScopeGuard([this] { movidas_ = nullptr; });
+    return GeneraAsientoStock(Grid, eMotivoStock, TC, Suc, Nro, letra, fecha, EsDebito, TipoMov, SoloRegistro,
+                              Secuencia);
 }
 
 } // namespace voucher

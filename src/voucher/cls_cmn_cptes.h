@@ -15,6 +15,7 @@
 #include "platform/ado/ado.h"
 #include "platform/runtime/variant.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -196,6 +197,15 @@ public:
     QString GeneraAsientoStock(ui::GridControl *Grid, QString &eMotivoStock, QString &TC, QString &Suc, QString &Nro,
                                QString &letra, const QString &fecha, bool &EsDebito, std::int16_t TipoMov,
                                long SoloRegistro = 0, std::int16_t *Secuencia = nullptr);
+    // The stock posting's entry: GeneraAsientoStock over what the posting moved,
+    // `movidas` (grid row -> the units the line moved, in its own unit, with
+    // the sign of its column 8) instead of each line's column 8; a line that
+    // moved nothing books nothing. Execute mode asks it line by line and SQL-text
+    // mode for the whole grid, so both book the same entry.
+    QString AsientoDeLoMovido(ui::GridControl *Grid, const QHash<int, double> &movidas, QString &eMotivoStock,
+                              QString &TC, QString &Suc, QString &Nro, QString &letra, const QString &fecha,
+                              bool &EsDebito, std::int16_t TipoMov, long SoloRegistro = 0,
+                              std::int16_t *Secuencia = nullptr);
 
     // ---- voucher sign, SPNL test and automatic lot (signo.cpp) ------------------
     // The sign of a voucher type (V_TA_CPTE by its stored 4-character code). For
@@ -204,16 +214,19 @@ public:
     // For the VAT book: "NC" and "ENC" -1 without reading; "ND" -1 only with
     // DebitoProveedor; else by the lists, Sistema, DebeHaber and the stored
     // Signo. A type not in the table shows "El Tipo de Comprobante informado no
-    // existe en la tabla de comprobantes" and gives 0. Failures go to the data
+    // existe en la tabla de comprobantes" (inside a transaction: kept for its
+    // owner, as the write's failure) and gives 0. Failures go to the data
     // layer's handler ("ObtieneSignoComprobante%"); leaving gives the result as
-    // it stands.
+    // it stands, 0 when the type could not be read.
     std::int16_t ObtieneSignoComprobante(const QString &TC, bool LibroIVA = false);
     // True when the origin voucher (Tcp, IdCptep) already has a stock movement of
-    // type 'spnl'. No handler: failures reach the caller.
+    // type 'spnl'. No handler: failures reach the caller (a read whose statement
+    // failed raises that failure).
     bool TieneSPNL(const QString &Tcp, const QString &IdCptep);
     // The next automatic lot (automatic lots are stored beginning with a blank):
     // the highest one + 1 as a whole numeral, "1" when there is none. Two calls
-    // before the first lot is written give the same number. No handler.
+    // before the first lot is written give the same number. No handler: a read
+    // whose statement failed raises that failure into the caller.
     QString ObtieneLoteAutomatico();
 
     // ---- stock posting (actualiza_stock.cpp, insumos_produccion.cpp) -------------
@@ -314,6 +327,8 @@ private:
     // The last entry number this object gave, and the voucher it belongs to.
     double ultimoNroAsiento_ = 0;
     QString asientoDeComprobante_;
+    // While AsientoDeLoMovido runs: the units each line moved.
+    const QHash<int, double> *movidas_ = nullptr;
 };
 
 } // namespace voucher

@@ -2,7 +2,9 @@
 
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
+#include "data/transaccion.h"
 #include "dorvzel2/dorvzel2.h"
+#include "listapipe/lista_pipe.h"
 #include "lookup/buscar_registro.h"
 #include "numbering/codigo_guardado.h"
 #include "platform/runtime/collation.h"
@@ -57,6 +59,16 @@ double cantidadDe(const QString &celda) { return importe(celda).toDouble(); }
                                QString::number(vb::Trim(numero).size()), QString::number(kLargoLoteSerie)));
 }
 
+// A lot or serial holding a separator of the packed lists would be read back as
+// more items than were stored (the loader puts a stored lot into the grid as it is).
+[[noreturn]] void numeroConSeparador(int fila, const char *que, const QString &numero, QChar separador)
+{
+    throw vb::VbError(vb::ErrInvalidArgument,
+                      QStringLiteral("El %1 \"%2\" de la línea %3 tiene el carácter \"%4\", que separa los lotes y "
+                                     "series de una lista: no se graba")
+                          .arg(QString::fromUtf8(que), vb::Trim(numero), QString::number(fila), QString(separador)));
+}
+
 class Fila {
 public:
     Fila(const ClsCmnCptes &c, ui::GridControl &grid, const ItemStock &item, ParametrosStock &p, EstadoPosteo &e)
@@ -70,6 +82,10 @@ public:
             numeroDemasiadoLargo(it_.fila, "lote", it_.lote);
         if (vb::Trim(it_.serie).size() > kLargoLoteSerie)
             numeroDemasiadoLargo(it_.fila, "número de serie", it_.serie);
+        if (const QChar c = listapipe::SeparadorEn(it_.lote); !c.isNull())
+            numeroConSeparador(it_.fila, "lote", it_.lote, c);
+        if (const QChar c = listapipe::SeparadorEn(it_.serie); !c.isNull())
+            numeroConSeparador(it_.fila, "número de serie", it_.serie, c);
         session::ListaCampos &lista = session::gListaCampos();
         lista.clear();
         identidad();
@@ -184,7 +200,7 @@ private:
                 procedencia = guardado->second;
             } else {
                 if (hayDespachos())
-                    lookup::BuscarDespacho(it_.lote, controlador, procedencia);
+                    data::LecturaValida(data::gDB(), [&] { lookup::BuscarDespacho(it_.lote, controlador, procedencia); });
                 e_.despachoLote.insert(it_.lote, {controlador, procedencia});
             }
         }
@@ -212,8 +228,12 @@ private:
         if (e_.hayDespachos < 0) {
             data::DB_Dll &db = data::gDB();
             ado::RecordsetPtr rs = ado::Recordset::create();
-            db.AbrirRecordset(QStringLiteral("SELECT TOP 1 NroLote FROM stk_despachos  with(nolock) "), rs);
-            // A read that failed tells nothing: each lot is then looked up.
+            {
+                // Only a shortcut: when it cannot be read, each lot is looked up
+                // (and that read fails the row if it fails too).
+                const data::FallaTolerada opcional(db);
+                db.AbrirRecordset(QStringLiteral("SELECT TOP 1 NroLote FROM stk_despachos  with(nolock) "), rs);
+            }
             e_.hayDespachos = rs->State() != 0 && rs->EOF() ? 0 : 1;
             db.CierraRecordset(rs);
         }
@@ -274,10 +294,12 @@ private:
             if (leida != e_.cuentaArticulo.cend()) {
                 a = *leida;
             } else {
-                a = vb::Trim(data::gDB()
-                                 .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(),
-                                             QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("IDARTICULO"))
-                                 .toString());
+                a = vb::Trim(data::LecturaValida(data::gDB(), [&] {
+                    return data::gDB()
+                        .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(), QStringLiteral("CUENTAPROVEEDOR"),
+                                    QStringLiteral("IDARTICULO"))
+                        .toString();
+                }));
                 if (a.isEmpty())
                     a = kNull;
                 e_.cuentaArticulo.insert(articulo(), a);
@@ -305,9 +327,10 @@ private:
         const auto leido = e_.costoArticulo.constFind(articulo());
         if (leido != e_.costoArticulo.cend())
             return *leido;
-        const vb::Variant maestro = data::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(),
-                                                           QStringLiteral("Costo"), QStringLiteral("idarticulo"), 8,
-                                                           QString(), false);
+        const vb::Variant maestro = data::LecturaValida(data::gDB(), [&] {
+            return data::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo(), QStringLiteral("Costo"),
+                                          QStringLiteral("idarticulo"), 8, QString(), false);
+        });
         const vb::Currency costo = importe(maestro.isNull() || maestro.isEmpty() ? QString() : maestro.toString());
         e_.costoArticulo.insert(articulo(), costo);
         return costo;

@@ -83,8 +83,11 @@ inline constexpr int kLargoLoteSerie = 25;
 // session's cash box for good, and updates `p` and `e` as their comments say.
 // A lot or serial number longer than 25 characters cannot be stored without
 // merging it with another: the item fails with error 5 naming the line and the
-// number, before anything is built. Lookups (the dispatch, the article's account
-// and cost) and the grid fail into the caller as vb::VbError.
+// number, before anything is built; so does one that holds a separator of the
+// packed lists ("|" or Chr(255)), which would be read back as more than one item.
+// Lookups (the dispatch, the article's account
+// and cost) and the grid fail into the caller as vb::VbError: a look-up whose
+// statement failed raises that failure, never reads as a blank account or a cost of 0.
 // The deposit of a row from a prepared deposit parameter: a literal stays as it
 // is, a bare code becomes its literal in the 4-character form, the marker NULL
 // no deposit.

@@ -37,6 +37,11 @@ QString sinApostrofes(const QString &t) { return util().QuitarCaracteres(t, QStr
 bool esMarcaNull(const QString &t) { return vb::sameText(vb::Trim(t), QStringLiteral("NULL")); }
 double cantidadDe(const QString &celda) { return util().ValorMoneda(celda).toDouble(); }
 
+// What a read of the inputs gives; a statement that failed in it raises its
+// failure: an article is never taken for one without inputs, lots or account
+// because its read failed.
+template <class Lectura> auto leido(Lectura &&lectura) { return data::LecturaValida(data::gDB(), lectura); }
+
 // The voucher types, and the settings, that post no inputs.
 bool sinInsumos(const Posteo &ps)
 {
@@ -45,7 +50,7 @@ bool sinInsumos(const Posteo &ps)
         return true;
     if (ps.cargaInsumosProduccion && corriendoPrograma(voucherSettings().programaOrdenesProduccion))
         return true;
-    return flagActivo(session::Cfg(QStringLiteral("DescargaInsumosProduccion")));
+    return flagActivo(data::LecturaValida(data::gDB(), [] { return session::Cfg(QStringLiteral("DescargaInsumosProduccion")); }));
 }
 
 // A line's article, quantity and unit as the inputs read them.
@@ -96,10 +101,11 @@ public:
             const qint64 siguiente = qint64(vb::Val(id_.mid(4, 8))) + 1;
             // A "PE" without a book took its number from its reservation row:
             // there is no book to advance (and no error to show for it).
-            if (!vb::Trim(data::gDB()
-                              .DatosTabla(QStringLiteral("V_TA_CPTE"), QStringLiteral("PE"), QStringLiteral("CODIGO"))
-                              .toString())
-                     .isEmpty())
+            if (!vb::Trim(leido([] {
+                     return data::gDB()
+                         .DatosTabla(QStringLiteral("V_TA_CPTE"), QStringLiteral("PE"), QStringLiteral("CODIGO"))
+                         .toString();
+                 })).isEmpty())
                 numbering::ActualizaNumeracionComprobante(QStringLiteral("PE"), QStringLiteral("STOCK"), id_.left(4),
                                                           QLatin1Char(' ') + QString::number(siguiente), letra, true,
                                                           sentencia, false, false);
@@ -111,22 +117,23 @@ private:
     void linea(const LineaInsumos &l)
     {
         // The article's code as stored: a numeric code is right-aligned there.
-        const QString procedencia =
-            data::gDB()
+        const QString procedencia = leido([&] {
+            return data::gDB()
                 .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo(l.articulo, 25), QStringLiteral("PROCEDENCIA"),
                             QStringLiteral("IDARTICULO"), 8, QString(), false)
                 .toString();
+        });
         if (vb::igualEnBase(vb::Trim(procedencia), QStringLiteral("PRODUCCION")))
             return;
         numbering::ListaArticuloCantidad &componentes = numbering::gInsumosArticulo();
-        if (!numbering::IdArticuloTieneInsumos(l.articulo, componentes, false))
+        if (!leido([&] { return numbering::IdArticuloTieneInsumos(l.articulo, componentes, false); }))
             return;
         if (id_.isEmpty()) {
             QString sucursal = QStringLiteral("0001");
             QString letra = QStringLiteral("X");
-            id_ = numbering::AsignarNumeroComprobante(QStringLiteral("PE"), sucursal, letra);
+            id_ = leido([&] { return numbering::AsignarNumeroComprobante(QStringLiteral("PE"), sucursal, letra); });
             if (id_.isEmpty())
-                throw FalloPosteo{};   // no number: the user has been told
+                throw FalloPosteo{};   // no number: the user has been told, or is once the posting has rolled back
         }
         if (l.porcentaje) {
             RenglonInsumo propio;
@@ -148,11 +155,11 @@ private:
             c.cantidad = l.cantidad * e.Cantidad;
             if (l.porcentaje)
                 c.cantidad /= 100;
-            if (c.codigo != QLatin1String("*") && !articuloAceptado(c.codigo))
+            if (c.codigo != QLatin1String("*") && !leido([&] { return articuloAceptado(c.codigo); }))
                 continue;
             const QString deposito = ps_.depositoDelGrid ? QStringLiteral("ELDELGRID") : sinApostrofes(ps_.p.IdDeposito);
             numbering::ListaArticuloCantidad lotes;
-            if (!numbering::ArticuloTieneLotes(c.codigo, deposito, lotes, c.cantidad)) {
+            if (!leido([&] { return numbering::ArticuloTieneLotes(c.codigo, deposito, lotes, c.cantidad); })) {
                 fila(l, c);
                 continue;
             }
@@ -202,10 +209,12 @@ private:
         if (!vb::sameText(a, QStringLiteral("PorDefault")))
             return a;
         const QString de = l.porcentaje ? codigo(l.articulo, 25) : codigo(vb::Trim(c.codigo), 25);
-        a = vb::Trim(data::gDB()
-                         .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), de, QStringLiteral("CUENTAPROVEEDOR"),
-                                     QStringLiteral("IDARTICULO"))
-                         .toString());
+        a = vb::Trim(leido([&] {
+            return data::gDB()
+                .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), de, QStringLiteral("CUENTAPROVEEDOR"),
+                            QStringLiteral("IDARTICULO"))
+                .toString();
+        }));
         return a.isEmpty() ? QStringLiteral("NULL") : a;
     }
 
@@ -235,10 +244,12 @@ private:
             const QString descripcion =
                 c.codigo == QLatin1String("*")
                     ? c.descripcionLibre
-                    : vb::Trim(data::gDB()
-                                   .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articuloMaestro,
-                                               QStringLiteral("DESCRIPCION"), QStringLiteral("IDARTICULO"))
-                                   .toString());
+                    : vb::Trim(leido([&] {
+                          return data::gDB()
+                              .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articuloMaestro,
+                                          QStringLiteral("DESCRIPCION"), QStringLiteral("IDARTICULO"))
+                              .toString();
+                      }));
             campo("Descripcion", texto(sinApostrofes(descripcion)));
         }
         if (c.conLote)
@@ -257,7 +268,7 @@ private:
             if (session::TextoABoolean(usaBase, true)) {
                 enUnidad = s * cantidadDe(celda(r, cCantidadBase));
                 unidadBase = codigo(vb::Trim(celda(r, cUnidadBase)), 4);
-            } else if (flagActivo(session::Cfg(QStringLiteral("ConfirmaUDEquiv")))) {
+            } else if (flagActivo(leido([] { return session::Cfg(QStringLiteral("ConfirmaUDEquiv")); }))) {
                 enUnidad = s * cantidadDe(celda(r, cCantEquiv));
                 unidadBase = codigo(vb::Trim(celda(r, cUDEquiv)), 4);
             } else {
@@ -270,8 +281,10 @@ private:
             coeficiente = 0;
             // A coefficient of 0 converts nothing: the quantity stays in the
             // component's unit rather than dividing by zero.
-            if (numbering::IdArticuloTieneEquivalencias(codigoComponente, l.unidad, operador, unidad, coeficiente,
-                                                        sinUnidad)
+            if (leido([&] {
+                    return numbering::IdArticuloTieneEquivalencias(codigoComponente, l.unidad, operador, unidad,
+                                                                   coeficiente, sinUnidad);
+                })
                 && coeficiente != 0) {
                 if (operador == QLatin1String("*"))
                     enUnidad = cantidad / coeficiente;
@@ -299,8 +312,10 @@ private:
         if (c.propio) {
             campo("Costo", numero(util().ValorMoneda(celda(r, cCosto))));
         } else {
-            const vb::Variant costo = data::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articuloMaestro,
-                                                             QStringLiteral("Costo"), QStringLiteral("idarticulo"));
+            const vb::Variant costo = leido([&] {
+                return data::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articuloMaestro,
+                                              QStringLiteral("Costo"), QStringLiteral("idarticulo"));
+            });
             campo("Costo", numero(util().ValorMoneda(costo.isNull() ? QString() : costo.toString())));
         }
         if (p.tcOrigenDelGrid)

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace data {
+class EscrituraEnCurso;
+}
+
 namespace ui {
 class GridControl;
 }
@@ -24,18 +28,27 @@ struct FalloPosteo {
 
 // Execute mode runs every batch at once on the shared connection, inside the
 // posting's transaction; SQL-text mode appends it, after CR, to the caller's
-// text. A batch the database refuses raises FalloPosteo.
+// text. A batch the database refuses raises FalloPosteo; once a statement of
+// the posting has failed, no batch runs or is appended (FalloPosteo without a
+// text: the failure is the posting's to report).
 class SalidaPosteo {
 public:
-    SalidaPosteo(bool generaSentencia, QString &sqlTemp) : generaSentencia_(generaSentencia), sqlTemp_(sqlTemp) {}
+    SalidaPosteo(bool generaSentencia, QString &sqlTemp, const data::EscrituraEnCurso &escritura)
+        : generaSentencia_(generaSentencia), sqlTemp_(sqlTemp), escritura_(escritura)
+    {
+    }
     bool generaSentencia() const { return generaSentencia_; }
     void lote(const QString &texto);
     // Appended in both modes: left for the caller to run.
     void anexar(const QString &texto);
 
+    // A statement of the posting that failed ends it here (FalloPosteo without a text).
+    void comprobar() const;
+
 private:
     bool generaSentencia_;
     QString &sqlTemp_;
+    const data::EscrituraEnCurso &escritura_;
 };
 
 struct Posteo {

@@ -94,13 +94,13 @@ std::int16_t ClsCmnCptes::ObtieneSignoComprobante(const QString &TC, bool LibroI
     TipoComprobante tipo;
     const int salida =
         vb::StepRunner(detail::manejador(QStringLiteral("ObtieneSignoComprobante%")))
-            .step([&] { db.AbrirRecordset(sentenciaSigno(TC), rs); })
+            .step([&] { data::LecturaValida(db, [&] { db.AbrirRecordset(sentenciaSigno(TC), rs); }); })
             .step([&] {
                 existe = !rs->EOF();
                 if (!existe)
-                    ui::services().MsgBox(QStringLiteral("El Tipo de Comprobante informado no existe en la tabla de "
-                                                         "comprobantes"),
-                                          ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+                    db.AvisoDeFalla(QStringLiteral("El Tipo de Comprobante informado no existe en la tabla de "
+                                                   "comprobantes"),
+                                    ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
             })
             .step([&] {
                 if (!existe)
@@ -125,7 +125,7 @@ bool ClsCmnCptes::TieneSPNL(const QString &Tcp, const QString &IdCptep)
 {
     data::DB_Dll &db = data::gDB();
     ado::RecordsetPtr rs = ado::Recordset::create();
-    db.AbrirRecordset(sentenciaSPNL(Tcp, IdCptep), rs);
+    data::LecturaValida(db, [&] { db.AbrirRecordset(sentenciaSPNL(Tcp, IdCptep), rs); });
     const bool tiene = !rs->EOF();
     db.CierraRecordset(rs);
     return tiene;
@@ -135,7 +135,7 @@ QString ClsCmnCptes::ObtieneLoteAutomatico()
 {
     data::DB_Dll &db = data::gDB();
     ado::RecordsetPtr rs = ado::Recordset::create();
-    db.AbrirRecordset(sentenciaLoteAutomatico(), rs);
+    data::LecturaValida(db, [&] { db.AbrirRecordset(sentenciaLoteAutomatico(), rs); });
     if (rs->EOF())
         return QStringLiteral("1");
     const vb::Variant maximo = rs->fields().Item(QStringLiteral("Maximo")).Value();

@@ -32,8 +32,12 @@ long lineas(const ui::GridControl &g)
 
 vb::ErrorHandler manejador(const QString &rutina)
 {
-    return [rutina](const vb::VbError &e) {
-        return int(data::gDB().TratamientoErrores(e, vb::Variant(), rutina));
+    const std::uint64_t desde = data::gDB().SentenciasFallidas();
+    return [rutina, desde](const vb::VbError &e) {
+        data::DB_Dll &db = data::gDB();
+        if (db.FallaYaMostrada(desde))
+            return int(vb::AnswerAbort);
+        return int(db.TratamientoErrores(e, vb::Variant(), rutina));
     };
 }
 

@@ -40,6 +40,9 @@ long lineas(const ui::GridControl &g);
 
 // The error contract of a routine: a failure goes to the data layer's error
 // treatment under the routine's name; its answer says how the steps go on.
+// After a statement of the routine failed and the user was shown it, what
+// fails next is its consequence: the routine leaves without a second box.
+// Made when the routine starts.
 vb::ErrorHandler manejador(const QString &rutina);
 
 // A configuration flag: on when the value is "SI" in any letter case, untrimmed.

@@ -1,6 +1,7 @@
 // Quick add of a code record from the typed text.
 #include "codesearch/alta.h"
 #include "codesearch_fixture.h"
+#include "support/bloqueo.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/regional.h"
 #include "support/side_connection.h"
@@ -221,6 +222,27 @@ TEST_F(AltaTest, AnotherWorkstationWritesWhileEachBoxShows)
         EXPECT_TRUE(cajas.records()[0].text.startsWith(QString::fromUtf8(k.caja))) << k.caso;
         EXPECT_EQ(escrituras, QStringList{QStringLiteral("X%1").arg(n)}) << k.caso;
     }
+    EXPECT_TRUE(obtenidos.isEmpty());
+}
+
+// A read of the quick add that fails inside its transaction (the next code,
+// under a lock) fails the add: nothing is written, no code is handed back,
+// and the failure is named once.
+TEST_F(AltaTest, AReadThatFailsInsideTheAddWritesNothing)
+{
+    testsupport::BloqueoEnSentencia bloqueo(file, QStringLiteral("SELECT MAX(IdRubro)"));
+    // A control whose connection opens over the lock's back end.
+    const auto otro = control();
+    QObject::connect(otro.get(), &codesearch::BusquedaCodigo::CodigoObtenido, [&] { obtenidos << otro->Codigo; });
+    ASSERT_TRUE(otro->BusquedaDisponible(QStringLiteral("V_TA_Rubros")));
+    otro->TxtBusqueda()->setText(QStringLiteral("Propio"));
+    QCoreApplication::processEvents();
+    QTest::mouseClick(otro->imgMas(), Qt::LeftButton);
+    EXPECT_TRUE(bloqueo.alcanzado());
+    EXPECT_TRUE(bloqueo.dentroDeTransaccion());
+    ASSERT_EQ(ui.records().size(), 1);
+    EXPECT_TRUE(ui.records()[0].text.contains(QStringLiteral("bloqueada"))) << ui.records()[0].text.toStdString();
+    EXPECT_EQ(columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_Rubros")), QStringLiteral("0"));
     EXPECT_TRUE(obtenidos.isEmpty());
 }
 

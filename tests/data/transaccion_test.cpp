@@ -3,6 +3,7 @@
 #include "data_fixture.h"
 
 #include "data/transaccion.h"
+#include "platform/runtime/errcontract.h"
 
 namespace {
 
@@ -89,4 +90,141 @@ TEST_F(TransaccionTest, AConnectionTransactionLeftOpenIsRolledBackKeepingTheErro
     }
     cn->CommitTrans();
     EXPECT_EQ(description(QStringLiteral("   1")), QStringLiteral("Suelto"));
+}
+
+// A statement that fails while a transaction of the shared connection is open
+// (a read included: a missing table here, a lock on a server) shows no box
+// (the transaction's locks would wait on the answer) and fails the
+// transaction: the commit refuses, rolls back and leaves that failure for its
+// owner, who tells the user once nothing is held.
+TEST_F(TransaccionTest, AStatementThatFailsInsideATransactionFailsItWithoutABox)
+{
+    const QString before = description(QStringLiteral("   1"));
+    data::DB_Dll &db = data::gDB();
+    const QString falta = QStringLiteral("NO_EXISTE");
+    struct Caso {
+        const char *que;
+        std::function<void()> falla;
+    };
+    const std::vector<Caso> casos = {
+        {"a recordset", [&] {
+             ado::RecordsetPtr rs;
+             db.AbrirRecordset(QStringLiteral("SELECT * FROM ") + falta, rs);
+             EXPECT_EQ(rs->State(), ado::adStateClosed);
+         }},
+        {"a value of a table", [&] { EXPECT_EQ(db.DatosTabla(falta, QStringLiteral("1"), QStringLiteral("X")).toString(), QString()); }},
+        {"an existence test", [&] {
+             EXPECT_FALSE(db.ExisteEnTabla(falta, QStringLiteral("1")));
+             EXPECT_TRUE(db.UltimaBusquedaFallida());
+         }},
+        {"a routine's error", [&] {
+             EXPECT_EQ(db.TratamientoErrores(vb::VbError(208, QStringLiteral("No existe la tabla o vista: NO_EXISTE")),
+                                             vb::Variant(), QStringLiteral("Rutina")),
+                       vb::AnswerAbort);
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        scripted.clearRecords();
+        {
+            data::LoteTransaccion t(db);
+            t.enviar(QStringLiteral("BEGIN TRANSACTION \r\r") + update(QStringLiteral("Perdido")));
+            c.falla();
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().first().text.toStdString();
+            db.cnn()->errors().Clear();
+            EXPECT_FALSE(t.confirmar());
+            EXPECT_FALSE(t.abierta());
+            ASSERT_GE(db.cnn()->errors().Count(), 1);
+            EXPECT_TRUE(db.cnn()->errors().Item(0).Description.contains(QStringLiteral("NO_EXISTE"), Qt::CaseInsensitive)
+                        || db.cnn()->errors().Item(0).Description.contains(QStringLiteral("No existe")))
+                << db.cnn()->errors().Item(0).Description.toStdString();
+        }
+        EXPECT_EQ(description(QStringLiteral("   1")), before);
+        {
+            data::TransaccionConexion t(db.cnn());
+            t.comenzar();
+            db.cnn()->Execute(update(QStringLiteral("Perdido")));
+            c.falla();
+            EXPECT_TRUE(boxes().isEmpty());
+            EXPECT_THROW(t.confirmar(), vb::VbError);
+            EXPECT_FALSE(t.abierta());
+        }
+        EXPECT_EQ(description(QStringLiteral("   1")), before);
+        EXPECT_FALSE(db.TransaccionAbierta());
+    }
+    // With no transaction open the same read asks, as ever.
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    ado::RecordsetPtr rs;
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM ") + falta, rs);
+    EXPECT_EQ(boxes().size(), 1);
+}
+
+// Inside a transaction a lost link is not mended by reopening the connection:
+// the transaction went with it, and what followed would commit statement by
+// statement. The read fails, and so does the transaction.
+TEST_F(TransaccionTest, AReadInsideATransactionNeverReconnects)
+{
+    data::DB_Dll &db = data::gDB();
+    data::LoteTransaccion t(db);
+    t.enviar(QStringLiteral("BEGIN TRANSACTION \r\r") + update(QStringLiteral("Perdido")));
+    testsupport::cutLink(*db.gCnn);
+    ado::RecordsetPtr rs;
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_DEPOSITO"), rs);
+    EXPECT_EQ(rs->State(), ado::adStateClosed);
+    EXPECT_EQ(db.DatosTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("1"), QStringLiteral("Descripcion"),
+                            QStringLiteral("IdDeposito"))
+                  .toString(),
+              QString());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().first().text.toStdString();
+    EXPECT_THROW(db.gCnn->Execute(QStringLiteral("SELECT 1")), vb::VbError);   // still the lost link
+    EXPECT_FALSE(t.confirmar());
+}
+
+// A write under way (a posting, a save): "Omitir" on a failed read is no way on
+// (the write has failed), and what fails after the failure the user was shown
+// shows no box of its own. A read whose failure its caller tolerates says so:
+// no box, and the write goes on.
+TEST_F(TransaccionTest, AWriteGoesOnOnlyFromReadsThatSucceeded)
+{
+    data::DB_Dll &db = data::gDB();
+    const auto leer = [&](const char *tabla) {
+        ado::RecordsetPtr rs;
+        db.AbrirRecordset(QStringLiteral("SELECT * FROM ") + QLatin1String(tabla), rs);
+        return rs->State() == ado::adStateOpen;
+    };
+    {
+        data::EscrituraEnCurso escritura(db);
+        {
+            const data::FallaTolerada opcional(db);
+            EXPECT_FALSE(leer("NO_EXISTE"));
+        }
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_FALSE(escritura.fallida());
+        EXPECT_TRUE(leer("V_TA_DEPOSITO"));
+        scripted.pushMsgBoxAnswer(ui::vbIgnore);
+        EXPECT_FALSE(leer("NO_EXISTE"));
+        EXPECT_TRUE(escritura.fallida());
+        EXPECT_TRUE(escritura.falla().mostrada);
+        EXPECT_EQ(boxes().size(), 1);
+        // Its consequences, and the routines that report them, ask nothing more.
+        EXPECT_FALSE(leer("TAMPOCO_EXISTE"));
+        EXPECT_EQ(db.TratamientoErrores(vb::VbError(3704, QStringLiteral("objeto cerrado")), vb::Variant(),
+                                        QStringLiteral("Rutina")),
+                  vb::AnswerAbort);
+        EXPECT_EQ(boxes().size(), 1);
+        // A routine's own error, before any statement failed, is asked: "Omitir"
+        // is taken as "Anular" inside a write.
+    }
+    {
+        data::EscrituraEnCurso escritura(db);
+        scripted.pushMsgBoxAnswer(ui::vbIgnore);
+        EXPECT_EQ(db.TratamientoErrores(vb::VbError(5, QStringLiteral("propia")), vb::Variant(), QStringLiteral("R")),
+                  vb::AnswerAbort);
+        EXPECT_TRUE(escritura.fallida());
+        EXPECT_EQ(boxes().size(), 2);
+    }
+    // Outside a write "Omitir" goes on, as the error contract says.
+    scripted.pushMsgBoxAnswer(ui::vbIgnore);
+    EXPECT_EQ(db.TratamientoErrores(vb::VbError(5, QStringLiteral("propia")), vb::Variant(), QStringLiteral("R")),
+              vb::AnswerIgnore);
 }

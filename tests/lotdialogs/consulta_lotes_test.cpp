@@ -53,6 +53,30 @@ TEST_F(ConsultaLotes, ProposesFirstInFirstOutAndF2AcceptsTheRows)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// A lot stored with a separator of the lists in it (an old posting stored the
+// list itself) is never packed: untouched, it is left out of both lists (whose
+// items stay parallel); taken, the accept names it and hands back nothing.
+TEST_F(ConsultaLotes, AStoredLotHoldingASeparatorIsNeverPacked)
+{
+    stock(QStringLiteral("ART1"), QStringLiteral("|L9|"), QString(), 4);
+    lotdialogs::FrmCargaLotesySeries w;
+    abrir(w, 6);
+    EXPECT_EQ(columna(w, 0), (QStringList{"L1", "L2", "|L9|", ""}));
+    EXPECT_EQ(columna(w, 3), (QStringList{"5", "1", "0", "0"}));
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    escribir(w, 3, 3, QStringLiteral("1"));
+    pulsar(Qt::Key_F2);
+    ASSERT_EQ(boxes().size(), 1) << textosDeCajas().join('\n').toStdString();
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("|L9|"))) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Lotes, QString());
+    escribir(w, 3, 3, QStringLiteral("0"));
+    pulsar(Qt::Key_F2);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Lotes, y("|L1~|L2~|~|"));
+    EXPECT_EQ(w.Series, QStringLiteral("|5|1|0|"));
+}
+
 // The deposit a host gives the window typed as a number ("01", "1", " 1") is
 // the deposit stored under that number: its stock rows are listed.
 TEST_F(ConsultaLotes, ADepositTypedAsANumberListsItsStock)

@@ -3,6 +3,8 @@
 // refusal of a serial typed twice and the earlier entry written back.
 #include "lot_fixture.h"
 
+#include "listapipe/lista_pipe.h"
+
 #include <QAction>
 #include <QPushButton>
 
@@ -105,20 +107,47 @@ TEST_F(EntradaLotes, TheSerialFormSettingAsksForSerialTimesQuantity)
     }
 }
 
+// The earlier entry is read with the one reader stock posting uses: the unit of
+// row k shows item k of the list as the posting reads it (an unterminated last
+// item is an item, an empty item an empty cell), and the accept, with F2, hands
+// back only what the clerk saw, each item where the posting reads it.
 TEST_F(EntradaLotes, TheEarlierEntryIsWrittenBack)
 {
     struct Caso {
+        Clase clase;
         const char *anteriores;
         QStringList filas;
+        const char *devuelta;
     };
     const Caso casos[] = {
-        {"|S1|S2|", {"S1", "S2", ""}},     {"|S1|S2|S3|S4|", {"S1", "S2", "S3"}}, {"|S1|S2", {"S1", "", ""}},
-        {"||S1|", {"S1", "", ""}},         {"|||", {"", "", ""}},
+        {Clase::Serie, "|S1|S2|", {"S1", "S2", ""}, "|S1|S2|-|"},
+        {Clase::Serie, "|S1|S2|S3|S4|", {"S1", "S2", "S3"}, "|S1|S2|S3|"},
+        {Clase::Serie, "|S1|S2", {"S1", "S2", ""}, "|S1|S2|-|"},
+        {Clase::Serie, "||S1|S2|", {"", "S1", "S2"}, "|-|S1|S2|"},
+        {Clase::Serie, "|||", {"", "", ""}, "|-|-|-|"},
+        {Clase::Serie, "S1", {"S1", "", ""}, "|S1|-|-|"},
+        {Clase::Lote, "|L1|L2", {"L1", "L2", ""}, "|L1|L2|L1|"},
+        {Clase::Lote, "||L1|", {"", "L1", ""}, "|-|L1|-|"},
     };
     for (const Caso &c : casos) {
+        SCOPED_TRACE(c.anteriores);
         lotdialogs::FrmCargaLotesySeries w;
-        abrir(w, Clase::Serie, 3, QString::fromLatin1(c.anteriores));
-        EXPECT_EQ(columna(w, 1), c.filas) << c.anteriores;
+        if (c.clase == Clase::Serie)
+            abrir(w, c.clase, 3, QString::fromLatin1(c.anteriores));
+        else
+            abrir(w, c.clase, 3, QString(), QString::fromLatin1(c.anteriores));
+        EXPECT_EQ(columna(w, 1), c.filas);
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        pulsar(Qt::Key_F2);
+        EXPECT_FALSE(w.isVisible());
+        const QString devuelta = c.clase == Clase::Serie ? w.Series : w.Lotes;
+        EXPECT_EQ(devuelta, QString::fromLatin1(c.devuelta));
+        // Every item the clerk saw stands where the posting read it before.
+        const QStringList antes = listapipe::ItemsSerieLote(QString::fromLatin1(c.anteriores));
+        const QStringList despues = listapipe::ItemsSerieLote(devuelta);
+        for (int k = 0; k < std::min<qsizetype>(antes.size(), 3); ++k)
+            if (!antes[k].isEmpty())
+                EXPECT_EQ(despues[k], antes[k]) << k;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "lot_fixture.h"
 
 #include <QAction>
+#include <functional>
 #include <QImage>
 #include <QPushButton>
 
@@ -104,6 +105,62 @@ TEST_F(Posiciones, PacksPositionsAndLotsAndPutsThemBack)
     lotdialogs::FrmLoteyPosicion sinLote;
     abrir(sinLote, 5, true, w.Posiciones, w.Lotes);
     EXPECT_EQ(columna(sinLote, 4), (QStringList{"0", "2"}));
+}
+
+// A window of one row proposes as a window of many does: what the row has,
+// never what its own check refuses. And the accept refuses what Enter refuses:
+// a quantity above what a row has (an earlier choice put back) is named, the
+// window stays, and nothing is handed back.
+TEST_F(Posiciones, OneRowProposesAsManyAndAceptarRefusesWhatEnterRefuses)
+{
+    struct Caso {
+        const char *nombre;
+        bool lote;
+        std::function<void()> saldos;
+        const char *anteriores, *lotesAnteriores;
+        QStringList propuesta;
+        const char *mensaje;
+    };
+    const QString menor = QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada ");
+    const QString sinDisponible = QStringLiteral("No hay disponible para esa posicion");
+    const auto deposito = [this] { saldo(QStringLiteral("ART1"), QString(), QString(), -3); };
+    const auto a1 = [this] {
+        posicion(QStringLiteral("A1"), 1);
+        saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QStringLiteral("L1"), 5);
+    };
+    const QList<Caso> casos = {
+        {"the depot below zero", true, deposito, "", "", {"0"}, ""},
+        {"one position holding 5", true, a1, "", "", {"5"}, ""},
+        {"the depot below zero, 20 put back", true, deposito, "|*20|", "||", {"20"}, ""},
+        {"one position holding 5, 20 put back", true, a1, "|A1*20|", "|L1|", {"20"}, ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql(QStringLiteral("DELETE FROM AC_SALDOSLAYOUT"));
+        sql(QStringLiteral("DELETE FROM MA_POSICIONES"));
+        c.saldos();
+        scripted.clearRecords();
+        lotdialogs::FrmLoteyPosicion w;
+        abrir(w, 20, c.lote, QString::fromLatin1(c.anteriores), QString::fromLatin1(c.lotesAnteriores));
+        EXPECT_EQ(columna(w, 4), c.propuesta);
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        w.CmdAceptar->setFocus();
+        pulsar(Qt::Key_Return);
+        ASSERT_EQ(boxes().size(), 1) << textosDeCajas().join('\n').toStdString();
+        const bool puestoAtras = QLatin1String(c.anteriores) != QLatin1String("");
+        EXPECT_EQ(boxes()[0].text, puestoAtras ? sinDisponible : menor);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.Posiciones, QString());
+        if (puestoAtras) {
+            EXPECT_EQ(w.MSFlexGrid1->Row(), 1);
+            EXPECT_EQ(w.MSFlexGrid1->Col(), 4);
+        }
+        // Enter refuses the same quantity typed into the cell.
+        scripted.clearRecords();
+        escribir(w, 1, 4, QStringLiteral("20"));
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes()[0].text, sinDisponible);
+    }
 }
 
 // A quantity typed against a DISPONIBLE of "3".

@@ -73,12 +73,15 @@ TEST_F(AsientosTest, RegistrationTypeOfAVoucherType)
     numbering::ObtieneTipoRegCont(QStringLiteral("FC"));
     EXPECT_EQ(trace, (QStringList{"SELECT * FROM MA_SUBDIARIOSCOMPROBANTES  with(nolock)  WHERE TC = 'FC'",
                                   "SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = 'VE  '"}));
-    // Leaving after a failure gives an empty text, which callers refuse.
+    // Leaving after a failure gives an empty text, which callers refuse. The
+    // data layer's box of the open is the one box: the read of the recordset
+    // it left closed is that failure's consequence, not one of its own.
     exec(QStringLiteral("DROP TABLE MA_SUBDIARIOS"));
+    scripted.clearRecords();
     scripted.pushMsgBoxAnswer(ui::vbAbort);   // the data layer's box of the open
-    scripted.pushMsgBoxAnswer(ui::vbAbort);   // the routine's handler
     EXPECT_EQ(numbering::ObtieneTipoRegCont(QStringLiteral("FC")), QString());
-    EXPECT_TRUE(boxes().last().title.contains(QStringLiteral("ObtieneTipoRegCont$")));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().last().text.contains(QStringLiteral("MA_SUBDIARIOS"))) << boxes().last().text.toStdString();
 }
 
 TEST_F(AsientosTest, NextEntryNumber)

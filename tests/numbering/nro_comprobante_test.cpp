@@ -182,6 +182,20 @@ TEST_F(ProximoNumeroTest, OtherTypesLoseTheControlRowOfTheProposal)
               QStringLiteral("FC00000012,SCOT00000011"));
 }
 
+// The control row goes only after the entries were read: "Omitir" on that
+// read removes nothing.
+TEST_F(ProximoNumeroTest, AControlRowIsNeverRemovedAfterAFailedRead)
+{
+    libro(libroSimple("SCOT", "A", 1, 12));
+    control("SCOT", "0001", "00000012", "A");
+    exec(QStringLiteral("DROP TABLE MV_ASIENTOS"));
+    scripted.pushMsgBoxAnswer(ui::vbIgnore);
+    proponer(QStringLiteral("SCOT"));
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_FALSE(trace.last().startsWith(QStringLiteral("DELETE"))) << trace.last().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")), QStringLiteral("1"));
+}
+
 TEST_F(ProximoNumeroTest, WithoutChecksAndWithoutType)
 {
     libro(libroSimple("OC", "A", 1, 5));
@@ -221,15 +235,11 @@ TEST_F(ProximoNumeroTest, FailureGoesToTheErrorHandler)
 {
     libro(libroSimple("VJ", "A", 1, 10));
     exec(QStringLiteral("DROP TABLE MV_VIAJES"));
-    // The data layer shows its own box for the open; the routine's handler
-    // then gets the failure of the row test: retry once, then abort.
+    // The data layer shows its own box for the open; the row test on the
+    // recordset it left closed is that failure's consequence: the routine
+    // leaves without a second box.
     scripted.pushMsgBoxAnswer(ui::vbIgnore);
-    scripted.pushMsgBoxAnswer(ui::vbRetry);
-    scripted.pushMsgBoxAnswer(ui::vbIgnore);
-    scripted.pushMsgBoxAnswer(ui::vbAbort);
     EXPECT_EQ(proponer(QStringLiteral("VJ")), QStringLiteral("000100000010A"));
-    QStringList titulos;
-    for (const auto &b : boxes())
-        titulos << b.title;
-    EXPECT_TRUE(titulos.last().contains(QStringLiteral("Obtener_Nro_Comprobante"))) << titulos.join(" | ").toStdString();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("MV_VIAJES"))) << boxes()[0].text.toStdString();
 }

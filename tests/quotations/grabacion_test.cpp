@@ -5,6 +5,7 @@
 #include "quotations/quotations_fixture.h"
 
 #include "quotations/grabacion.h"
+#include "support/bloqueo.h"
 #include "voucher/cls_cmn_cptes.h"
 
 class GrabarCotizacionTest : public QuotationsTest {
@@ -112,6 +113,68 @@ TEST_F(GrabarCotizacionTest, AFailingStatementIsRolledBackAndRetryRunsTheWholeSa
     EXPECT_TRUE(r.grabada);
     EXPECT_EQ(r.id, QStringLiteral("000100000003X"));
     grabadaAlReintentar(r.id, 4);
+}
+
+// No box is shown while the save's transaction is open: the book picker's
+// message and a read that fails under a lock are kept until the save has
+// rolled back, then told once; "Reintentar" runs the whole save again.
+TEST_F(GrabarCotizacionTest, ASaveTellsItsFailuresOnceItHasRolledBack)
+{
+    // The clerk, noting whether a transaction is held while a box waits.
+    class Testigo : public ui::ScriptedUi {
+    public:
+        QList<bool> enTransaccion;
+        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
+        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+        {
+            enTransaccion << data::gDB().TransaccionAbierta();
+            if (bloqueo)
+                bloqueo->soltar();
+            return ScriptedUi::MsgBox(prompt, buttons, title);
+        }
+    };
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+
+    // Every number of the book used up.
+    libro(99999999);
+    {
+        Testigo testigo;
+        ui::ScopedServices servicios(testigo);
+        testigo.pushMsgBoxAnswer(ui::vbAbort);
+        EXPECT_FALSE(quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("2")),
+                                                  numero("00000003"), true, cmn())
+                         .grabada);
+        const auto cajas = testigo.recordsOf(ui::ScriptedUi::Kind::MsgBox);
+        ASSERT_EQ(cajas.size(), 1);
+        EXPECT_TRUE(cajas[0].text.contains(QStringLiteral("Todos los talonarios del comprobante SCOT")))
+            << cajas[0].text.toStdString();
+        EXPECT_EQ(testigo.enTransaccion, QList<bool>{false});
+    }
+    nadaGuardado(99999999);
+
+    // A lock on the book's read inside the transaction; "Reintentar" once it is gone.
+    libro(3);
+    data::DB_Dll &db = data::gDB();
+    testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("COUNT(*) AS N FROM V_TA_CPTE"));
+    db.gCnn->Close();
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(db.gOpenFlag);
+    Testigo testigo;
+    ui::ScopedServices servicios(testigo);
+    testigo.bloqueo = &bloqueo;
+    testigo.pushMsgBoxAnswer(ui::vbRetry);
+    const auto r = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("2")),
+                                                numero("00000003"), true, cmn());
+    EXPECT_TRUE(bloqueo.alcanzado());
+    EXPECT_TRUE(bloqueo.dentroDeTransaccion());
+    const auto cajas = testigo.recordsOf(ui::ScriptedUi::Kind::MsgBox);
+    ASSERT_EQ(cajas.size(), 1);
+    EXPECT_TRUE(cajas[0].text.contains(QStringLiteral("bloqueada"))) << cajas[0].text.toStdString();
+    EXPECT_EQ(testigo.enTransaccion, QList<bool>{false});
+    EXPECT_TRUE(r.grabada);
+    EXPECT_EQ(r.id, QStringLiteral("000100000003X"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 4);
 }
 
 TEST_F(GrabarCotizacionTest, AStoredRequestIsWrittenAgainUnderItsIdAndTheBookNeverMovesBack)

@@ -4,6 +4,7 @@
 #include "support/voucher_fixture.h"
 
 #include "dorvzel2/dorvzel2.h"
+#include "support/bloqueo.h"
 #include "support/lost_link_backend.h"
 
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include "voucher/cls_cmn_cptes.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -49,11 +51,14 @@ private:
 class Operador : public ui::ScriptedUi {
 public:
     Cerrojo *cerrojo = nullptr;
+    testsupport::BloqueoEnSentencia *bloqueo = nullptr;
     int respuesta = ui::vbAbort;
     int MsgBox(const QString &prompt, int buttons, const QString &title) override
     {
         if (respuesta == ui::vbRetry && cerrojo)
             cerrojo->soltar();
+        if (respuesta == ui::vbRetry && bloqueo)
+            bloqueo->soltar();
         pushMsgBoxAnswer(respuesta);
         respuesta = ui::vbAbort;   // a message after the lock's is no lock: never retried
         return ScriptedUi::MsgBox(prompt, buttons, title);
@@ -374,6 +379,149 @@ TEST_F(ActualizaStockTest, EveryItemCountsItsOwnUnitsWhateverTheFixedLot)
     }
 }
 
+// No line posts more units than it holds (column 8, in the line's unit), in
+// either mode: a line whose lists give more is refused with a message naming
+// it, and nothing of the voucher is stored or handed back. Lines as the windows
+// build them (one item a unit, or items with their own quantities summing to
+// the line) and a line of packages alone post as they always did; a serial is
+// stored only on a line that asks serials, and a stored lot never holds a
+// separator of the lists.
+TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
+{
+    struct Caso {
+        const char *nombre, *tc;
+        bool transferencia;
+        const char *cantidad, *lotes, *segunda;
+        bool serie, lote, perecedero;
+        const char *loteFijo;
+        QStringList esperado;   // lot|serial|quantity; empty: the voucher is refused
+    };
+    const QList<Caso> casos = {
+        {"incoming lots with quantities beyond the line", "IR", false, "3", "|L1|L2|", "|1|2|", false, true, false, "",
+         {}},
+        {"incoming chosen lots with quantities, a fixed lot", "IR", false, "3", "|L1ÿ|L2ÿ|", "|1|2|", false, true,
+         false, "LF", {}},
+        {"incoming serials, one a unit", "IR", false, "3", "", "|S1|S2|S3|", true, false, false, "",
+         {"~|S1|1", "~|S2|1", "~|S3|1"}},
+        {"incoming serials beyond the line", "IR", false, "2", "", "|S1|S2|S3|", true, false, false, "", {}},
+        {"incoming lots, one a unit", "IR", false, "3", "|L1|L1|L2|", "", false, true, false, "",
+         {"L1|~|1", "L1|~|1", "L2|~|1"}},
+        {"no serial without the serial flag", "IR", false, "2", "|L1|", "|X9|", false, true, false, "", {"L1|~|2"}},
+        {"outgoing quantities for fewer lots", "AJN", false, "3", "|L1ÿ|L2ÿ|L3ÿ|", "|1|2|", false, true, false, "",
+         {"L1|~|-1", "L2|~|-2"}},
+        {"outgoing quantities with a blank between", "AJN", false, "3", "|L1ÿ|L2ÿ|L3ÿ|", "|1||2|", false, true, false,
+         "", {"L1|~|-1", "L3|~|-2"}},
+        {"outgoing quantities beyond the line", "AJN", false, "3", "|L1ÿ|L2ÿ|", "|2|2|", false, true, false, "", {}},
+        {"transfer as the window builds it", "TR", true, "5", "|LA|LB|", "|2|3|", false, true, false, "",
+         {"LA|~|-2", "LB|~|-3", "LA|~|2", "LB|~|3"}},
+        {"transfer beyond the line", "TR", true, "5", "|LA|LB|", "|3|3|", false, true, false, "", {}},
+        {"packages without a quantity", "AJP", false, "0", "", "", false, false, false, "", {"~|~|0"}},
+        {"perishable, its one lot", "IR", false, "3", "|L1|", "", false, true, true, "", {"L1|~|3"}},
+        {"perishable, a bare lot", "IR", false, "3", "L1", "", false, true, true, "", {"L1|~|3"}},
+        {"perishable, two lots", "IR", false, "3", "|L1|L2|", "", false, true, true, "", {}},
+        {"a lot holding a bar", "IR", false, "2", "", "", false, false, false, "A|B", {}},
+        {"a serial holding the lot separator", "IR", false, "1", "", "|S1ÿS2ÿS3|", true, false, false, "", {}},
+    };
+    for (const Caso &c : casos) {
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? ", sql text" : ", execute"));
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            scripted.clearRecords();
+            grid.setRows(1);
+            linea(1, {{0, "C1"}, {1, "Tabla"}, {5, "UN"}, {8, c.cantidad}, {44, "UN"}, {24, c.lotes},
+                      {25, c.segunda}, {22, c.serie ? "1" : "0"}, {23, c.lote ? "1" : "0"},
+                      {49, c.perecedero ? "1" : ""}, {66, QLatin1String(c.cantidad) == QLatin1String("0") ? "2" : ""}});
+            a = {};
+            a.GeneraSentenciaSQL = texto;
+            a.SqlTemp = QStringLiteral("previo");
+            a.LoteFijo = QString::fromUtf8(c.loteFijo);
+            a.EsTransferencia = c.transferencia;
+            if (c.transferencia) {
+                a.IdDeposito = QStringLiteral("1");
+                a.IdDepositoDestino = QStringLiteral("9");
+            }
+            postear(QString::fromLatin1(c.tc));
+            if (c.esperado.isEmpty()) {
+                EXPECT_TRUE(a.HayError);
+                EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
+                EXPECT_TRUE(filas().isEmpty()) << filas().join('\n').toStdString();
+                ASSERT_EQ(boxes().size(), 1) << cajas();
+                EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("línea 1"))) << cajas();
+                continue;
+            }
+            ASSERT_FALSE(a.HayError) << cajas();
+            if (texto)
+                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\r") + a.SqlTemp.mid(6)
+                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            QStringList obtenido;
+            for (const QString &f : filas()) {
+                const QStringList p = f.split(QLatin1Char('|'));
+                obtenido << p[2] + QLatin1Char('|') + p[3] + QLatin1Char('|') + p[4];
+            }
+            EXPECT_EQ(obtenido, c.esperado);
+        }
+    }
+}
+
+// The entry books the stock that moved, the same in both modes: a line that
+// posts nothing (its one lot taken 0) books nothing, and a production order
+// that already has its 'spnl' movement books only the products it posts.
+TEST_F(ActualizaStockTest, BothModesBookTheSameEntryForWhatMoved)
+{
+    conAsientos();
+    const QString asiento = QStringLiteral("SELECT group_concat(Cuenta || ' ' || [DEBE-HABER] || ' ' || "
+                                           "printf('%g', Importe), ', ') FROM (SELECT Cuenta, [DEBE-HABER], "
+                                           "sum(Importe) AS Importe FROM MV_ASIENTOS GROUP BY Cuenta, [DEBE-HABER] "
+                                           "ORDER BY Cuenta DESC)");
+    struct Caso {
+        const char *nombre, *tc;
+        std::function<void()> preparar;
+        const char *esperado;
+    };
+    const QList<Caso> casos = {
+        {"a line that moves nothing", "AJN",
+         [this] {
+             linea(1, {{0, "C1"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {41, "2"}, {23, "1"}, {24, "|L1ÿ|"}, {25, "|0|"}});
+             linea(2, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {41, "10"}});
+         },
+         "5.1.03 D 10, 1.3.01 H 10"},
+        {"a line that moves part of its quantity", "AJN",
+         [this] {
+             linea(1, {{0, "C1"}, {5, "UN"}, {8, "4"}, {44, "UN"}, {41, "2"}, {23, "1"}, {24, "|L1ÿ|L2ÿ|"},
+                       {25, "|1|2|"}});
+             linea(2, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {41, "10"}});
+         },
+         "5.1.03 D 16, 1.3.01 H 16"},
+        {"a production order with its spnl movement", "OP",
+         [this] {
+             sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, tc_origen, idcomprobante_origen) VALUES "
+                                "('spnl', '000100000001X', 'OP', '000100000012X')"));
+             linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {41, "10"}, {31, "-1"}});
+             linea(2, {{0, "C1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {41, "2"}});
+         },
+         "5.1.03 H 10, 1.3.01 D 10"},
+    };
+    for (const Caso &c : casos) {
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? ", sql text" : ", execute"));
+            sql(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            objeto = std::make_unique<voucher::ClsCmnCptes>();
+            grid.setRows(1);
+            c.preparar();
+            a = {};
+            a.fecha = QStringLiteral("05/03/2024");
+            a.GeneraSentenciaSQL = texto;
+            postear(QString::fromLatin1(c.tc));
+            ASSERT_FALSE(a.HayError) << cajas();
+            if (texto)
+                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
+                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            EXPECT_EQ(valor(asiento), QString::fromLatin1(c.esperado));
+        }
+    }
+}
+
 // A transfer with entries on: each line's entry is asked once, in one pass,
 // and the voucher stores the same entry in execute and in SQL-text mode.
 TEST_F(ActualizaStockTest, ATransfersEntryIsBookedOnceInBothModes)
@@ -461,6 +609,126 @@ TEST_F(ActualizaStockTest, APostingStartedUnderALockEndsBeforeWritingAnything)
                       c.automaticos ? QStringLiteral("2") : QStringLiteral("0"));
         }
     }
+}
+
+// Every read of a posting, met by a lock at its own statement, in both modes:
+// a read that fails ends the posting with one box naming the lock, HayError
+// set, nothing stored and the caller's text as it came (a failed read is never
+// taken for 0 or an empty text). "Reintentar" once the lock is gone posts the
+// voucher whole, as it posts without any lock. Outside a transaction the
+// data layer's own box is the one; inside the execute mode's transaction no
+// box is shown: the posting rolls back, then asks.
+TEST_F(ActualizaStockTest, EveryReadOfAPostingThatFailsEndsItWithNothingStored)
+{
+    struct Caso {
+        const char *nombre, *tc, *marca;
+        std::function<void()> preparar;
+    };
+    const auto almacenadas = [this] {
+        sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, Descripcion, Cantidad, Secuencia) "
+                           "VALUES ('OP', '000100000012X', 'P1', 'guardada', 1, 1), "
+                           "('OP', '000100000012X', 'C1', 'guardada', -1, 2)"));
+    };
+    const auto conAsiento = [this] {
+        setting(QStringLiteral("AsientosXStock"), QStringLiteral("SI"));
+        objeto = std::make_unique<voucher::ClsCmnCptes>();
+    };
+    const QList<Caso> casos = {
+        {"sequence", "OP", "MAX(SECUENCIA)", almacenadas},
+        {"spnl check", "OP", "'spnl'", [] {}},
+        {"account", "AJP", "LTRIM(RTRIM(IDARTICULO))", [] {}},
+        {"price", "AJP", "WHERE idarticulo =", [this] { a.Cuenta = QStringLiteral("1.1.01"); }},
+        {"automatic lot", "IR", "MAX(NroLote)",
+         [this] { setting(QStringLiteral("AsignacionAutomaticaDeLoteING"), QStringLiteral("SI")); }},
+        {"entry's motive", "AJP", "V_TA_MOTIVOSTOCK", conAsiento},
+        {"entry's number", "AJP", "MAX([NUMERO ASIENTO])", conAsiento},
+        {"entry's accounts", "AJP", "SELECT cuentacontableC", conAsiento},
+    };
+    cuentasDelAsiento();
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {31, "-1"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {41, "4"}});
+    const QString asientos =
+        QStringLiteral("SELECT COUNT(*) || ' ' || coalesce(sum(Importe), 0) FROM MV_ASIENTOS");
+    data::DB_Dll &db = data::gDB();
+    for (const Caso &c : casos) {
+        for (const bool texto : {false, true}) {
+            const QString tc = QString::fromLatin1(c.tc);
+            // The voucher as it is posted without any lock.
+            const auto postearTodo = [&](const QString &previo) {
+                sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+                sql(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+                setting(QStringLiteral("AsignacionAutomaticaDeLoteING"), std::nullopt);
+                setting(QStringLiteral("AsientosXStock"), QStringLiteral("NO"));
+                objeto = std::make_unique<voucher::ClsCmnCptes>();
+                a = {};
+                a.fecha = QStringLiteral("05/03/2024");
+                c.preparar();
+                a.GeneraSentenciaSQL = texto;
+                a.SqlTemp = previo;
+                postear(tc);
+            };
+            const auto ejecutarTexto = [&] {
+                if (texto && !a.HayError)
+                    db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\r") + a.SqlTemp.mid(6)
+                                          + QStringLiteral("\rCOMMIT TRANSACTION"));
+            };
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? ", sql text" : ", execute"));
+            postearTodo(QStringLiteral("previo"));
+            ASSERT_FALSE(a.HayError) << cajas();
+            ejecutarTexto();
+            const QStringList todo = filas();
+            const QString asientoTodo = valor(asientos);
+            for (const int respuesta : {int(ui::vbAbort), int(ui::vbIgnore), int(ui::vbRetry)}) {
+                SCOPED_TRACE(respuesta);
+                Operador operador;
+                ui::ScopedServices servicios(operador);
+                testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QString::fromLatin1(c.marca));
+                db.gCnn->Close();
+                db.OpenServerADODB(false, 3, QString(), false, false);
+                ASSERT_TRUE(db.gOpenFlag);
+                db.cnn()->setCommandTimeout(1);
+                operador.bloqueo = &bloqueo;
+                operador.respuesta = respuesta;
+                postearTodo(QStringLiteral("previo"));
+                bloqueo.soltar();
+                EXPECT_TRUE(bloqueo.alcanzado());
+                ASSERT_EQ(operador.cajas().size(), 1) << operador.cajas().join('\n').toStdString();
+                EXPECT_TRUE(operador.cajas()[0].contains(QStringLiteral("bloqueada")))
+                    << operador.cajas()[0].toStdString();
+                if (respuesta != ui::vbRetry) {
+                    EXPECT_TRUE(a.HayError);
+                    EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
+                    EXPECT_TRUE(a.LoteFijo.isEmpty());
+                    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE coalesce(Descripcion, '') "
+                                                   "<> 'guardada'")),
+                              QStringLiteral("0"));
+                    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")), QStringLiteral("0"));
+                    continue;
+                }
+                ASSERT_FALSE(a.HayError) << operador.cajas().join('\n').toStdString();
+                ejecutarTexto();
+                EXPECT_EQ(filas(), todo);
+                EXPECT_EQ(valor(asientos), asientoTodo);
+            }
+        }
+    }
+}
+
+// A production order posted in SQL-text mode over its stored rows numbers the
+// new rows after them.
+TEST_F(ActualizaStockTest, AProductionOrderNumbersItsRowsAfterTheStoredOnes)
+{
+    sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, Cantidad, Secuencia) VALUES "
+                       "('OP', '000100000012X', 'P1', 1, 1), ('OP', '000100000012X', 'C1', -1, 2)"));
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {31, "-1"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    a.GeneraSentenciaSQL = true;
+    postear(QStringLiteral("OP"));
+    ASSERT_FALSE(a.HayError) << cajas();
+    data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
+                                   + QStringLiteral("\rCOMMIT TRANSACTION"));
+    EXPECT_EQ(filas(QStringLiteral("Secuencia > 2")),
+              (QStringList{QStringLiteral("OP|P1|~|~|1|4|   1"), QStringLiteral("OP|C1|~|~|-1|5|   1")}));
 }
 
 // An object created while the database is locked has not read its settings:
@@ -955,7 +1223,7 @@ TEST_F(ActualizaStockTest, WholeOrNothingOverOdbc)
     ASSERT_NO_FATAL_FAILURE(reabrirPorOdbc());
     insumo("P1", "C1", "UN", 2);
     for (int r = 1; r <= 4; ++r)
-        linea(r, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {23, "1"}, {24, "|L1|L2|"}, {25, "|1|1|"}});
+        linea(r, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}, {23, "1"}, {24, "|L1|L2|"}, {25, "|1|1|"}});
     postear(QStringLiteral("RM"));
     ASSERT_FALSE(a.HayError) << cajas();
     EXPECT_EQ(filas(QStringLiteral("TC = 'RM'")).size(), 8);
