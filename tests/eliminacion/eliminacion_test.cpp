@@ -547,8 +547,9 @@ TEST_F(TiposTecleados, EveryGuardAnswersAsForThePlainCodeOrTheTextIsRefused)
         }
         if (!respuesta.contains(QLatin1Char(' ')) || respuesta == QLatin1String("no existe")) {
             EXPECT_TRUE(acciones().isEmpty());
-            if (respuesta != QLatin1String("no existe"))
+            if (respuesta != QLatin1String("no existe")) {
                 EXPECT_EQ(log(), logAntes);
+            }
         }
         EXPECT_EQ(filas(), esperadas);
     }

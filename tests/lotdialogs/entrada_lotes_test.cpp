@@ -146,8 +146,9 @@ TEST_F(EntradaLotes, TheEarlierEntryIsWrittenBack)
         const QStringList antes = listapipe::ItemsSerieLote(QString::fromLatin1(c.anteriores));
         const QStringList despues = listapipe::ItemsSerieLote(devuelta);
         for (int k = 0; k < std::min<qsizetype>(antes.size(), 3); ++k)
-            if (!antes[k].isEmpty())
+            if (!antes[k].isEmpty()) {
                 EXPECT_EQ(despues[k], antes[k]) << k;
+            }
     }
 }
 
