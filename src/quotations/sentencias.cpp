@@ -1,6 +1,7 @@
 #include "quotations/sentencias.h"
 
 #include "data/literal_sql.h"
+#include "platform/ado/tsql_text.h"
 
 namespace quotations {
 
@@ -202,9 +203,10 @@ QString NumeroSolicitud(const QString &sucursal, const QString &numero, const QS
 
 QString SentenciaPosiciones(const QString &condicion, int largoDeposito, const QString &deposito)
 {
-    return QStringLiteral("SELECT * FROM V_MA_POSIC WHERE ") + condicion
-           + QStringLiteral("  AND Capacidad > 0 AND SUBSTRING(IDPOSICION,1,") + QString::number(largoDeposito)
-           + QStringLiteral(") = ") + LiteralSQL(deposito.trimmed());
+    return QStringLiteral("SELECT * FROM V_MA_POSIC WHERE ")
+           + ado::tsql::bothConditions(condicion, QStringLiteral("Capacidad > 0 AND SUBSTRING(IDPOSICION,1,")
+                                                      + QString::number(largoDeposito) + QStringLiteral(") = ")
+                                                      + LiteralSQL(deposito.trimmed()));
 }
 
 } // namespace quotations

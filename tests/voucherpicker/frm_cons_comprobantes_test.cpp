@@ -245,7 +245,7 @@ TEST_F(PickerTest, TickedOrdersInListOrderWhateverRowIsSelected)
     EXPECT_EQ(r.complemento, QStringLiteral("0"));
     // The condition lost its WHERE, and the window keeps it so.
     EXPECT_EQ(r.filtroFinal, QStringLiteral(" CUENTA = 'P1'"));
-    EXPECT_TRUE(ultimaLista("C_MV_CPTE").endsWith(QStringLiteral("(ANULADA = 0) AND  CUENTA = 'P1' ORDER BY IDCOMPROBANTE DESC")));
+    EXPECT_TRUE(ultimaLista("C_MV_CPTE").endsWith(QStringLiteral("(ANULADA = 0) AND (CUENTA = 'P1') ORDER BY IDCOMPROBANTE DESC")));
     EXPECT_EQ(r.columnas, (QStringList{"FECHA", "PROVEEDOR", "COMPROBANTE", "IMPORTE", "COMENTARIOS", "Inf. Recepción"}));
     EXPECT_EQ(r.filas.value(0).value(1), QStringLiteral("P1 Proveedor uno"));
 
