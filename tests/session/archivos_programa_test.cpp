@@ -33,7 +33,28 @@ QString errorDe(const std::function<void()> &f)
 
 } // namespace
 
-class ArchivosProgramaTest : public SessionTest {};
+class ArchivosProgramaTest : public SessionTest {
+protected:
+    // Two errors through the data layer's handler in a new run, with the log refused: the
+    // refusal comes once, after the first error's box; its text, or what came instead.
+    QString dosErroresDelRegistro()
+    {
+        dorvzel2::olvidarAvisosDeArchivos();
+        scripted.clearRecords();
+        vb::ErrObject e;
+        e.Number = 5;
+        e.Description = QStringLiteral("prueba");
+        data::gDB().TratamientoErrores(e, ui::vbOKOnly, QStringLiteral("Prueba"));
+        data::gDB().TratamientoErrores(e, ui::vbOKOnly, QStringLiteral("Prueba"));
+        const auto b = boxes();
+        if (b.size() == 3 && b[0].text == b[2].text && b[0].text.contains(QLatin1String("prueba")))
+            return b[1].text;
+        QStringList textos;
+        for (const auto &r : b)
+            textos << r.text;
+        return QStringLiteral("%1 cajas: %2").arg(b.size()).arg(textos.join(QLatin1String(" | ")));
+    }
+};
 
 TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsWrittenThroughALink)
 {
@@ -64,15 +85,7 @@ TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsWrittenThroughALink)
                                               QStringLiteral("S"), QString(), false);
              });
          }},
-        {"VMERR.LOG", [&] {
-             scripted.clearRecords();
-             vb::ErrObject e;
-             e.Number = 5;
-             e.Description = QStringLiteral("prueba");
-             data::gDB().TratamientoErrores(e, ui::vbOKOnly, QStringLiteral("Prueba"));
-             const auto b = boxes();
-             return b.size() == 2 ? b[1].text : QString();
-         }},
+        {"VMERR.LOG", [&] { return dosErroresDelRegistro(); }},
         {"vq318kt.ini", [&] {
              const bool escrito = dorvzel2::gIni().EscribirIni(ruta("vq318kt.ini"), QStringLiteral("S"),
                                                               QStringLiteral("K"), QStringLiteral("V"));
@@ -174,15 +187,7 @@ TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsReadOrWrittenButARegularO
                                               QStringLiteral("S"), QString(), false);
              });
          }},
-        {"VMERR.LOG", [&] {
-             scripted.clearRecords();
-             vb::ErrObject e;
-             e.Number = 5;
-             e.Description = QStringLiteral("prueba");
-             data::gDB().TratamientoErrores(e, ui::vbOKOnly, QStringLiteral("Prueba"));
-             const auto b = boxes();
-             return b.size() == 2 ? b[1].text : QString();
-         }},
+        {"VMERR.LOG", [&] { return dosErroresDelRegistro(); }},
         {"vq318kt.ini", [&] {
              return unaCaja([&] {
                  EXPECT_EQ(dorvzel2::gIni().LeerIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),

@@ -144,4 +144,12 @@ Error makeError(long nativeError, const QString &sqlState, const QString &descri
 // The entry of a lost link: -2147467259, native 11, "08S01".
 Error lostConnectionError(const QString &description, const QString &source);
 
+// Why the embedded database `file` must not be opened, as a message naming the file:
+// something other than a regular file stands in its place, or one of the engine's
+// side files beside it (-journal, -wal, -shm) that exists is not a regular file (a
+// pipe, a folder, a link) or belongs to neither the database's owner nor this user.
+// The engine would wait on a pipe for ever, or write through a link. Empty when it
+// may be opened. The error of such a refusal carries nativeRefusedFile.
+QString refusedDatabaseFile(const QString &file);
+
 } // namespace ado::detail

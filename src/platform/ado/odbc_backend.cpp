@@ -440,9 +440,15 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
         // not open an empty database, as it does not on the embedded path.
         const QString file = odbcAttribute(target.odbcString, QStringLiteral("Database"));
         const QFileInfo fi(file);
-        if (file.isEmpty() || !fi.exists() || fi.isDir()) {
+        if (file.isEmpty() || !fi.exists()) {
             errs.push_back(makeError(14 /* SQLITE_CANTOPEN */, QStringLiteral("08001"),
                                      QStringLiteral("No existe la base de datos \"%1\".").arg(file), source_));
+            close();
+            return false;
+        }
+        // The driver's engine would wait for ever on a pipe beside the database.
+        if (const QString refused = refusedDatabaseFile(file); !refused.isEmpty()) {
+            errs.push_back(makeError(nativeRefusedFile, QStringLiteral("08001"), refused, source_));
             close();
             return false;
         }

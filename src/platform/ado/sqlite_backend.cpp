@@ -240,9 +240,14 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
     file_ = target.sqliteFile;
     encodedFile_ = QFile::encodeName(file_);
     const QFileInfo fi(file_);
-    if (file_.isEmpty() || !fi.exists() || fi.isDir()) {
+    if (file_.isEmpty() || !fi.exists()) {
         errs.push_back(makeError(SQLITE_CANTOPEN, QStringLiteral("08001"),
                                  QStringLiteral("No existe la base de datos \"%1\".").arg(file_), kSource));
+        return false;
+    }
+    // Looked at before the engine opens anything: it would wait for ever on a pipe.
+    if (const QString refused = refusedDatabaseFile(file_); !refused.isEmpty()) {
+        errs.push_back(makeError(nativeRefusedFile, QStringLiteral("08001"), refused, kSource));
         return false;
     }
     sqlite3 *db = nullptr;
