@@ -36,8 +36,16 @@ int hashClave(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--hash-clave") == 0)
+    if (argc >= 2 && std::strcmp(argv[1], "--hash-clave") == 0) {
+        // The password never comes on the command line, where every user can read it:
+        // anything after the switch is a mistake, said without needing a display.
+        if (argc > 2) {
+            QTextStream(stderr) << "orbeliaelim: --hash-clave takes no argument; the password is read from "
+                                   "standard input\n";
+            return 1;
+        }
         return hashClave(argc, argv);
+    }
     QApplication app(argc, argv);
     ui::installToolkitTranslations();
     QStringList argumentos = app.arguments();
