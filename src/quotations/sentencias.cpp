@@ -11,25 +11,18 @@ const QString kCamposSolicitud = QStringLiteral(
     "SOLICITUDCPRA.NroSolicitud, SOLICITUDCPRA.FechaCarga,SOLICITUDCPRA.FechaComprometido,SOLICITUDCPRA.Usuario,"
     "SOLICITUDCPRA.comentario, SOLICITUDCPRA.FechaOrdenCpra,SOLICITUDCPRA.ProveedorSug,SOLICITUDCPRA.UNegocio");
 
-QList<session::TablaRequerida> TablasDelPrograma()
+QString SentenciaLecturaPorClave(const LecturaPorClave &l)
 {
-    const auto t = [](const char *tabla, const char *columnas) {
-        return session::TablaRequerida{QString::fromLatin1(tabla),
-                                       QString::fromLatin1(columnas).split(QLatin1Char(','))};
-    };
-    return {
-        t("SolicitudCpra", "NroSolicitud,FechaCarga,FechaComprometido,Usuario,Comentario,FechaOrdenCpra,ProveedorSug,UNegocio"),
-        t("SolicitudCpraDet", "NroSolicitud,IdArticulo,Descripcion,Cantidad,UniMed,Estado,SCOT"),
-        t("V_MA_ARTICULOS", "IdArticulo,CodigoBarra,IdTipo,Presentacion,CuentaProveedor"),
-        t("V_TA_TipoArticulo", "IdTipo,Descripcion"),
-        t("C_MV_CPTE", "TC,IdComprobante,Cuenta,Nombre,Fecha,CCosto,Finalizado,Anulada"),
-        t("C_MV_CPTEINSUMOS", "TC,IdComprobante,Cuenta,IdArticulo,Descripcion,Cantidad"),
-        t("V_TA_CPTE", "Codigo,Talonario"),
-        t("MA_CUENTAS", "Codigo,Descripcion,TipoVista"),
-        t("TA_CCOSTO", "Codigo,Descripcion"),
-        t("V_MV_CPTEACCIONES", "TC,IdComprobante"),
-    };
+    return QStringLiteral("SELECT TOP 1 ") + l.Columnas() + QStringLiteral(" FROM ") + l.Tabla() + QStringLiteral(" WHERE ")
+           + l.Clave() + QStringLiteral(" = ''");
 }
+
+QString CondicionCuentaProveedor(const QString &codigo)
+{
+    return QStringLiteral("CODIGO = ") + LiteralSQL(codigo) + QStringLiteral(" AND TIPOVISTA = 'PR'");
+}
+
+QString SentenciaRegistroActivo(const QString &tabla) { return QStringLiteral("SELECT TOP 1 * FROM ") + tabla; }
 
 QString SentenciaArticulos(const QString &nroSolicitud, bool conSolicitud)
 {

@@ -3,6 +3,8 @@
 #include "platform/ado/tsql_lexer.h"
 #include "platform/runtime/vberror.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace ado::tsql {
@@ -455,6 +457,91 @@ QString withClauseAtEnd(const QString &statement, const QString &clause)
     if (last == kNone)
         return clause.trimmed();
     return inserted(statement, {{endOf(toks[last]), QLatin1Char(' ') + clause.trimmed()}});
+}
+
+QString readingOf(const QString &statement)
+{
+    const LexResult lexed = lex(statement);
+    if (!lexed.error.isEmpty())
+        return {};
+    const std::vector<Token> &toks = lexed.tokens;
+    const size_t end = statementEnd(toks);
+    const size_t first = firstSignificant(toks, 0, end);
+    if (first == kNone)
+        return {};
+    const QString none = QStringLiteral("1 = 0");
+    const Token &verb = toks[first];
+    if (verb.isWord("SELECT") || verb.isWord("WITH") || verb.is(Token::LParen))
+        return withCondition(statement.left(endOf(toks[lastSignificant(toks, 0, end)])), none);
+    const auto text = [&](size_t from, size_t to) {   // the tokens [from, to) as written, trimmed
+        const size_t a = firstSignificant(toks, from, to), b = lastSignificant(toks, from, to);
+        return a == kNone ? QString() : statement.mid(toks[a].pos, endOf(toks[b]) - toks[a].pos);
+    };
+    // The first token at depth 0 in [from, end) that `is` holds for; end when none.
+    const auto findTop = [&](size_t from, const std::function<bool(const Token &)> &is) {
+        int depth = 0;
+        for (size_t i = from; i < end; ++i) {
+            if (depth == 0 && is(toks[i]))
+                return i;
+            if (toks[i].is(Token::LParen))
+                ++depth;
+            else if (toks[i].is(Token::RParen))
+                --depth;
+        }
+        return end;
+    };
+    if (verb.isWord("UPDATE")) {
+        const size_t set = findTop(first + 1, [](const Token &t) { return t.isWord("SET"); });
+        if (set == end)
+            return {};
+        const size_t rest = findTop(set + 1, [](const Token &t) { return t.isWord("FROM") || t.isWord("WHERE"); });
+        // Each assignment of the SET list (split at its own commas): the column left of its "=".
+        QStringList columns;
+        size_t from = set + 1, eq = kNone;
+        int depth = 0;
+        for (size_t i = set + 1; i <= rest; ++i) {
+            const bool last = i == rest;
+            if (!last && toks[i].is(Token::LParen))
+                ++depth;
+            else if (!last && toks[i].is(Token::RParen))
+                --depth;
+            else if (!last && depth == 0 && eq == kNone && toks[i].isOp("="))
+                eq = i;
+            if (last || (depth == 0 && toks[i].is(Token::Comma))) {
+                if (eq != kNone)
+                    columns << text(from, eq);
+                from = i + 1;
+                eq = kNone;
+            }
+        }
+        if (columns.isEmpty())
+            return {};
+        const bool ownFrom = rest < end && toks[rest].isWord("FROM");
+        const QString read = (QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                              + (ownFrom ? QString() : QStringLiteral(" FROM ") + text(first + 1, set)) + QLatin1Char(' ')
+                              + text(rest, end)).trimmed();
+        return withCondition(read, none);
+    }
+    if (verb.isWord("DELETE")) {
+        size_t target = firstSignificant(toks, first + 1, end);
+        if (target != kNone && toks[target].isWord("FROM"))
+            ++target;
+        const size_t rest = findTop(target, [](const Token &t) { return t.isWord("FROM") || t.isWord("WHERE"); });
+        const QString read = (QStringLiteral("SELECT 1 FROM ") + text(target, rest) + QLatin1Char(' ') + text(rest, end)).trimmed();
+        return withCondition(read, none);
+    }
+    if (verb.isWord("INSERT")) {
+        size_t target = firstSignificant(toks, first + 1, end);
+        if (target != kNone && toks[target].isWord("INTO"))
+            ++target;
+        const size_t open = findTop(target, [](const Token &t) { return t.is(Token::LParen); });
+        const size_t close = open < end ? closingBracket(toks, open, end) : kNone;
+        if (close == kNone)
+            return {};
+        return QStringLiteral("SELECT ") + text(open + 1, close) + QStringLiteral(" FROM ") + text(target, open)
+               + QStringLiteral(" WHERE ") + none;
+    }
+    return {};
 }
 
 } // namespace ado::tsql

@@ -90,4 +90,11 @@ QString withCondition(const QString &statement, const QString &condition);
 // comment that ends it and before its final ";".
 QString withClauseAtEnd(const QString &statement, const QString &clause);
 
+// A statement that reads every table and column `statement` names and returns no row,
+// to learn without a change whether a database has them: a SELECT narrowed by "1 = 0";
+// for an UPDATE, a SELECT of the columns it sets from its table under its own WHERE (or
+// FROM); for a DELETE, of its table under its WHERE; for an INSERT, of the columns it
+// lists from its table. Empty for anything else (an EXEC, a text that does not close).
+QString readingOf(const QString &statement);
+
 } // namespace ado::tsql

@@ -137,3 +137,29 @@ TEST(TsqlText, AConditionIsJoinedAsACondition)
     EXPECT_EQ(withClauseAtEnd(QStringLiteral("SELECT A FROM T WHERE B = ';';"), QStringLiteral("order by Fecha desc")),
               QStringLiteral("SELECT A FROM T WHERE B = ';' order by Fecha desc;"));
 }
+
+// What a statement reads, as a read that returns no row: the start check of a program
+// runs it to learn whether the database has every table and column the statement names.
+TEST(TsqlText, AStatementsReadingNamesWhatItReadsAndWrites)
+{
+    struct Case {
+        const char *sql, *lectura;
+    };
+    const Case cases[] = {
+        {"SELECT A FROM T WHERE B = 1 OR B = 2 ORDER BY A", "SELECT A FROM T WHERE (B = 1 OR B = 2) AND (1 = 0) ORDER BY A"},
+        {"SELECT A FROM T; DELETE FROM T", "SELECT A FROM T WHERE (1 = 0)"},
+        {"UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = 'a,b' WHERE NROSOLICITUD = '1'",
+         "SELECT ESTADO, SCOT FROM SOLICITUDCPRADET WHERE (NROSOLICITUD = '1') AND (1 = 0)"},
+        {" UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 1, F = CONVERT(datetime, '2024', 120) WHERE CODIGO = 'SCOT'",
+         "SELECT X_ULTIMO_NRO, F FROM V_TA_CPTE WHERE (CODIGO = 'SCOT') AND (1 = 0)"},
+        {"UPDATE C_MV_CPTE SET ANULADA = 1", "SELECT ANULADA FROM C_MV_CPTE WHERE (1 = 0)"},
+        {"DELETE C_MV_CPTEINSUMOS WHERE TC = 'SCOT'", "SELECT 1 FROM C_MV_CPTEINSUMOS WHERE (TC = 'SCOT') AND (1 = 0)"},
+        {"DELETE FROM V_MV_CPTEACCIONES", "SELECT 1 FROM V_MV_CPTEACCIONES WHERE (1 = 0)"},
+        {"INSERT INTO C_MV_CPTE (TC,IDCOMPROBANTE,CUENTA) VALUES ('SCOT', 'x', ')')",
+         "SELECT TC,IDCOMPROBANTE,CUENTA FROM C_MV_CPTE WHERE 1 = 0"},
+        {"EXEC sp1_getCfg 'X'", ""},
+        {"SELECT 'x", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(readingOf(QString::fromUtf8(c.sql)).toStdString(), c.lectura) << c.sql;
+}
