@@ -3,11 +3,11 @@
 // only reads a deletion password from its standard input and prints the value an
 // administrator stores for it (README), touching no database.
 #include "platform/ui/ui_services.h"
-#include "session/ajustes_programa.h"
 #include "session/apariencia.h"
 #include "session/iniciar_sistema.h"
 #include "eliminacion/eliminacion.h"
 #include "eliminacion/form1.h"
+#include "eliminacion/programa.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,12 +53,7 @@ int main(int argc, char **argv)
         argumentos.removeFirst();
     session::AplicarFuenteAplicacion();
     session::setCommandLine(argumentos.join(QLatin1Char(' ')));
-    session::CargarAjustesPrograma();
-    QString conexion;
-    session::IniciarSistema(false, QString(), conexion, 3);
     voucherpicker::Form1 ventana;
-    ventana.show();
-    ventana.Form_Load();
-    ui::setStartupComplete(true);
+    voucherpicker::MainEliminacion(ventana);
     return app.exec();
 }
