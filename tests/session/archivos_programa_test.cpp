@@ -228,3 +228,24 @@ TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsReadOrWrittenButARegularO
         }
     }
 }
+
+// A pipe named dblogins.ini made with the usual permissions (readable by the group and
+// others) is refused for what it is, once, and never waited on: no login is read.
+TEST_F(ArchivosProgramaTest, APipeNamedDbloginsIsRefusedAsNotARegularFile)
+{
+    openDemo();
+    const QString logins = folder.file(QStringLiteral("dblogins.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(logins).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(logins).constData(), 0644), 0);
+    dorvzel2::olvidarAvisosDeArchivos();
+    scripted.clearRecords();
+    alarm(30);   // a read that waits on the pipe ends the test here
+    EXPECT_FALSE(data::databaseLogin(QStringLiteral("demo.db")));
+    EXPECT_FALSE(data::databaseLogin(QStringLiteral("VM_ESTADISTICAS")));
+    alarm(0);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_TRUE(b[0].text.contains(logins)) << b[0].text.toStdString();
+    EXPECT_TRUE(b[0].text.contains(QStringLiteral("tubería"))) << b[0].text.toStdString();
+    EXPECT_FALSE(b[0].text.contains(QLatin1String("otros usuarios"))) << b[0].text.toStdString();
+}
