@@ -94,6 +94,7 @@ void correr(std::vector<Arranque> &arranques)
             pendientes.pop_front();
             auto p = std::make_unique<QProcess>();
             p->setProcessChannelMode(QProcess::MergedChannels);
+            p->setWorkingDirectory(a->carpeta);   // started from its folder, as a launcher starts it
             p->start(QStringLiteral(ARRANQUE_HIJO), {a->programa, a->base, a->carpeta});
             enCurso.push_back({a, std::move(p)});
         }
