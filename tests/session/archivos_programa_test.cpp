@@ -49,10 +49,7 @@ protected:
         const auto b = boxes();
         if (b.size() == 3 && b[0].text == b[2].text && b[0].text.contains(QLatin1String("prueba")))
             return b[1].text;
-        QStringList textos;
-        for (const auto &r : b)
-            textos << r.text;
-        return QStringLiteral("%1 cajas: %2").arg(b.size()).arg(textos.join(QLatin1String(" | ")));
+        return QStringLiteral("%1 cajas, no el error, el rechazo una vez y el error").arg(b.size());
     }
 };
 
