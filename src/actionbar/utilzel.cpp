@@ -2,6 +2,8 @@
 // late-bound property access. Layout and painting are in utilzel_layout.cpp.
 #include "actionbar/utilzel.h"
 
+#include "dorvzel2/archivo_programa.h"
+
 #include "actionbar/modutilzelbar.h"
 #include "platform/runtime/vberror.h"
 #include "platform/ui/vkeys.h"
@@ -847,7 +849,9 @@ void UtilZel::LookUpIcons(int index, const QString &folder)
     // The file names are exact: the key in upper case, the suffixes and the
     // extension in lower case.
     const QString key = upperKey(item.Key);
-    auto existing = [](const QString &path) { return QFileInfo(path).isFile() ? path : QString(); };
+    // Anything but a regular file in an icon's place (a pipe, a folder) is named once
+    // and the item goes without that icon.
+    auto existing = [](const QString &path) { return dorvzel2::esArchivoComunAvisando(path) ? path : QString(); };
     if (folder.isEmpty() || key.isEmpty()) {
         item.IconPath.clear();
         item.OverPath.clear();
@@ -868,7 +872,10 @@ QImage UtilZel::IconImage(const QString &path) const
     auto it = iconCache_.find(path);
     if (it != iconCache_.end() && it->modified == modified)
         return it->image;
-    CachedIcon entry{modified, QImage(path)};
+    // The picture is built from the bytes the one opener read: the toolkit never
+    // opens the file itself, so a pipe swapped in after the look never hangs a paint.
+    const std::optional<QByteArray> bytes = dorvzel2::leerArchivoProgramaAvisando(path);
+    CachedIcon entry{modified, bytes ? QImage::fromData(*bytes) : QImage()};
     iconCache_.insert(path, entry);
     return entry.image;
 }

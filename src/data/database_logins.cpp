@@ -2,6 +2,7 @@
 
 #include "data/db_internal.h"
 
+#include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/clsini.h"
 #include "dorvzel2/clsutil.h"
 #include "dorvzel2/settings.h"
@@ -59,6 +60,10 @@ std::optional<DatabaseLogin> databaseLogin(const QString &dbName)
 {
     const QString path = databaseLoginsPath();
     if (!QFileInfo::exists(path))
+        return std::nullopt;
+    // A pipe or a folder in its place is refused as what it is (named once in the run),
+    // before its permissions say anything.
+    if (!dorvzel2::esArchivoComunAvisando(path))
         return std::nullopt;
     if (readableByOthers(path)) {
         reportRefusal(path);

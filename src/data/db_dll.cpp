@@ -282,16 +282,12 @@ QString logStamp()
            + QLatin1Char(':') + two(p.minute) + QLatin1Char(':') + two(p.second);
 }
 
-// A log that cannot be written costs the line, quietly; a link planted in its
-// place is refused and named, as every file of the program folder.
+// A log that cannot be written costs the line, quietly; a link, a pipe or a folder
+// planted in its place is refused and named once in the run, as every file of the
+// program folder.
 void appendLine(const QString &path, const QString &line)
 {
-    const QString rechazo = dorvzel2::rechazoDeEscritura(path);
-    if (!rechazo.isEmpty()) {
-        ui::MsgBox(rechazo, ui::vbExclamation);
-        return;
-    }
-    dorvzel2::agregarArchivoPrograma(path, vb::toAnsi(line));
+    dorvzel2::agregarArchivoProgramaAvisando(path, vb::toAnsi(line));
 }
 
 } // namespace

@@ -51,9 +51,12 @@ QString otherComparison(const QString &campo, const QString &valor, int tipo, Da
     return campo + QStringLiteral(" = ") + valor;
 }
 
-// The caller's condition behind the table: its own WHERE is the word at its own
-// level, never one inside a value it compares or a sub-query.
-QString joinCondition(const QString &condicion) { return ado::tsql::whereJoin(condicion) + condicion; }
+// The caller's condition joined to the statement as a condition; its own WHERE (behind a
+// join) is the word at its own level, never one inside a value it compares or a sub-query.
+QString joinCondition(const QString &sentencia, const QString &condicion)
+{
+    return ado::tsql::withCondition(sentencia, condicion);
+}
 
 // A number from a field value: numbers as they are, texts by their leading number.
 double numberOf(const vb::Variant &v)
@@ -161,7 +164,7 @@ bool DB_Dll::ExisteEnTabla(const QString &Tabla, const QString &ValorBuscado, co
 {
     QString sql;
     if (!Condicion.isEmpty()) {
-        sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ") + joinCondition(Condicion);
+        sql = joinCondition(QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) "), Condicion);
     } else if (typeCode(Tipodato) == 8) {
         sql = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo
               + QStringLiteral(")) =") + LiteralSQL(vb::Trim(ValorBuscado));
@@ -178,7 +181,7 @@ bool DB_Dll::ExisteEnTablaST(const QString &Tabla, const QString &ValorBuscado, 
 {
     QString sql;
     if (!Condicion.isEmpty()) {
-        sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ") + joinCondition(Condicion);
+        sql = joinCondition(QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  "), Condicion);
     } else if (typeCode(Tipodato) == 8) {
         sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ") + Campo
               + QStringLiteral(" =") + LiteralSQL(ValorBuscado);
@@ -197,15 +200,16 @@ vb::Variant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado
 {
     const int tipo = Tipodato.isString() && Tipodato.rawString() == QLatin1String("'") ? 8 : typeCode(Tipodato);
     const QString p = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
-    const QString a = vb::Trim(Condicion).isEmpty() ? QString() : QStringLiteral(" AND ");
     QString sql;
     if (tipo == 8 && UsaTrim)
         sql = p + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") + LiteralSQL(vb::Trim(ValorBuscado))
-              + QStringLiteral(" ") + a + Condicion;
+              + QStringLiteral(" ");
     else if (tipo == 8)
-        sql = p + Campo + QStringLiteral(" =") + LiteralSQL(ValorBuscado) + QStringLiteral(" ") + a + Condicion;
+        sql = p + Campo + QStringLiteral(" =") + LiteralSQL(ValorBuscado) + QStringLiteral(" ");
     else
-        sql = p + otherComparison(Campo, ValorBuscado, tipo, DateForm::Delimited) + a + Condicion;
+        sql = p + otherComparison(Campo, ValorBuscado, tipo, DateForm::Delimited);
+    // The caller's condition narrows the comparison: an OR of its own never widens it.
+    sql = vb::Trim(Condicion).isEmpty() ? sql + Condicion : joinCondition(sql, Condicion);
 
     vb::Variant result;
     bool done = false;
@@ -289,8 +293,7 @@ vb::Variant DB_Dll::BuscaMaximo(const QString &QueTabla, const QString &QueCampo
         const QString text = mayor.isNull() ? QString() : mayor.toString();
         if (articles && restart == 0 && vb::Trim(text).startsWith(QLatin1Char('0'))) {
             const QString rule = QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'");
-            condicion = condicion.isEmpty() ? rule : condicion + QStringLiteral(" and") + rule;
-            condicion = vb::Trim(condicion);
+            condicion = condicion.isEmpty() ? vb::Trim(rule) : ado::tsql::bothConditions(condicion, rule);
             continue;
         }
         if (typeCode(Tipo) == 7)

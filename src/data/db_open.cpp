@@ -21,6 +21,9 @@ namespace {
 
 const QString kStatisticsName = QStringLiteral("VM_ESTADISTICAS");
 
+// The exit status of a run that met a file it refuses beside its database.
+constexpr int kArchivoRechazado = 1;
+
 // The file of an embedded database: relative paths lie in the program folder;
 // the statistics database is the file VM_ESTADISTICAS.db beside the shared
 // database's file.
@@ -155,6 +158,13 @@ int DB_Dll::openFailure(const vb::VbError &err, int &retryMark, bool MuestraErro
         return vb::AnswerRetry;
     }
     gOpenFlag = false;
+    // A pipe, a folder or a link planted where the database or its engine's side
+    // files go: trying again would meet it again, and the run cannot go on without
+    // the connection (the statistics one included). One message names the file.
+    if (!cnn()->errors().isEmpty() && cnn()->errors().Item(0).NativeError == ado::nativeRefusedFile) {
+        ui::MsgBox(cnn()->errors().Item(0).Description, ui::vbCritical);
+        ui::services().EndProcess(kArchivoRechazado);
+    }
     if (!MuestraError)
         return vb::AnswerAbort;
     if (cnn()->errors().isEmpty()) {

@@ -4,6 +4,7 @@
 // transaction calls.
 #include "data/db_dll.h"
 #include "data/db_internal.h"
+#include "data/filas_oracle.h"
 #include "data/transaccion.h"
 #include "platform/ado/tsql_text.h"
 #include "platform/runtime/datetime.h"
@@ -16,35 +17,6 @@ namespace data {
 using namespace detail;
 
 namespace {
-
-// Rule 1: the row limit of "TOP n" becomes a ROWNUM condition.
-QString rowLimit(const QString &valor)
-{
-    const qsizetype top = valor.indexOf(QLatin1String("top"), 0, Qt::CaseInsensitive);
-    const QString p = valor.left(top);
-    const QString r = vb::Trim(valor.mid(top + 3));
-    const qsizetype blank = r.indexOf(QLatin1Char(' '));
-    if (blank < 0)
-        vb::raise(vb::ErrInvalidArgument);
-    const QString n = r.left(blank);
-    QString k = r.mid(blank + 1);
-    // The statement's own closing clause and WHERE, never words inside a value or a sub-query.
-    QString g;
-    QString o;
-    const qsizetype at = ado::tsql::selectParts(valor).back().closing;
-    if (at >= 0 && valor.mid(at, 5).compare(QLatin1String("GROUP"), Qt::CaseInsensitive) == 0)
-        g = QLatin1Char(' ') + valor.mid(at);
-    else if (at >= 0)
-        o = valor.mid(at);
-    const QString l = (ado::tsql::topLevelWord(valor, "WHERE") >= 0 ? QStringLiteral(" AND ROWNUM <= ")
-                                                                     : QStringLiteral(" WHERE ROWNUM <= "))
-                      + n;
-    if (!vb::Trim(g).isEmpty())
-        k = replaceCi(k, vb::Trim(g), QStringLiteral(" "));
-    if (!vb::Trim(o).isEmpty())
-        k = replaceCi(k, vb::Trim(o), QStringLiteral(" "));
-    return p + QLatin1Char(' ') + k + QLatin1Char(' ') + l + QLatin1Char(' ') + g + QLatin1Char(' ') + o;
-}
 
 // Rule 4: quoted texts that read as dates become TO_DATE literals.
 QString dateLiterals(const QString &work)
@@ -165,15 +137,55 @@ QString normaliseScript(QString s)
 
 } // namespace
 
+QString FilasComoRownum(const QString &sentencia)
+{
+    using ado::tsql::Token;
+    const ado::tsql::LexResult lexed = ado::tsql::lex(sentencia);
+    const std::vector<Token> &toks = lexed.tokens;
+    const auto siguiente = [&](size_t i) {
+        for (size_t j = i + 1; j < toks.size(); ++j)
+            if (!toks[j].isTrivia())
+                return j;
+        return toks.size();
+    };
+    size_t top = toks.size();
+    int nivel = 0;
+    for (size_t i = 0; i < toks.size() && top == toks.size(); ++i) {
+        if (toks[i].is(Token::LParen))
+            ++nivel;
+        else if (toks[i].is(Token::RParen))
+            --nivel;
+        else if (nivel == 0 && toks[i].isWord("TOP"))
+            top = i;
+    }
+    if (top == toks.size())
+        return sentencia;
+    size_t numero = siguiente(top);
+    const bool entreParentesis = numero < toks.size() && toks[numero].is(Token::LParen);
+    if (entreParentesis)
+        numero = siguiente(numero);
+    if (numero >= toks.size() || !toks[numero].is(Token::Number))
+        vb::raise(vb::ErrInvalidArgument);
+    size_t resto = siguiente(numero);
+    if (entreParentesis) {
+        if (resto >= toks.size() || !toks[resto].is(Token::RParen))
+            vb::raise(vb::ErrInvalidArgument);
+        resto = siguiente(resto);
+    }
+    if (resto >= toks.size())
+        vb::raise(vb::ErrInvalidArgument);   // nothing selected after the limit
+    const QString sinTop = sentencia.left(toks[top].pos) + sentencia.mid(toks[resto].pos);
+    return ado::tsql::withCondition(sinTop, QStringLiteral("ROWNUM <= ") + toks[numero].text);
+}
+
 QString DB_Dll::ORACLE_Dicc(const QString &Valor)
 {
     if (!has(gConnString, QStringLiteral("ORACLE")))
         return Valor;
     if (util_.CantidadPalabras(Valor) <= 1)
         return Valor.compare(QLatin1String("LEN"), Qt::CaseInsensitive) == 0 ? QStringLiteral("LENGTH") : Valor;
-    QString w = Valor;
-    if (has(Valor, QStringLiteral("top ")))
-        w = rowLimit(Valor);
+    // Rule 1: the row limit of "TOP n" becomes a ROWNUM condition.
+    QString w = FilasComoRownum(Valor);
     for (const char *len : {" LEN(", " LEN (", " LEN  (", " LEN   (", " LEN    ("})
         w = replaceCi(w, QString::fromLatin1(len), QStringLiteral(" LENGTH("));
     w.replace(QLatin1Char('['), QLatin1Char('"')).replace(QLatin1Char(']'), QLatin1Char('"'));

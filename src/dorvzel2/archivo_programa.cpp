@@ -1,5 +1,6 @@
 #include "dorvzel2/archivo_programa.h"
 
+#include "platform/runtime/archivo_comun.h"
 #include "platform/runtime/vberror.h"
 #include "platform/ui/ui_services.h"
 
@@ -87,28 +88,14 @@ mode_t modoDe(QFileDevice::Permissions p)
 
 namespace {
 
-// What stands in a file's place when it is not a regular file; empty for one.
-QString loQueHay(mode_t modo)
+// The refusal of the rule, told for a file of the program folder.
+QString noEsArchivoDe(const QString &rechazo)
 {
-    if (S_ISREG(modo))
-        return {};
-    if (S_ISDIR(modo))
-        return QStringLiteral("una carpeta");
-    if (S_ISFIFO(modo))
-        return QStringLiteral("una tubería (FIFO)");
-    if (S_ISCHR(modo) || S_ISBLK(modo))
-        return QStringLiteral("un dispositivo");
-    if (S_ISSOCK(modo))
-        return QStringLiteral("un socket");
-    return QStringLiteral("algo que no es un archivo");
+    return rechazo + QStringLiteral(", y el programa solo lee y escribe archivos comunes en su carpeta.");
 }
 
 // The one message of a file of the program folder that is not a regular file.
-QString noEsArchivo(const QString &ruta, const QString &loQueHay)
-{
-    return QStringLiteral("No se usa el archivo \"%1\": en su lugar hay %2, no un archivo común, y el programa solo "
-                          "lee y escribe archivos comunes en su carpeta.").arg(ruta, loQueHay);
-}
+QString noEsArchivo(const QString &ruta, const QString &loQueHay) { return noEsArchivoDe(vb::mensajeNoEsArchivo(ruta, loQueHay)); }
 
 // The refusal of what `st` describes at `ruta` (a link only when not followed).
 QString rechazoDe(const QString &ruta, const struct stat &st)
@@ -116,7 +103,7 @@ QString rechazoDe(const QString &ruta, const struct stat &st)
     if (S_ISLNK(st.st_mode))
         return QStringLiteral("No se escribe el archivo \"%1\": en su lugar hay un enlace simbólico, y el programa "
                               "nunca escribe a través de un enlace en su carpeta.").arg(ruta);
-    const QString hay = loQueHay(st.st_mode);
+    const QString hay = vb::loQueNoEsArchivo(st.st_mode);
     return hay.isEmpty() ? QString() : noEsArchivo(ruta, hay);
 }
 
@@ -139,32 +126,22 @@ QString rechazoDeEscritura(const QString &ruta)
 
 QString rechazoDeLectura(const QString &ruta)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
-        return {};
-    return rechazoDe(ruta, st);
+    const QString rechazo = vb::rechazoNoComun(ruta);
+    return rechazo.isEmpty() ? rechazo : noEsArchivoDe(rechazo);
 }
 
 std::optional<QByteArray> leerArchivoPrograma(const QString &ruta)
 {
     if (ruta.isEmpty())
         return std::nullopt;
-    // Looked at before it is opened (a device is never opened), and opened without
-    // waiting: what was swapped in meanwhile is seen on the open file itself.
-    const QString antes = rechazoDeLectura(ruta);
-    if (!antes.isEmpty())
-        throw vb::VbError(75, antes);
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const vb::ArchivoAbierto abierto = vb::abrirArchivoComun(ruta, O_RDONLY);
+    if (!abierto.rechazo.isEmpty())
+        throw vb::VbError(75, noEsArchivoDe(abierto.rechazo));
+    if (abierto.fd < 0)
         return std::nullopt;   // absent or not readable: as before, no file
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw vb::VbError(75, noEsArchivo(ruta, loQueHay(st.st_mode)));
-    }
     QFile archivo;
-    if (!archivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!archivo.open(abierto.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(abierto.fd);
         return std::nullopt;
     }
     return archivo.readAll();
@@ -181,6 +158,18 @@ std::optional<QByteArray> leerArchivoProgramaAvisando(const QString &ruta)
         }
         return std::nullopt;
     }
+}
+
+bool esArchivoComunAvisando(const QString &ruta)
+{
+    const QString rechazo = rechazoDeLectura(ruta);
+    if (rechazo.isEmpty())
+        return !ruta.isEmpty() && QFileInfo(ruta).isFile();
+    if (!avisados().contains(ruta)) {
+        avisados().insert(ruta);
+        ui::services().MsgBox(rechazo, ui::vbExclamation);
+    }
+    return false;
 }
 
 void olvidarAvisosDeArchivos() { avisados().clear(); }
@@ -281,28 +270,38 @@ void agregarArchivoPrograma(const QString &ruta, const QByteArray &bytes)
     if (!antes.isEmpty())
         throw vb::VbError(75, antes);
     // Never a wait: a pipe swapped in after the look is seen on the open file.
-    const int fd = ::open(QFile::encodeName(ruta).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const vb::ArchivoAbierto abierto = vb::abrirArchivoComun(ruta, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0666);
+    if (!abierto.rechazo.isEmpty())
+        throw vb::VbError(75, noEsArchivoDe(abierto.rechazo));
+    const int fd = abierto.fd;
     if (fd < 0) {
-        const int numero = errno;
         const QString rechazo = rechazoDeEscritura(ruta);
         if (!rechazo.isEmpty())
             throw vb::VbError(75, rechazo);
-        noEscritoPorErrno(ruta, numero);
+        noEscritoPorErrno(ruta, abierto.error);
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw vb::VbError(75, noEsArchivo(ruta, loQueHay(st.st_mode)));
-    }
-    const int bandera = ::fcntl(fd, F_GETFL);
-    if (bandera >= 0)
-        ::fcntl(fd, F_SETFL, bandera & ~O_NONBLOCK);
     const bool escrito = escribirTodo(fd, bytes);
     const int numero = errno;
     ::close(fd);
     if (!escrito)
         noEscritoPorErrno(ruta, numero);
+}
+
+void agregarArchivoProgramaAvisando(const QString &ruta, const QByteArray &bytes)
+{
+    const QString rechazo = rechazoDeEscritura(ruta);
+    if (!rechazo.isEmpty()) {
+        if (!avisados().contains(ruta)) {
+            avisados().insert(ruta);
+            ui::services().MsgBox(rechazo, ui::vbExclamation);
+        }
+        return;
+    }
+    try {
+        agregarArchivoPrograma(ruta, bytes);
+    } catch (const vb::VbError &) {
+        // A pipe swapped in after the look is refused on the open file: still no wait.
+    }
 }
 
 } // namespace dorvzel2

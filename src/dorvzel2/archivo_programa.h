@@ -30,6 +30,10 @@ std::optional<QByteArray> leerArchivoPrograma(const QString &ruta);
 // The same for a reader that goes on without the file (a settings file, a registry):
 // the refusal is shown once in the run, naming the file, and the file reads as absent.
 std::optional<QByteArray> leerArchivoProgramaAvisando(const QString &ruta);
+// Whether a regular file stands at `ruta`, for a reader that looks before it reads
+// (the action bar's icons): anything else there is refused as leerArchivoProgramaAvisando
+// refuses it, once in the run, naming the file.
+bool esArchivoComunAvisando(const QString &ruta);
 // A new run: every refusal is shown again.
 void olvidarAvisosDeArchivos();
 
@@ -52,5 +56,10 @@ void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const
 // Appends `bytes` to `ruta` (created when absent), never through a link nor into
 // anything but a regular file; throws as escribirArchivoPrograma does.
 void agregarArchivoPrograma(const QString &ruta, const QByteArray &bytes);
+
+// The same for a log, whose line may be lost but must not cost a box per line: a
+// refusal (a link, or anything but a regular file in its place) is shown once in the
+// run, naming the file, as a reader's is; any other failure loses the line quietly.
+void agregarArchivoProgramaAvisando(const QString &ruta, const QByteArray &bytes);
 
 } // namespace dorvzel2

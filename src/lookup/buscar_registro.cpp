@@ -46,8 +46,7 @@ QString SentenciaBuscarRegistro(const QString &Tabla, const QString &ValorBuscad
     if (Condicion.isEmpty())
         return QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral("  with(nolock)  WHERE ")
                + comparacion(Campo, ValorBuscado, Tipodato);
-    return QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ")
-           + ado::tsql::whereJoin(Condicion) + Condicion;
+    return ado::tsql::withCondition(QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  "), Condicion);
 }
 
 bool BuscarRegistro(const QString &Tabla, const QString &ValorBuscado, const QString &Campo,

@@ -11,42 +11,7 @@
 
 namespace lookup {
 
-PartesConsulta partirConsulta(const QString &sql)
-{
-    const qsizetype fin = ado::tsql::selectParts(sql).back().closing;
-    if (fin < 0)
-        return {sql, QString()};
-    return {sql.left(fin), sql.mid(fin)};
-}
-
 bool tieneWhere(const QString &sql) { return ado::tsql::topLevelWord(sql, "WHERE") >= 0; }
-
-QString enlaceCondicion(const QString &sql)
-{
-    return tieneWhere(sql) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
-}
-
-QString agregarCondicion(const QString &sql, const QString &condicion, const Enlaces &enlaces)
-{
-    const std::vector<ado::tsql::SelectPart> partes = ado::tsql::selectParts(sql);
-    QString out = sql;
-    // From the last SELECT back, so that the places of the earlier ones still hold.
-    for (auto p = partes.rbegin(); p != partes.rend(); ++p) {
-        const qsizetype donde = p->closing >= 0 ? p->closing : p->end;
-        const bool sigue = donde < sql.size();
-        out.insert(donde, (p->where >= 0 ? enlaces.y : enlaces.donde) + condicion
-                              + (sigue || enlaces.blancoFinal ? QStringLiteral(" ") : QString()));
-    }
-    return out;
-}
-
-QString insertarCondicion(const QString &sql, const QString &condicion)
-{
-    const PartesConsulta p = partirConsulta(sql);
-    if (p.cola.isEmpty())
-        return sql + condicion;
-    return p.base + condicion + QLatin1Char(' ') + p.cola;
-}
 
 QString patronBusqueda(const QString &texto, bool palabras)
 {

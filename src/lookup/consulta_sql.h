@@ -1,45 +1,16 @@
 #pragma once
-// The statement texts of the list lookup, built by pure functions: where a
-// condition goes in a complete SELECT, the condition of the server-side
-// search, the initial ticks and the quantity cells.
+// The statement texts of the list lookup, built by pure functions: the
+// condition of the server-side search, the initial ticks and the quantity cells.
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace lookup {
 
-// A SELECT split where a new condition belongs: `base` is the text before the
-// statement's own GROUP BY, else its own ORDER BY (of a UNION: its last SELECT's);
-// `cola` is the rest (empty when it has neither). A clause inside a literal, a
-// bracketed name, a comment or a sub-query is not the statement's own.
-struct PartesConsulta {
-    QString base;
-    QString cola;
-};
-PartesConsulta partirConsulta(const QString &sql);
-
 // Whether the statement has its own WHERE (at depth 0, outside literals, names
-// and comments: a column "IdWhereabouts" or a sub-query's WHERE is not one), and
-// so how a further condition joins it: " AND " or " WHERE ".
+// and comments: a column "IdWhereabouts" or a sub-query's WHERE is not one).
+// Conditions are joined to statements by ado::tsql::withCondition.
 bool tieneWhere(const QString &sql);
-QString enlaceCondicion(const QString &sql);
-
-// The query narrowed by `condicion` in each of its SELECTs (each SELECT of a
-// UNION, EXCEPT or INTERSECT): before the SELECT's own GROUP BY or ORDER BY (the
-// last one's: before the statement's ORDER BY), behind `y` where the SELECT has
-// its own WHERE, else behind `donde`, and followed by one blank (at the very end
-// only with `blancoFinal`).
-struct Enlaces {
-    QString y = QStringLiteral(" AND ");
-    QString donde = QStringLiteral(" WHERE ");
-    bool blancoFinal = true;
-};
-QString agregarCondicion(const QString &sql, const QString &condicion, const Enlaces &enlaces = {});
-
-// A caller's condition that brings its own WHERE (behind a join, say) in a
-// complete SELECT: before the statement's own GROUP BY or ORDER BY, or at the end
-// when there is neither.
-QString insertarCondicion(const QString &sql, const QString &condicion);
 
 // The search pattern of the server-side search. `palabras`: every blank of the
 // text becomes "%" and the text may stand anywhere ("caja azul" ->

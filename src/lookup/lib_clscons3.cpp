@@ -126,13 +126,17 @@ QString Lib_ClsCons3::consultaDefinicion(const RegMascara &reg, QString &campoBu
         if (enBlanco(condicion))
             condicion = QStringLiteral("SUSPENDIDO = 0");
     }
-    const QString w = enBlanco(condicion) ? QString() : QStringLiteral(" WHERE ");
     const QString head = QStringLiteral("SELECT TOP ") + QString::number(n) + QLatin1Char(' ') + columnas
         + QStringLiteral(" FROM ") + tabla;
     abrir = true;
-    if (!campoBusqueda.isEmpty())
-        return head + QStringLiteral("  with(nolock) ") + w + condicion + QStringLiteral(" ORDER BY ") + campoBusqueda;
-    return head + QStringLiteral(" with(nolock) ") + w + condicion;
+    const QString cabeza = head + (campoBusqueda.isEmpty() ? QStringLiteral(" with(nolock) ") : QStringLiteral("  with(nolock) "));
+    const QString orden = campoBusqueda.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + campoBusqueda;
+    if (enBlanco(condicion))
+        return cabeza + orden;
+    // The stored condition is joined as a condition: a comment or an OR of its own
+    // neither swallows the ORDER BY nor widens what a caller or F5 adds later.
+    const QString narrowed = ado::tsql::withCondition(cabeza, condicion);
+    return orden.isEmpty() ? narrowed : ado::tsql::withClauseAtEnd(narrowed, orden);
 }
 
 QString Lib_ClsCons3::consultaDefault(const QString &sql, QString &campoBusqueda, const QString &where,
@@ -163,10 +167,12 @@ QString Lib_ClsCons3::consultaDefault(const QString &sql, QString &campoBusqueda
         campoBusqueda = c.campoBusqueda;
         columnas = c.lista.isEmpty() ? QStringLiteral(" * ") : c.lista.left(c.lista.size() - 1);
     }
-    const QString condicion = QLatin1Char(' ') + where;
-    const QString w = enBlanco(condicion) ? QString() : QStringLiteral(" WHERE ");
-    return QStringLiteral("SELECT TOP ") + QString::number(n) + QLatin1Char(' ') + columnas + QStringLiteral(" FROM ")
-        + sql + w + condicion + QStringLiteral(" ORDER BY ") + campoBusqueda;
+    const QString head = QStringLiteral("SELECT TOP ") + QString::number(n) + QLatin1Char(' ') + columnas
+        + QStringLiteral(" FROM ") + sql;
+    const QString orden = QStringLiteral(" ORDER BY ") + campoBusqueda;
+    if (enBlanco(where))
+        return head + QLatin1Char(' ') + orden;
+    return ado::tsql::withClauseAtEnd(ado::tsql::withCondition(head, where), orden);
 }
 
 Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QString &CampoBusqueda,
@@ -176,9 +182,10 @@ Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QSt
     c.campoBusqueda = CampoBusqueda;
     c.where = Where;
     c.abrir = true;
-    // 1. The caller's condition is wrapped in parentheses.
-    if (vb::Trim(c.where).size() > 1 && !c.where.startsWith(QLatin1Char('(')))
-        c.where = QStringLiteral(" (") + c.where + QStringLiteral(") ");
+    // 1. The caller's condition is wrapped in parentheses ("(A) OR (B)" too, and a
+    // comment at its end never swallows the closing one).
+    if (vb::Trim(c.where).size() > 1)
+        c.where = QLatin1Char(' ') + ado::tsql::asCondition(c.where) + QLatin1Char(' ');
     // 2. Row limit.
     const long n = topConsArt();
     // 3. Source of the query: a SELECT the caller wrote. The article view is read
@@ -190,15 +197,13 @@ Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QSt
             return std::nullopt;
         });
         if (!enBlanco(c.where)) {
-            // The condition joins each SELECT's own WHERE, before its own GROUP BY
-            // or ORDER BY; a condition that brings its WHERE keeps it.
-            if (tieneWhere(c.where)) {
-                c.sql = insertarCondicion(c.sql, c.where);
-            } else {
-                const QString condicion = c.where;
-                c.where = enlaceCondicion(c.sql) + condicion;
-                c.sql = agregarCondicion(c.sql, condicion, {QStringLiteral(" AND "), QStringLiteral(" WHERE "), false});
-            }
+            // The condition joins each SELECT's own WHERE as a condition, before its own
+            // GROUP BY or ORDER BY; a condition that brings its WHERE (behind a join)
+            // puts the join before it. The caller gets the condition back as it went in.
+            const QString condicion = c.where;
+            c.sql = ado::tsql::withCondition(c.sql, condicion);
+            if (!tieneWhere(condicion))
+                c.where = (tieneWhere(sql) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + condicion;
         }
         return c;
     }

@@ -656,8 +656,10 @@ void Lib_FrmCons3::busquedaServidor(int box)
         }
     });
     QString nueva;
-    vb::resumeNext([&] { nueva = agregarCondicion(base_, condicionBusqueda(base_, campos_.value(box), patron)); });
+    vb::resumeNext([&] { nueva = ado::tsql::withCondition(base_, condicionBusqueda(base_, campos_.value(box), patron)); });
     vb::resumeNext([&] { c->setEditText(QString()); });
+    if (nueva.isEmpty())
+        return;   // a statement the condition cannot join (its own text does not close) is left as it is
     const QString anterior = base_;
     base_ = nueva;
     sql = nueva;
@@ -698,9 +700,10 @@ void Lib_FrmCons3::OrdenarPorFecha(const QString &caption)
         list_->header()->setSectionsClickable(true);
         list_->header()->setSortIndicator(0, orden_);
         OrdenarPorLwv = false;
-        sql += QStringLiteral(" order by ") + caption;
-        if (igual(caption, QStringLiteral("fechahorafinromaneo")))
-            sql += QStringLiteral(" desc ");
+        // After the statement's last word: never inside a comment that ends it, nor after its ";".
+        sql = ado::tsql::withClauseAtEnd(sql, QStringLiteral("order by ") + caption
+                                                  + (igual(caption, QStringLiteral("fechahorafinromaneo"))
+                                                         ? QStringLiteral(" desc") : QString()));
     }
     Form_Load();
     sql = guardada;

@@ -1,4 +1,5 @@
 #include "lookup/lib_frmcons3tree.h"
+#include "platform/ado/tsql_text.h"
 
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
@@ -59,9 +60,8 @@ QString codigoDe(const QTreeWidgetItem *nodo)
 
 QString ConsultaArbolF5(const QString &sql, const QString &texto)
 {
-    return agregarCondicion(sql,
-                            QStringLiteral("Descripcion LIKE ") + data::LiteralSQL(QLatin1Char('%') + texto + QLatin1Char('%')),
-                            {QStringLiteral(" and "), QStringLiteral(" where "), true});
+    return ado::tsql::withCondition(
+        sql, QStringLiteral("Descripcion LIKE ") + data::LiteralSQL(QLatin1Char('%') + texto + QLatin1Char('%')));
 }
 
 QString ConsultaFamilias()

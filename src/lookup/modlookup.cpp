@@ -6,6 +6,7 @@
 #include "lookup/lib_clscons3.h"
 #include "lookup/lookup_hooks.h"
 #include "lookup/mascaras.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
@@ -63,17 +64,13 @@ bool condicionDelArchivo(const QString &tabla, QString &c)
     if (!reg)
         return false;
     const QString extra = limpiarCampoFijo(reg->Extra);
-    if (enBlanco(c))
-        c = extra;
-    else if (!enBlanco(extra))
-        c = extra + QStringLiteral(" and ") + c;
+    c = ado::tsql::bothConditions(extra, c);
     return true;
 }
 
-QString unirCondicion(const QString &c, const QString &propia)
-{
-    return enBlanco(c) ? propia : c + QStringLiteral(" and ") + propia;
-}
+// The caller's condition and the branch's own, each in brackets: an OR of the
+// caller's never lets a removed row back in.
+QString unirCondicion(const QString &c, const QString &propia) { return ado::tsql::bothConditions(c, propia); }
 
 const QString kSinBaja = QStringLiteral("Dada_De_Baja = 0");
 
@@ -197,13 +194,10 @@ ConsultaLike ArmarConsultaLike(const QString &Tabla, const QString &Texto, bool 
             out.destinatarios = true;
             out.abrir = true;
             out.sql = QStringLiteral("SELECT Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id FROM ma_destinatarios");
-            if (!enBlanco(texto)) {
+            if (!enBlanco(texto))
                 out.sql += QStringLiteral(" WHERE Nombre LIKE ") + data::LiteralSQL(QStringLiteral("%") + vb::Trim(texto) + QStringLiteral("%"));
-                if (!enBlanco(c))
-                    out.sql += QStringLiteral(" AND ") + c;
-            } else if (!enBlanco(c)) {
-                out.sql += QStringLiteral(" WHERE ") + c;
-            }
+            // The caller's condition joins the search as a condition: an OR of its own never widens it.
+            out.sql = ado::tsql::withCondition(out.sql, c);
             return out;
         }
         if (rama == Rama::Articulos) {
@@ -295,12 +289,10 @@ ConsultaLike ArmarConsultaLike(const QString &Tabla, const QString &Texto, bool 
                 cond = QLatin1Char('(') + cond + QStringLiteral(" OR NUMERO_DOCUMENTO LIKE ") + patron
                     + QLatin1Char(')');
             sql += QStringLiteral(" WHERE ") + cond;
-            if (!enBlanco(c))
-                sql += QStringLiteral(" AND ") + c;
-        } else if (!enBlanco(c)) {
-            sql += QStringLiteral(" WHERE ") + c;
         }
-        out.sql = sql;
+        // The table's and the caller's condition join the search as a condition: an OR
+        // of theirs never lets other rows (a removed supplier) back in.
+        out.sql = ado::tsql::withCondition(sql, c);
         out.abrir = true;
         return out;
     }

@@ -4,6 +4,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/buscar_articulo.h"
 #include "quotations/lectura.h"
+#include "quotations/sentencias.h"
 
 namespace quotations {
 
@@ -12,15 +13,15 @@ QString CodigoGuardado(const QString &codigo) { return dorvzel2::gUtil().Formato
 QString ProveedorDe(const QString &codigo)
 {
     return data::gDB()
-        .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), CodigoGuardado(codigo), QStringLiteral("CUENTAPROVEEDOR"),
-                    QStringLiteral("IDARTICULO"))
+        .DatosTabla(kProveedorDelArticulo.Tabla(), CodigoGuardado(codigo), kProveedorDelArticulo.Columnas(),
+                    kProveedorDelArticulo.Clave())
         .toString();
 }
 
 QString MarcaDe(const QString &idTipo)
 {
     return data::gDB()
-        .DatosTabla(QStringLiteral("V_TA_TIPOARTICULO"), idTipo, QStringLiteral("DESCRIPCION"), QStringLiteral("IDTIPO"))
+        .DatosTabla(kMarcaDelTipo.Tabla(), idTipo, kMarcaDelTipo.Columnas(), kMarcaDelTipo.Clave())
         .toString();
 }
 

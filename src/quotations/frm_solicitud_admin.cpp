@@ -315,7 +315,7 @@ void FrmSolicitudAdmin::Form_Load()
     if (vb::Trim(s.gParametroAdicional).isEmpty())
         s.gParametroAdicional = QStringLiteral("0");
     dorvzel2::gUtil().InicializarFormulario(this, 0);
-    TablaActiva = QStringLiteral("SolicitudCpra");
+    TablaActiva = QString::fromLatin1(kTablaActiva);
     protegido(QStringLiteral("Inicializa"), [&] { Inicializa(); });
     Form_Resize();
 }
@@ -349,7 +349,7 @@ void FrmSolicitudAdmin::AbrirRecordset(const QString &lTablaActiva)
 {
     if (!RsTabla)
         RsTabla = ado::Recordset::create();
-    data::gDB().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + lTablaActiva, RsTabla, data::gDB().cnn(), 2, 3,
+    data::gDB().AbrirRecordset(SentenciaRegistroActivo(lTablaActiva), RsTabla, data::gDB().cnn(), 2, 3,
                                -1, true);
 }
 
@@ -597,9 +597,8 @@ bool FrmSolicitudAdmin::CampoValida(QLineEdit *Texto)
             rs = ado::Recordset::create();
             if (sinRespuesta) {
                 lblProv_->setText(QStringLiteral("..."));
-            } else if (db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), v, QStringLiteral("CODIGO"), rs, 8,
-                                 QStringLiteral("CODIGO = ") + data::LiteralSQL(v) + QStringLiteral(" AND TIPOVISTA = 'PR'"),
-                                 true)) {
+            } else if (db.ExisteEnTabla(kCuentaDelProveedor.Tabla(), v, kCuentaDelProveedor.Clave(), rs, 8,
+                                        CondicionCuentaProveedor(v), true)) {
                 lblProv_->setText(dorvzel2::gUtil().ValorSinNulo(rs->fields().Item(QStringLiteral("Descripcion")).Value()).toString());
                 db.CierraRecordset(rs);
                 if (!ValidandoCabecera)
@@ -614,7 +613,7 @@ bool FrmSolicitudAdmin::CampoValida(QLineEdit *Texto)
     } else if (campo == QLatin1String("CCOSTO")) {
         if (!v.isEmpty()) {
             ado::RecordsetPtr rs = ado::Recordset::create();
-            if (db.ExisteEnTabla(QStringLiteral("TA_CCOSTO"), v, QStringLiteral("CODIGO"), rs, 8, QString(), true)) {
+            if (db.ExisteEnTabla(kCentroDeCosto.Tabla(), v, kCentroDeCosto.Clave(), rs, 8, QString(), true)) {
                 lblCCosto_->setText(dorvzel2::gUtil().ValorSinNulo(rs->fields().Item(QStringLiteral("Descripcion")).Value()).toString());
                 db.CierraRecordset(rs);
             } else {

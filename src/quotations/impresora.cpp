@@ -142,6 +142,14 @@ QString escribir(const QString &ruta, const QByteArray &bytes)
 
 } // namespace
 
+QStringList SentenciasReportes()
+{
+    QStringList out;
+    for (const Reporte &r : reportes())
+        out << QString::fromUtf8(r.select) + QString::fromUtf8(r.orden);
+    return out;
+}
+
 std::optional<QString> PaginaReporte(const dorvzel2::PedidoImpresion &pedido, QString *error)
 {
     const Reporte *r = reporte(pedido.reporte);

@@ -6,6 +6,7 @@
 #include "dorvzel2/clsreporte.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <optional>
 
@@ -29,6 +30,9 @@ bool LeerSeleccion(const QString &formula, QList<CondicionSeleccion> &condicione
 // The report's page for the print; nothing (and the reason) when the report or
 // its selection is unknown.
 std::optional<QString> PaginaReporte(const dorvzel2::PedidoImpresion &pedido, QString *error);
+
+// The statement of each report, as it runs without a selection.
+QStringList SentenciasReportes();
 
 // Makes the printer the one ClsReporte::Imprimir hands its prints to.
 void InstalarImpresora();

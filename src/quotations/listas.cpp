@@ -410,7 +410,7 @@ void FrmSolicitudAdmin::AgregaProveedor(const QString &codigo)
     QString nombre;
     vb::resumeNext([&] {
         nombre = data::gDB()
-                     .DatosTabla(QStringLiteral("vt_proveedores"), c, QStringLiteral("razon_social"), QStringLiteral("Codigo"))
+                     .DatosTabla(kRazonSocialProveedor.Tabla(), c, kRazonSocialProveedor.Columnas(), kRazonSocialProveedor.Clave())
                      .toString();
     });
     lstPro_->addItem(c + QString(10, QLatin1Char(' ')) + nombre);

@@ -37,7 +37,7 @@ void FrmSolicitudAdmin::Lctr_DarUbicacion(const QString &IdArticulo, const QStri
     for (;;) {
         try {
             ado::RecordsetPtr art = ado::Recordset::create();
-            if (!db.ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), vb::Trim(IdArticulo), QStringLiteral("IdArticulo"),
+            if (!db.ExisteEnTabla(kArticuloDePosiciones.Tabla(), vb::Trim(IdArticulo), kArticuloDePosiciones.Clave(),
                                   art, 8, QString(), true))
                 return;
             const auto valor = [&](const char *campo) {

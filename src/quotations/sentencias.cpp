@@ -1,6 +1,7 @@
 #include "quotations/sentencias.h"
 
 #include "data/literal_sql.h"
+#include "platform/ado/tsql_text.h"
 
 #include <QLocale>
 
@@ -12,25 +13,18 @@ const QString kCamposSolicitud = QStringLiteral(
     "SOLICITUDCPRA.NroSolicitud, SOLICITUDCPRA.FechaCarga,SOLICITUDCPRA.FechaComprometido,SOLICITUDCPRA.Usuario,"
     "SOLICITUDCPRA.comentario, SOLICITUDCPRA.FechaOrdenCpra,SOLICITUDCPRA.ProveedorSug,SOLICITUDCPRA.UNegocio");
 
-QList<session::TablaRequerida> TablasDelPrograma()
+QString SentenciaLecturaPorClave(const LecturaPorClave &l)
 {
-    const auto t = [](const char *tabla, const char *columnas) {
-        return session::TablaRequerida{QString::fromLatin1(tabla),
-                                       QString::fromLatin1(columnas).split(QLatin1Char(','))};
-    };
-    return {
-        t("SolicitudCpra", "NroSolicitud,FechaCarga,FechaComprometido,Usuario,Comentario,FechaOrdenCpra,ProveedorSug,UNegocio"),
-        t("SolicitudCpraDet", "NroSolicitud,Id,IdArticulo,Descripcion,Cantidad,UniMed,Estado,SCOT"),
-        t("V_MA_ARTICULOS", "IdArticulo,CodigoBarra,IdTipo,Presentacion,CuentaProveedor"),
-        t("V_TA_TipoArticulo", "IdTipo,Descripcion"),
-        t("C_MV_CPTE", "TC,IdComprobante,Cuenta,Nombre,Fecha,CCosto,Finalizado,Anulada"),
-        t("C_MV_CPTEINSUMOS", "TC,IdComprobante,Cuenta,IdArticulo,Descripcion,Cantidad"),
-        t("V_TA_CPTE", "Codigo,Talonario"),
-        t("MA_CUENTAS", "Codigo,Descripcion,TipoVista"),
-        t("TA_CCOSTO", "Codigo,Descripcion"),
-        t("V_MV_CPTEACCIONES", "TC,IdComprobante"),
-    };
+    return QStringLiteral("SELECT TOP 1 ") + l.Columnas() + QStringLiteral(" FROM ") + l.Tabla() + QStringLiteral(" WHERE ")
+           + l.Clave() + QStringLiteral(" = ''");
 }
+
+QString CondicionCuentaProveedor(const QString &codigo)
+{
+    return QStringLiteral("CODIGO = ") + LiteralSQL(codigo) + QStringLiteral(" AND TIPOVISTA = 'PR'");
+}
+
+QString SentenciaRegistroActivo(const QString &tabla) { return QStringLiteral("SELECT TOP 1 * FROM ") + tabla; }
 
 QString SentenciaArticulos(const QString &nroSolicitud, bool conSolicitud)
 {
@@ -230,9 +224,10 @@ QString NumeroSolicitud(const QString &sucursal, const QString &numero, const QS
 
 QString SentenciaPosiciones(const QString &condicion, int largoDeposito, const QString &deposito)
 {
-    return QStringLiteral("SELECT * FROM V_MA_POSIC WHERE ") + condicion
-           + QStringLiteral("  AND Capacidad > 0 AND SUBSTRING(IDPOSICION,1,") + QString::number(largoDeposito)
-           + QStringLiteral(") = ") + LiteralSQL(deposito.trimmed());
+    return QStringLiteral("SELECT * FROM V_MA_POSIC WHERE ")
+           + ado::tsql::bothConditions(condicion, QStringLiteral("Capacidad > 0 AND SUBSTRING(IDPOSICION,1,")
+                                                      + QString::number(largoDeposito) + QStringLiteral(") = ")
+                                                      + LiteralSQL(deposito.trimmed()));
 }
 
 } // namespace quotations

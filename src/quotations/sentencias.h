@@ -2,16 +2,35 @@
 // The statements and texts of the requests-for-quotation window, built alone:
 // every text value enters as one literal (data::LiteralSQL), numbers unquoted.
 #include "quotations/fuentes.h"
-#include "session/iniciar_sistema.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace quotations {
 
-// The tables the window reads and writes, with the columns its statements name: a
-// database without one of them ends the start-up (session::VerificarTablasPrograma).
-QList<session::TablaRequerida> TablasDelPrograma();
+// A value the window reads by its key through the data layer (DatosTabla,
+// ExisteEnTabla): the table, the columns read and the key column. The callers and the
+// start check (SentenciasDelPrograma) take them from here.
+struct LecturaPorClave {
+    const char *tabla, *columnas, *clave;
+    QString Tabla() const { return QString::fromLatin1(tabla); }
+    QString Columnas() const { return QString::fromLatin1(columnas); }
+    QString Clave() const { return QString::fromLatin1(clave); }
+};
+inline constexpr LecturaPorClave kRazonSocialProveedor{"VT_PROVEEDORES", "RAZON_SOCIAL", "CODIGO"};
+inline constexpr LecturaPorClave kProveedorDelArticulo{"V_MA_ARTICULOS", "CUENTAPROVEEDOR", "IDARTICULO"};
+inline constexpr LecturaPorClave kMarcaDelTipo{"V_TA_TIPOARTICULO", "DESCRIPCION", "IDTIPO"};
+inline constexpr LecturaPorClave kCuentaDelProveedor{"MA_CUENTAS", "DESCRIPCION, TIPOVISTA", "CODIGO"};
+inline constexpr LecturaPorClave kCentroDeCosto{"TA_CCOSTO", "DESCRIPCION", "CODIGO"};
+inline constexpr LecturaPorClave kArticuloDePosiciones{"V_MA_ARTICULOS", "IdArticulo, IdRubro, IdTipo", "IdArticulo"};
+// The statement of one such read, for the start check.
+QString SentenciaLecturaPorClave(const LecturaPorClave &l);
+// The condition that finds a provider's account: its code, of the providers' view.
+QString CondicionCuentaProveedor(const QString &codigo);
+
+// The table whose row the window keeps open for its fields, and the statement that reads it.
+inline constexpr const char *kTablaActiva = "SolicitudCpra";
+QString SentenciaRegistroActivo(const QString &tabla);
 
 // The requisition fields the requester view selects.
 extern const QString kCamposSolicitud;

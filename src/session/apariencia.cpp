@@ -16,7 +16,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
@@ -29,10 +32,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QWidget>
@@ -169,13 +174,65 @@ QString leerApariencia(const QString &clave, const QString &porDefecto)
     return dorvzel2::gIni().LeerIni(sessionSettings().iniFile, seccion, clave, porDefecto).trimmed();
 }
 
+// The copies of the pictures a skin names, in a folder of this run that only its user
+// can write: the toolkit opens a style sheet's pictures by name itself, and must never
+// open one in the program folder, where a pipe planted in a picture's place would hang
+// it. By the picture's path; an empty copy for a picture that could not be read.
+QString copiaDeImagen(const QString &ruta)
+{
+    static QTemporaryDir carpeta(QDir::tempPath() + QStringLiteral("/orb-imagenes-XXXXXX"));
+    static QHash<QString, QString> copias;
+    const auto hecha = copias.constFind(ruta);
+    if (hecha != copias.constEnd())
+        return hecha.value();
+    QString copia;
+    const std::optional<QByteArray> bytes = dorvzel2::leerArchivoProgramaAvisando(ruta);
+    if (bytes && carpeta.isValid()) {
+        const QString destino = carpeta.filePath(QString::number(copias.size()) + QLatin1Char('.')
+                                                 + QFileInfo(ruta).suffix());
+        QFile archivo(destino);
+        if (archivo.open(QIODevice::WriteOnly | QIODevice::NewOnly) && archivo.write(*bytes) == bytes->size())
+            copia = destino;
+    }
+    copias.insert(ruta, copia);
+    return copia;
+}
+
+} // namespace
+
+QString HojaConImagenesLeidas(const QString &hoja)
+{
+    static const QRegularExpression url(QStringLiteral(R"(url\(\s*(["']?)([^"')]*)\1\s*\))"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype desde = 0;
+    for (QRegularExpressionMatchIterator it = url.globalMatch(hoja); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(hoja).sliced(desde, m.capturedStart() - desde);
+        desde = m.capturedEnd();
+        const QString nombre = m.captured(2).trimmed();
+        if (nombre.startsWith(QLatin1Char(':'))) {   // a picture built into the program
+            out += m.captured(0);
+            continue;
+        }
+        // Named from the program folder, whatever the current folder; a picture
+        // that cannot be read (missing, refused) shows none.
+        const QString copia = copiaDeImagen(dorvzel2::resolveProgramFile(nombre));
+        out += copia.isEmpty() ? QStringLiteral("none") : QStringLiteral("url(\"%1\")").arg(copia);
+    }
+    out += QStringView(hoja).sliced(desde);
+    return out;
+}
+
+namespace {
+
 void cargarSkin(QWidget *ventana, int estilo)
 {
     const std::optional<QByteArray> leido =
         dorvzel2::leerArchivoProgramaAvisando(dorvzel2::resolveProgramFile(ArchivoEstilo(estilo)));
     if (!leido)
         return;
-    const QString hoja = QString::fromUtf8(*leido);
+    const QString hoja = HojaConImagenesLeidas(QString::fromUtf8(*leido));
     if (!ventana->property(kHojaPropia).isValid())
         ventana->setProperty(kHojaPropia, ventana->styleSheet());
     const QString propia = ventana->property(kHojaPropia).toString();
@@ -377,7 +434,12 @@ void AplicarIcono(QWidget *Formulario)
     vb::resumeNext([&] {
         if (!Formulario->windowIcon().isNull())
             return;
-        if (const QPixmap imagen(ajustes.archivoIcono); !imagen.isNull())
+        // Read from the program folder through the one opener, never by the toolkit
+        // from the current folder: a pipe planted in its place would hang the window.
+        const std::optional<QByteArray> bytes =
+            dorvzel2::leerArchivoProgramaAvisando(dorvzel2::resolveProgramFile(ajustes.archivoIcono));
+        QPixmap imagen;
+        if (bytes && imagen.loadFromData(*bytes))
             Formulario->setWindowIcon(QIcon(imagen));
     });
     if (!ventanaMdi(Formulario)) {

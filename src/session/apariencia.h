@@ -93,4 +93,10 @@ void AplicarEstilo(QWidget *Formulario, bool Plano);
 // FRMMDI), and lets pending events run once.
 void AplicarIcono(QWidget *Formulario);
 
+// A skin's style sheet with each picture it names (url(...), from the program folder)
+// read through the one opener of the program folder and named by a copy of this run:
+// the toolkit never opens a picture of the program folder itself. A picture that is
+// missing or refused (once in the run, naming the file) shows none.
+QString HojaConImagenesLeidas(const QString &hoja);
+
 } // namespace session

@@ -6,6 +6,7 @@
 #include "lookup/lib_clscons3.h"
 #include "lookup/lookup_hooks.h"
 #include "lookup/mascaras.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 #include "session/acceso.h"
@@ -46,6 +47,12 @@ struct Conexion {
 
 // The exit status of a start-up that could not complete.
 constexpr int kInicioFallido = 1;
+
+// A table a start-up reads, with the columns of it that its statements name.
+struct TablaRequerida {
+    QString tabla;
+    QStringList columnas;
+};
 
 // The tables every start-up reads or writes: without them the session is of no use.
 const QList<TablaRequerida> kTablasDelPrograma = {{QStringLiteral("TA_CONFIGURACION"), {}},
@@ -263,7 +270,29 @@ void prepararServicios(const QString &carpeta)
 void setCommandLine(const QString &commandLine) { lineaDeComandos() = commandLine; }
 QString commandLine() { return lineaDeComandos(); }
 
-void VerificarTablasPrograma(const QList<TablaRequerida> &tablas) { verificarTablas(tablas); }
+void VerificarSentenciasPrograma(const QStringList &sentencias)
+{
+    data::DB_Dll &db = data::gDB();
+    QStringList faltas;
+    for (const QString &sentencia : sentencias) {
+        const QString lectura = ado::tsql::readingOf(sentencia);
+        if (lectura.isEmpty())
+            continue;
+        try {
+            db.cnn()->Execute(db.SS_TSinonimos(lectura));
+        } catch (const vb::VbError &e) {
+            // The engine names what it misses ("no such table: VT_PROVEEDORES", "Invalid
+            // column name"): each failure once, however many statements meet it.
+            const QString falta = vb::Trim(e.description());
+            if (!faltas.contains(falta, Qt::CaseInsensitive))
+                faltas << falta;
+        }
+    }
+    if (faltas.isEmpty())
+        return;
+    abandonarInicio(QStringLiteral("a la base de datos \"%1\" le falta lo que leen las sentencias del programa: %2.")
+                        .arg(db.gDBName, faltas.join(QStringLiteral("; "))));
+}
 
 QString LimpiarServidor(const QString &Servidor)
 {

@@ -24,17 +24,13 @@ QString commandLine();
 // session key without its ";") is passed over.
 void IniciarSistema(bool UsarIni, const QString &LineaComando, QString &ConnString, long lCursor);
 
-// A table a program reads, with the columns of it that its statements name.
-struct TablaRequerida {
-    QString tabla;
-    QStringList columnas;
-};
-
-// For a program whose window reads tables of its own: when the database lacks one of
-// `tablas` or one of their columns, the start-up ends as it does on a database without
-// the family's tables (one message naming everything missing, failure status) before
-// the window opens and every statement reports its own failure.
-void VerificarTablasPrograma(const QList<TablaRequerida> &tablas);
+// For a program whose window runs statements of its own: each of `sentencias` is run
+// as a read that returns no row (ado::tsql::readingOf: a write reads the columns it
+// writes), so that a database without a table or a column one of them names ends the
+// start-up as a database without the family's tables does (one message naming what is
+// missing, failure status) before the window opens and every statement reports its
+// own failure. The list is the statements the program runs, so none can be left out.
+void VerificarSentenciasPrograma(const QStringList &sentencias);
 
 // (Re)opens gDBEstadisticas on the shared server and sets gTimeOut from its
 // configuration key "TimeOut" (45 when missing, 0 or unreachable).

@@ -1,6 +1,7 @@
 #include "session/sentencias.h"
 
 #include "data/db_dll.h"
+#include "data/filas_oracle.h"
 #include "data/literal_sql.h"
 #include "data/transaccion.h"
 #include "platform/ado/tsql_text.h"
@@ -209,17 +210,14 @@ QString AdaptarSQL(const QString &SQL)
         return SQL;
     if (dorvzel2::gUtil().CantidadPalabras(SQL) < 2)
         return vb::UCase(SQL) == QLatin1String("LEN") ? QStringLiteral("LENGTH") : SQL;
-    if (!SQL.contains(QLatin1String("top "), Qt::CaseInsensitive))
+    if (!ado::tsql::hasWord(SQL, "TOP"))
         return SQL;
     const qsizetype top = SQL.indexOf(QLatin1String("top"), 0, Qt::CaseInsensitive);
-    const QString cabeza = SQL.left(top);
-    const QString resto = SQL.mid(top + 3);
-    const qsizetype asterisco = resto.indexOf(QLatin1Char('*'));
-    if (asterisco < 0)
+    if (SQL.indexOf(QLatin1Char('*'), top) < 0)
         throw vb::VbError(vb::ErrInvalidProcedureCall, QStringLiteral("La consulta TOP no selecciona *"),
                           QStringLiteral("AdaptarSQL"));
-    return cabeza + QStringLiteral(" * ") + resto.mid(asterisco + 1) + QStringLiteral(" WHERE ROWNUM <= ")
-           + resto.left(asterisco);
+    // The limit joins the statement's own WHERE as a condition, before its ORDER BY.
+    return data::FilasComoRownum(SQL);
 }
 
 vb::DateValue FechaServidor()

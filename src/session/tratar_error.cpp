@@ -1,5 +1,7 @@
 #include "session/tratar_error.h"
 
+#include "platform/runtime/archivo_comun.h"
+
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/codepage.h"
@@ -47,12 +49,11 @@ bool abrirLog(QFile &log, const QString &ruta)
 {
     if (ruta.isEmpty())
         return false;
-    const int fd = ::open(QFile::encodeName(ruta).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int fd = vb::abrirArchivoComun(ruta, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0600).fd;
     if (fd < 0)
         return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
         ::close(fd);
         return false;
     }

@@ -128,12 +128,15 @@ QString SentenciaLista(const PedidoLista &p, QString &Filtro)
     const QString t4 = data::LiteralSQL(dorvzel2::ClsUtil().FormatoCodigo(vb::Trim(TC), 4));
     const QString &S = p.S;
     const bool conCondicion = !vb::Trim(Filtro).isEmpty();
-    const QString yFiltro = QStringLiteral(" AND ") + Filtro;
+    // The caller's condition joins the list's own as a condition: in brackets, so that
+    // an OR of its own never widens the list to other types or removed vouchers.
+    const QString filtro = conCondicion ? ado::tsql::asCondition(Filtro) : QString();
+    const QString yFiltro = QStringLiteral(" AND ") + filtro;
     const bool preparadas = igual(vb::Trim(p.ajustes.FacturaNPPreparadas), "SI");
     const auto W = [&] {
         if (ado::tsql::topLevelWord(Filtro, "WHERE") >= 0)
             Filtro = QuitarWhere(Filtro);
-        return vb::Trim(Filtro).isEmpty() ? QString() : QStringLiteral(" AND ") + Filtro;
+        return vb::Trim(Filtro).isEmpty() ? QString() : QStringLiteral(" AND ") + ado::tsql::asCondition(Filtro);
     };
 
     if (igual(TC, "RMC") && c.Pendientes)
@@ -160,8 +163,8 @@ QString SentenciaLista(const PedidoLista &p, QString &Filtro)
         return QStringLiteral("SELECT * FROM V_MV_CPTETERCEROS  with(nolock)  ORDER BY ID,IDCOMPROBANTE, IDCOMPLEMENTO");
     if (EsAsiento(TC)) {
         if (conCondicion)
-            return QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = ") + t4 + QStringLiteral(" AND ")
-                   + Filtro + QStringLiteral(" ORDER BY SUCURSAL, NUMERO, LETRA DESC ");
+            return QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = ") + t4 + yFiltro
+                   + QStringLiteral(" ORDER BY SUCURSAL, NUMERO, LETRA DESC ");
         return QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = ") + t4
                + QStringLiteral(" AND SECUENCIA = 1 ORDER BY SUCURSAL, NUMERO, LETRA DESC");
     }
@@ -208,7 +211,7 @@ QString SentenciaLista(const PedidoLista &p, QString &Filtro)
             return kCamposRemitos
                    + QStringLiteral(", comentarios,Fechahora_grabacion,fechahora_modificacion FROM V_MV_CPTE with(nolock) "
                                     "WHERE TC = ")
-                   + t4 + S + (todas ? QStringLiteral(" AND   ") : QStringLiteral(" AND APROBADO = 1 AND ")) + Filtro + V
+                   + t4 + S + (todas ? QStringLiteral(" AND   ") : QStringLiteral(" AND APROBADO = 1 AND ")) + filtro + V
                    + QStringLiteral(" AND FINALIZADA = 0") + kPorId;
         return kCamposRemitos + QStringLiteral(", comentarios FROM V_PR_PENDIENTES with(nolock)  WHERE TC = ") + t4 + S
                + V + (todas ? QString() : QStringLiteral(" AND APROBADO = 1")) + kPorId;

@@ -44,9 +44,10 @@ TEST_F(LookupTest, ExistenceStatementsAreExactAndQuoted)
         // A date and any other type arrive as ready literals and enter unchanged.
         {"'  12'", 2, "", true, head + "IdDeposito = '  12'"},
         {" '2024-01-31' ", 7, "", false, head + "IdDeposito = '2024-01-31' "},
-        {"zz", 8, "Descripcion = 'Doce'", true, "SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock)  WHERE Descripcion = 'Doce'"},
+        // The caller's condition is the whole condition, in brackets; its own WHERE is taken as such.
+        {"zz", 8, "Descripcion = 'Doce'", true, "SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock) WHERE (Descripcion = 'Doce') "},
         {"zz", 8, " WHERE Descripcion = 'Nada'", false,
-         "SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock)   WHERE Descripcion = 'Nada'"},
+         "SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock) WHERE (Descripcion = 'Nada') "},
     };
     for (const Case &c : cases) {
         trace.clear();
@@ -99,7 +100,7 @@ TEST_F(LookupTest, ExistenceWithoutTrimAndTheCallersRecordset)
     ado::RecordsetPtr rs = ado::Recordset::create();
     EXPECT_TRUE(gDB().ExisteEnTablaST(QStringLiteral("V_TA_DEPOSITO"), QString(), QStringLiteral("IdDeposito"), rs, 8,
                                       QStringLiteral("IdDeposito LIKE '%1%'")));
-    EXPECT_EQ(trace.last(), QStringLiteral("SELECT * FROM V_TA_DEPOSITO with(nolock)   WHERE IdDeposito LIKE '%1%'"));
+    EXPECT_EQ(trace.last(), QStringLiteral("SELECT * FROM V_TA_DEPOSITO with(nolock) WHERE (IdDeposito LIKE '%1%')  "));
     EXPECT_EQ(rs->RecordCount(), 2);   // "   1" and "  12": every matching row
 
     EXPECT_TRUE(gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("12"), QStringLiteral("IdDeposito"), rs));
@@ -214,7 +215,9 @@ TEST_F(LookupTest, ValueLookupStatementsAndAnswers)
     const std::vector<Case> cases = {
         {"12", 8, "", true, "Doce", p + "LTRIM(RTRIM(IdDeposito)) ='12' "},
         {"12", "'", "  ", true, "Doce", p + "LTRIM(RTRIM(IdDeposito)) ='12'   "},
-        {"O'B", 8, "Descripcion <> 'x'", true, "Comilla", p + "LTRIM(RTRIM(IdDeposito)) ='O''B'  AND Descripcion <> 'x'"},
+        {"O'B", 8, "Descripcion <> 'x'", true, "Comilla", p + "(LTRIM(RTRIM(IdDeposito)) ='O''B') AND (Descripcion <> 'x') "},
+        // The caller's OR narrows the comparison, never widens it to another row.
+        {"O'B", 8, "Descripcion = 'x' OR IdDeposito = '  12'", true, "", p + "(LTRIM(RTRIM(IdDeposito)) ='O''B') AND (Descripcion = 'x' OR IdDeposito = '  12') "},
         {"12", 8, "", false, "", p + "IdDeposito ='12' "},
         {"99", 8, "", true, "", p + "LTRIM(RTRIM(IdDeposito)) ='99' "},
         {"#2024-01-31#", 7, "", true, "", p + "IdDeposito = '2024-01-31' "},
@@ -256,8 +259,8 @@ TEST_F(LookupTest, LargestAndSmallestValues)
                                 QStringLiteral(" IDARTICULO <> '  25' "))
                   .toDouble(),
               0);
-    EXPECT_EQ(trace.last(), QStringLiteral("SELECT MAX(idarticulo) AS MAYOR FROM V_MA_ARTICULOS WHERE IDARTICULO <> '  25' "
-                                           "and substring(ltrim(idarticulo),1,1)<>'0'"));
+    EXPECT_EQ(trace.last(), QStringLiteral("SELECT MAX(idarticulo) AS MAYOR FROM V_MA_ARTICULOS WHERE (IDARTICULO <> '  25') "
+                                           "AND (substring(ltrim(idarticulo),1,1)<>'0')"));
 
     // Numbers are read as numbers: the fraction survives a decimal comma.
     vb::RegionalSettings rs = vb::regional();

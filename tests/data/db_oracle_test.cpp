@@ -27,9 +27,13 @@ TEST_F(DataTest, OracleRewritingRules)
     };
     const std::vector<Case> cases = {
         {"SELECT TOP 10 CODIGO FROM MA_CUENTAS WHERE X = 1 ORDER BY CODIGO",
-         "SELECT  CODIGO FROM MA_CUENTAS WHERE X = 1    AND ROWNUM <= 10  ORDER BY CODIGO"},
-        {"SELECT TOP 5 A FROM T", "SELECT  A FROM T  WHERE ROWNUM <= 5  "},
-        {"SELECT TOP 3 A, COUNT(*) FROM T GROUP BY A", "SELECT  A, COUNT(*) FROM T    WHERE ROWNUM <= 3  GROUP BY A "},
+         "SELECT CODIGO FROM MA_CUENTAS WHERE (X = 1) AND (ROWNUM <= 10) ORDER BY CODIGO"},
+        // The limit is joined as a condition: an OR of the statement's own stays inside its brackets,
+        // and a TOP inside a literal or a sub-query is not the statement's.
+        {"SELECT TOP 2 A FROM T WHERE B = 1 OR B = 2 ORDER BY A", "SELECT A FROM T WHERE (B = 1 OR B = 2) AND (ROWNUM <= 2) ORDER BY A"},
+        {"SELECT (SELECT TOP 1 X FROM U) AS M, 'top 9' FROM T", "SELECT (SELECT TOP 1 X FROM U) AS M, 'top 9' FROM T"},
+        {"SELECT TOP 5 A FROM T", "SELECT A FROM T WHERE (ROWNUM <= 5)"},
+        {"SELECT TOP 3 A, COUNT(*) FROM T GROUP BY A", "SELECT A, COUNT(*) FROM T WHERE (ROWNUM <= 3) GROUP BY A"},
         {"SELECT A, LEN  (B), LEN(C),LEN(D) FROM T", "SELECT A, LENGTH(B), LENGTH(C),LEN(D) FROM T"},
         {"SELECT [Mi Campo] FROM [Mi Tabla]", "SELECT \"Mi Campo\" FROM \"Mi Tabla\""},
         {"SELECT * FROM T WHERE F = '31/12/2024' OR G = '31/12/2024'",

@@ -48,6 +48,11 @@ TEST_F(DataTest, SynonymsLeaveLiteralsLongerNamesAndAdministratorsAlone)
         {"SELECT * FROM MA_CUENTAS C JOIN @admin_V_TA_CAJAS K ON 1=1",
          "SELECT * FROM MA_CUENTAS C JOIN V_TA_CAJAS K ON 1=1"},
         {"SELECT * FROM SS_MA_CUENTAS, @Admin_MA_CUENTAS", "SELECT * FROM MA_CUENTAS, MA_CUENTAS"},
+        // The marker written against a bracketed or quoted name keeps marking it.
+        {"SELECT * FROM @ADMIN_[V_TA_DEPOSITO]", "SELECT * FROM [V_TA_DEPOSITO]"},
+        {"SELECT * FROM @ADMIN_\"V_TA_CAJAS\" K, V_TA_CAJAS", "SELECT * FROM \"V_TA_CAJAS\" K, SS_V_TA_CAJAS"},
+        {"SELECT * FROM @Admin_[MA_CUENTAS] JOIN [V_TA_FAMILIAS] F ON 1=1",
+         "SELECT * FROM [MA_CUENTAS] JOIN [SS_V_TA_FAMILIAS] F ON 1=1"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(db.SS_TSinonimos(c.in), c.out) << c.in.toStdString();
@@ -55,6 +60,8 @@ TEST_F(DataTest, SynonymsLeaveLiteralsLongerNamesAndAdministratorsAlone)
     db.gEsAdmin = true;
     EXPECT_EQ(db.SS_TSinonimos(QStringLiteral("SELECT * FROM @ADMIN_V_TA_DEPOSITO, MA_CUENTAS ")),
               QStringLiteral("SELECT * FROM V_TA_DEPOSITO, MA_CUENTAS "));
+    EXPECT_EQ(db.SS_TSinonimos(QStringLiteral("SELECT * FROM @ADMIN_[V_TA_DEPOSITO]")),
+              QStringLiteral("SELECT * FROM [V_TA_DEPOSITO]"));
 }
 
 TEST_F(DataTest, JournalEntriesNeedTheConfidentialitySetting)

@@ -130,18 +130,20 @@ TEST_F(DataTest, AConditionsOwnWhereIsTheOneAtItsLevel)
         const char *condicion, *sql;
         bool found;
     };
-    const QString head = QStringLiteral("SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock) ");
+    const QString head = QStringLiteral("SELECT TOP 1 * FROM V_TA_DEPOSITO with(nolock)");
     const Case cases[] = {
-        {"Descripcion = 'a WHERE b'", " WHERE Descripcion = 'a WHERE b'", true},
-        {"Descripcion = 'x WHERE y'", " WHERE Descripcion = 'x WHERE y'", false},
+        {"Descripcion = 'a WHERE b'", " WHERE (Descripcion = 'a WHERE b') ", true},
+        {"Descripcion = 'x WHERE y'", " WHERE (Descripcion = 'x WHERE y') ", false},
         {"IdDeposito IN (SELECT IdDeposito FROM V_TA_DEPOSITO WHERE Descripcion = 'a WHERE b')",
-         " WHERE IdDeposito IN (SELECT IdDeposito FROM V_TA_DEPOSITO WHERE Descripcion = 'a WHERE b')", true},
-        {"Descripcion = 'a WHERE b' -- WHERE", " WHERE Descripcion = 'a WHERE b' -- WHERE", true},
-        {"[WHERE] = 'x' AND 1 = 0", " WHERE [WHERE] = 'x' AND 1 = 0", false},
+         " WHERE (IdDeposito IN (SELECT IdDeposito FROM V_TA_DEPOSITO WHERE Descripcion = 'a WHERE b')) ", true},
+        {"Descripcion = 'a WHERE b' -- WHERE", " WHERE (Descripcion = 'a WHERE b' -- WHERE\n) ", true},
+        {"[WHERE] = 'x' AND 1 = 0", " WHERE ([WHERE] = 'x' AND 1 = 0) ", false},
+        // A condition joined as a condition: its own OR narrows nothing else.
+        {"Descripcion = 'nada' OR IdDeposito = '  12'", " WHERE (Descripcion = 'nada' OR IdDeposito = '  12') ", true},
         // A condition that brings its own WHERE, behind a join or at its start.
         {"D JOIN V_TA_DEPOSITO E ON 1 = 1 WHERE D.Descripcion = 'a WHERE b'",
-         " D JOIN V_TA_DEPOSITO E ON 1 = 1 WHERE D.Descripcion = 'a WHERE b'", true},
-        {"WHERE Descripcion = 'a WHERE b'", " WHERE Descripcion = 'a WHERE b'", true},
+         " D JOIN V_TA_DEPOSITO E ON 1 = 1 WHERE (D.Descripcion = 'a WHERE b') ", true},
+        {"WHERE Descripcion = 'a WHERE b'", " WHERE (Descripcion = 'a WHERE b') ", true},
     };
     for (const Case &c : cases) {
         trace.clear();
@@ -153,7 +155,8 @@ TEST_F(DataTest, AConditionsOwnWhereIsTheOneAtItsLevel)
     }
     EXPECT_TRUE(boxes().isEmpty());
     // The same rule for every user of a condition.
-    EXPECT_EQ(ado::tsql::whereJoin(QStringLiteral("D = 'WHERE'")), QStringLiteral(" WHERE "));
+    EXPECT_EQ(ado::tsql::withCondition(QStringLiteral("SELECT * FROM T"), QStringLiteral("D = 'WHERE'")),
+              QStringLiteral("SELECT * FROM T WHERE (D = 'WHERE')"));
 }
 
 TEST(DataWords, ReadingAndTransactionWordsAreTheStatementsOwn)

@@ -72,6 +72,15 @@ TEST(HashClave, RunsWithoutADisplayAndTheReadmesStatementsStoreItInTheEmbeddedDa
     const Salida vacia = correr(QStringLiteral(ORBELIAELIM), {QStringLiteral("--hash-clave")}, QByteArray(), sinPantalla);
     EXPECT_EQ(vacia.estado, 1);
     EXPECT_TRUE(vacia.salida.isEmpty());
+    // An argument after the switch (a password typed on the command line, where every user
+    // can read it): a message and a failure status, still without a display, never an abort.
+    for (const QStringList &args : {QStringList{QStringLiteral("--hash-clave"), QStringLiteral("x")},
+                                    QStringList{QStringLiteral("--hash-clave"), QStringLiteral("x"), QStringLiteral("y")}}) {
+        const Salida extra = correr(QStringLiteral(ORBELIAELIM), args, QByteArray("clave\n"), sinPantalla);
+        EXPECT_EQ(extra.estado, 1) << args.join(' ').toStdString() << ": " << extra.errores.toStdString();
+        EXPECT_TRUE(extra.salida.isEmpty()) << extra.salida.toStdString();
+        EXPECT_TRUE(extra.errores.contains(QLatin1String("--hash-clave"))) << extra.errores.toStdString();
+    }
 
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty())

@@ -41,24 +41,29 @@ TEST(ArbolCodigos, F5PutsTheConditionBeforeTheOrdering)
     };
     const Case cases[] = {
         {"SELECT C, Descripcion FROM T ORDER BY C", "abc",
-         "SELECT C, Descripcion FROM T  where Descripcion LIKE '%abc%' ORDER BY C"},
+         "SELECT C, Descripcion FROM T WHERE (Descripcion LIKE '%abc%') ORDER BY C"},
         {"SELECT C, Descripcion FROM T WHERE X = 1 order by C", "abc",
-         "SELECT C, Descripcion FROM T WHERE X = 1  and Descripcion LIKE '%abc%' order by C"},
-        {"SELECT C, Descripcion FROM T", "abc", "SELECT C, Descripcion FROM T where Descripcion LIKE '%abc%' "},
-        {"SELECT C, Descripcion FROM T", "o'x", "SELECT C, Descripcion FROM T where Descripcion LIKE '%o''x%' "},
+         "SELECT C, Descripcion FROM T WHERE (X = 1) AND (Descripcion LIKE '%abc%') order by C"},
+        {"SELECT C, Descripcion FROM T", "abc", "SELECT C, Descripcion FROM T WHERE (Descripcion LIKE '%abc%')"},
+        {"SELECT C, Descripcion FROM T", "o'x", "SELECT C, Descripcion FROM T WHERE (Descripcion LIKE '%o''x%')"},
         // A sub-query's ORDER BY and a literal's "order by" are not the statement's.
         {"SELECT C, (SELECT TOP 1 C FROM U WHERE U.C < T.C ORDER BY C DESC) AS R FROM T Where C<>'' ORDER BY C", "x",
-         "SELECT C, (SELECT TOP 1 C FROM U WHERE U.C < T.C ORDER BY C DESC) AS R FROM T Where C<>''  and "
-         "Descripcion LIKE '%x%' ORDER BY C"},
+         "SELECT C, (SELECT TOP 1 C FROM U WHERE U.C < T.C ORDER BY C DESC) AS R FROM T Where (C<>'') AND "
+         "(Descripcion LIKE '%x%') ORDER BY C"},
         {"SELECT C, Descripcion FROM T WHERE X = 1 UNION SELECT C, Descripcion FROM U ORDER BY C", "abc",
-         "SELECT C, Descripcion FROM T WHERE X = 1  and Descripcion LIKE '%abc%' UNION SELECT C, Descripcion FROM U  "
-         "where Descripcion LIKE '%abc%' ORDER BY C"},
+         "SELECT C, Descripcion FROM T WHERE (X = 1) AND (Descripcion LIKE '%abc%') UNION SELECT C, Descripcion FROM U "
+         "WHERE (Descripcion LIKE '%abc%') ORDER BY C"},
         {"SELECT C, Descripcion FROM T  where Descripcion LIKE '%order by%' ORDER BY C", "x; DELETE FROM T --",
-         "SELECT C, Descripcion FROM T  where Descripcion LIKE '%order by%'  and Descripcion LIKE "
-         "'%x; DELETE FROM T --%' ORDER BY C"},
+         "SELECT C, Descripcion FROM T  where (Descripcion LIKE '%order by%') AND (Descripcion LIKE "
+         "'%x; DELETE FROM T --%') ORDER BY C"},
+        // The tree's statement with an OR of its own, a trailing comment or a final ";".
+        {"SELECT C, Descripcion FROM T WHERE X = 1 OR X = 2", "abc",
+         "SELECT C, Descripcion FROM T WHERE (X = 1 OR X = 2) AND (Descripcion LIKE '%abc%')"},
+        {"SELECT C, Descripcion FROM T -- todos;", "abc", "SELECT C, Descripcion FROM T WHERE (Descripcion LIKE '%abc%') -- todos;"},
+        {"SELECT C, Descripcion FROM T ORDER BY C;", "abc", "SELECT C, Descripcion FROM T WHERE (Descripcion LIKE '%abc%') ORDER BY C;"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(lookup::ConsultaArbolF5(QLatin1String(c.sql), QLatin1String(c.texto)), QLatin1String(c.nueva)) << c.sql;
+        EXPECT_EQ(lookup::ConsultaArbolF5(QLatin1String(c.sql), QLatin1String(c.texto)).toStdString(), c.nueva);
 }
 
 namespace {
@@ -205,7 +210,7 @@ TEST_F(ArbolTest, F5NarrowsTheQueryOnTheServer)
         QTest::keyClicks(foco(), QStringLiteral("abc"));
         trace.clear();
         QTest::keyClick(foco(), Qt::Key_F5);
-        EXPECT_EQ(dlg->sql, QStringLiteral("SELECT Codigo, Descripcion FROM T_ARBOL  where Descripcion LIKE '%abc%' "
+        EXPECT_EQ(dlg->sql, QStringLiteral("SELECT Codigo, Descripcion FROM T_ARBOL WHERE (Descripcion LIKE '%abc%') "
                                            "ORDER BY Codigo"));
         EXPECT_EQ(trace.value(0), dlg->sql);
         EXPECT_EQ(dlg->CmbSearch()->currentText(), QString());

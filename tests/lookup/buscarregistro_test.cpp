@@ -57,20 +57,24 @@ TEST(BuscarRegistroSentencia, ConditionsGetOneWhere)
         QString condicion;
         QString sentencia;
     };
-    const QString head = QStringLiteral("SELECT * FROM T with(nolock)  ");
+    // The condition is the whole condition, in brackets, after the table; a join it
+    // brings goes before its own WHERE.
+    const QString head = QStringLiteral("SELECT * FROM T with(nolock)");
     const Case cases[] = {
-        {"Nombre = 'x'", head + " WHERE Nombre = 'x'"},
-        {"a JOIN b ON a.k = b.k where a.x = 1", head + " a JOIN b ON a.k = b.k where a.x = 1"},
-        {"x INNER JOIN y ON 1=1 WHERE y.z = 2", head + " x INNER JOIN y ON 1=1 WHERE y.z = 2"},
+        {"Nombre = 'x'", head + " WHERE (Nombre = 'x')  "},
+        {"a JOIN b ON a.k = b.k where a.x = 1", head + " a JOIN b ON a.k = b.k WHERE (a.x = 1)  "},
+        {"x INNER JOIN y ON 1=1 WHERE y.z = 2", head + " x INNER JOIN y ON 1=1 WHERE (y.z = 2)  "},
         // A condition that begins with its own WHERE keeps it alone.
-        {"WHERE Nombre = 'x'", head + " WHERE Nombre = 'x'"},
-        {"where(Nombre = 'x')", head + " where(Nombre = 'x')"},
+        {"WHERE Nombre = 'x'", head + " WHERE (Nombre = 'x')  "},
+        {"where(Nombre = 'x')", head + " WHERE (Nombre = 'x')  "},
         // A column whose name begins with the word is no WHERE.
-        {"WHEREABOUTS = 1", head + " WHERE WHEREABOUTS = 1"},
+        {"WHEREABOUTS = 1", head + " WHERE (WHEREABOUTS = 1)  "},
         // A WHERE inside a value, a name, a comment or a sub-query is not the condition's.
-        {"Nombre = 'a WHERE b'", head + " WHERE Nombre = 'a WHERE b'"},
-        {"[WHERE] = 1 -- WHERE", head + " WHERE [WHERE] = 1 -- WHERE"},
-        {"Nombre IN (SELECT Nombre FROM U WHERE X = 1)", head + " WHERE Nombre IN (SELECT Nombre FROM U WHERE X = 1)"},
+        {"Nombre = 'a WHERE b'", head + " WHERE (Nombre = 'a WHERE b')  "},
+        {"[WHERE] = 1 -- WHERE", head + " WHERE ([WHERE] = 1 -- WHERE\n)  "},
+        {"Nombre IN (SELECT Nombre FROM U WHERE X = 1)", head + " WHERE (Nombre IN (SELECT Nombre FROM U WHERE X = 1))  "},
+        // An OR of its own stays inside its brackets.
+        {"Nombre = 'x' OR Nombre = 'y'", head + " WHERE (Nombre = 'x' OR Nombre = 'y')  "},
     };
     for (const Case &c : cases)
         EXPECT_EQ(lookup::SentenciaBuscarRegistro(QStringLiteral("T"), QStringLiteral("ignored"),

@@ -4,6 +4,7 @@
 
 #include "lookup/anchos.h"
 #include "lookup/consulta_sql.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/regional.h"
 
 #include <QDir>
@@ -17,41 +18,41 @@ TEST(ConsultaSql, ConditionsJoinTheStatementsOwnClauses)
     };
     // The condition as F5 builds it from a typed text: always one literal.
     const QString c = QStringLiteral("X LIKE 'x; DELETE FROM MA_CUENTAS --%'");
+    const QString b = QLatin1Char('(') + c + QLatin1Char(')');
+    const auto joined = [](const QString &sql, const QString &cond) { return ado::tsql::withCondition(sql, cond); };
     const Case cases[] = {
-        {"SELECT A FROM T ", "SELECT A FROM T  WHERE " + c + " "},
-        {"SELECT A FROM T ORDER BY A ", "SELECT A FROM T  WHERE " + c + " ORDER BY A "},
-        {"SELECT A FROM T WHERE B = 1 order by A", "SELECT A FROM T WHERE B = 1  AND " + c + " order by A"},
-        {"SELECT A, COUNT(*) FROM T GROUP BY A ORDER BY A", "SELECT A, COUNT(*) FROM T  WHERE " + c + " GROUP BY A ORDER BY A"},
-        {"SELECT A FROM T GROUP BY ", "SELECT A FROM T  WHERE " + c + " GROUP BY "},
+        {"SELECT A FROM T ", "SELECT A FROM T WHERE " + b + " "},
+        {"SELECT A FROM T ORDER BY A ", "SELECT A FROM T WHERE " + b + " ORDER BY A "},
+        {"SELECT A FROM T WHERE B = 1 order by A", "SELECT A FROM T WHERE (B = 1) AND " + b + " order by A"},
+        {"SELECT A, COUNT(*) FROM T GROUP BY A ORDER BY A", "SELECT A, COUNT(*) FROM T WHERE " + b + " GROUP BY A ORDER BY A"},
+        {"SELECT A FROM T GROUP BY ", "SELECT A FROM T WHERE " + b + " GROUP BY "},
         // Clause words inside literals, names, comments and sub-queries are not the statement's.
-        {"SELECT A FROM T WHERE D LIKE 'order by%' ORDER BY D", "SELECT A FROM T WHERE D LIKE 'order by%'  AND " + c + " ORDER BY D"},
-        {"SELECT A FROM T WHERE D LIKE '%group by%'", "SELECT A FROM T WHERE D LIKE '%group by%' AND " + c + " "},
-        {"SELECT [order by], IdWhereabouts FROM T", "SELECT [order by], IdWhereabouts FROM T WHERE " + c + " "},
+        {"SELECT A FROM T WHERE D LIKE 'order by%' ORDER BY D", "SELECT A FROM T WHERE (D LIKE 'order by%') AND " + b + " ORDER BY D"},
+        {"SELECT A FROM T WHERE D LIKE '%group by%'", "SELECT A FROM T WHERE (D LIKE '%group by%') AND " + b},
+        {"SELECT [order by], IdWhereabouts FROM T", "SELECT [order by], IdWhereabouts FROM T WHERE " + b},
         {"SELECT \"group by\" FROM T /* where; order by */ ORDER  BY 1",
-         "SELECT \"group by\" FROM T /* where; order by */  WHERE " + c + " ORDER  BY 1"},
+         "SELECT \"group by\" FROM T WHERE " + b + " /* where; order by */ ORDER  BY 1"},
         {"SELECT A, (SELECT TOP 1 B FROM U WHERE U.K = T.K ORDER BY B) AS C FROM T ORDER BY A",
-         "SELECT A, (SELECT TOP 1 B FROM U WHERE U.K = T.K ORDER BY B) AS C FROM T  WHERE " + c + " ORDER BY A"},
-        {"SELECT A FROM T WHERE D = ']'';--' GROUP BY A", "SELECT A FROM T WHERE D = ']'';--'  AND " + c + " GROUP BY A"},
+         "SELECT A, (SELECT TOP 1 B FROM U WHERE U.K = T.K ORDER BY B) AS C FROM T WHERE " + b + " ORDER BY A"},
+        {"SELECT A FROM T WHERE D = ']'';--' GROUP BY A", "SELECT A FROM T WHERE (D = ']'';--') AND " + b + " GROUP BY A"},
+        // A comment that ends the statement, and its final ";", stay after the condition.
+        {"SELECT A FROM T -- every row", "SELECT A FROM T WHERE " + b + " -- every row"},
+        {"SELECT A FROM T WHERE B = 0 OR B IS NULL;", "SELECT A FROM T WHERE (B = 0 OR B IS NULL) AND " + b + ";"},
     };
     for (const Case &k : cases)
-        EXPECT_EQ(agregarCondicion(k.sql, c), k.narrowed) << k.sql.toStdString();
+        EXPECT_EQ(joined(k.sql, c), k.narrowed) << k.sql.toStdString();
     // Each SELECT of a compound is narrowed, with its own join, before its own
     // closing clause; the statement's ORDER BY stays last.
     const Case compuestas[] = {
         {"SELECT A FROM T WHERE B = 1 UNION SELECT A FROM U ORDER BY A",
-         "SELECT A FROM T WHERE B = 1  AND " + c + " UNION SELECT A FROM U  WHERE " + c + " ORDER BY A"},
+         "SELECT A FROM T WHERE (B = 1) AND " + b + " UNION SELECT A FROM U WHERE " + b + " ORDER BY A"},
         {"SELECT A FROM T GROUP BY A UNION ALL SELECT A FROM U WHERE D = 'x UNION y'",
-         "SELECT A FROM T  WHERE " + c + " GROUP BY A UNION ALL SELECT A FROM U WHERE D = 'x UNION y' AND " + c + " "},
+         "SELECT A FROM T WHERE " + b + " GROUP BY A UNION ALL SELECT A FROM U WHERE (D = 'x UNION y') AND " + b},
         {"SELECT A FROM T WHERE A IN (SELECT A FROM U UNION SELECT A FROM V)",
-         "SELECT A FROM T WHERE A IN (SELECT A FROM U UNION SELECT A FROM V) AND " + c + " "},
+         "SELECT A FROM T WHERE (A IN (SELECT A FROM U UNION SELECT A FROM V)) AND " + b},
     };
     for (const Case &k : compuestas)
-        EXPECT_EQ(agregarCondicion(k.sql, c), k.narrowed) << k.sql.toStdString();
-    // The engine's caller condition comes with its join already.
-    EXPECT_EQ(insertarCondicion(QStringLiteral("SELECT A FROM T WHERE B = 1 order by A"), QStringLiteral(" AND (x)")),
-              QStringLiteral("SELECT A FROM T WHERE B = 1  AND (x) order by A"));
-    EXPECT_EQ(insertarCondicion(QStringLiteral("SELECT A FROM T"), QStringLiteral(" WHERE (x)")),
-              QStringLiteral("SELECT A FROM T WHERE (x)"));
+        EXPECT_EQ(joined(k.sql, c), k.narrowed) << k.sql.toStdString();
 }
 
 TEST(ConsultaSql, SearchPatternsAndConditions)
@@ -188,7 +189,7 @@ TEST_F(LookupTest, ACallersConditionGoesBeforeTheOrderByOfACompleteSelect)
     QString where = QStringLiteral("Codigo <> '   2'");
     const auto c = gConsulta().ArmarConsulta(QStringLiteral("SELECT Codigo, Descripcion FROM V_TA_UNIDADNEGOCIO ORDER BY Codigo"),
                                              {}, where, {});
-    EXPECT_EQ(c.sql, QStringLiteral("SELECT Codigo, Descripcion FROM V_TA_UNIDADNEGOCIO  WHERE  (Codigo <> '   2')  ORDER BY Codigo"));
+    EXPECT_EQ(c.sql, QStringLiteral("SELECT Codigo, Descripcion FROM V_TA_UNIDADNEGOCIO WHERE (Codigo <> '   2') ORDER BY Codigo"));
     scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), [](QWidget *w) {
         EXPECT_EQ(qobject_cast<lookup::Lib_FrmCons3 *>(w)->visibleRows(), 2);
         qobject_cast<lookup::Lib_FrmCons3 *>(w)->CmdCancelar()->click();

@@ -32,22 +32,24 @@ TEST_F(LookupTest, BuiltQueriesFromTheDefinitionFile)
     };
     const Case cases[] = {
         {"V_TA_UNIDADNEGOCIO", {}, "SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock)  ORDER BY Descripcion"},
-        {"V_MA_ARTICULOS", {}, "SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION"},
-        {"VT_PROVEEDORES", {}, "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY RAZON_SOCIAL"},
+        {"V_MA_ARTICULOS", {}, "SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock) WHERE (SUSPENDIDO = 0) ORDER BY DESCRIPCION "},
+        {"VT_PROVEEDORES", {}, "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock) WHERE (Dada_De_Baja = 0) ORDER BY RAZON_SOCIAL "},
         {"V_TA_Unidad", {}, "SELECT TOP 1000 Descripcion,IdUnidad FROM V_TA_Unidad  ORDER BY IdUnidad"},
-        {"vt_clientes", c, "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE  (" + c + ")  ORDER BY RAZON_SOCIAL"},
-        {"SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES", c, "SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES WHERE  (" + c + ") "},
+        {"vt_clientes", c, "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock) WHERE (" + c + ") ORDER BY RAZON_SOCIAL "},
+        {"SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES", c, "SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES WHERE (" + c + ")"},
         {"select * from V_MA_ARTICULOS", "(x = 1)", "select * from VT_MA_ARTICULOS WHERE (x = 1)"},
-        {"V_TA_Unidad", "x", "SELECT TOP 1000 Descripcion,IdUnidad FROM V_TA_Unidad WHERE  x ORDER BY IdUnidad"},
+        {"V_TA_Unidad", "x", "SELECT TOP 1000 Descripcion,IdUnidad FROM V_TA_Unidad WHERE (x) ORDER BY IdUnidad"},
         // A caller's condition joins the statement's own WHERE, before its own ORDER BY.
         {"SELECT A FROM T WHERE B = 1 order by A", "x = 'order by'",
-         "SELECT A FROM T WHERE B = 1  AND  (x = 'order by')  order by A"},
-        {"SELECT IdWhereabouts FROM T", "IdWhereabouts = 2", "SELECT IdWhereabouts FROM T WHERE  (IdWhereabouts = 2) "},
+         "SELECT A FROM T WHERE (B = 1) AND (x = 'order by') order by A"},
+        {"SELECT IdWhereabouts FROM T", "IdWhereabouts = 2", "SELECT IdWhereabouts FROM T WHERE (IdWhereabouts = 2)"},
         {"SELECT A FROM T WHERE D LIKE '%group by%' ORDER BY A", "x = 1",
-         "SELECT A FROM T WHERE D LIKE '%group by%'  AND  (x = 1)  ORDER BY A"},
+         "SELECT A FROM T WHERE (D LIKE '%group by%') AND (x = 1) ORDER BY A"},
+        // A caller's condition that begins with "(" and holds an OR is wrapped too.
+        {"SELECT A FROM T WHERE B = 1", "(x = 1) OR (x = 2)", "SELECT A FROM T WHERE (B = 1) AND ((x = 1) OR (x = 2))"},
         // Each SELECT of a UNION is narrowed; a literal that names the article view stays.
         {"SELECT A FROM T WHERE B = 1 UNION SELECT A FROM U ORDER BY A", "x = 1",
-         "SELECT A FROM T WHERE B = 1  AND  (x = 1)  UNION SELECT A FROM U  WHERE  (x = 1)  ORDER BY A"},
+         "SELECT A FROM T WHERE (B = 1) AND (x = 1) UNION SELECT A FROM U WHERE (x = 1) ORDER BY A"},
         {"SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE D <> 'V_MA_ARTICULOS'", {},
          "SELECT IDARTICULO FROM VT_MA_ARTICULOS WHERE D <> 'V_MA_ARTICULOS'"},
     };
@@ -241,7 +243,7 @@ TEST_F(LookupTest, WhereAndSearchColumnAreWrittenBack)
     EXPECT_EQ(campo, QStringLiteral("Descripcion"));
     EXPECT_EQ(where, QStringLiteral(" (Codigo <> '   2') "));
     ASSERT_EQ(trace.size(), 1);
-    EXPECT_EQ(trace[0], QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock)  WHERE  (Codigo <> '   2')  ORDER BY Descripcion "));
+    EXPECT_EQ(trace[0], QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock) WHERE (Codigo <> '   2') ORDER BY Descripcion  "));
     EXPECT_EQ(gConsulta().ValorDevuelto.toString(), QString());
     EXPECT_EQ(gConsulta().Valores, nullptr);
 }

@@ -186,8 +186,8 @@ TEST_F(ListaTest, F5NarrowsOnTheServerAndNuevaBusquedaGoesBack)
         trace.clear();
         QTest::keyClick(foco(), Qt::Key_F5);
         ASSERT_EQ(trace.size(), 1);
-        EXPECT_EQ(trace[0], QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock)   "
-                                           "WHERE Descripcion LIKE '%sucursal%n%' ORDER BY Descripcion  "));
+        EXPECT_EQ(trace[0], QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock) "
+                                           "WHERE (Descripcion LIKE '%sucursal%n%')  ORDER BY Descripcion  "));
         EXPECT_EQ(columna(dlg, 0), QStringList{QStringLiteral("SUCURSAL NORTE")});
         EXPECT_EQ(dlg->CmbSearch(0)->currentText(), QString());
         // A second F5 is joined with AND, an apostrophe doubled.
@@ -195,7 +195,7 @@ TEST_F(ListaTest, F5NarrowsOnTheServerAndNuevaBusquedaGoesBack)
         trace.clear();
         QTest::keyClick(foco(), Qt::Key_F5);
         ASSERT_EQ(trace.size(), 1);
-        EXPECT_TRUE(trace[0].contains(QStringLiteral("WHERE Descripcion LIKE '%sucursal%n%'  AND Codigo LIKE '%o''b%' ORDER BY")))
+        EXPECT_TRUE(trace[0].contains(QStringLiteral("WHERE (Descripcion LIKE '%sucursal%n%') AND (Codigo LIKE '%o''b%')  ORDER BY")))
             << trace[0].toStdString();
         EXPECT_EQ(dlg->visibleRows(), 0);
         trace.clear();
@@ -214,7 +214,7 @@ TEST_F(ListaTest, F5NarrowsOnTheServerAndNuevaBusquedaGoesBack)
         trace.clear();
         QTest::keyClick(foco(), Qt::Key_F5);
         ASSERT_EQ(trace.size(), 1);
-        EXPECT_EQ(trace[0], QStringLiteral("SELECT Descripcion, Codigo FROM V_TA_UNIDADNEGOCIO  WHERE Descripcion LIKE 'S%N%' "
+        EXPECT_EQ(trace[0], QStringLiteral("SELECT Descripcion, Codigo FROM V_TA_UNIDADNEGOCIO WHERE (Descripcion LIKE 'S%N%') "
                                            "GROUP BY Descripcion, Codigo  "));
         EXPECT_EQ(columna(dlg, 0), QStringList{QStringLiteral("SUCURSAL NORTE")});
         dlg->CmdCancelar()->click();
@@ -242,12 +242,12 @@ TEST_F(ListaTest, HeaderClicksSortAndDateColumnsRequery)
         trace.clear();
         clickEncabezado(dlg, 1);
         ASSERT_EQ(trace.size(), 1);
-        EXPECT_EQ(trace[0], QStringLiteral("SELECT Codigo, FechaAlta, fechahorafinromaneo FROM T_FECHAS  order by FechaAlta "));
+        EXPECT_EQ(trace[0], QStringLiteral("SELECT Codigo, FechaAlta, fechahorafinromaneo FROM T_FECHAS order by FechaAlta  "));
         EXPECT_EQ(columna(dlg, 0), (QStringList{"B", "C", "A"}));
         trace.clear();
         clickEncabezado(dlg, 2);
         ASSERT_EQ(trace.size(), 1);
-        EXPECT_EQ(trace[0], QStringLiteral("SELECT Codigo, FechaAlta, fechahorafinromaneo FROM T_FECHAS  order by "
+        EXPECT_EQ(trace[0], QStringLiteral("SELECT Codigo, FechaAlta, fechahorafinromaneo FROM T_FECHAS order by "
                                            "fechahorafinromaneo desc  "));
         EXPECT_EQ(columna(dlg, 0), (QStringList{"B", "C", "A"}));
         // F5 after a date sort puts its condition before the ORDER BY.
@@ -255,7 +255,7 @@ TEST_F(ListaTest, HeaderClicksSortAndDateColumnsRequery)
         trace.clear();
         QTest::keyClick(foco(), Qt::Key_F5);
         ASSERT_EQ(trace.size(), 1);
-        EXPECT_TRUE(trace[0].contains(QStringLiteral("T_FECHAS   WHERE Codigo LIKE 'c%' order by fechahorafinromaneo desc")))
+        EXPECT_TRUE(trace[0].contains(QStringLiteral("T_FECHAS WHERE (Codigo LIKE 'c%') order by fechahorafinromaneo desc")))
             << trace[0].toStdString();
         EXPECT_EQ(columna(dlg, 0), QStringList{"C"});
         dlg->CmdCancelar()->click();
@@ -813,11 +813,11 @@ TEST_F(ListaTest, TypedSearchTextsStayLiteralsThroughF5)
     // The business-unit lookup of the sheet.
     consultar(QStringLiteral("V_TA_UNIDADNEGOCIO"), [&](Lib_FrmCons3 *dlg) {
         EXPECT_EQ(f5(dlg, 0, QStringLiteral("order by")),
-                  QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock)   "
-                                 "WHERE Descripcion LIKE 'order by%' ORDER BY Descripcion  "));
+                  QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock) "
+                                 "WHERE (Descripcion LIKE 'order by%')  ORDER BY Descripcion  "));
         EXPECT_EQ(f5(dlg, 0, QStringLiteral("x; DELETE FROM MA_CUENTAS --")),
-                  QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock)   "
-                                 "WHERE Descripcion LIKE 'order by%'  AND Descripcion LIKE 'x; DELETE FROM MA_CUENTAS --%' "
+                  QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock) "
+                                 "WHERE (Descripcion LIKE 'order by%') AND (Descripcion LIKE 'x; DELETE FROM MA_CUENTAS --%')  "
                                  "ORDER BY Descripcion   "));
         EXPECT_EQ(dlg->visibleRows(), 0);
         dlg->CmdCancelar()->click();
@@ -827,8 +827,8 @@ TEST_F(ListaTest, TypedSearchTextsStayLiteralsThroughF5)
         Lib_FrmCons3 *dlg = dialogo(w);
         EXPECT_EQ(f5(dlg, 0, QStringLiteral("x); DELETE FROM MA_CUENTAS --")),
                   QStringLiteral("SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock) WHERE "
-                                 "(RAZON_SOCIAL LIKE '%group by%' OR NUMERO_DOCUMENTO LIKE '%group by%') AND Dada_De_Baja = 0 "
-                                 " AND RAZON_SOCIAL LIKE 'x); DELETE FROM MA_CUENTAS --%'  "));
+                                 "((RAZON_SOCIAL LIKE '%group by%' OR NUMERO_DOCUMENTO LIKE '%group by%') AND (Dada_De_Baja = 0)) "
+                                 "AND (RAZON_SOCIAL LIKE 'x); DELETE FROM MA_CUENTAS --%')  "));
         dlg->CmdCancelar()->click();
     });
     QString valor;
@@ -840,7 +840,7 @@ TEST_F(ListaTest, TypedSearchTextsStayLiteralsThroughF5)
             const QString sql = f5(dlg, 1, texto);
             QString literal = texto;
             literal.replace(QLatin1Char('\''), QLatin1String("''")).replace(QLatin1Char('*'), QLatin1Char('%'));
-            EXPECT_TRUE(sql.endsWith(QStringLiteral(" AND Codigo LIKE '%1%' ORDER BY Descripcion   ").arg(literal)))
+            EXPECT_TRUE(sql.endsWith(QStringLiteral(" AND (Codigo LIKE '%1%')  ORDER BY Descripcion   ").arg(literal)))
                 << sql.toStdString();
             dlg->CmdCancelar()->click();
         });

@@ -17,14 +17,18 @@ TEST_F(LookupTest, LikeStatementsPerTable)
     const Case cases[] = {
         {"VT_CLIENTES", "ab", false, {},
          "SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock) WHERE (RAZON_SOCIAL LIKE '%ab%' "
-         "OR NUMERO_DOCUMENTO LIKE '%ab%') AND Dada_De_Baja = 0", "CODIGO"},
+         "OR NUMERO_DOCUMENTO LIKE '%ab%') AND (Dada_De_Baja = 0)", "CODIGO"},
         {"vt_clientes", "", false, {},
-         "SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM vt_clientes with(nolock) WHERE Dada_De_Baja = 0", "CODIGO"},
+         "SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM vt_clientes with(nolock) WHERE (Dada_De_Baja = 0)", "CODIGO"},
         {"VT_CLIENTES", " O'HIG ", false, {},
          "SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock) WHERE (RAZON_SOCIAL LIKE "
-         "'%O''HIG%' OR NUMERO_DOCUMENTO LIKE '%O''HIG%') AND Dada_De_Baja = 0", "CODIGO"},
+         "'%O''HIG%' OR NUMERO_DOCUMENTO LIKE '%O''HIG%') AND (Dada_De_Baja = 0)", "CODIGO"},
+        // The caller's OR stays inside its brackets: a removed customer never comes back.
+        {"VT_CLIENTES", "ab", false, "CODIGO = '1' OR CODIGO = '2'",
+         "SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock) WHERE (RAZON_SOCIAL LIKE '%ab%' "
+         "OR NUMERO_DOCUMENTO LIKE '%ab%') AND ((CODIGO = '1' OR CODIGO = '2') AND (Dada_De_Baja = 0))", "CODIGO"},
         {"VT_PROVEEDORES", "x", false, "CODIGO > '1'",
-         "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES with(nolock) WHERE RAZON_SOCIAL LIKE '%x%' AND CODIGO > '1'",
+         "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES with(nolock) WHERE (RAZON_SOCIAL LIKE '%x%') AND (CODIGO > '1')",
          "CODIGO"},
         {"ma_Cuentas", "10_", false, {},
          "SELECT top 1000 DESCRIPCION,CODIGO FROM ma_Cuentas with(nolock) WHERE DESCRIPCION LIKE '%10_%'", "CODIGO"},
@@ -33,7 +37,7 @@ TEST_F(LookupTest, LikeStatementsPerTable)
          "WHERE V_MA_ARTICULOS.DESCRIPCION LIKE 'torn 8%'", "IDARTICULO"},
         {"V_MA_ARTICULOS", "A1", true, "X = 1",
          "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS with(nolock) "
-         "WHERE IdArticulo LIKE 'A1%' AND SUSPENDIDO = 0", "IDARTICULO"},
+         "WHERE (IdArticulo LIKE 'A1%') AND (SUSPENDIDO = 0)", "IDARTICULO"},
         {"V_TA_Tareas", "t", false, {},
          "SELECT top 1000 Descripcion,IdTarea FROM V_TA_Tareas with(nolock) WHERE Descripcion LIKE '%t%'", "Descripcion"},
     };
@@ -51,7 +55,7 @@ TEST_F(LookupTest, LikeStatementsPerTable)
     lookup::lookupSettings().gTituloClientes = QStringLiteral("Clientes");
     config[QStringLiteral("TopConsArt")] = QStringLiteral("250");
     EXPECT_EQ(ArmarConsultaLike(QStringLiteral("VT_CLIENTES"), QStringLiteral("CLIENTES"), false, {}).sql,
-              QStringLiteral("SELECT top 250 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock) WHERE Dada_De_Baja = 0"));
+              QStringLiteral("SELECT top 250 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock) WHERE (Dada_De_Baja = 0)"));
     EXPECT_TRUE(boxes().isEmpty());
 }
 
@@ -84,7 +88,7 @@ TEST_F(LookupTest, SubConsultaLikeReturnsTheChosenCode)
     ASSERT_FALSE(trace.isEmpty());
     EXPECT_EQ(trace.last(), QStringLiteral(
         "SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock) WHERE (RAZON_SOCIAL LIKE "
-        "'%30700008226%' OR NUMERO_DOCUMENTO LIKE '%30700008226%') AND Dada_De_Baja = 0 "));
+        "'%30700008226%' OR NUMERO_DOCUMENTO LIKE '%30700008226%') AND (Dada_De_Baja = 0) "));
 
     scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), [](QWidget *w) {
         qobject_cast<lookup::Lib_FrmCons3 *>(w)->CmdCancelar_Click();

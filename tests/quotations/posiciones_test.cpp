@@ -72,5 +72,5 @@ TEST(PrefijoDeposito, TheSettingElseTheTrimmedCodesLength)
     EXPECT_EQ(quotations::LargoPrefijoDeposito(QStringLiteral("   1")), 3);
     session::session().gLargoDeposito = 0;
     EXPECT_EQ(quotations::SentenciaPosiciones(QStringLiteral("X = 1"), 2, QStringLiteral(" 1'")),
-              QStringLiteral("SELECT * FROM V_MA_POSIC WHERE X = 1  AND Capacidad > 0 AND SUBSTRING(IDPOSICION,1,2) = '1'''"));
+              QStringLiteral("SELECT * FROM V_MA_POSIC WHERE (X = 1) AND (Capacidad > 0 AND SUBSTRING(IDPOSICION,1,2) = '1''')"));
 }

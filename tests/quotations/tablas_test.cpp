@@ -1,8 +1,9 @@
-// The requests program on a database that lacks a table or a column its window reads:
-// the start-up ends with one message naming everything missing and a failure status,
-// before the window opens and each of its statements reports its own failure.
+// The requests program on a database that lacks a table or a column its statements
+// read: the start-up ends with one message naming what is missing and a failure status,
+// before the window opens and each of its statements reports its own failure. The
+// check is built from the statements the program runs, so none can be left out.
 #include "quotations/quotations_fixture.h"
-#include "quotations/sentencias.h"
+#include "quotations/sentencias_programa.h"
 #include "session/iniciar_sistema.h"
 
 class TablasTest : public QuotationsTest {
@@ -12,7 +13,7 @@ protected:
     {
         scripted.clearRecords();
         try {
-            session::VerificarTablasPrograma(quotations::TablasDelPrograma());
+            session::VerificarSentenciasPrograma(quotations::SentenciasDelPrograma());
         } catch (const ui::ProcessEnded &) {
         }
         const auto fin = scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess);
@@ -31,12 +32,15 @@ TEST_F(TablasTest, ADatabaseWithoutTheWindowsTablesOrColumnsEndsTheStartWithOneM
         QStringList nombrados;
     };
     const Caso casos[] = {
-        {"ALTER TABLE SolicitudCpra DROP COLUMN ProveedorSug", {QStringLiteral("SolicitudCpra.ProveedorSug")}},
+        // Read by the provider list and by the positions' finder, beside the window's own lists.
+        {"DROP TABLE VT_PROVEEDORES", {QStringLiteral("VT_PROVEEDORES")}},
+        {"DROP TABLE V_MA_POSIC", {QStringLiteral("V_MA_POSIC")}},
+        {"ALTER TABLE SolicitudCpra DROP COLUMN ProveedorSug", {QStringLiteral("ProveedorSug")}},
         {"DROP TABLE SolicitudCpra", {QStringLiteral("SolicitudCpra")}},
         {"DROP TABLE V_TA_TipoArticulo; DROP TABLE V_TA_CPTE",
          {QStringLiteral("SolicitudCpra"), QStringLiteral("V_TA_TipoArticulo"), QStringLiteral("V_TA_CPTE")}},
         {"ALTER TABLE SolicitudCpraDet RENAME COLUMN UniMed TO Unidad",
-         {QStringLiteral("SolicitudCpraDet.UniMed"), QStringLiteral("V_TA_CPTE")}},
+         {QStringLiteral("UniMed"), QStringLiteral("V_TA_CPTE")}},
     };
     for (const Caso &c : casos) {
         ASSERT_NO_FATAL_FAILURE(sqlDirecto(QString::fromLatin1(c.sentencias)));
@@ -44,7 +48,7 @@ TEST_F(TablasTest, ADatabaseWithoutTheWindowsTablesOrColumnsEndsTheStartWithOneM
         ASSERT_EQ(boxes().size(), 1) << c.sentencias << ": " << textos().join(QLatin1Char('|')).toStdString();
         const QString texto = boxes()[0].text;
         for (const QString &n : c.nombrados)
-            EXPECT_TRUE(texto.contains(n)) << c.sentencias << ": " << texto.toStdString();
+            EXPECT_TRUE(texto.contains(n, Qt::CaseInsensitive)) << c.sentencias << ": " << texto.toStdString();
         EXPECT_TRUE(texto.contains(data::gDB().gDBName)) << texto.toStdString();
         EXPECT_FALSE(texto.contains(QLatin1String("3704"))) << texto.toStdString();
     }

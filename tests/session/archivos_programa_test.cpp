@@ -33,7 +33,25 @@ QString errorDe(const std::function<void()> &f)
 
 } // namespace
 
-class ArchivosProgramaTest : public SessionTest {};
+class ArchivosProgramaTest : public SessionTest {
+protected:
+    // Two errors through the data layer's handler in a new run, with the log refused: the
+    // refusal comes once, after the first error's box; its text, or what came instead.
+    QString dosErroresDelRegistro()
+    {
+        dorvzel2::olvidarAvisosDeArchivos();
+        scripted.clearRecords();
+        vb::ErrObject e;
+        e.Number = 5;
+        e.Description = QStringLiteral("prueba");
+        data::gDB().TratamientoErrores(e, ui::vbOKOnly, QStringLiteral("Prueba"));
+        data::gDB().TratamientoErrores(e, ui::vbOKOnly, QStringLiteral("Prueba"));
+        const auto b = boxes();
+        if (b.size() == 3 && b[0].text == b[2].text && b[0].text.contains(QLatin1String("prueba")))
+            return b[1].text;
+        return QStringLiteral("%1 cajas, no el error, el rechazo una vez y el error").arg(b.size());
+    }
+};
 
 TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsWrittenThroughALink)
 {
@@ -64,15 +82,7 @@ TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsWrittenThroughALink)
                                               QStringLiteral("S"), QString(), false);
              });
          }},
-        {"VMERR.LOG", [&] {
-             scripted.clearRecords();
-             vb::ErrObject e;
-             e.Number = 5;
-             e.Description = QStringLiteral("prueba");
-             data::gDB().TratamientoErrores(e, ui::vbOKOnly, QStringLiteral("Prueba"));
-             const auto b = boxes();
-             return b.size() == 2 ? b[1].text : QString();
-         }},
+        {"VMERR.LOG", [&] { return dosErroresDelRegistro(); }},
         {"vq318kt.ini", [&] {
              const bool escrito = dorvzel2::gIni().EscribirIni(ruta("vq318kt.ini"), QStringLiteral("S"),
                                                               QStringLiteral("K"), QStringLiteral("V"));
@@ -174,15 +184,7 @@ TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsReadOrWrittenButARegularO
                                               QStringLiteral("S"), QString(), false);
              });
          }},
-        {"VMERR.LOG", [&] {
-             scripted.clearRecords();
-             vb::ErrObject e;
-             e.Number = 5;
-             e.Description = QStringLiteral("prueba");
-             data::gDB().TratamientoErrores(e, ui::vbOKOnly, QStringLiteral("Prueba"));
-             const auto b = boxes();
-             return b.size() == 2 ? b[1].text : QString();
-         }},
+        {"VMERR.LOG", [&] { return dosErroresDelRegistro(); }},
         {"vq318kt.ini", [&] {
              return unaCaja([&] {
                  EXPECT_EQ(dorvzel2::gIni().LeerIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),
@@ -222,4 +224,25 @@ TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsReadOrWrittenButARegularO
             quitar(donde);
         }
     }
+}
+
+// A pipe named dblogins.ini made with the usual permissions (readable by the group and
+// others) is refused for what it is, once, and never waited on: no login is read.
+TEST_F(ArchivosProgramaTest, APipeNamedDbloginsIsRefusedAsNotARegularFile)
+{
+    openDemo();
+    const QString logins = folder.file(QStringLiteral("dblogins.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(logins).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(logins).constData(), 0644), 0);
+    dorvzel2::olvidarAvisosDeArchivos();
+    scripted.clearRecords();
+    alarm(30);   // a read that waits on the pipe ends the test here
+    EXPECT_FALSE(data::databaseLogin(QStringLiteral("demo.db")));
+    EXPECT_FALSE(data::databaseLogin(QStringLiteral("VM_ESTADISTICAS")));
+    alarm(0);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_TRUE(b[0].text.contains(logins)) << b[0].text.toStdString();
+    EXPECT_TRUE(b[0].text.contains(QStringLiteral("tubería"))) << b[0].text.toStdString();
+    EXPECT_FALSE(b[0].text.contains(QLatin1String("otros usuarios"))) << b[0].text.toStdString();
 }

@@ -175,7 +175,9 @@ TEST_F(SentenciasTest, AdaptarSQLForOracle)
     EXPECT_EQ(session::AdaptarSQL(QStringLiteral("len")), QStringLiteral("len"));
     db.gConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=X;");
     const std::vector<std::pair<QString, QString>> cases = {
-        {top, "Select  *  from Control_Acceso  with(nolock)  WHERE ROWNUM <=  1 "},
+        {top, "Select * from Control_Acceso  with(nolock) WHERE (ROWNUM <= 1) "},
+        {"Select TOP 1 * from Control_Acceso WHERE Usuario = 'A' OR Usuario = 'B' ORDER BY Id",
+         "Select * from Control_Acceso WHERE (Usuario = 'A' OR Usuario = 'B') AND (ROWNUM <= 1) ORDER BY Id"},
         {"len", "LENGTH"},
         {"SUBSTRING", "SUBSTRING"},
         {"select a from b", "select a from b"},

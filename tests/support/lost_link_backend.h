@@ -33,6 +33,7 @@ public:
     bool hasSqlServerCollation() const override { return cut_ ? collation_ : real_->hasSqlServerCollation(); }
     void setCommandTimeout(long seconds) override { real_->setCommandTimeout(seconds); }
     void setReadGroup(bool on) override { real_->setReadGroup(on); }
+    bool schemaChanged() override { return !cut_ && real_->schemaChanged(); }
     bool run(const QString &sql, ado::detail::StatementResult &out, std::vector<ado::Error> &errs) override;
     bool runBatch(const QString &sql, std::vector<ado::detail::StatementResult> &out,
                   std::vector<ado::Error> &errs) override;

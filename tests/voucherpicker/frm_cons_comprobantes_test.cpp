@@ -4,6 +4,7 @@
 // touch layout, and buttons pressed while a list fills.
 #include "support/voucher_fixture.h"
 #include "voucherpicker/columnas.h"
+#include "voucherpicker/consultas.h"
 #include "voucherpicker/frm_cons_comprobantes.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/twips.h"
@@ -248,7 +249,7 @@ TEST_F(PickerTest, TickedOrdersInListOrderWhateverRowIsSelected)
     EXPECT_EQ(r.complemento, QStringLiteral("0"));
     // The condition lost its WHERE, and the window keeps it so.
     EXPECT_EQ(r.filtroFinal, QStringLiteral(" CUENTA = 'P1'"));
-    EXPECT_TRUE(ultimaLista("C_MV_CPTE").endsWith(QStringLiteral("(ANULADA = 0) AND  CUENTA = 'P1' ORDER BY IDCOMPROBANTE DESC")));
+    EXPECT_TRUE(ultimaLista("C_MV_CPTE").endsWith(QStringLiteral("(ANULADA = 0) AND (CUENTA = 'P1') ORDER BY IDCOMPROBANTE DESC")));
     EXPECT_EQ(r.columnas, (QStringList{"FECHA", "PROVEEDOR", "COMPROBANTE", "IMPORTE", "COMENTARIOS", "Inf. Recepción"}));
     EXPECT_EQ(r.filas.value(0).value(1), QStringLiteral("P1 Proveedor uno"));
 
@@ -610,4 +611,48 @@ TEST_F(PickerTest, PendingQuotesOfTheValidityDaysCountedFromTheServersDay)
         }
     }
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The caller's condition (Filtro) joined to each list's own as a condition: plain, with an
+// OR of its own, a comment at its end, a final ";", a sub-query, beside the list's
+// ORDER BY. The list holds exactly the vouchers both allow, in the list's order.
+TEST_F(PickerTest, TheCallersConditionJoinsEachListsOwnAsACondition)
+{
+    compra("OC", "000100000030X", "P2", "Proveedor dos", QStringLiteral("APROBADO = 1, ANULADA = 1"));
+    compra("OC", "000100000031X", "P3", "Proveedor tres", QStringLiteral("APROBADO = 1"));
+    struct Caso {
+        const char *nombre, *filtro;
+        QStringList oc, fcc;   // the ids listed, in the list's order
+    };
+    const QStringList unoOC = {"000100000023X", "000100000022X", "000100000021X", "000100000020X"};
+    const Caso casos[] = {
+        {"plain", "CUENTA = 'P3'", {"000100000031X"}, {}},
+        // An OR of the caller's never lets an annulled order or another type's voucher in.
+        {"top-level OR", "CUENTA = 'P3' OR CUENTA = 'P2'", {"000100000031X"}, {"000100000011A"}},
+        // A comment at its end never swallows the list's ORDER BY.
+        {"trailing comment", "CUENTA = 'P1' -- uno", unoOC, {"000100000010A"}},
+        {"final ;", "CUENTA = 'P3';", {"000100000031X"}, {}},
+        {"sub-query", "CUENTA IN (SELECT CUENTA FROM C_MV_CPTE WHERE TC = 'FCC' OR CUENTA = 'P3')",
+         QStringList{"000100000031X"} + unoOC, {"000100000011A", "000100000010A"}},
+        {"ORDER BY", "NOMBRE LIKE '%ORDER BY%' OR CUENTA = 'P2'", {}, {"000100000011A"}},
+    };
+    const auto ids = [&](const char *tc, const char *filtro) {
+        voucherpicker::PedidoLista p;
+        p.clase = voucherpicker::ResolverTipo(QString::fromLatin1(tc));
+        p.S = voucherpicker::ClausulaBusqueda(QString(), QString());
+        QString f = QString::fromLatin1(filtro);
+        QStringList out;
+        try {
+            for (ado::RecordsetPtr rs = data::gDB().cnn()->Execute(voucherpicker::SentenciaLista(p, f)); !rs->EOF();
+                 rs->MoveNext())
+                out << rs->fields().Item(QStringLiteral("IDCOMPROBANTE")).Value().toString();
+        } catch (const vb::VbError &e) {
+            out << QStringLiteral("<falló> ") + e.description();
+        }
+        return out;
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(ids("OC", c.filtro), c.oc) << c.nombre;
+        EXPECT_EQ(ids("FCC", c.filtro), c.fcc) << c.nombre;
+    }
 }

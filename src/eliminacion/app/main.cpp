@@ -3,11 +3,11 @@
 // only reads a deletion password from its standard input and prints the value an
 // administrator stores for it (README), touching no database.
 #include "platform/ui/ui_services.h"
-#include "session/ajustes_programa.h"
 #include "session/apariencia.h"
 #include "session/iniciar_sistema.h"
 #include "eliminacion/eliminacion.h"
 #include "eliminacion/form1.h"
+#include "eliminacion/programa.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,8 +36,16 @@ int hashClave(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--hash-clave") == 0)
+    if (argc >= 2 && std::strcmp(argv[1], "--hash-clave") == 0) {
+        // The password never comes on the command line, where every user can read it:
+        // anything after the switch is a mistake, said without needing a display.
+        if (argc > 2) {
+            QTextStream(stderr) << "orbeliaelim: --hash-clave takes no argument; the password is read from "
+                                   "standard input\n";
+            return 1;
+        }
         return hashClave(argc, argv);
+    }
     QApplication app(argc, argv);
     ui::installToolkitTranslations();
     QStringList argumentos = app.arguments();
@@ -45,13 +53,7 @@ int main(int argc, char **argv)
         argumentos.removeFirst();
     session::AplicarFuenteAplicacion();
     session::setCommandLine(argumentos.join(QLatin1Char(' ')));
-    session::CargarAjustesPrograma();
-    QString conexion;
-    session::IniciarSistema(false, QString(), conexion, 3);
     voucherpicker::Form1 ventana;
-    ventana.show();
-    ventana.activateWindow();   // without a window manager nobody gives a new window the keyboard
-    ventana.Form_Load();
-    ui::setStartupComplete(true);
+    voucherpicker::MainEliminacion(ventana);
     return app.exec();
 }

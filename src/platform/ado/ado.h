@@ -79,6 +79,7 @@ enum NativeErrorNumber : long {
     nativeDuplicateKey = 2627,     // violation of a primary key or unique constraint
     nativeConstraint = 547,        // foreign key or check constraint
     nativeNotice = 265929,         // informational message (e.g. a changed language)
+    nativeRefusedFile = 5120,      // the database's file, or a side file beside it, may not be opened
 };
 
 struct Error {

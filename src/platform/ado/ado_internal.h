@@ -51,6 +51,8 @@ struct Connection::Impl {
     // Runs a statement text through the adapter when the back end needs it. With
     // wantRowid the first SELECT also fetches SQLite's row id, hidden.
     void run(const QString &text, detail::RunOutcome &out, bool wantRowid);
+    // Drops what the adapter keeps of the schema when the engine's schema version moved.
+    void forgetStaleSchema();
     // Calls a stored procedure with its parameter values bound in order: the server's
     // own call over ODBC, the registered emulation on an engine that has none.
     void runProcedure(const QString &name, const std::vector<vb::Variant> &values, detail::RunOutcome &out);

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ado::detail {
@@ -102,6 +104,11 @@ public:
     // Reads that follow share one read transaction of the engine, until the group is
     // ended (see Connection::beginReadGroup). Engines that keep no such thing ignore it.
     virtual void setReadGroup(bool) {}
+    // Whether the database's schema changed since this was last asked (by another
+    // connection, or by this one outside the adapter): what the adapter keeps of the
+    // schema and its translations is then out of date. Cheap: asked before every
+    // statement the adapter runs.
+    virtual bool schemaChanged() { return false; }
 
     // Schema rows in the column layouts documented on Connection::OpenSchema.
     virtual bool tables(const QString &tableName, const QString &tableType, StatementResult &out, std::vector<Error> &errs) = 0;
@@ -143,5 +150,45 @@ BusyWaitHook &busyWaitHook();
 Error makeError(long nativeError, const QString &sqlState, const QString &description, const QString &source);
 // The entry of a lost link: -2147467259, native 11, "08S01".
 Error lostConnectionError(const QString &description, const QString &source);
+
+// Why the embedded database `file` must not be opened, as a message naming the file:
+// something other than a regular file stands in its place, or one of the engine's
+// side files beside it (-journal, -wal, -shm) that exists is not a regular file (a
+// pipe, a folder, a link) or belongs to neither the database's owner nor this user.
+// The engine would wait on a pipe for ever, or write through a link. Empty when it
+// may be opened. The error of such a refusal carries nativeRefusedFile.
+QString refusedDatabaseFile(const QString &file);
+
+// The schema version of an embedded database file as its header and the engine's
+// wal-index tell it, read without a statement: in a rollback-journal file the header's
+// schema cookie; in a WAL file the wal-index's change counter, and only when that moved,
+// the cookie as `cookie` reads it (a statement: PRAGMA schema_version).
+class SchemaWatch {
+public:
+    SchemaWatch() = default;
+    ~SchemaWatch() { stop(); }
+    SchemaWatch(const SchemaWatch &) = delete;
+    SchemaWatch &operator=(const SchemaWatch &) = delete;
+
+    void watch(const QString &file);
+    void stop();
+    // Whether the schema changed since the last call (false on the first one). With
+    // `file`, a stat of the database file just taken: a rollback-journal file whose
+    // modification time, change time and size stayed as they were when its header was
+    // last read (well after its last write) is not read again.
+    bool changed(const std::function<std::optional<quint32>()> &cookie, const struct stat *file = nullptr);
+
+private:
+    int header_ = -1;        // the database file, read only
+    int walIndex_ = -1;      // its -shm, opened when first needed
+    QString file_;
+    bool known_ = false;
+    quint32 cookie_ = 0;
+    quint32 walChange_ = 0;
+    bool walKnown_ = false;
+    bool wal_ = false;
+    // The file as its header was last read, and the wall clock then (nanoseconds).
+    qint64 mtime_ = 0, ctime_ = 0, size_ = -1, readAt_ = 0;
+};
 
 } // namespace ado::detail

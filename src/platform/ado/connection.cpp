@@ -596,6 +596,15 @@ void setStatementTrace(StatementTrace trace)
     traceHook() = std::move(trace);
 }
 
+// Another connection that added a column or a table (or this one, outside the
+// adapter) changed what the kept columns and translations were read from: they are
+// read again, so that every statement answers as on a fresh connection.
+void Connection::Impl::forgetStaleSchema()
+{
+    if (backend->schemaChanged())
+        adapter->forget();
+}
+
 void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
 {
     if (!backend->needsTsqlAdapter()) {
@@ -611,6 +620,7 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         }
         return;
     }
+    forgetStaleSchema();
     tsql::Options options;
     options.collation = backend->hasSqlServerCollation();
     options.dateOrder = dateOrder;
@@ -669,6 +679,7 @@ void keep(RunOutcome &out, StatementResult &r)
 void Connection::Impl::runBoundScript(const QString &text, const QStringList &names,
                                       const std::vector<vb::Variant> &values, const QString &what, RunOutcome &out)
 {
+    forgetStaleSchema();
     tsql::Options options;
     options.collation = backend->hasSqlServerCollation();
     options.dateOrder = dateOrder;

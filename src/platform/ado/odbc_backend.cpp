@@ -241,6 +241,18 @@ public:
     bool needsTsqlAdapter() const override { return isSqlite_; }
     bool hasSqlServerCollation() const override { return !isSqlite_ || extensionLoaded_; }
     void setCommandTimeout(long seconds) override { commandTimeout_ = std::max(0L, seconds); }
+    bool schemaChanged() override
+    {
+        if (!isSqlite_)
+            return false;
+        return schema_.changed([this]() -> std::optional<quint32> {
+            StatementResult r;
+            std::vector<Error> errs;
+            if (!run(QStringLiteral("PRAGMA schema_version"), r, errs) || r.table.rowCount() == 0)
+                return std::nullopt;
+            return quint32(r.table.cell(0, 0).toDouble());
+        });
+    }
 
     bool run(const QString &sql, StatementResult &out, std::vector<Error> &errs) override;
     bool runBatch(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs) override;
@@ -294,6 +306,7 @@ private:
     QString dbms_;
     QString source_;
     QString password_;             // to keep it out of driver messages
+    SchemaWatch schema_;   // the embedded file behind the SQLite driver
 };
 
 // ----------------------------------------------------------------------------- errors
@@ -440,9 +453,15 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
         // not open an empty database, as it does not on the embedded path.
         const QString file = odbcAttribute(target.odbcString, QStringLiteral("Database"));
         const QFileInfo fi(file);
-        if (file.isEmpty() || !fi.exists() || fi.isDir()) {
+        if (file.isEmpty() || !fi.exists()) {
             errs.push_back(makeError(14 /* SQLITE_CANTOPEN */, QStringLiteral("08001"),
                                      QStringLiteral("No existe la base de datos \"%1\".").arg(file), source_));
+            close();
+            return false;
+        }
+        // The driver's engine would wait for ever on a pipe beside the database.
+        if (const QString refused = refusedDatabaseFile(file); !refused.isEmpty()) {
+            errs.push_back(makeError(nativeRefusedFile, QStringLiteral("08001"), refused, source_));
             close();
             return false;
         }
@@ -467,6 +486,8 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
     if (succeeded(SQLGetInfoW(dbc_, SQL_DBMS_NAME, name, sizeof name, &length)))
         dbms_ = fromWide(name, std::min<int>(length / int(sizeof(SQLWCHAR)), 255));
     isSqlite_ = dbms_.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    if (isSqlite_ && sqliteDriver)
+        schema_.watch(odbcAttribute(target.odbcString, QStringLiteral("Database")));
     isSqlServer_ = dbms_.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
     narrow_ = isSqlite_;
     if (isSqlite_ && !sqliteDriver) {
@@ -603,6 +624,7 @@ void OdbcBackend::checkExtension(std::vector<Error> &errs)
 
 void OdbcBackend::close()
 {
+    schema_.stop();
     if (dbc_ != SQL_NULL_HDBC) {
         if (connected_) {
             if (inTransaction_)

@@ -134,6 +134,7 @@ public:
     bool needsTsqlAdapter() const override { return true; }
     bool keepsPreparedStatements() const override { return true; }
     void setReadGroup(bool on) override;
+    bool schemaChanged() override;
     void setCommandTimeout(long seconds) override;
 
     bool run(const QString &sql, StatementResult &out, std::vector<Error> &errs) override;
@@ -197,6 +198,9 @@ private:
     bool holding_ = false;
     bool stepping_ = false;
     QElapsedTimer heldSince_;
+    SchemaWatch schema_;
+    mutable std::optional<struct stat> seen_;   // the file as the schema check saw it
+    QElapsedTimer seenAt_;
 };
 
 void SqliteBackend::setReadGroup(bool on)
@@ -240,9 +244,14 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
     file_ = target.sqliteFile;
     encodedFile_ = QFile::encodeName(file_);
     const QFileInfo fi(file_);
-    if (file_.isEmpty() || !fi.exists() || fi.isDir()) {
+    if (file_.isEmpty() || !fi.exists()) {
         errs.push_back(makeError(SQLITE_CANTOPEN, QStringLiteral("08001"),
                                  QStringLiteral("No existe la base de datos \"%1\".").arg(file_), kSource));
+        return false;
+    }
+    // Looked at before the engine opens anything: it would wait for ever on a pipe.
+    if (const QString refused = refusedDatabaseFile(file_); !refused.isEmpty()) {
+        errs.push_back(makeError(nativeRefusedFile, QStringLiteral("08001"), refused, kSource));
         return false;
     }
     sqlite3 *db = nullptr;
@@ -287,7 +296,30 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
         return false;
     }
     fileIdentity(encodedFile_, dev_, ino_);
+    schema_.watch(file_);
     return true;
+}
+
+bool SqliteBackend::schemaChanged()
+{
+    if (!db_)
+        return false;
+    // The stat taken here serves the check of the file's identity that follows.
+    struct stat st;
+    if (::stat(encodedFile_.constData(), &st) != 0)
+        return false;   // gone: the statement's own check reports it
+    seen_ = st;
+    seenAt_.start();
+    return schema_.changed([this]() -> std::optional<quint32> {
+        sqlite3_stmt *pragma = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &pragma, nullptr) != SQLITE_OK)
+            return std::nullopt;
+        std::optional<quint32> v;
+        if (sqlite3_step(pragma) == SQLITE_ROW)
+            v = quint32(sqlite3_column_int64(pragma, 0));
+        sqlite3_finalize(pragma);
+        return v;
+    }, &st);
 }
 
 int SqliteBackend::onBusy(void *self, int attempt)
@@ -312,6 +344,7 @@ void SqliteBackend::close()
     if (db_)
         sqlite3_close_v2(db_);
     db_ = nullptr;
+    schema_.stop();
     broken_ = false;
     level_ = 0;
 }
@@ -326,6 +359,13 @@ void SqliteBackend::setCommandTimeout(long seconds)
 
 bool SqliteBackend::fileGone() const
 {
+    // The stat the schema check took a moment ago, for this same statement.
+    if (seen_ && seenAt_.isValid() && seenAt_.nsecsElapsed() < 1000000) {
+        const bool gone = seen_->st_dev != dev_ || seen_->st_ino != ino_;
+        seen_.reset();
+        return gone;
+    }
+    seen_.reset();
     dev_t dev;
     ino_t ino;
     return !fileIdentity(encodedFile_, dev, ino) || dev != dev_ || ino != ino_;

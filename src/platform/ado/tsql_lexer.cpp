@@ -167,10 +167,20 @@ private:
             return number();
         if (c == QLatin1Char('@')) {
             ++i_;
-            if (at(i_) == QLatin1Char('@'))
+            const bool global = at(i_) == QLatin1Char('@');
+            if (global)
                 ++i_;
+            const qsizetype word = i_;
             while (i_ < s_.size() && isWordChar(s_[i_]))
                 ++i_;
+            // A marker written against a bracketed or quoted name ("@ADMIN_[V X]") is
+            // one name with it: the marker keeps marking that name.
+            const QChar after = at(i_);
+            if (!global && i_ > word && (after == QLatin1Char('[') || after == QLatin1Char('"'))) {
+                ++i_;
+                if (!delimited(after == QLatin1Char('[') ? QChar(u']') : after))
+                    error = QStringLiteral("unterminated bracketed name");
+            }
             return Token::Variable;
         }
         if (isWordStart(c)) {

@@ -1,6 +1,11 @@
 #include "platform/ado/tsql_text.h"
 
 #include "platform/ado/tsql_lexer.h"
+#include "platform/runtime/vberror.h"
+
+#include <QStringList>
+
+#include <algorithm>
 
 namespace ado::tsql {
 
@@ -71,12 +76,6 @@ qsizetype topLevelWord(const QString &sql, const char *word)
         return at < 0;
     });
     return at;
-}
-
-QString whereJoin(const QString &condition)
-{
-    const bool propio = condition.contains(QLatin1String("WHERE"), Qt::CaseInsensitive) && topLevelWord(condition, "WHERE") >= 0;
-    return propio ? QStringLiteral(" ") : QStringLiteral(" WHERE ");
 }
 
 QString withoutTopLevelWord(const QString &sql, const char *word)
@@ -182,6 +181,367 @@ bool anyName(const LexResult &lexed, const std::function<bool(const QString &nam
             return true;
     }
     return false;
+}
+
+// ---- joining conditions --------------------------------------------------------
+
+namespace {
+
+constexpr size_t kNone = size_t(-1);
+
+qsizetype endOf(const Token &t) { return t.pos + t.text.size(); }
+
+// The first and the last token of [from, to) that is not a blank or a comment; kNone when none.
+size_t firstSignificant(const std::vector<Token> &toks, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i)
+        if (!toks[i].isTrivia())
+            return i;
+    return kNone;
+}
+
+size_t lastSignificant(const std::vector<Token> &toks, size_t from, size_t to)
+{
+    for (size_t i = to; i > from; --i)
+        if (!toks[i - 1].isTrivia())
+            return i - 1;
+    return kNone;
+}
+
+// The bracket that closes the one at `open`, before `to`; kNone when none does.
+size_t closingBracket(const std::vector<Token> &toks, size_t open, size_t to)
+{
+    int depth = 0;
+    for (size_t i = open; i < to; ++i) {
+        if (toks[i].is(Token::LParen))
+            ++depth;
+        else if (toks[i].is(Token::RParen) && --depth == 0)
+            return i;
+    }
+    return kNone;
+}
+
+// Whether one pair of brackets encloses the tokens from `first` to `last` whole.
+bool enclosedWhole(const std::vector<Token> &toks, size_t first, size_t last)
+{
+    return first != kNone && toks[first].is(Token::LParen) && closingBracket(toks, first, last + 1) == last;
+}
+
+// A clause that ends the WHERE of a SELECT: GROUP BY, ORDER BY, HAVING, OPTION.
+bool endsWhere(const std::vector<Token> &toks, size_t i)
+{
+    const Token &t = toks[i];
+    if (t.isWord("GROUP") || t.isWord("ORDER"))
+        return followedByBy(toks, i);
+    return t.isWord("HAVING") || t.isWord("OPTION");
+}
+
+[[noreturn]] void incomplete(const char *what, const QString &text)
+{
+    throw vb::VbError(vb::ErrInvalidArgument,
+                      QStringLiteral("No se puede unir %1 \"%2\": sus paréntesis, comillas o comentarios no se cierran "
+                                     "dentro de ella, o separa sentencias con \";\".")
+                          .arg(QLatin1String(what), text));
+}
+
+struct Insertion {
+    qsizetype pos;
+    QString text;
+};
+
+QString inserted(const QString &text, std::vector<Insertion> insertions)
+{
+    // Texts inserted at one place keep the order in which they were asked for.
+    std::stable_sort(insertions.begin(), insertions.end(),
+                     [](const Insertion &a, const Insertion &b) { return a.pos < b.pos; });
+    QString out;
+    qsizetype extra = 0;
+    for (const Insertion &i : insertions)
+        extra += i.text.size();
+    out.reserve(text.size() + extra);
+    qsizetype at = 0;
+    for (const Insertion &i : insertions) {
+        out += QStringView(text).sliced(at, i.pos - at);
+        out += i.text;
+        at = i.pos;
+    }
+    out += QStringView(text).sliced(at);
+    return out;
+}
+
+// A condition split at its own WHERE: the join before it and the condition after it
+// (in brackets); no join when it has no WHERE of its own.
+struct Condicion {
+    QString join;
+    QString condition;
+};
+
+// The statement's end: its first ";" at its own level, else its last token.
+size_t statementEnd(const std::vector<Token> &toks)
+{
+    int depth = 0;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        if (toks[i].is(Token::LParen))
+            ++depth;
+        else if (toks[i].is(Token::RParen) && depth > 0)
+            --depth;
+        else if (depth == 0 && toks[i].is(Token::Semicolon))
+            return i;
+    }
+    return toks.size();
+}
+
+void narrowStatement(const std::vector<Token> &toks, size_t from, size_t to, const Condicion &c,
+                     std::vector<Insertion> &out);
+
+void narrowSelect(const std::vector<Token> &toks, size_t from, size_t to, const Condicion &c,
+                  std::vector<Insertion> &out)
+{
+    size_t where = kNone, closing = kNone;
+    int depth = 0;
+    for (size_t i = from; i < to; ++i) {
+        const Token &t = toks[i];
+        if (t.is(Token::LParen)) {
+            ++depth;
+            continue;
+        }
+        if (t.is(Token::RParen)) {
+            depth = std::max(0, depth - 1);
+            continue;
+        }
+        if (depth != 0)
+            continue;
+        if (where == kNone && closing == kNone && t.isWord("WHERE"))
+            where = i;
+        else if (closing == kNone && endsWhere(toks, i))
+            closing = i;
+    }
+    const size_t limit = closing == kNone ? to : closing;
+    const size_t first = firstSignificant(toks, from, limit);
+    const size_t last = lastSignificant(toks, from, limit);
+    if (last == kNone)
+        return;
+    if (where == kNone && enclosedWhole(toks, first, last)) {
+        // A bracketed SELECT of a compound: the condition goes inside its brackets.
+        narrowStatement(toks, first + 1, last, c, out);
+        return;
+    }
+    if (where == kNone) {
+        out.push_back({endOf(toks[last]), (c.join.isEmpty() ? QString() : QLatin1Char(' ') + c.join)
+                                              + (c.condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.condition)});
+        return;
+    }
+    if (!c.join.isEmpty())
+        out.push_back({toks[where].pos, c.join + QLatin1Char(' ')});
+    if (c.condition.isEmpty())
+        return;
+    const size_t bodyFirst = firstSignificant(toks, where + 1, limit);
+    const size_t bodyLast = lastSignificant(toks, where + 1, limit);
+    if (bodyLast == kNone) {
+        out.push_back({endOf(toks[where]), QLatin1Char(' ') + c.condition});
+    } else if (enclosedWhole(toks, bodyFirst, bodyLast)) {
+        out.push_back({endOf(toks[bodyLast]), QStringLiteral(" AND ") + c.condition});
+    } else {
+        out.push_back({toks[bodyFirst].pos, QStringLiteral("(")});
+        out.push_back({endOf(toks[bodyLast]), QStringLiteral(") AND ") + c.condition});
+    }
+}
+
+// Each SELECT of the tokens [from, to), a compound's split at its own UNION, EXCEPT
+// and INTERSECT.
+void narrowStatement(const std::vector<Token> &toks, size_t from, size_t to, const Condicion &c,
+                     std::vector<Insertion> &out)
+{
+    size_t start = from;
+    int depth = 0;
+    for (size_t i = from; i < to; ++i) {
+        const Token &t = toks[i];
+        if (t.is(Token::LParen))
+            ++depth;
+        else if (t.is(Token::RParen) && depth > 0)
+            --depth;
+        else if (depth == 0 && (t.isWord("UNION") || t.isWord("EXCEPT") || t.isWord("INTERSECT"))) {
+            narrowSelect(toks, start, i, c, out);
+            start = i + 1;
+            const size_t next = firstSignificant(toks, start, to);
+            if (next != kNone && (toks[next].isWord("ALL") || toks[next].isWord("DISTINCT")))
+                start = next + 1;   // "UNION ALL": the SELECT begins after the word
+        }
+    }
+    narrowSelect(toks, start, to, c, out);
+}
+
+} // namespace
+
+QString asCondition(const QString &condition)
+{
+    const LexResult lexed = lex(condition);
+    const std::vector<Token> &toks = lexed.tokens;
+    if (!lexed.error.isEmpty())
+        incomplete("la condición", condition);
+    size_t end = toks.size();
+    while (end > 0 && (toks[end - 1].is(Token::Space) || toks[end - 1].is(Token::Semicolon)))
+        --end;
+    int depth = 0;
+    for (size_t i = 0; i < end; ++i) {
+        if (toks[i].is(Token::Semicolon) || (toks[i].is(Token::RParen) && depth == 0))
+            incomplete("la condición", condition);
+        if (toks[i].is(Token::LParen))
+            ++depth;
+        else if (toks[i].is(Token::RParen))
+            --depth;
+    }
+    if (depth != 0)
+        incomplete("la condición", condition);
+    size_t begin = 0;
+    while (begin < end && toks[begin].is(Token::Space))
+        ++begin;
+    if (firstSignificant(toks, begin, end) == kNone)
+        return {};
+    QString body = condition.mid(toks[begin].pos, endOf(toks[end - 1]) - toks[begin].pos);
+    const Token &lastTok = toks[end - 1];
+    if (lastTok.is(Token::Comment) && lastTok.text.startsWith(QLatin1String("--")))
+        return QLatin1Char('(') + body + QStringLiteral("\n)");
+    if (enclosedWhole(toks, begin, end - 1))
+        return body;
+    return QLatin1Char('(') + body + QLatin1Char(')');
+}
+
+QString bothConditions(const QString &a, const QString &b)
+{
+    const QString left = asCondition(a);
+    const QString right = asCondition(b);
+    if (left.isEmpty())
+        return right;
+    if (right.isEmpty())
+        return left;
+    return left + QStringLiteral(" AND ") + right;
+}
+
+QString withCondition(const QString &statement, const QString &condition)
+{
+    // The condition's own WHERE, at its own level, parts a join from the condition.
+    Condicion c;
+    const LexResult lexedCondition = lex(condition);
+    size_t own = kNone;
+    withDepth(lexedCondition.tokens, [&](size_t i, int depth) {
+        if (depth == 0 && lexedCondition.tokens[i].isWord("WHERE"))
+            own = i;
+        return own == kNone;
+    });
+    if (own == kNone) {
+        c.condition = asCondition(condition);
+    } else {
+        const Token &w = lexedCondition.tokens[own];
+        c.join = condition.left(w.pos).trimmed();
+        c.condition = asCondition(condition.mid(endOf(w)));
+    }
+    if (c.condition.isEmpty() && c.join.isEmpty())
+        return statement;
+    const LexResult lexed = lex(statement);
+    if (!lexed.error.isEmpty())
+        incomplete("una condición a la sentencia", statement);
+    const std::vector<Token> &toks = lexed.tokens;
+    std::vector<Insertion> out;
+    narrowStatement(toks, 0, statementEnd(toks), c, out);
+    return inserted(statement, std::move(out));
+}
+
+QString withClauseAtEnd(const QString &statement, const QString &clause)
+{
+    const LexResult lexed = lex(statement);
+    if (!lexed.error.isEmpty())
+        incomplete("una cláusula a la sentencia", statement);
+    const std::vector<Token> &toks = lexed.tokens;
+    const size_t last = lastSignificant(toks, 0, statementEnd(toks));
+    if (last == kNone)
+        return clause.trimmed();
+    return inserted(statement, {{endOf(toks[last]), QLatin1Char(' ') + clause.trimmed()}});
+}
+
+QString readingOf(const QString &statement)
+{
+    const LexResult lexed = lex(statement);
+    if (!lexed.error.isEmpty())
+        return {};
+    const std::vector<Token> &toks = lexed.tokens;
+    const size_t end = statementEnd(toks);
+    const size_t first = firstSignificant(toks, 0, end);
+    if (first == kNone)
+        return {};
+    const QString none = QStringLiteral("1 = 0");
+    const Token &verb = toks[first];
+    if (verb.isWord("SELECT") || verb.isWord("WITH") || verb.is(Token::LParen))
+        return withCondition(statement.left(endOf(toks[lastSignificant(toks, 0, end)])), none);
+    const auto text = [&](size_t from, size_t to) {   // the tokens [from, to) as written, trimmed
+        const size_t a = firstSignificant(toks, from, to), b = lastSignificant(toks, from, to);
+        return a == kNone ? QString() : statement.mid(toks[a].pos, endOf(toks[b]) - toks[a].pos);
+    };
+    // The first token at depth 0 in [from, end) that `is` holds for; end when none.
+    const auto findTop = [&](size_t from, const std::function<bool(const Token &)> &is) {
+        int depth = 0;
+        for (size_t i = from; i < end; ++i) {
+            if (depth == 0 && is(toks[i]))
+                return i;
+            if (toks[i].is(Token::LParen))
+                ++depth;
+            else if (toks[i].is(Token::RParen))
+                --depth;
+        }
+        return end;
+    };
+    if (verb.isWord("UPDATE")) {
+        const size_t set = findTop(first + 1, [](const Token &t) { return t.isWord("SET"); });
+        if (set == end)
+            return {};
+        const size_t rest = findTop(set + 1, [](const Token &t) { return t.isWord("FROM") || t.isWord("WHERE"); });
+        // Each assignment of the SET list (split at its own commas): the column left of its "=".
+        QStringList columns;
+        size_t from = set + 1, eq = kNone;
+        int depth = 0;
+        for (size_t i = set + 1; i <= rest; ++i) {
+            const bool last = i == rest;
+            if (!last && toks[i].is(Token::LParen))
+                ++depth;
+            else if (!last && toks[i].is(Token::RParen))
+                --depth;
+            else if (!last && depth == 0 && eq == kNone && toks[i].isOp("="))
+                eq = i;
+            if (last || (depth == 0 && toks[i].is(Token::Comma))) {
+                if (eq != kNone)
+                    columns << text(from, eq);
+                from = i + 1;
+                eq = kNone;
+            }
+        }
+        if (columns.isEmpty())
+            return {};
+        const bool ownFrom = rest < end && toks[rest].isWord("FROM");
+        const QString read = (QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                              + (ownFrom ? QString() : QStringLiteral(" FROM ") + text(first + 1, set)) + QLatin1Char(' ')
+                              + text(rest, end)).trimmed();
+        return withCondition(read, none);
+    }
+    if (verb.isWord("DELETE")) {
+        size_t target = firstSignificant(toks, first + 1, end);
+        if (target != kNone && toks[target].isWord("FROM"))
+            ++target;
+        const size_t rest = findTop(target, [](const Token &t) { return t.isWord("FROM") || t.isWord("WHERE"); });
+        const QString read = (QStringLiteral("SELECT 1 FROM ") + text(target, rest) + QLatin1Char(' ') + text(rest, end)).trimmed();
+        return withCondition(read, none);
+    }
+    if (verb.isWord("INSERT")) {
+        size_t target = firstSignificant(toks, first + 1, end);
+        if (target != kNone && toks[target].isWord("INTO"))
+            ++target;
+        const size_t open = findTop(target, [](const Token &t) { return t.is(Token::LParen); });
+        const size_t close = open < end ? closingBracket(toks, open, end) : kNone;
+        if (close == kNone)
+            return {};
+        return QStringLiteral("SELECT ") + text(open + 1, close) + QStringLiteral(" FROM ") + text(target, open)
+               + QStringLiteral(" WHERE ") + none;
+    }
+    return {};
 }
 
 } // namespace ado::tsql

@@ -19,10 +19,6 @@ bool hasWord(const QString &sql, const char *word);
 // Where the statement's own `word` starts: the first one at depth 0; -1 when none.
 qsizetype topLevelWord(const QString &sql, const char *word);
 
-// What joins a caller's condition to "SELECT ... FROM table": " " when the condition
-// brings its own WHERE (at its own level, behind a join or at its start), else " WHERE ".
-QString whereJoin(const QString &condition);
-
 // The text without the statement's own `word` (every one at depth 0); the rest,
 // blanks included, as it was.
 QString withoutTopLevelWord(const QString &sql, const char *word);
@@ -60,5 +56,45 @@ QString mapNames(const QString &sql, const LexResult &lexed, const NameMap &map)
 // Whether `test` holds for a name of the statement.
 bool anyName(const QString &sql, const std::function<bool(const QString &name)> &test);
 bool anyName(const LexResult &lexed, const std::function<bool(const QString &name)> &test);
+
+} // namespace ado::tsql
+
+namespace ado::tsql {
+
+// Joining a condition to a statement or to another condition: on tokens, each side
+// in brackets, so that a top-level OR of either side never swallows the other, a
+// comment never swallows what follows it, and nothing lands after a final ";".
+
+// `condition` as one operand of AND: in brackets, unless one pair already encloses it
+// whole; outer blanks and final ";" are left out, and a line comment at its end is
+// ended by a line break, so that the closing bracket is never commented out. Empty
+// for a blank condition. A condition whose brackets, literals or comments do not close
+// within it (it could close the bracket put round it and widen what it is joined to)
+// throws VbError 5 naming it.
+QString asCondition(const QString &condition);
+
+// What rows both conditions allow: "(a) AND (b)"; a blank side gives the other alone.
+QString bothConditions(const QString &a, const QString &b);
+
+// The statement narrowed by `condition`: each SELECT of it (each of a UNION, EXCEPT or
+// INTERSECT, and inside a bracketed one) gets the condition AND-joined to its own
+// WHERE, each in brackets, or in a WHERE of its own; after its last word before its own
+// GROUP BY, HAVING, ORDER BY or OPTION (the last SELECT's: before the statement's
+// ORDER BY), before a comment that ends the statement and before a final ";". A
+// condition that brings its own WHERE at its own level (behind a join: "LEFT JOIN P
+// ON P.K = T.K WHERE P.L = 1") puts the join before the SELECT's WHERE. A statement
+// whose literals, names or comments do not close throws VbError 5 naming it.
+QString withCondition(const QString &statement, const QString &condition);
+
+// The statement with `clause` (an ORDER BY, say) after its last word: before a
+// comment that ends it and before its final ";".
+QString withClauseAtEnd(const QString &statement, const QString &clause);
+
+// A statement that reads every table and column `statement` names and returns no row,
+// to learn without a change whether a database has them: a SELECT narrowed by "1 = 0";
+// for an UPDATE, a SELECT of the columns it sets from its table under its own WHERE (or
+// FROM); for a DELETE, of its table under its WHERE; for an INSERT, of the columns it
+// lists from its table. Empty for anything else (an EXEC, a text that does not close).
+QString readingOf(const QString &statement);
 
 } // namespace ado::tsql

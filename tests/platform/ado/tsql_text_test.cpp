@@ -2,6 +2,7 @@
 // the SELECTs of a compound and its names. Literals, bracketed and quoted names,
 // comments and sub-queries hold words that are not the statement's.
 #include "platform/ado/tsql_text.h"
+#include "platform/runtime/vberror.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,12 @@ TEST(TsqlText, ClausesAreTheStatementsOwn)
         EXPECT_EQ(nameAfterTopLevelWord(sql, "FROM"), QString::fromUtf8(c.from)) << c.sql;
         EXPECT_EQ(hasWord(sql, "SELECT"), c.select) << c.sql;
     }
-    EXPECT_EQ(whereJoin(QStringLiteral("D = 'a WHERE b'")), QStringLiteral(" WHERE "));
-    EXPECT_EQ(whereJoin(QStringLiteral("A IN (SELECT A FROM B WHERE C = 1)")), QStringLiteral(" WHERE "));
-    EXPECT_EQ(whereJoin(QStringLiteral("x JOIN y ON 1=1 where y.z = 2")), QStringLiteral(" "));
+    EXPECT_EQ(withCondition(QStringLiteral("SELECT * FROM T"), QStringLiteral("D = 'a WHERE b'")),
+              QStringLiteral("SELECT * FROM T WHERE (D = 'a WHERE b')"));
+    EXPECT_EQ(withCondition(QStringLiteral("SELECT * FROM T"), QStringLiteral("A IN (SELECT A FROM B WHERE C = 1)")),
+              QStringLiteral("SELECT * FROM T WHERE (A IN (SELECT A FROM B WHERE C = 1))"));
+    EXPECT_EQ(withCondition(QStringLiteral("SELECT * FROM x"), QStringLiteral("JOIN y ON 1=1 where y.z = 2")),
+              QStringLiteral("SELECT * FROM x JOIN y ON 1=1 WHERE (y.z = 2)"));
     EXPECT_EQ(withoutTopLevelWord(QStringLiteral("WHERE A IN (SELECT A FROM B WHERE C = 'where') AND [Where] = 1"), "WHERE"),
               QStringLiteral(" A IN (SELECT A FROM B WHERE C = 'where') AND [Where] = 1"));
 }
@@ -65,4 +69,97 @@ TEST(TsqlText, NamesAreMappedInsideTheirQuotesAndLiteralsNever)
               QStringLiteral("SELECT T1]\".a, 't1' FROM T1]\" JOIN [T 2]]\"] ON \"T3]\"\"\" = @t4 -- t5\r\n/* t6 */"));
     EXPECT_TRUE(anyName(QStringLiteral("SELECT * FROM [@ADMIN_X]"), [](const QString &n) { return n == QLatin1String("@ADMIN_X"); }));
     EXPECT_FALSE(anyName(QStringLiteral("SELECT '@ADMIN_X' -- @ADMIN_X"), [](const QString &n) { return n.startsWith(QLatin1Char('@')); }));
+}
+
+// A condition joined as a condition: each side in brackets, after the last word of the
+// SELECT's own WHERE, before its closing clause, a comment that ends the statement and
+// a final ";".
+TEST(TsqlText, AConditionIsJoinedAsACondition)
+{
+    struct Case {
+        const char *sql, *narrowed;
+    };
+    const Case cases[] = {
+        {"SELECT A FROM T", "SELECT A FROM T WHERE (c = 1)"},
+        {"SELECT A FROM T WHERE B = 0 OR B IS NULL", "SELECT A FROM T WHERE (B = 0 OR B IS NULL) AND (c = 1)"},
+        {"SELECT A FROM T WHERE (B = 0) OR (B IS NULL) ORDER BY A",
+         "SELECT A FROM T WHERE ((B = 0) OR (B IS NULL)) AND (c = 1) ORDER BY A"},
+        {"SELECT A FROM T WHERE (B = 0 OR B IS NULL)", "SELECT A FROM T WHERE (B = 0 OR B IS NULL) AND (c = 1)"},
+        {"SELECT * FROM T -- every row", "SELECT * FROM T WHERE (c = 1) -- every row"},
+        {"SELECT * FROM T;", "SELECT * FROM T WHERE (c = 1);"},
+        {"SELECT * FROM T WHERE B = 1 /* c */ ; ", "SELECT * FROM T WHERE (B = 1) AND (c = 1) /* c */ ; "},
+        {"SELECT * FROM T WHERE B = 1 -- activos\r\nORDER BY A", "SELECT * FROM T WHERE (B = 1) AND (c = 1) -- activos\r\nORDER BY A"},
+        {"SELECT A, COUNT(*) FROM T WHERE B = 1 GROUP BY A HAVING COUNT(*) > 1",
+         "SELECT A, COUNT(*) FROM T WHERE (B = 1) AND (c = 1) GROUP BY A HAVING COUNT(*) > 1"},
+        {"SELECT A FROM T WHERE A IN (SELECT A FROM U WHERE D = 1 OR D = 2) OR E = 'x ORDER BY'",
+         "SELECT A FROM T WHERE (A IN (SELECT A FROM U WHERE D = 1 OR D = 2) OR E = 'x ORDER BY') AND (c = 1)"},
+        {"SELECT A FROM T WHERE B = 1 UNION SELECT A FROM U ORDER BY A",
+         "SELECT A FROM T WHERE (B = 1) AND (c = 1) UNION SELECT A FROM U WHERE (c = 1) ORDER BY A"},
+        {"(SELECT A FROM T WHERE B = 1 OR B = 2) UNION ALL (SELECT A FROM U)",
+         "(SELECT A FROM T WHERE (B = 1 OR B = 2) AND (c = 1)) UNION ALL (SELECT A FROM U WHERE (c = 1))"},
+        {"UPDATE T SET A = 1 WHERE B = 1 OR B = 2", "UPDATE T SET A = 1 WHERE (B = 1 OR B = 2) AND (c = 1)"},
+        {"SELECT [where] FROM [order by] with(nolock)", "SELECT [where] FROM [order by] with(nolock) WHERE (c = 1)"},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(withCondition(QString::fromUtf8(k.sql), QStringLiteral("c = 1")).toStdString(), k.narrowed);
+
+    // The condition's own OR, comment and final ";" stay inside its brackets.
+    EXPECT_EQ(withCondition(QStringLiteral("SELECT A FROM T WHERE B = 1"), QStringLiteral(" D = 0 OR E = 1 -- activos")),
+              QStringLiteral("SELECT A FROM T WHERE (B = 1) AND (D = 0 OR E = 1 -- activos\n)"));
+    EXPECT_EQ(withCondition(QStringLiteral("SELECT A FROM T ORDER BY A"), QStringLiteral("D = 0;")),
+              QStringLiteral("SELECT A FROM T WHERE (D = 0) ORDER BY A"));
+    // A condition behind a join puts the join before the SELECT's WHERE.
+    EXPECT_EQ(withCondition(QStringLiteral("SELECT T.A FROM T WHERE T.B = 1 ORDER BY T.A"),
+                            QStringLiteral("LEFT JOIN P ON P.K = T.K WHERE P.L = 1 OR P.L = 2")),
+              QStringLiteral("SELECT T.A FROM T LEFT JOIN P ON P.K = T.K WHERE (T.B = 1) AND (P.L = 1 OR P.L = 2) ORDER BY T.A"));
+    EXPECT_EQ(withCondition(QStringLiteral("SELECT A FROM T"), QStringLiteral("   ")), QStringLiteral("SELECT A FROM T"));
+
+    // Two conditions.
+    EXPECT_EQ(bothConditions(QStringLiteral("A = 1 OR B = 2"), QStringLiteral("Dada_De_Baja = 0")),
+              QStringLiteral("(A = 1 OR B = 2) AND (Dada_De_Baja = 0)"));
+    EXPECT_EQ(bothConditions(QStringLiteral(" "), QStringLiteral("(A) OR (B)")), QStringLiteral("((A) OR (B))"));
+    EXPECT_EQ(bothConditions(QStringLiteral("(A OR B)"), QString()), QStringLiteral("(A OR B)"));
+
+    // A condition that could close the brackets put round it, or end the statement, is refused.
+    for (const char *hostil : {"A = 1) OR (1 = 1", "A = 'x", "A = 1 /* ", "A = 1; DELETE FROM T", "(A = 1"}) {
+        try {
+            withCondition(QStringLiteral("SELECT A FROM T"), QString::fromUtf8(hostil));
+            ADD_FAILURE() << hostil;
+        } catch (const vb::VbError &e) {
+            EXPECT_EQ(e.number(), 5) << hostil;
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(hostil))) << hostil;
+        }
+    }
+
+    // A clause at the end: before a comment that ends the statement and its ";".
+    EXPECT_EQ(withClauseAtEnd(QStringLiteral("SELECT A FROM T -- todo"), QStringLiteral("order by Fecha")),
+              QStringLiteral("SELECT A FROM T order by Fecha -- todo"));
+    EXPECT_EQ(withClauseAtEnd(QStringLiteral("SELECT A FROM T WHERE B = ';';"), QStringLiteral("order by Fecha desc")),
+              QStringLiteral("SELECT A FROM T WHERE B = ';' order by Fecha desc;"));
+}
+
+// What a statement reads, as a read that returns no row: the start check of a program
+// runs it to learn whether the database has every table and column the statement names.
+TEST(TsqlText, AStatementsReadingNamesWhatItReadsAndWrites)
+{
+    struct Case {
+        const char *sql, *lectura;
+    };
+    const Case cases[] = {
+        {"SELECT A FROM T WHERE B = 1 OR B = 2 ORDER BY A", "SELECT A FROM T WHERE (B = 1 OR B = 2) AND (1 = 0) ORDER BY A"},
+        {"SELECT A FROM T; DELETE FROM T", "SELECT A FROM T WHERE (1 = 0)"},
+        {"UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = 'a,b' WHERE NROSOLICITUD = '1'",
+         "SELECT ESTADO, SCOT FROM SOLICITUDCPRADET WHERE (NROSOLICITUD = '1') AND (1 = 0)"},
+        {" UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 1, F = CONVERT(datetime, '2024', 120) WHERE CODIGO = 'SCOT'",
+         "SELECT X_ULTIMO_NRO, F FROM V_TA_CPTE WHERE (CODIGO = 'SCOT') AND (1 = 0)"},
+        {"UPDATE C_MV_CPTE SET ANULADA = 1", "SELECT ANULADA FROM C_MV_CPTE WHERE (1 = 0)"},
+        {"DELETE C_MV_CPTEINSUMOS WHERE TC = 'SCOT'", "SELECT 1 FROM C_MV_CPTEINSUMOS WHERE (TC = 'SCOT') AND (1 = 0)"},
+        {"DELETE FROM V_MV_CPTEACCIONES", "SELECT 1 FROM V_MV_CPTEACCIONES WHERE (1 = 0)"},
+        {"INSERT INTO C_MV_CPTE (TC,IDCOMPROBANTE,CUENTA) VALUES ('SCOT', 'x', ')')",
+         "SELECT TC,IDCOMPROBANTE,CUENTA FROM C_MV_CPTE WHERE 1 = 0"},
+        {"EXEC sp1_getCfg 'X'", ""},
+        {"SELECT 'x", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(readingOf(QString::fromUtf8(c.sql)).toStdString(), c.lectura) << c.sql;
 }

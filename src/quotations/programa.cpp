@@ -1,0 +1,33 @@
+#include "quotations/programa.h"
+
+#include "platform/ui/ui_services.h"
+#include "quotations/frm_solicitud_admin.h"
+#include "quotations/impresora.h"
+#include "quotations/sentencias_programa.h"
+#include "quotations/visor_tabla.h"
+#include "session/ajustes_programa.h"
+#include "session/iniciar_sistema.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace quotations {
+
+void Main(FrmSolicitudAdmin &ventana)
+{
+    session::CargarAjustesPrograma();
+    QString conexion;
+    session::IniciarSistema(false, QString(), conexion, 3);
+    session::VerificarSentenciasPrograma(SentenciasDelPrograma());
+    InstalarImpresora();
+    InstalarVisorTabla();
+    // Where no window manager keeps a maximized state the screen's size is given.
+    if (QScreen *pantalla = QGuiApplication::primaryScreen())
+        ventana.setGeometry(pantalla->availableGeometry());
+    ventana.showMaximized();
+    ventana.activateWindow();   // without a window manager nobody gives a new window the keyboard
+    ventana.Form_Load();
+    ui::setStartupComplete(true);
+}
+
+} // namespace quotations
