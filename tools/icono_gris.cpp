@@ -7,7 +7,10 @@
 // The result is written to a work file beside DISABLED.png that replaces it only
 // when complete. Exit status 1 with a message when the icon cannot be read or the
 // result cannot be written.
+#include "platform/runtime/archivo_comun.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -15,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <cstdio>
+#include <fcntl.h>
 
 int main(int argc, char **argv)
 {
@@ -27,7 +31,17 @@ int main(int argc, char **argv)
     }
     const QString origen = QString::fromLocal8Bit(argv[1]);
     const QString destino = QString::fromLocal8Bit(argv[2]);
-    const QImage icono(origen);
+    // The demo's img_menu is a shared folder: only a regular file is read (a pipe
+    // planted there would hold the set-up waiting).
+    const vb::ArchivoAbierto abierto = vb::abrirArchivoComun(origen, O_RDONLY);
+    if (abierto.fd < 0) {
+        std::fprintf(stderr, "icono-gris: %s\n",
+                     qPrintable(abierto.rechazo.isEmpty() ? QStringLiteral("no se pudo abrir ") + origen : abierto.rechazo));
+        return 1;
+    }
+    QFile archivo;
+    archivo.open(abierto.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    const QImage icono = QImage::fromData(archivo.readAll());
     if (icono.isNull()) {
         std::fprintf(stderr, "icono-gris: no se pudo leer la imagen %s\n", qPrintable(origen));
         return 1;

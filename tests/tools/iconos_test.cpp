@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,6 +89,14 @@ TEST(IconosDemo, TheGreyingToolSaysWhatItCouldNotReadOrWrite)
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(roto));
     EXPECT_FALSE(QFile::exists(temp.file(QStringLiteral("gris.png"))));
+
+    // A pipe planted in the icon's place is refused at once, never waited on.
+    const QString tuberia = temp.file(QStringLiteral("NUEVO.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
+    p.start(QStringLiteral(ORB_ICONO_GRIS), {tuberia, temp.file(QStringLiteral("gris.png"))});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(tuberia));
 }
 
 } // namespace

@@ -25,15 +25,15 @@ TEST_P(ArchivosBaseTest, ASideFileThatIsNotTheEnginesOwnRegularFileRefusesTheOpe
             const QString copia = temp.file(QStringLiteral("copia.db"));
             if (*sufijo) {   // the database stays a regular file
                 const QByteArray nativo = QFile::encodeName(ruta);
-                if (que == Tuberia) ASSERT_EQ(::mkfifo(nativo.constData(), 0644), 0);
-                if (que == Carpeta) ASSERT_EQ(::mkdir(nativo.constData(), 0755), 0);
-                if (que == Enlace) ASSERT_TRUE(QFile::link(tuberiaAjena, ruta));
+                if (que == Tuberia) { ASSERT_EQ(::mkfifo(nativo.constData(), 0644), 0); }
+                if (que == Carpeta) { ASSERT_EQ(::mkdir(nativo.constData(), 0755), 0); }
+                if (que == Enlace) { ASSERT_TRUE(QFile::link(tuberiaAjena, ruta)); }
             } else {         // the database itself: set aside, the thing planted in its place
                 ASSERT_TRUE(QFile::rename(base, copia));
                 const QByteArray nativo = QFile::encodeName(base);
-                if (que == Tuberia) ASSERT_EQ(::mkfifo(nativo.constData(), 0644), 0);
-                if (que == Carpeta) ASSERT_EQ(::mkdir(nativo.constData(), 0755), 0);
-                if (que == Enlace) ASSERT_TRUE(QFile::link(tuberiaAjena, base));
+                if (que == Tuberia) { ASSERT_EQ(::mkfifo(nativo.constData(), 0644), 0); }
+                if (que == Carpeta) { ASSERT_EQ(::mkdir(nativo.constData(), 0755), 0); }
+                if (que == Enlace) { ASSERT_TRUE(QFile::link(tuberiaAjena, base)); }
             }
             ado::ConnectionPtr c = ado::Connection::create();
             alarm(30);   // an open that waits on the pipe ends the test here
@@ -46,8 +46,9 @@ TEST_P(ArchivosBaseTest, ASideFileThatIsNotTheEnginesOwnRegularFileRefusesTheOpe
             (void)e;
             if (::rmdir(QFile::encodeName(ruta).constData()) != 0)
                 ::unlink(QFile::encodeName(ruta).constData());
-            if (!*sufijo)
+            if (!*sufijo) {
                 ASSERT_TRUE(QFile::rename(copia, base));
+            }
         }
     }
     // A side file of another user (one who could have planted a journal to be rolled back
