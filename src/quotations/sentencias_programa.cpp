@@ -11,6 +11,7 @@ QStringList SentenciasDelPrograma()
     const QString id = QStringLiteral("0001000000001X");
     FuenteLinea fuente;
     fuente.nroSolicitud = QStringLiteral("1");
+    fuente.lineas << LineaLeida{1, 1.0};   // a line taken by its id and the quantity read
     FuenteLinea sinUnidad = fuente;
     sinUnidad.uniMedNula = true;
     LineaCotizacion linea;
@@ -27,7 +28,7 @@ QStringList SentenciasDelPrograma()
       << SentenciaLineasAbiertasDeArticulo(QString(), QString(), QString())
       << SentenciaLineasAbiertasDeArticulo(QString(), QString(), QStringLiteral("UN"));
     s << SentenciasGrabacion(cotizacion) << SentenciaTomaLineas(id, fuente) << SentenciaTomaLineas(id, sinUnidad)
-      << SentenciaBorraAuditoria(id) << SentenciaAnulacion(id);
+      << SentenciaLineasAbiertasDeGrupo(fuente) << SentenciaBorraAuditoria(id) << SentenciaAnulacion(id);
     s << SentenciaPosiciones(QStringLiteral("1 = 1"), 4, QStringLiteral("0001"))
       << SentenciaRegistroActivo(QString::fromLatin1(kTablaActiva));
     for (const LecturaPorClave &l : {kRazonSocialProveedor, kProveedorDelArticulo, kMarcaDelTipo, kCuentaDelProveedor,

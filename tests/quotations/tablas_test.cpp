@@ -41,6 +41,8 @@ TEST_F(TablasTest, ADatabaseWithoutTheWindowsTablesOrColumnsEndsTheStartWithOneM
          {QStringLiteral("SolicitudCpra"), QStringLiteral("V_TA_TipoArticulo"), QStringLiteral("V_TA_CPTE")}},
         {"ALTER TABLE SolicitudCpraDet RENAME COLUMN UniMed TO Unidad",
          {QStringLiteral("UniMed"), QStringLiteral("V_TA_CPTE")}},
+        // The save takes each line by its id.
+        {"ALTER TABLE SolicitudCpraDet RENAME COLUMN Id TO Renglon", {QStringLiteral("no such column: Id")}},
     };
     for (const Caso &c : casos) {
         ASSERT_NO_FATAL_FAILURE(sqlDirecto(QString::fromLatin1(c.sentencias)));
