@@ -201,6 +201,14 @@ void Form1::CmdCancelar_Click()
 
 void Form1::CmdAceptar_Click() { eliminar(); }
 
+// After a box about the voucher typed: the clerk is on the field it is about,
+// its text selected, so that the next keys type it again.
+void Form1::elegirCampo(QLineEdit *campo)
+{
+    campo->setFocus();
+    campo->selectAll();
+}
+
 void Form1::eliminar()
 {
     struct Eliminacion {
@@ -244,6 +252,7 @@ void Form1::eliminar()
             lote.deshacer();
             ui.MsgBox(QStringLiteral("No existe el comprobante ") + vb::Trim(e.c.tipo) + QLatin1Char(' ') + e.c.id(),
                       ui::vbInformation, kAvisoOperador);
+            elegirCampo(tc_);
             return;
         }
         if (!enviar(e.auditoria + kCR, nullptr)) {
@@ -290,8 +299,7 @@ void Form1::eliminar()
                 if (l.campoRechazado == QLatin1String(nombre))
                     campo = caja;
             ui.MsgBox(MensajeCampoRechazado(l.campoRechazado), ui::vbExclamation, kAviso);
-            campo->setFocus();
-            campo->selectAll();
+            elegirCampo(campo);
         })
         .step([&] {
             if (!e.seguir)
@@ -302,6 +310,7 @@ void Form1::eliminar()
                     ui.MsgBox(QStringLiteral("Para eliminar fisicamente este comprobante, primero debe darlo de baja "
                                              "desde Ventas, Anulaciones"),
                               ui::vbInformation, kAviso);
+                    elegirCampo(tc_);
                     e.seguir = false;
                 }
                 break;
@@ -309,6 +318,7 @@ void Form1::eliminar()
                 ui.MsgBox(QStringLiteral("Este comprobante y todos los de compras deben ser anulados desde el menu "
                                          "compras, anulaciones\r\nFPC,NCCP, FCC, NCC,NDC, OC,RMC"),
                           ui::vbInformation, kAviso);
+                elegirCampo(tc_);
                 e.seguir = false;
                 break;
             case Familia::Otra:

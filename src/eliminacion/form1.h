@@ -48,6 +48,7 @@ protected:
 private:
     QLineEdit *campo(QWidget *padre, const char *nombre, int left, int top, int width);
     void eliminar();
+    void elegirCampo(QLineEdit *campo);
 
     QLineEdit *password_ = nullptr;
     QGroupBox *detalle_ = nullptr;

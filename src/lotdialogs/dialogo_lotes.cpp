@@ -381,18 +381,29 @@ bool DialogoLotes::CantidadesDeFilasAceptadas()
         const QString motivo = rechazo(valor, false, r);
         if (motivo.isEmpty())
             continue;
-        g.setRow(r);
-        g.setCol(col);
+        IrACelda(r, col);
         rechazar(motivo);
         return false;
     }
     return true;
 }
 
+void DialogoLotes::IrACelda(int fila, int col)
+{
+    ui::FlexGrid &g = *MSFlexGrid1;
+    if (g.Rows() > g.FixedRows())
+        g.setRow(fila >= g.FixedRows() && fila < g.Rows() ? fila : g.FixedRows());
+    g.setCol(col);
+    g.setFocus();
+}
+
 bool DialogoLotes::CantidadAceptada(double &cantidad, bool mostrarForm, const QString &menorSinMostrar)
 {
     if (ValidaCantidadCantidadPedida())
         return true;
+    // The messages are about the quantities: the keyboard goes to the quantity
+    // column, on the current row.
+    IrACelda(MSFlexGrid1->Row(), ColumnaSuma());
     const double suma = SumaFilas(-1);
     const QString ajustar = QStringLiteral("\r\n¿Desea Ajustar la Cantidad Solicitada en el Formulario?");
     QString pregunta;

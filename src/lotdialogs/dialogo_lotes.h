@@ -115,6 +115,11 @@ protected:
     // quantity a test refuses (a proposal, an earlier choice put back) takes
     // the current cell and its message is shown; false then.
     bool CantidadesDeFilasAceptadas();
+    // The accept refuses what a cell holds: the grid takes the keyboard on cell
+    // (`fila`, `col`) before the message shows, so that when it closes the clerk
+    // is on the cell it is about and the next key types there (`fila` outside
+    // the data rows: the first one).
+    void IrACelda(int fila, int col);
 
     // Sizes the window to its grid once the column widths are set: it grows
     // from its design width up to the screen's available width so that every

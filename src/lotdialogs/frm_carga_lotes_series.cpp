@@ -348,8 +348,7 @@ bool FrmCargaLotesySeries::aceptarConsulta()
             continue;
         }
         if (LeerCantidad(g.TextMatrix(r, kColCantidad)) != 0) {
-            g.setRow(r);
-            g.setCol(kColCantidad);
+            IrACelda(r, kColCantidad);
             ui::MsgBox(QStringLiteral("El lote o serie \"%1\" tiene el carácter \"%2\", que separa los lotes y "
                                       "series de una lista: no se puede tomar de él")
                            .arg(codigo, QString(separador)),
@@ -383,6 +382,7 @@ bool FrmCargaLotesySeries::aceptarEntrada()
             for (int r = 1; r < g.Rows(); ++r) {
                 const QString t = vb::Trim(g.TextMatrix(r, colSerie));
                 if (!vacia(t) && !t.contains(QLatin1Char('*'))) {
+                    IrACelda(r, colSerie);
                     ui::MsgBox(QStringLiteral("Segun configuracion del sistema, debe informar NRODESERIE * CANTIDAD \r\n"
                                               "Verifique la configuracion del sistema - Stock / Otros"),
                                ui::vbOKOnly);
@@ -398,6 +398,7 @@ bool FrmCargaLotesySeries::aceptarEntrada()
                 continue;
             const QString serie = vb::claveEnBase(vb::Trim(t.section(QLatin1Char('*'), 0, 0)));
             if (vistas.contains(serie)) {
+                IrACelda(r, colSerie);
                 ui::MsgBox(QStringLiteral("El Número de Serie ") + vb::Trim(t.section(QLatin1Char('*'), 0, 0))
                                + QStringLiteral(" está repetido"),
                            ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));

@@ -276,8 +276,7 @@ void FrmLoteyPosicion::CmdAceptar_Click()
             separador = QLatin1Char('*');
         if (separador.isNull())
             continue;
-        g.setRow(r);
-        g.setCol(kColCantidad);
+        IrACelda(r, kColCantidad);
         ui::MsgBox(QStringLiteral("La posición \"%1\" o su lote \"%2\" tiene el carácter \"%3\", que separa las "
                                   "posiciones y lotes de una lista: no se puede tomar de ella")
                        .arg(posicion, lote, QString(separador)),

@@ -62,6 +62,9 @@ void FrmSolicitudAdmin::cmdOC_Click()
         ui::MsgBox(donde + QStringLiteral(" contiene \"|\", \";\" o un salto de línea, que el programa de compras no "
                                           "puede recibir. Corríjalo antes de generar la orden de compra."),
                    ui::vbExclamation, aviso);
+        // The provider is corrected in its field; a loaded request's lines cannot take the keyboard.
+        if (enCuenta)
+            IrACampo(Campo(QStringLiteral("CUENTA")));
         return;
     }
     const QString parametro = ParametroSCOT(idCotizacion(), cuenta, articulos);

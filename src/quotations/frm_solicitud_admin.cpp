@@ -635,9 +635,14 @@ bool FrmSolicitudAdmin::CampoValida(QLineEdit *Texto)
     HayError = true;
     if (!falla.isEmpty())
         ui::MsgBox(falla, ui::vbCritical, kAvisoOperador);
-    if (Texto->isEnabled() && Texto->isVisible())
-        Texto->setFocus();
+    IrACampo(Texto);
     return false;
+}
+
+void FrmSolicitudAdmin::IrACampo(QLineEdit *campo)
+{
+    if (campo->isEnabled() && campo->isVisible())
+        campo->setFocus();
 }
 
 bool FrmSolicitudAdmin::Datosvalidos()

@@ -141,6 +141,9 @@ private:
 
     // header fields
     void campoKeyDown(QLineEdit *campo, int keyCode, int shift);
+    // After a box about a header field or the article lines: the keyboard there.
+    void IrACampo(QLineEdit *campo);
+    void IrALineas();
     bool validarAlSalir(QLineEdit *campo);
     bool cambiaDePestana(QObject *watched, QEvent *event) const;
     bool salirDeLaPestana();

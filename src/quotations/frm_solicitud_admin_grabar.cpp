@@ -106,6 +106,7 @@ bool FrmSolicitudAdmin::cmdGuardar_Click()
         ui::MsgBox(QStringLiteral("Acción cancelada!!!\r\nNo se encontraron artículos seleccionados para la solicitud de "
                                   "cotización."),
                    ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+        IrALineas();
         return false;
     }
     if (!Datosvalidos())
@@ -145,6 +146,18 @@ void FrmSolicitudAdmin::cmdAnular_Click()
     QuitaArticulosMarcados();
     LimpiaCabecera();
     CargaAnuladas();
+}
+
+// The message was about the article lines: the clerk is put on them, on a row,
+// so that the space bar ticks it. A list that cannot take the keyboard (a loaded
+// request's, or an empty one) leaves the focus where it was.
+void FrmSolicitudAdmin::IrALineas()
+{
+    if (!lvwArt_->isEnabled() || !lvwArt_->isVisible() || lvwArt_->count() == 0)
+        return;
+    if (!lvwArt_->currentItem())
+        lvwArt_->setSelectedRow(0);
+    lvwArt_->setFocus();
 }
 
 // ---------------------------------------------------------------------------

@@ -94,12 +94,14 @@ protected:
     static QWidget *foco() { return QApplication::focusWidget(); }
     // A key as a person presses it, to whichever widget has the focus: the
     // press, the event loop, the release (to the widget focused by then), the
-    // event loop again.
+    // event loop again. With no widget focused the key reaches nothing.
     static void tecla(Qt::Key k, const QString &texto, Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
-        QTest::sendKeyEvent(QTest::Press, foco(), k, texto, mod);
+        if (QWidget *w = foco())
+            QTest::sendKeyEvent(QTest::Press, w, k, texto, mod);
         QApplication::processEvents();
-        QTest::sendKeyEvent(QTest::Release, foco(), k, texto, mod);
+        if (QWidget *w = foco())
+            QTest::sendKeyEvent(QTest::Release, w, k, texto, mod);
         QApplication::processEvents();
     }
     // Each character a key of its own ("|" and Chr(255) included).

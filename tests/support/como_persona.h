@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QList>
 #include <QString>
@@ -18,6 +19,18 @@
 namespace testsupport {
 
 inline QWidget *foco() { return QApplication::focusWidget(); }
+
+// How many pixels of the widget's picture show `color`, as a person sees it: a
+// focused field's background shows around a text that fills it or is selected.
+inline int pixelesDeColor(QWidget *w, const QColor &color)
+{
+    const QImage img = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixelColor(x, y).rgb() == color.rgb();
+    return n;
+}
 
 // Each character a key of its own, sent to whichever widget has the focus, with
 // `pausaMs` of running event loop after it (0: the loop runs once).
