@@ -40,15 +40,16 @@ QString comoTexto(double n) { return QString::number(n, 'g', 15); }
 // `elegido` when one is given, else the book the number check finds. Returns
 // the rows the direct write changed; -1 when nothing was written or tried (a
 // book of another branch, no book, text mode) and -2 when the user left after
-// a failure.
-long avanzar(const QString &libros, const QString &Sistema, const QString &Sucursal, const QString &Numero,
-             QString &Letra, bool GeneraSentencia, QString &Sentencia, bool ForzarControl, bool SinActualizarTalonario,
-             std::optional<int> elegido = std::nullopt)
+// a failure. `escritura` is the write it belongs to, begun before the type's
+// books were named: a book is advanced, and a statement handed back, only from
+// reads that succeeded ("Omitir" on the read of one book never goes on to
+// advance another; a redirection or an external flag that could not be read
+// never moves the type's own books).
+long avanzar(const data::EscrituraEnCurso &escritura, const QString &libros, const QString &Sistema,
+             const QString &Sucursal, const QString &Numero, QString &Letra, bool GeneraSentencia, QString &Sentencia,
+             bool ForzarControl, bool SinActualizarTalonario, std::optional<int> elegido = std::nullopt)
 {
     data::DB_Dll &db = data::gDB();
-    // A book is advanced only from reads that succeeded: "Omitir" on the read of
-    // one book never goes on to advance another.
-    const data::EscrituraEnCurso escritura(db);
     Rutina r(kRutinaAvance);
     if (!vb::Trim(Letra).isEmpty() && !EsLetraValida(Letra)) {
         // The letter would become part of column names: nothing is written.
@@ -85,16 +86,31 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
         });
         return misma;
     };
-    const auto agregarControl = [&](const QString &sistemaLibro) {
+    const auto agregarControl = [&](const QString &sistemaLibro, QString &sentencia) {
         if (vb::igualEnBase(vb::Trim(sistemaLibro), QStringLiteral("Contable")) || ForzarControl
             || vb::igualEnBase(vb::Trim(libros), QStringLiteral("OC")))
-            Sentencia += kCrLf + SentenciaControlNumero(code, Sucursal, n, L) + kCrLf;
+            sentencia += kCrLf + SentenciaControlNumero(code, Sucursal, n, L) + kCrLf;
     };
-    const auto escribir = [&](const QString &sql) { r([&] { filas = escribirFilas(sql); }); };
+    // Whether every read of the write so far succeeded; else its failure, shown
+    // already, leaves the routine without a second box.
+    const auto leidoSinFallas = [&] {
+        if (escritura.fallida())
+            r([&] { throw vb::VbError(escritura.falla().error); });
+        return !r.abandonada();
+    };
+    const auto escribir = [&](const QString &sql) {
+        if (leidoSinFallas())
+            r([&] { filas = escribirFilas(sql); });
+    };
     const auto fechaHora = [] { return vb::Format(vb::Now(), session::FormatoFechaHora()); };
     const auto cerrar = [&](long resultado) {
         db.CierraRecordset(rs);
         return r.abandonada() ? -2 : resultado;
+    };
+    // The statements for the caller's batch, handed back only when whole.
+    const auto entregar = [&](const QString &sentencia) {
+        if (leidoSinFallas())
+            Sentencia = sentencia;
     };
 
     r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + data::LiteralSQL(code)
@@ -117,9 +133,11 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
         });
         if (r.abandonada())
             return cerrar(-2);
+        QString sentencia = Sentencia;
         if (adelante && !SinActualizarTalonario)
-            Sentencia = SentenciaAvanceTalonario(QStringLiteral("V_TA_CPTE"), L, n, code, {}, talonario);
-        agregarControl(sistemaLibro);
+            sentencia = SentenciaAvanceTalonario(QStringLiteral("V_TA_CPTE"), L, n, code, {}, talonario);
+        agregarControl(sistemaLibro, sentencia);
+        entregar(sentencia);
         return cerrar(filas);
     }
 
@@ -133,9 +151,10 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
         QString sistemaLibro;
         r([&] { sistemaLibro = texto(rs, QStringLiteral("Sistema")); });
         if (GeneraSentencia) {
-            Sentencia = SentenciaAvanceTalonario(QStringLiteral("TA_Comprobantes"), L, n, code, vb::Trim(Sistema),
-                                                 talonario);
-            agregarControl(sistemaLibro);
+            QString sentencia = SentenciaAvanceTalonario(QStringLiteral("TA_Comprobantes"), L, n, code,
+                                                         vb::Trim(Sistema), talonario);
+            agregarControl(sistemaLibro, sentencia);
+            entregar(sentencia);
         } else {
             escribir(SentenciaAvanceTalonario(QStringLiteral("TA_Comprobantes"), L, n, code, vb::Trim(Sistema),
                                               talonario, fechaHora()));
@@ -145,6 +164,7 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
 
     r([&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + data::LiteralSQL(code), rs,
                               db.cnn()); });
+    bool externo = false;
     r([&] {
         if (rs->EOF()) {
             db.AvisoDeFalla(QStringLiteral("Error en grabacion del Comprobante, no se ha encontrado el "
@@ -152,10 +172,11 @@ long avanzar(const QString &libros, const QString &Sistema, const QString &Sucur
                             ui::vbCritical, QStringLiteral("ATENCION"));
             return;
         }
-        QString externo = texto(rs, QStringLiteral("Externo"));
-        if (session::TextoABoolean(externo, true))
-            Sentencia.clear();
+        QString flag = texto(rs, QStringLiteral("Externo"));
+        externo = session::TextoABoolean(flag, true);
     });
+    if (externo)
+        entregar(QString());
     return cerrar(-1);
 }
 
@@ -366,7 +387,9 @@ void ActualizaNumeracionComprobante(const QString &TC, const QString &Sistema, c
                                     const QString &Numero, QString &Letra, bool GeneraSentencia, QString &Sentencia,
                                     bool ForzarControl, bool SinActualizarTalonario)
 {
-    avanzar(ObtieneTCNumeracion(TC), Sistema, Sucursal, Numero, Letra, GeneraSentencia, Sentencia, ForzarControl,
+    const data::EscrituraEnCurso escritura(data::gDB());
+    const QString libros = ObtieneTCNumeracion(TC);
+    avanzar(escritura, libros, Sistema, Sucursal, Numero, Letra, GeneraSentencia, Sentencia, ForzarControl,
             SinActualizarTalonario);
 }
 
@@ -411,6 +434,9 @@ Toma TomarNroComprobante(const QString &TC, QString &Sucursal, QString &Numero, 
                     Numero = ochoDigitos(double(leida.ultimo + 1));
                 if (Chequeo)
                     Chequeo(Sucursal, Numero, Letra);
+                // A read of the take that failed (shown already) reserves nothing.
+                if (escritura.fallida())
+                    return Toma::NoTomada;
                 // The row only moves forward: a check that moved the number back
                 // onto one handed out before makes a new proposal.
                 const qint64 n = qint64(vb::Fix(vb::Val(Numero)));
@@ -435,7 +461,7 @@ Toma TomarNroComprobante(const QString &TC, QString &Sucursal, QString &Numero, 
             QString letra = Letra;
             // The book the proposal came from moves, never another one the
             // number falls in the range of.
-            const long filas = avanzar(libros, QString(), Sucursal,
+            const long filas = avanzar(escritura, libros, QString(), Sucursal,
                                        QString::number(qint64(vb::Fix(vb::Val(Numero))) + 1), letra, false, sinTexto,
                                        false, false, p.eleccion.talonario);
             if (filas == 1)

@@ -4,6 +4,7 @@
 #include "numbering/avance.h"
 #include "numbering/nro_comprobante.h"
 #include "numbering_fixture.h"
+#include "support/bloqueo.h"
 
 #include <QProcess>
 #include <QSet>
@@ -218,4 +219,80 @@ TEST_F(TomaTest, ProposalAndAdvanceOverOdbc)
     EXPECT_EQ(id, QStringLiteral("000100000010A"));
     EXPECT_EQ(ultimo(QStringLiteral("OC"), QStringLiteral("A")), QStringLiteral("11"));
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A read of a take or of an advance that failed (another workstation held the
+// database, and let go while the clerk read the box) moves no book and hands
+// back no number, whatever the clerk answered but "Reintentar": the type's
+// redirection read as none would move the type's own books, its external flag
+// read as none would check and move a book the type does not number from.
+TEST_F(TomaTest, AReadThatFailedMovesNoBook)
+{
+    class Operador : public ui::ScriptedUi {
+    public:
+        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
+        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+        {
+            if (bloqueo)
+                bloqueo->soltar();
+            return ScriptedUi::MsgBox(prompt, buttons, title);
+        }
+    };
+    cfg(QStringLiteral("NUM_NCC"), QStringLiteral("FCC"));
+    // Avance writes the book; Sentencias hands its statements to the caller's batch.
+    enum class Que { Toma, Avance, Sentencias };
+    struct Caso {
+        const char *nombre;
+        Que que;
+        const char *marca;
+        int respuesta;
+        const char *fcc, *ncc;   // the books afterwards
+    };
+    const Caso casos[] = {
+        {"take, the redirection, Anular", Que::Toma, "CLAVE = 'NUM_NCC'", ui::vbAbort, "41", "7"},
+        {"take, the redirection, Omitir", Que::Toma, "CLAVE = 'NUM_NCC'", ui::vbIgnore, "41", "7"},
+        {"take, the redirection, Reintentar", Que::Toma, "CLAVE = 'NUM_NCC'", ui::vbRetry, "42", "7"},
+        {"advance, the redirection, Anular", Que::Avance, "CLAVE = 'NUM_NCC'", ui::vbAbort, "41", "7"},
+        {"advance, the redirection, Omitir", Que::Avance, "CLAVE = 'NUM_NCC'", ui::vbIgnore, "41", "7"},
+        {"advance, the external flag, Anular", Que::Avance, "LTRIM(RTRIM(CODIGO))", ui::vbAbort, "41", "7"},
+        {"advance, the external flag, Omitir", Que::Avance, "LTRIM(RTRIM(CODIGO))", ui::vbIgnore, "41", "7"},
+        {"advance, the external flag, Reintentar", Que::Avance, "LTRIM(RTRIM(CODIGO))", ui::vbRetry, "50", "7"},
+        {"statements, the redirection, Anular", Que::Sentencias, "CLAVE = 'NUM_NCC'", ui::vbAbort, "41", "7"},
+        {"statements, the external flag, Omitir", Que::Sentencias, "LTRIM(RTRIM(CODIGO))", ui::vbIgnore, "41", "7"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        exec(QStringLiteral("DELETE FROM V_TA_CPTE"));
+        libro(libroSimple("FCC", "A", 1, 41));
+        libro(libroSimple("NCC", "A", 1, 7));
+        numbering::TalonarioActual() = 1;
+        data::DB_Dll &g = data::gDB();
+        testsupport::BloqueoEnSentencia bloqueo(db, QString::fromLatin1(c.marca));
+        g.cnn()->setCommandTimeout(1);
+        Operador operador;
+        operador.bloqueo = &bloqueo;
+        operador.pushMsgBoxAnswer(c.respuesta);
+        ui::ScopedServices servicios(operador);
+        QString sucursal = QStringLiteral("0001"), numero = QStringLiteral("00000050"), letra = QStringLiteral("A");
+        if (c.que == Que::Toma) {
+            bool modifica = false;
+            numero.clear();
+            const numbering::Toma t = numbering::TomarNroComprobante(QStringLiteral("NCC"), sucursal, numero, letra,
+                                                                     modifica, true, QString(), false);
+            EXPECT_EQ(t == numbering::Toma::Tomada, c.respuesta == ui::vbRetry);
+        } else {
+            // The caller's batch so far comes back as it went, without a statement of a book.
+            QString sentencia = QStringLiteral("PREVIA");
+            numbering::ActualizaNumeracionComprobante(QStringLiteral("NCC"), QStringLiteral("VENTAS"), sucursal, numero,
+                                                      letra, c.que == Que::Sentencias, sentencia, false, false);
+            if (c.que == Que::Sentencias)
+                EXPECT_EQ(sentencia, QStringLiteral("PREVIA"));
+        }
+        EXPECT_TRUE(bloqueo.alcanzado());
+        const auto cajas = operador.recordsOf(ui::ScriptedUi::Kind::MsgBox);
+        ASSERT_EQ(cajas.size(), 1);
+        EXPECT_TRUE(cajas[0].text.contains(QStringLiteral("bloqueada"))) << cajas[0].text.toStdString();
+        EXPECT_EQ(ultimo(QStringLiteral("FCC"), QStringLiteral("A")), QString::fromLatin1(c.fcc));
+        EXPECT_EQ(ultimo(QStringLiteral("NCC"), QStringLiteral("A")), QString::fromLatin1(c.ncc));
+    }
 }
