@@ -74,6 +74,14 @@ public:
 
 class ActualizaStockTest : public VoucherTest {
 protected:
+    // The one box of a posting met by a lock, naming the lock.
+    static void soloLaCajaDelBloqueo(const Operador &operador)
+    {
+        const QStringList cajas = operador.cajas();
+        ASSERT_EQ(cajas.size(), 1) << cajas.join('\n').toStdString();
+        EXPECT_TRUE(cajas[0].contains(QStringLiteral("bloqueada"))) << cajas[0].toStdString();
+    }
+
     void SetUp() override
     {
         VoucherTest::SetUp();
@@ -588,9 +596,7 @@ TEST_F(ActualizaStockTest, APostingStartedUnderALockEndsBeforeWritingAnything)
             a.SqlTemp = QStringLiteral("previo");
             postear(QStringLiteral("IR"));
             cerrojo.soltar();
-            ASSERT_EQ(operador.cajas().size(), 1) << operador.cajas().join('\n').toStdString();
-            EXPECT_TRUE(operador.cajas()[0].contains(QStringLiteral("bloqueada")))
-                << operador.cajas()[0].toStdString();
+            ASSERT_NO_FATAL_FAILURE(soloLaCajaDelBloqueo(operador));
             if (respuesta != ui::vbRetry) {
                 EXPECT_TRUE(a.HayError);
                 EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
@@ -692,9 +698,7 @@ TEST_F(ActualizaStockTest, EveryReadOfAPostingThatFailsEndsItWithNothingStored)
                 postearTodo(QStringLiteral("previo"));
                 bloqueo.soltar();
                 EXPECT_TRUE(bloqueo.alcanzado());
-                ASSERT_EQ(operador.cajas().size(), 1) << operador.cajas().join('\n').toStdString();
-                EXPECT_TRUE(operador.cajas()[0].contains(QStringLiteral("bloqueada")))
-                    << operador.cajas()[0].toStdString();
+                ASSERT_NO_FATAL_FAILURE(soloLaCajaDelBloqueo(operador));
                 if (respuesta != ui::vbRetry) {
                     EXPECT_TRUE(a.HayError);
                     EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
