@@ -662,16 +662,6 @@ void colorear(QPushButton *b, const QColor &color)
 QColor colorDe(const QPushButton *b) { return b->palette().color(QPalette::ButtonText); }
 
 // A date written day first ("d/m/yyyy"); invalid when it is none.
-QDate fechaDeTexto(const QString &texto)
-{
-    const QStringList partes = texto.trimmed().split(QLatin1Char('/'));
-    if (partes.size() != 3)
-        return {};
-    bool okD = false, okM = false, okA = false;
-    const int d = partes[0].trimmed().toInt(&okD), m = partes[1].trimmed().toInt(&okM), a = partes[2].trimmed().toInt(&okA);
-    return okD && okM && okA ? QDate(a, m, d) : QDate();
-}
-
 } // namespace
 
 void BusquedaCodigo::construirCalendario()
@@ -818,7 +808,7 @@ void BusquedaCodigo::CargarCalendario()
         CargarMesAño();
         mostrar(QDate::currentDate());
     }
-    const QDate buscada = fechaDeTexto(Buscar);
+    const QDate buscada = fechaDelCampo(Buscar);
     // A place still blank ("15/1 /2024") is a date the clerk is still typing: written
     // again as "15/01/2024" it would move the digits under the caret.
     if (buscada.isValid() && Buscar.trimmed().size() == 10 && !Buscar.trimmed().contains(QLatin1Char(' '))) {

@@ -1,4 +1,5 @@
 #include "codesearch/mascara_fecha.h"
+#include "platform/runtime/datetime.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -112,15 +113,24 @@ bool fechaVacia(const QString &texto)
     return std::none_of(texto.begin(), texto.end(), [](QChar ch) { return ch.isDigit(); });
 }
 
-bool fechaCompleta(const QString &texto)
+QDate fechaDelCampo(const QString &texto)
 {
     const QStringList partes = texto.trimmed().split(QLatin1Char('/'));
     if (partes.size() != 3)
-        return false;
+        return {};
     bool okD = false, okM = false, okA = false;
     const QString anio = partes[2].trimmed();
     const int d = partes[0].trimmed().toInt(&okD), m = partes[1].trimmed().toInt(&okM), a = anio.toInt(&okA);
-    return okD && okM && okA && (anio.size() == 2 || anio.size() == 4) && QDate(a, m, d).isValid();
+    if (!okD || !okM || !okA)
+        return {};
+    const int y = anio.size() <= 2 ? vb::ExpandTwoDigitYear(a) : a;
+    return y >= 100 ? QDate(y, m, d) : QDate();
+}
+
+bool fechaCompleta(const QString &texto)
+{
+    const qsizetype cifrasAnio = texto.trimmed().section(QLatin1Char('/'), 2).trimmed().size();
+    return (cifrasAnio == 2 || cifrasAnio == 4) && fechaDelCampo(texto).isValid();
 }
 
 } // namespace codesearch

@@ -4,6 +4,7 @@
 // a digit or a blank. A key overwrites or blanks a place, never shifts the others,
 // so a clerk's corrections (Backspace, Delete, select-all and type, paste) leave the
 // digits in the order typed.
+#include <QDate>
 #include <QString>
 
 namespace codesearch {
@@ -36,6 +37,11 @@ QString fechaDesdeDigitos(const QString &texto);
 
 // True when the field holds no digit at all (blanks and slashes).
 bool fechaVacia(const QString &texto);
+
+// The date a text day first ("dd/mm/yyyy", "d/m/yy") stands for, a year of two
+// digits read as every date is (00-29 the 2000s, 30-99 the 1900s); an invalid date
+// when it names none (31/02, month 13, a year before 100).
+QDate fechaDelCampo(const QString &texto);
 
 // True when the text is a date that exists, written day first with a year of two
 // or four digits.

@@ -51,6 +51,8 @@ TEST(MascaraFecha, PastedAndUnmaskedTextsKeepTheirDigitsInOrder)
     const struct { const char *texto; bool completa; } fechas[] = {
         {"29/02/2024", true}, {"29/02/2023", false}, {"15/03/24", true}, {"15/03/202", false},
         {"5/3/2024", true}, {"15/ 3/2024", true}, {"00/00/2024", false}, {"31/04/2024", false}, {"15/03/20245", false},
+        // Two-digit years are read as every date is: 00 is 2000, a leap year.
+        {"15/03/00", true}, {"29/02/00", true}, {"29/02/30", false}, {"15/03/0024", false}, {"15/03/0100", true},
     };
     for (const auto &f : fechas)
         EXPECT_EQ(codesearch::fechaCompleta(QString::fromUtf8(f.texto)), f.completa) << f.texto;

@@ -80,11 +80,12 @@ std::function<QDateTime()> &clockSlot()
 
 int expandYear(int year, int digits)
 {
-    if (digits <= 2 && year < 100) return year < 30 ? 2000 + year : 1900 + year;
-    return year;
+    return digits <= 2 && year >= 0 && year < 100 ? ExpandTwoDigitYear(year) : year;
 }
 
 } // namespace
+
+int ExpandTwoDigitYear(int year) { return year < 30 ? 2000 + year : 1900 + year; }
 
 DateParts splitDate(DateValue d)
 {

@@ -17,6 +17,10 @@ struct DateParts {
     int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0;
 };
 DateParts splitDate(DateValue d);
+// A year written with two digits as dates read it: 0-29 are 2000-2029 and 30-99
+// are 1930-1999.
+int ExpandTwoDigitYear(int year);
+
 // A valid calendar date and time (no normalisation); invalid parts -> error 5.
 DateValue makeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
