@@ -6,6 +6,8 @@
 #include <QFile>
 
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,20 +38,80 @@ QString refusedDatabaseFile(const QString &file)
     return {};
 }
 
+namespace {
+
+struct Abierto {
+    int fd;
+    int usos;
+};
+
+// The descriptors the watchers of this process hold, by file. Never destroyed: a
+// connection kept in a static object lets go of its files after them at exit.
+std::map<std::pair<dev_t, ino_t>, Abierto> &abiertos()
+{
+    static auto *m = new std::map<std::pair<dev_t, ino_t>, Abierto>;
+    return *m;
+}
+
+std::mutex &guardaAbiertos()
+{
+    static auto *m = new std::mutex;
+    return *m;
+}
+
+} // namespace
+
+int DescriptorCompartido::tomar(const QString &file)
+{
+    soltar();
+    const std::lock_guard<std::mutex> guarda(guardaAbiertos());
+    auto &m = abiertos();
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (const auto it = m.find({st.st_dev, st.st_ino}); it != m.end()) {
+            ++it->second.usos;
+            dev_ = st.st_dev;
+            ino_ = st.st_ino;
+            return fd_ = it->second.fd;
+        }
+    }
+    const int fd = vb::abrirArchivoComun(file, O_RDONLY).fd;
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return -1;   // (a failed fstat leaves the descriptor open: closing it could drop locks)
+    const auto [it, nuevo] = m.try_emplace({st.st_dev, st.st_ino}, Abierto{fd, 0});
+    // A file put in place between the look and the open that is watched already: the
+    // new descriptor stays open for good, since closing it would drop the locks.
+    ++it->second.usos;
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    return fd_ = it->second.fd;
+}
+
+void DescriptorCompartido::soltar()
+{
+    if (fd_ < 0)
+        return;
+    fd_ = -1;
+    const std::lock_guard<std::mutex> guarda(guardaAbiertos());
+    auto &m = abiertos();
+    const auto it = m.find({dev_, ino_});
+    if (it != m.end() && --it->second.usos == 0) {
+        ::close(it->second.fd);
+        m.erase(it);
+    }
+}
+
 void SchemaWatch::watch(const QString &file)
 {
     stop();
     file_ = file;
-    header_ = vb::abrirArchivoComun(file, O_RDONLY).fd;
+    header_.tomar(file);
 }
 
 void SchemaWatch::stop()
 {
-    if (header_ >= 0)
-        ::close(header_);
-    if (walIndex_ >= 0)
-        ::close(walIndex_);
-    header_ = walIndex_ = -1;
+    header_.soltar();
+    walIndex_.soltar();
     known_ = walKnown_ = false;
 }
 
@@ -70,9 +132,10 @@ constexpr qint64 kGrain = 100 * 1000000LL;
 
 } // namespace
 
-bool SchemaWatch::changed(const std::function<std::optional<quint32>()> &cookie, const struct stat *file)
+bool SchemaWatch::changed(const std::function<std::optional<quint32>()> &cookie, const struct stat *file,
+                          bool enTransaccion)
 {
-    if (header_ < 0)
+    if (header_.fd() < 0)
         return false;
     if (file && known_ && !wal_ && nanos(file->st_mtim) == mtime_ && nanos(file->st_ctim) == ctime_
         && qint64(file->st_size) == size_ && readAt_ - mtime_ > kGrain)
@@ -85,25 +148,28 @@ bool SchemaWatch::changed(const std::function<std::optional<quint32>()> &cookie,
     }
     // Bytes 18 and 19: 2 in a WAL file. Bytes 40 to 43: the schema cookie, big-endian.
     unsigned char h[26];
-    if (::pread(header_, h, sizeof h, 18) != ssize_t(sizeof h))
+    if (::pread(header_.fd(), h, sizeof h, 18) != ssize_t(sizeof h))
         return false;   // not a database yet (an empty file): nothing kept can be stale
     std::optional<quint32> now;
     wal_ = h[0] == 2 || h[1] == 2;
     if (wal_) {
         // The header in the file lags behind the WAL: the wal-index's counter moves with
         // every transaction, and only then is the cookie read with a statement.
-        if (walIndex_ < 0)
-            walIndex_ = vb::abrirArchivoComun(file_ + QStringLiteral("-shm"), O_RDONLY).fd;
+        if (walIndex_.fd() < 0)
+            walIndex_.tomar(file_ + QStringLiteral("-shm"));
         quint32 change = 0;
         unsigned char w[12];
-        const bool leido = walIndex_ >= 0 && ::pread(walIndex_, w, sizeof w, 0) == ssize_t(sizeof w);
+        const bool leido = walIndex_.fd() >= 0 && ::pread(walIndex_.fd(), w, sizeof w, 0) == ssize_t(sizeof w);
         if (leido)
             std::memcpy(&change, w + 8, sizeof change);
-        if (leido && walKnown_ && change == walChange_)
+        // A counter seen inside a transaction was seen by its snapshot only: outside
+        // it the cookie is read again.
+        if (leido && walKnown_ && change == walChange_ && (enTransaccion || !walEnTransaccion_))
             return false;
-        walChange_ = change;
-        walKnown_ = leido;
         now = cookie();
+        walChange_ = change;
+        walKnown_ = leido && now;
+        walEnTransaccion_ = enTransaccion;
     } else {
         now = quint32(h[22]) << 24 | quint32(h[23]) << 16 | quint32(h[24]) << 8 | quint32(h[25]);
     }

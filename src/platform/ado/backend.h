@@ -159,6 +159,28 @@ Error lostConnectionError(const QString &description, const QString &source);
 // may be opened. The error of such a refusal carries nativeRefusedFile.
 QString refusedDatabaseFile(const QString &file);
 
+// A file of an embedded database held open for reading beside the engine. The
+// engine's locks are the process's locks on the file, and closing any descriptor of
+// the file drops them all: so every watcher of one file shares one descriptor, closed
+// only when the last of them lets go (after its connection has closed).
+class DescriptorCompartido {
+public:
+    DescriptorCompartido() = default;
+    ~DescriptorCompartido() { soltar(); }
+    DescriptorCompartido(const DescriptorCompartido &) = delete;
+    DescriptorCompartido &operator=(const DescriptorCompartido &) = delete;
+
+    // The file's descriptor (-1 when it cannot be opened or is not a regular file).
+    int tomar(const QString &file);
+    void soltar();
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+};
+
 // The schema version of an embedded database file as its header and the engine's
 // wal-index tell it, read without a statement: in a rollback-journal file the header's
 // schema cookie; in a WAL file the wal-index's change counter, and only when that moved,
@@ -176,16 +198,21 @@ public:
     // `file`, a stat of the database file just taken: a rollback-journal file whose
     // modification time, change time and size stayed as they were when its header was
     // last read (well after its last write) is not read again.
-    bool changed(const std::function<std::optional<quint32>()> &cookie, const struct stat *file = nullptr);
+    // `enTransaccion`: the connection is inside a transaction, whose snapshot (and
+    // cookie) may be older than the file; the wal-index's counter is then not taken
+    // as seen, so that a change made after the snapshot is found at a later statement.
+    bool changed(const std::function<std::optional<quint32>()> &cookie, const struct stat *file = nullptr,
+                 bool enTransaccion = false);
 
 private:
-    int header_ = -1;        // the database file, read only
-    int walIndex_ = -1;      // its -shm, opened when first needed
+    DescriptorCompartido header_;     // the database file, read only
+    DescriptorCompartido walIndex_;   // its -shm, opened when first needed
     QString file_;
     bool known_ = false;
     quint32 cookie_ = 0;
     quint32 walChange_ = 0;
     bool walKnown_ = false;
+    bool walEnTransaccion_ = false;   // the counter was seen inside a transaction
     bool wal_ = false;
     // The file as its header was last read, and the wall clock then (nanoseconds).
     qint64 mtime_ = 0, ctime_ = 0, size_ = -1, readAt_ = 0;

@@ -251,7 +251,7 @@ public:
             if (!run(QStringLiteral("PRAGMA schema_version"), r, errs) || r.table.rowCount() == 0)
                 return std::nullopt;
             return quint32(r.table.cell(0, 0).toDouble());
-        });
+        }, nullptr, inTransaction_);
     }
 
     bool run(const QString &sql, StatementResult &out, std::vector<Error> &errs) override;
@@ -624,7 +624,6 @@ void OdbcBackend::checkExtension(std::vector<Error> &errs)
 
 void OdbcBackend::close()
 {
-    schema_.stop();
     if (dbc_ != SQL_NULL_HDBC) {
         if (connected_) {
             if (inTransaction_)

@@ -319,7 +319,7 @@ bool SqliteBackend::schemaChanged()
             v = quint32(sqlite3_column_int64(pragma, 0));
         sqlite3_finalize(pragma);
         return v;
-    }, &st);
+    }, &st, !sqlite3_get_autocommit(db_));
 }
 
 int SqliteBackend::onBusy(void *self, int attempt)

@@ -5,6 +5,10 @@
 
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace adotest;
 
 namespace {
@@ -35,6 +39,33 @@ QString guardado(const QString &file, const char *sql)
     sqlite3_finalize(st);
     sqlite3_close(db);
     return out;
+}
+
+// Whether another process finds a lock of this one on the database file's lock bytes
+// or on its wal-index's lock bytes (the engine's locks are the process's locks).
+bool otroProcesoVeBloqueo(const QString &file)
+{
+    const QByteArray base = QFile::encodeName(file), shm = QFile::encodeName(file + QStringLiteral("-shm"));
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        const auto bloqueado = [](const char *ruta, off_t desde, off_t largo) {
+            const int fd = ::open(ruta, O_RDWR);
+            if (fd < 0)
+                return false;
+            struct flock f {};
+            f.l_type = F_WRLCK;
+            f.l_whence = SEEK_SET;
+            f.l_start = desde;
+            f.l_len = largo;
+            const bool hay = ::fcntl(fd, F_GETLK, &f) == 0 && f.l_type != F_UNLCK;
+            ::close(fd);
+            return hay;
+        };
+        _exit(bloqueado(base.constData(), 0x40000000, 512) || bloqueado(shm.constData(), 120, 16) ? 1 : 0);
+    }
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    return WIFEXITED(estado) && WEXITSTATUS(estado) == 1;
 }
 
 } // namespace
@@ -116,7 +147,46 @@ TEST_P(EsquemaCompartidoTest, TheOtherConnectionsNewColumnsAndTablesAreSeenAtThe
     EXPECT_EQ(ids(cn, QStringLiteral("SELECT ID FROM T WHERE G = '06/03/2024'")), QStringList{"2"});
 }
 
+// The schema check keeps the files open beside the engine: a connection that closes
+// never drops the locks another connection of the program holds on the same file
+// (closing any descriptor of a file drops all of the process's locks on it).
+TEST_P(EsquemaCompartidoTest, AConnectionThatClosesLeavesTheOtherConnectionsLocks)
+{
+    EXPECT_EQ(ids(otra, QStringLiteral("SELECT ID FROM T WHERE ID = 1")), QStringList{"1"});
+    cn->BeginTrans();
+    cn->Execute(QStringLiteral("UPDATE T SET N = 'x' WHERE ID = 1"));
+    ASSERT_TRUE(otroProcesoVeBloqueo(file));
+    otra->Close();
+    otra.reset();
+    ado::ConnectionPtr tercera = abrir();
+    EXPECT_EQ(ids(tercera, QStringLiteral("SELECT ID FROM R")), QStringList{"1"});
+    tercera->Close();
+    EXPECT_TRUE(otroProcesoVeBloqueo(file));
+    cn->CommitTrans();
+}
+
+// A change the other connection makes while this one is inside a transaction (whose
+// snapshot is older) is seen at the statements after it. Only a WAL file lets another
+// connection change it while a transaction reads, and only the driver's transaction
+// waits for its first write to lock (the embedded engine's holds the write lock from
+// its start).
+class EsquemaEnTransaccionTest : public EsquemaCompartidoTest {};
+
+TEST_P(EsquemaEnTransaccionTest, AChangeMadeDuringATransactionIsSeenAfterIt)
+{
+    cn->BeginTrans();
+    EXPECT_EQ(ids(cn, QStringLiteral("SELECT ID FROM T WHERE F = '02/03/2024'")), QStringList{"2"});
+    otra->Execute(QStringLiteral("ALTER TABLE T ADD G datetime"));
+    EXPECT_EQ(ids(cn, QStringLiteral("SELECT ID FROM T WHERE ID = 3")), QStringList{"3"});
+    cn->CommitTrans();
+    cn->Execute(QStringLiteral("UPDATE T SET G = '10/03/2024' WHERE ID = 1"));
+    EXPECT_TRUE(guardado(file, "SELECT G FROM T WHERE ID = 1").startsWith(QLatin1String("2024-03-10 00:00:00")))
+        << guardado(file, "SELECT G FROM T WHERE ID = 1").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(MotoresYDiarios, EsquemaCompartidoTest,
                          ::testing::Values(Caso{Motor::Embebido, Diario::Rollback}, Caso{Motor::Embebido, Diario::Wal},
                                            Caso{Motor::Odbc, Diario::Rollback}, Caso{Motor::Odbc, Diario::Wal}),
+                         nombreCaso);
+INSTANTIATE_TEST_SUITE_P(DriverWal, EsquemaEnTransaccionTest, ::testing::Values(Caso{Motor::Odbc, Diario::Wal}),
                          nombreCaso);
