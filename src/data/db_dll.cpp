@@ -282,14 +282,6 @@ QString logStamp()
            + QLatin1Char(':') + two(p.minute) + QLatin1Char(':') + two(p.second);
 }
 
-// A log that cannot be written costs the line, quietly; a link, a pipe or a folder
-// planted in its place is refused and named once in the run, as every file of the
-// program folder.
-void appendLine(const QString &path, const QString &line)
-{
-    dorvzel2::agregarArchivoProgramaAvisando(path, vb::toAnsi(line));
-}
-
 } // namespace
 
 std::int16_t DB_Dll::TratamientoErrores(const vb::VbError &CodErr, const vb::Variant &Botones,
@@ -329,8 +321,15 @@ std::int16_t DB_Dll::TratamientoErrores(const vb::ErrObject &CodErr, const vb::V
     if (!sinCaja)
         attempt([&] { answer = ui::MsgBox(mensaje, estilo, titulo); });
     attempt([&] {
-        appendLine(path, logStamp() + QStringLiteral(" Rutina: ") + vb::Trim(parteRutina) + QStringLiteral(" Mensaje ")
-                             + vb::Trim(mensaje) + QStringLiteral(" Respondió : ") + ui::answerWord(answer) + kCrLf);
+        // A log that cannot be written costs the line, quietly; a link, a pipe or a folder
+        // planted in its place is named once in the run, as a notice: after the
+        // transaction when one is open.
+        const QString rechazo = dorvzel2::agregarArchivoProgramaSinCaja(
+            path, vb::toAnsi(logStamp() + QStringLiteral(" Rutina: ") + vb::Trim(parteRutina)
+                             + QStringLiteral(" Mensaje ") + vb::Trim(mensaje) + QStringLiteral(" Respondió : ")
+                             + ui::answerWord(answer) + kCrLf));
+        if (!rechazo.isEmpty())
+            Aviso(rechazo, ui::vbExclamation, QString());
     });
     if (answer != vb::AnswerRetry) {
         contarFalla(CodErr, !sinCaja);

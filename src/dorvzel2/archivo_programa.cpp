@@ -287,21 +287,28 @@ void agregarArchivoPrograma(const QString &ruta, const QByteArray &bytes)
         noEscritoPorErrno(ruta, numero);
 }
 
-void agregarArchivoProgramaAvisando(const QString &ruta, const QByteArray &bytes)
+QString agregarArchivoProgramaSinCaja(const QString &ruta, const QByteArray &bytes)
 {
     const QString rechazo = rechazoDeEscritura(ruta);
     if (!rechazo.isEmpty()) {
-        if (!avisados().contains(ruta)) {
-            avisados().insert(ruta);
-            ui::services().MsgBox(rechazo, ui::vbExclamation);
-        }
-        return;
+        if (avisados().contains(ruta))
+            return {};
+        avisados().insert(ruta);
+        return rechazo;
     }
     try {
         agregarArchivoPrograma(ruta, bytes);
     } catch (const vb::VbError &) {
         // A pipe swapped in after the look is refused on the open file: still no wait.
     }
+    return {};
+}
+
+void agregarArchivoProgramaAvisando(const QString &ruta, const QByteArray &bytes)
+{
+    const QString rechazo = agregarArchivoProgramaSinCaja(ruta, bytes);
+    if (!rechazo.isEmpty())
+        ui::services().MsgBox(rechazo, ui::vbExclamation);
 }
 
 } // namespace dorvzel2

@@ -61,5 +61,9 @@ void agregarArchivoPrograma(const QString &ruta, const QByteArray &bytes);
 // refusal (a link, or anything but a regular file in its place) is shown once in the
 // run, naming the file, as a reader's is; any other failure loses the line quietly.
 void agregarArchivoProgramaAvisando(const QString &ruta, const QByteArray &bytes);
+// The same with the refusal handed back (once in the run; empty otherwise) for the
+// caller to show when it may: the data layer's log is written while a transaction
+// is open, where no box may hold the database's locks.
+QString agregarArchivoProgramaSinCaja(const QString &ruta, const QByteArray &bytes);
 
 } // namespace dorvzel2

@@ -5,6 +5,8 @@
 #include "data/transaccion.h"
 #include "platform/runtime/errcontract.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class TransaccionTest : public DataTest {
@@ -157,6 +159,29 @@ TEST_F(TransaccionTest, AStatementThatFailsInsideATransactionFailsItWithoutABox)
     ado::RecordsetPtr rs;
     db.AbrirRecordset(QStringLiteral("SELECT * FROM ") + falta, rs);
     EXPECT_EQ(boxes().size(), 1);
+}
+
+// The data layer's log refused (a pipe in its place) while a transaction is open:
+// its notice waits for the transaction to end, and is shown once.
+TEST_F(TransaccionTest, ARefusedLogIsToldAfterTheTransaction)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file(QStringLiteral("VMERR.LOG"))).constData(), 0600), 0);
+    data::DB_Dll &db = data::gDB();
+    const vb::VbError falla(208, QStringLiteral("No existe la tabla o vista: NO_EXISTE"));
+    {
+        data::LoteTransaccion t(db);
+        t.enviar(QStringLiteral("BEGIN TRANSACTION \r\r") + update(QStringLiteral("Perdido")));
+        EXPECT_EQ(db.TratamientoErrores(falla, vb::Variant(), QStringLiteral("Rutina")), vb::AnswerAbort);
+        EXPECT_EQ(db.TratamientoErrores(falla, vb::Variant(), QStringLiteral("Rutina")), vb::AnswerAbort);
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().first().text.toStdString();
+        EXPECT_FALSE(t.confirmar());
+    }
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("VMERR.LOG"))) << boxes()[0].text.toStdString();
+    // Outside a transaction the error asks, and the refusal is not told again.
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    db.TratamientoErrores(falla, vb::Variant(), QStringLiteral("Rutina"));
+    EXPECT_EQ(boxes().size(), 2);
 }
 
 // Inside a transaction a lost link is not mended by reopening the connection:
