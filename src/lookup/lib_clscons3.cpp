@@ -183,8 +183,9 @@ Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QSt
     c.where = Where;
     c.abrir = true;
     // 1. The caller's condition is wrapped in parentheses ("(A) OR (B)" too, and a
-    // comment at its end never swallows the closing one).
-    if (vb::Trim(c.where).size() > 1)
+    // comment at its end never swallows the closing one). One that brings a join
+    // before its own WHERE is left whole: the join is parted from it where it is joined.
+    if (vb::Trim(c.where).size() > 1 && !tieneWhere(c.where))
         c.where = QLatin1Char(' ') + ado::tsql::asCondition(c.where) + QLatin1Char(' ');
     // 2. Row limit.
     const long n = topConsArt();

@@ -141,6 +141,12 @@ TEST_F(CondicionesUnidasTest, TheCallersConditionAndTheDateSortJoinACompleteSele
             EXPECT_EQ(listadas(dlg), testsupport::ordenadas(c.admite));
         });
     }
+    // A caller's condition that brings a join before its own WHERE: the join goes
+    // before the statement's WHERE, the condition beside it.
+    consultar(QStringLiteral("SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES WHERE Dada_De_Baja = 0"),
+              QStringLiteral("LEFT JOIN V_TA_DEPOSITO D ON D.IdDeposito = CODIGO -- ninguno\n"
+                             "WHERE D.IdDeposito IS NULL AND RAZON_SOCIAL LIKE 'ELEC%' OR RAZON_SOCIAL LIKE 'DISTRIB%'"),
+              [&](Lib_FrmCons3 *dlg) { EXPECT_EQ(listadas(dlg), (QStringList{"P01", "P03", "P04", "P07"})); });
     for (const auto &b : boxes())
         ADD_FAILURE() << b.text.toStdString();
 }

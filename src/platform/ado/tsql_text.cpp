@@ -371,28 +371,53 @@ void narrowStatement(const std::vector<Token> &toks, size_t from, size_t to, con
     narrowSelect(toks, start, to, c, out);
 }
 
-} // namespace
-
-QString asCondition(const QString &condition)
+// A part of a statement given whole (a condition, a join), lexed, refused (naming
+// `whole`, what the caller gave) unless its literals, comments and brackets close
+// within it and it holds no ";" but a final one; `end` is where its tokens end,
+// trailing blanks and a final ";" left out.
+LexResult closedPart(const QString &text, const QString &whole, size_t &end)
 {
-    const LexResult lexed = lex(condition);
+    LexResult lexed = lex(text);
     const std::vector<Token> &toks = lexed.tokens;
     if (!lexed.error.isEmpty())
-        incomplete("la condición", condition);
-    size_t end = toks.size();
+        incomplete("la condición", whole);
+    end = toks.size();
     while (end > 0 && (toks[end - 1].is(Token::Space) || toks[end - 1].is(Token::Semicolon)))
         --end;
     int depth = 0;
     for (size_t i = 0; i < end; ++i) {
         if (toks[i].is(Token::Semicolon) || (toks[i].is(Token::RParen) && depth == 0))
-            incomplete("la condición", condition);
+            incomplete("la condición", whole);
         if (toks[i].is(Token::LParen))
             ++depth;
         else if (toks[i].is(Token::RParen))
             --depth;
     }
     if (depth != 0)
-        incomplete("la condición", condition);
+        incomplete("la condición", whole);
+    return lexed;
+}
+
+// The join a condition brings before its own WHERE, checked as a condition is; a
+// trailing "--" comment ends with its line, so that it never swallows the WHERE.
+QString asJoin(const QString &join, const QString &condition)
+{
+    size_t end = 0;
+    const LexResult lexed = closedPart(join, condition, end);
+    if (firstSignificant(lexed.tokens, 0, end) == kNone)
+        return {};
+    const Token &lastTok = lexed.tokens[end - 1];
+    const QString body = join.left(endOf(lastTok)).trimmed();
+    return lastTok.is(Token::Comment) && lastTok.text.startsWith(QLatin1String("--")) ? body + QLatin1Char('\n') : body;
+}
+
+} // namespace
+
+QString asCondition(const QString &condition)
+{
+    size_t end = 0;
+    const LexResult lexed = closedPart(condition, condition, end);
+    const std::vector<Token> &toks = lexed.tokens;
     size_t begin = 0;
     while (begin < end && toks[begin].is(Token::Space))
         ++begin;
@@ -433,7 +458,7 @@ QString withCondition(const QString &statement, const QString &condition)
         c.condition = asCondition(condition);
     } else {
         const Token &w = lexedCondition.tokens[own];
-        c.join = condition.left(w.pos).trimmed();
+        c.join = asJoin(condition.left(w.pos), condition);
         c.condition = asCondition(condition.mid(endOf(w)));
     }
     if (c.condition.isEmpty() && c.join.isEmpty())

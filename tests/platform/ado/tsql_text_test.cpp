@@ -112,6 +112,10 @@ TEST(TsqlText, AConditionIsJoinedAsACondition)
     EXPECT_EQ(withCondition(QStringLiteral("SELECT T.A FROM T WHERE T.B = 1 ORDER BY T.A"),
                             QStringLiteral("LEFT JOIN P ON P.K = T.K WHERE P.L = 1 OR P.L = 2")),
               QStringLiteral("SELECT T.A FROM T LEFT JOIN P ON P.K = T.K WHERE (T.B = 1) AND (P.L = 1 OR P.L = 2) ORDER BY T.A"));
+    // A join's trailing comment ends with its line: it never swallows the WHERE.
+    EXPECT_EQ(withCondition(QStringLiteral("SELECT T.A FROM T WHERE T.B = 1"),
+                            QStringLiteral("LEFT JOIN P ON P.K = T.K -- c\n WHERE P.L = 1")),
+              QStringLiteral("SELECT T.A FROM T LEFT JOIN P ON P.K = T.K -- c\n WHERE (T.B = 1) AND (P.L = 1)"));
     EXPECT_EQ(withCondition(QStringLiteral("SELECT A FROM T"), QStringLiteral("   ")), QStringLiteral("SELECT A FROM T"));
 
     // Two conditions.
@@ -121,7 +125,9 @@ TEST(TsqlText, AConditionIsJoinedAsACondition)
     EXPECT_EQ(bothConditions(QStringLiteral("(A OR B)"), QString()), QStringLiteral("(A OR B)"));
 
     // A condition that could close the brackets put round it, or end the statement, is refused.
-    for (const char *hostil : {"A = 1) OR (1 = 1", "A = 'x", "A = 1 /* ", "A = 1; DELETE FROM T", "(A = 1"}) {
+    for (const char *hostil : {"A = 1) OR (1 = 1", "A = 'x", "A = 1 /* ", "A = 1; DELETE FROM T", "(A = 1",
+                               "JOIN P ON (P.K = T.K WHERE P.L = 1", "JOIN P ON P.K = T.K) WHERE (1 = 1",
+                               "JOIN P ON 1 = 1; DELETE FROM T WHERE 1 = 1"}) {
         try {
             withCondition(QStringLiteral("SELECT A FROM T"), QString::fromUtf8(hostil));
             ADD_FAILURE() << hostil;
