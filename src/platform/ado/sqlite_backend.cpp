@@ -2,6 +2,7 @@
 // never created by opening, with a busy wait of the command time-out, foreign
 // keys on and the SQL Server functions and collation of the T-SQL adapter.
 #include "platform/ado/backend.h"
+#include "platform/ado/sqlite_functions.h"
 #include "platform/ado/sql_values.h"
 #include "platform/ado/tsql_adapter.h"
 #include "platform/runtime/datetime.h"
@@ -295,6 +296,24 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
         close();
         return false;
     }
+    // Without waiting on a busy file: the indexes are put in the collation's order by
+    // the next connection when another writes now.
+    sqlite3_busy_handler(db_, nullptr, nullptr);
+    tsql::reindexForCollation([this](const QString &sql) -> std::optional<QString> {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray texto = sql.toUtf8();
+        if (sqlite3_prepare_v2(db_, texto.constData(), int(texto.size()), &st, nullptr) != SQLITE_OK)
+            return std::nullopt;
+        std::optional<QString> valor;
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            valor = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        else if (rc == SQLITE_DONE)
+            valor = QString();
+        sqlite3_finalize(st);
+        return valor;
+    });
+    sqlite3_busy_handler(db_, &SqliteBackend::onBusy, this);
     fileIdentity(encodedFile_, dev_, ino_);
     schema_.watch(file_);
     return true;

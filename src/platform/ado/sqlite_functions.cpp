@@ -990,4 +990,21 @@ bool registerSqliteExtensions(sqlite3 *db, ServerClock clock)
     return sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collationCompare, nullptr) == SQLITE_OK;
 }
 
+void reindexForCollation(const std::function<std::optional<QString>(const QString &sql)> &exec)
+{
+    // The file's user version says the order it is indexed by: 0 in a file of this
+    // family indexed under the earlier order; any other value is some other program's,
+    // whose file is left as it is.
+    static const QString kOrden = QString::number(0x43494153);   // "CIAS"
+    const QString marca = QStringLiteral("PRAGMA user_version");
+    if (exec(marca) != QStringLiteral("0"))
+        return;
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return;
+    const bool hecho = exec(marca) == QStringLiteral("0") && exec(QStringLiteral("REINDEX ") + QLatin1String(kCollation))
+                       && exec(QStringLiteral("PRAGMA user_version = ") + kOrden);
+    if (!hecho || !exec(QStringLiteral("COMMIT")))
+        exec(QStringLiteral("ROLLBACK"));
+}
+
 } // namespace ado::tsql

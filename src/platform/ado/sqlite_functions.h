@@ -4,6 +4,8 @@
 #include "platform/ado/tsql_adapter.h"
 
 #include <QDateTime>
+#include <functional>
+#include <optional>
 #include <QString>
 
 namespace ado::tsql {
@@ -40,5 +42,14 @@ QDateTime dateFromNumber(double days);
 // The stored form of a date and time: 'yyyy-mm-dd hh:mm:ss', '.fff' added when the
 // milliseconds are not zero.
 QString formatSqlDateTime(const QDateTime &dt);
+
+// A file indexed under an earlier order of the SQLSRV collation (which folded
+// accents) has its indexes over such texts out of the collation's order, where a
+// look-up misses rows: they are built again once (REINDEX), and the file's user
+// version remembers the order it is indexed by. `exec` runs one statement on the
+// connection and hands back its first cell as text ("" for none), nothing when it
+// fails. It is run where a busy file answers at once: while another connection
+// writes, the file is left for the next connection that opens it.
+void reindexForCollation(const std::function<std::optional<QString>(const QString &sql)> &exec);
 
 } // namespace ado::tsql

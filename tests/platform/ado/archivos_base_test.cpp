@@ -71,3 +71,60 @@ TEST_P(ArchivosBaseTest, ASideFileThatIsNotTheEnginesOwnRegularFileRefusesTheOpe
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ArchivosBaseTest, ::testing::Values(Motor::Embebido, Motor::Odbc), motorName);
+
+namespace {
+
+// The SQLSRV order the files of earlier releases were indexed by: case and accents
+// folded alike, trailing blanks ignored.
+int ordenAnterior(void *, int la, const void *a, int lb, const void *b)
+{
+    const auto plegado = [](const void *p, int n) {
+        QString s = QString::fromUtf8(static_cast<const char *>(p), n).normalized(QString::NormalizationForm_D);
+        s.removeIf([](QChar c) { return c.isMark(); });
+        while (s.endsWith(QLatin1Char(' ')))
+            s.chop(1);
+        return s.toCaseFolded();
+    };
+    return plegado(a, la).compare(plegado(b, lb));
+}
+
+// A file whose index over a SQLSRV column was built under that order: each accented
+// code before its plain one, as they were inserted.
+void archivoIndexadoAntes(const QString &file, int versionDeUsuario)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    sqlite3_create_collation(db, "SQLSRV", SQLITE_UTF8, nullptr, &ordenAnterior);
+    QString sql = QStringLiteral("CREATE TABLE T (K varchar(10) COLLATE SQLSRV); CREATE INDEX IX_T ON T (K);"
+                                 "PRAGMA user_version = %1;").arg(versionDeUsuario);
+    for (int i = 0; i < 200; ++i)
+        sql += QStringLiteral("INSERT INTO T VALUES ('Á%1'); INSERT INTO T VALUES ('A%1');").arg(i, 3, 10, QLatin1Char('0'));
+    char *msg = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+    sqlite3_free(msg);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+// A file indexed under the collation's earlier order (accents folded) is indexed again
+// at its first open: each code is found by its index, and the file says it was; a file
+// whose user version some other program set is left as it is.
+TEST_F(AdoTest, AFileIndexedUnderTheEarlierOrderIsFoundWholeAfterItsFirstOpen)
+{
+    const QString base = temp.file(QStringLiteral("anterior.db"));
+    archivoIndexadoAntes(base, 0);
+    cn = ado::Connection::create();
+    cn->Open(connectionStringFor(base));
+    for (const char *codigo : {"A050", "Á050", "A199", "Á000", "a123 "}) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM T WHERE K = '%1'").arg(QString::fromUtf8(codigo));
+        EXPECT_EQ(scalar(sql).toLong(), 1) << codigo;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toLong(), 0x43494153);
+
+    const QString ajeno = temp.file(QStringLiteral("ajeno.db"));
+    archivoIndexadoAntes(ajeno, 7);
+    cn->Close();
+    cn->Open(connectionStringFor(ajeno));
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toLong(), 7);
+}
