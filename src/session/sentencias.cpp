@@ -151,15 +151,22 @@ void GActualizarDatoScript(const QStringList &Sentencias, ResultadoScript &r, bo
             }
         },
         [&] {
-            if (!r.HuboError) {
-                // Refused (rolled back) when a statement failed while it was open.
-                if (!transaccion.confirmar()) {
-                    r.HuboError = true;
-                    if (db.cnn()->errors().Count() > 0)
-                        r.MensajeError = db.cnn()->errors().Item(0).Description;
+            // Refused (rolled back) when a statement failed while it was open; a COMMIT
+            // the engine refuses (a deferred constraint) leaves it open. Either is the
+            // batch's failure, logged and told as a failed statement is.
+            if (!r.HuboError && !transaccion.confirmar()) {
+                ado::Errors &lista = db.cnn()->errors();
+                const QList<ado::Error> errores = erroresDe(lista);
+                lista.Clear();
+                r.HuboError = true;
+                if (!errores.isEmpty()) {
+                    nativo = errores.first().NativeError;
+                    mensaje = mensajeErrores(errores);
+                    r.MensajeError = mensaje;
                 }
-                return;
             }
+            if (!r.HuboError)
+                return;
             transaccion.deshacer();
             RegistrarErrorBD(lote, nativo, mensaje);
             if (!mensaje.trimmed().isEmpty() && MostrarError)

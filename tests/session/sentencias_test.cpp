@@ -2,6 +2,7 @@
 #include "platform/runtime/regional.h"
 #include "session/sentencias.h"
 #include "session_fixture.h"
+#include "support/side_connection.h"
 
 using session::CampoValor;
 using session::ListaCampos;
@@ -81,11 +82,21 @@ TEST_P(SentenciasBackEndTest, BatchIsAllOrNothing)
     const QString primera = QStringLiteral("INSERT INTO V_TA_CAJAS (IDCajas, Descripcion) VALUES ('  91', 'O''Brien')");
     const QString segunda = QStringLiteral("INSERT INTO V_TA_CAJAS (IDCajas, Descripcion) VALUES ('  92', 'x')");
     const QString falla = QStringLiteral("INSERT INTO V_TA_CAJAS (IDCajas, Descripcion) VALUES ('   1', 'duplicada')");
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"second statement fails", {QString(), primera, QStringLiteral("  "), falla, QString()}, false, true, "0", 1, 1},
         {"duplicate silenced", {primera, falla}, true, true, "0", 0, 2},
         {"all succeed", {primera, segunda}, false, false, "2", 0, 2},
     };
+    if (!GetParam()) {
+        // A COMMIT the engine refuses (a deferred reference left unmet): the batch
+        // fails as a failed statement does, told and logged after its roll-back.
+        for (const char *sql : {"CREATE TABLE PADRE_DIF (ID int PRIMARY KEY)",
+                                "CREATE TABLE HIJA_DIF (ID int, P int REFERENCES PADRE_DIF (ID) DEFERRABLE INITIALLY DEFERRED)"})
+            ASSERT_TRUE(testsupport::execNativeOn(db, QString::fromLatin1(sql)));
+        cases.push_back({"commit refused", {QStringLiteral("DELETE FROM V_TA_CAJAS WHERE IDCajas IN ('  91','  92')"), primera,
+                                            QStringLiteral("INSERT INTO HIJA_DIF VALUES (1, 99)")},
+                         false, true, "2", 1, 3});
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         scripted.clearRecords();
