@@ -291,6 +291,8 @@ void FrmCargaLotesySeries::ProponeCantidades()
     double resto = Cantidad;
     const int ultima = g.Rows() - 1;
     for (int r = 1; r <= ultima; ++r) {
+        if (!separadorDeFila(r).isNull())
+            continue;
         const double tomado = LeerCantidad(g.TextMatrix(r, kColCantidad));
         const double stock = std::max(0.0, LeerCantidad(g.TextMatrix(r, kColStock)));
         if (tomado + resto <= stock || MismaCantidad(tomado + resto, stock)) {
@@ -334,6 +336,12 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
         hide();
 }
 
+QChar FrmCargaLotesySeries::separadorDeFila(int fila) const
+{
+    const ui::FlexGrid &g = *MSFlexGrid1;
+    return listapipe::SeparadorEn(vb::Trim(g.TextMatrix(fila, kColLote)) + vb::Trim(g.TextMatrix(fila, kColSerie)));
+}
+
 bool FrmCargaLotesySeries::aceptarConsulta()
 {
     ui::FlexGrid &g = *MSFlexGrid1;
@@ -342,7 +350,7 @@ bool FrmCargaLotesySeries::aceptarConsulta()
     QList<int> filas;
     for (int r = 1; r < g.Rows(); ++r) {
         const QString codigo = vb::Trim(g.TextMatrix(r, kColLote)) + vb::Trim(g.TextMatrix(r, kColSerie));
-        const QChar separador = listapipe::SeparadorEn(codigo);
+        const QChar separador = separadorDeFila(r);
         if (separador.isNull()) {
             filas << r;
             continue;

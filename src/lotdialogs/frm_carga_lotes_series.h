@@ -84,6 +84,9 @@ private:
     void AjustaAnchoColumnas();
     bool aceptarEntrada();
     bool aceptarConsulta();
+    // The list separator a row's stored lot or serial holds (null when none): such a
+    // row cannot travel in a list, so nothing is proposed or taken from it.
+    QChar separadorDeFila(int fila) const;
     // The item of a data row: its lot, Chr(255), its serial, trimmed.
     QString itemDeFila(int fila) const;
 

@@ -221,12 +221,28 @@ void FrmLoteyPosicion::restaurarAnteriores()
     }
 }
 
+QChar FrmLoteyPosicion::separadorDeFila(int fila) const
+{
+    const ui::FlexGrid &g = *MSFlexGrid1;
+    if (filaDeposito_ && fila == g.Rows() - 1)
+        return {};
+    const QString posicion = vb::Trim(g.TextMatrix(fila, kColPosicion)), lote = vb::Trim(g.TextMatrix(fila, kColLote));
+    QChar separador = listapipe::SeparadorEn(lote);
+    if (separador.isNull())
+        separador = listapipe::SeparadorEn(posicion);
+    if (separador.isNull() && posicion.contains(QLatin1Char('*')))
+        separador = QLatin1Char('*');
+    return separador;
+}
+
 // One row or many, each row gives what it has, never what its own check refuses.
 void FrmLoteyPosicion::ProponeCantidades()
 {
     ui::FlexGrid &g = *MSFlexGrid1;
     double resto = Cantidad1;
     for (int r = 1; r < g.Rows(); ++r) {
+        if (!separadorDeFila(r).isNull())
+            continue;
         const double tomado = LeerCantidad(g.TextMatrix(r, kColCantidad));
         const double disponible = disponibleEn(r);
         if (tomado + resto <= disponible || MismaCantidad(tomado + resto, disponible)) {
@@ -266,16 +282,10 @@ void FrmLoteyPosicion::CmdAceptar_Click()
     // in one: nothing is taken from it.
     ui::FlexGrid &g = *MSFlexGrid1;
     for (int r = 1; r < g.Rows(); ++r) {
-        if (LeerCantidad(g.TextMatrix(r, kColCantidad)) == 0 || (filaDeposito_ && r == g.Rows() - 1))
+        const QChar separador = separadorDeFila(r);
+        if (separador.isNull() || LeerCantidad(g.TextMatrix(r, kColCantidad)) == 0)
             continue;
         const QString posicion = vb::Trim(g.TextMatrix(r, kColPosicion)), lote = vb::Trim(g.TextMatrix(r, kColLote));
-        QChar separador = listapipe::SeparadorEn(lote);
-        if (separador.isNull())
-            separador = listapipe::SeparadorEn(posicion);
-        if (separador.isNull() && posicion.contains(QLatin1Char('*')))
-            separador = QLatin1Char('*');
-        if (separador.isNull())
-            continue;
         IrACelda(r, kColCantidad);
         ui::MsgBox(QStringLiteral("La posición \"%1\" o su lote \"%2\" tiene el carácter \"%3\", que separa las "
                                   "posiciones y lotes de una lista: no se puede tomar de ella")

@@ -76,6 +76,9 @@ private:
     // What row `fila` can give, for the proposal and the cell check alike: its
     // DISPONIBLE, and 0 for a balance below 0.
     double disponibleEn(int fila) const;
+    // The list separator a row's stored position or lot holds (null when none, and on
+    // the depot's row): nothing is proposed or taken from such a row.
+    QChar separadorDeFila(int fila) const;
 
     bool filaDeposito_ = false;
 };

@@ -214,7 +214,9 @@ TEST_F(FocoCajasLotes, TheLotWindowPutsTheClerkOnTheFieldOfEachBox)
          },
          consulta(2, true),
          [](W &w) {
-             escribir(w, 2, 3, QStringLiteral("0"));
+             // Nothing is proposed from it: the clerk types a quantity there.
+             EXPECT_EQ(w.MSFlexGrid1->TextMatrix(1, 3), QStringLiteral("0"));
+             escribir(w, 1, 3, QStringLiteral("1"));
              clic(w.CmdAceptar);
          },
          {QStringLiteral("El lote o serie \"L0001|2024-ABCDEFGHIJKLMN\" tiene el carácter \"|\", que separa los lotes "
@@ -285,7 +287,13 @@ TEST_F(FocoCajasLotes, ThePositionWindowPutsTheClerkOnTheFieldOfEachBox)
              saldo(QStringLiteral("ART1"), QStringLiteral("DEP01-A01-N0*-1"), QString(), 3);
              saldo(QStringLiteral("ART1"), kPos2, QString(), 3);
          },
-         abrirCon(2, false, false), aceptarConEnter,
+         abrirCon(2, false, true),
+         [&](W &w) {
+             // Nothing is proposed from it: the clerk types a quantity there.
+             EXPECT_EQ(w.MSFlexGrid1->TextMatrix(1, 4), QString());
+             escribir(w, 1, 4, QStringLiteral("1"));
+             aceptarConEnter(w);
+         },
          {QStringLiteral("La posición \"DEP01-A01-N0*-1\" o su lote \"\" tiene el carácter \"*\", que separa las "
                          "posiciones y lotes de una lista: no se puede tomar de ella")},
          {}, false, 1, 4, QStringLiteral("0")},
