@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
+#include <tuple>
 
 namespace codesearch {
 
@@ -818,14 +819,24 @@ void BusquedaCodigo::CargarCalendario()
     txt_->setFocus();
 }
 
+namespace {
+
+// The date field's ten places, and the caret or the selection a key replaces: from
+// its start, never its end.
+std::tuple<QString, int, int> campoConSeleccion(const QLineEdit *Textos)
+{
+    const int desde = Textos->hasSelectedText() ? Textos->selectionStart() : Textos->cursorPosition();
+    const int hasta = Textos->hasSelectedText() ? Textos->selectionEnd() : desde;
+    return {dorvzel2::ClsUtil().AjustarLargo(Textos->text(), 10), desde, hasta};
+}
+
+} // namespace
+
 void BusquedaCodigo::ClsDatosOk(QLineEdit *Textos, int &KeyAscii)
 {
     if (Textos->property("Tag").toString().compare(QLatin1String("FECHA"), Qt::CaseInsensitive) != 0)
         return;
-    const QString s = dorvzel2::ClsUtil().AjustarLargo(Textos->text(), 10);
-    // The caret, or the selection a key replaces: its start, never its end.
-    const int desde = Textos->hasSelectedText() ? Textos->selectionStart() : Textos->cursorPosition();
-    const int hasta = Textos->hasSelectedText() ? Textos->selectionEnd() : desde;
+    const auto [s, desde, hasta] = campoConSeleccion(Textos);
     CampoFecha campo;
     if (KeyAscii == 13) {
         campo = teclaEnFecha(s, desde, desde, QChar(0));
@@ -848,9 +859,7 @@ bool BusquedaCodigo::enFecha() const
 // Backspace do: the box's own editing would shift the places after the caret.
 bool BusquedaCodigo::teclaDeEdicion(const QKeyEvent *k)
 {
-    const int desde = txt_->hasSelectedText() ? txt_->selectionStart() : txt_->cursorPosition();
-    const int hasta = txt_->hasSelectedText() ? txt_->selectionEnd() : desde;
-    const QString s = dorvzel2::ClsUtil().AjustarLargo(txt_->text(), 10);
+    const auto [s, desde, hasta] = campoConSeleccion(txt_);
     if (k->matches(QKeySequence::Paste)) {
         ponerEnCampo(txt_, pegarEnFecha(s, desde, hasta, QGuiApplication::clipboard()->text()));
         return true;
