@@ -633,6 +633,9 @@ void OdbcBackend::close()
         SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
         dbc_ = SQL_NULL_HDBC;
     }
+    // After the driver's connection let go of the file: the watch's descriptor is
+    // the last of the program's on it when no other connection has it open.
+    schema_.stop();
     if (env_ != SQL_NULL_HENV) {
         SQLFreeHandle(SQL_HANDLE_ENV, env_);
         env_ = SQL_NULL_HENV;
