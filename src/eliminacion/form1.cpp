@@ -46,19 +46,32 @@ void escribirLog(const QString &linea)
     dorvzel2::agregarArchivoPrograma(rutaLog(), (linea + QStringLiteral("\r\n")).toLocal8Bit());
 }
 
-// A header that exists and is not annulled keeps the sales voucher.
-bool ventaSinAnular(const ComprobanteAEliminar &c)
+// What the guard of a sales voucher reads: every complement of the number typed,
+// since the batch deletes the entry, control, application and reservation rows
+// and unlinks the mutual-aid and credit-note rows by number, across complements.
+enum class Guarda { Anulada, SinAnular, Fallida };
+
+// A header of the number, of any complement, that is not annulled keeps the
+// voucher (a NULL flag is not an annulment). A read that failed has been told
+// by the data layer and deletes nothing.
+Guarda ventaSinAnular(const ComprobanteAEliminar &c)
 {
     data::DB_Dll &db = data::gDB();
-    QString sql = QStringLiteral("SELECT TOP 1 * FROM V_MV_CPTE WHERE TC = ") + data::LiteralSQL(c.tipo)
+    const QString sql = QStringLiteral("SELECT ANULADA FROM V_MV_CPTE WHERE TC = ") + data::LiteralSQL(c.tipo)
         + QStringLiteral(" AND IDCOMPROBANTE = ") + data::LiteralSQL(c.id());
+    const std::uint64_t antes = db.SentenciasFallidas();
     ado::RecordsetPtr rs = ado::Recordset::create();
     db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-    bool sinAnular = false;
-    if (!rs->EOF())
-        sinAnular = !rs->fields().Item(QStringLiteral("anulada")).Value().toBool();
+    if (db.SentenciasFallidas() != antes || rs->State() != ado::adStateOpen) {
+        db.CierraRecordset(rs);
+        return Guarda::Fallida;
+    }
+    Guarda g = Guarda::Anulada;
+    for (; !rs->EOF(); rs->MoveNext())
+        if (!rs->fields().Item(0).Value().toBool())
+            g = Guarda::SinAnular;
     db.CierraRecordset(rs);
-    return sinAnular;
+    return g;
 }
 
 QString mensajeError(const ado::Error &e)
@@ -306,12 +319,19 @@ void Form1::eliminar()
                 return;
             switch (FamiliaDe(e.c.tipo)) {
             case Familia::Ventas:
-                if (ventaSinAnular(e.c)) {
+                switch (ventaSinAnular(e.c)) {
+                case Guarda::Anulada:
+                    break;
+                case Guarda::Fallida:
+                    e.seguir = false;
+                    break;
+                case Guarda::SinAnular:
                     ui.MsgBox(QStringLiteral("Para eliminar fisicamente este comprobante, primero debe darlo de baja "
                                              "desde Ventas, Anulaciones"),
                               ui::vbInformation, kAviso);
                     elegirCampo(tc_);
                     e.seguir = false;
+                    break;
                 }
                 break;
             case Familia::Compras:

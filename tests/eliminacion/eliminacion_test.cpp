@@ -405,6 +405,120 @@ TEST_F(TiposTecleados, EveryGuardAnswersAsForThePlainCodeOrTheTextIsRefused)
     }
 }
 
+// One number stored under two complements, each annulled or live, typed by each
+// complement: the batch deletes the entry, control, application and reservation
+// rows and unlinks the mutual-aid or credit-note row by number, across
+// complements, so it goes on only when every complement of the number is
+// annulled; then the complement typed goes with every row of the number, and the
+// other keeps its own header, lines and stock.
+TEST_F(TiposTecleados, AComplementGoesOnlyWhenEveryComplementOfItsNumberIsAnnulled)
+{
+    const QString ventas = QStringLiteral("Para eliminar fisicamente este comprobante, primero debe darlo de baja desde "
+                                          "Ventas, Anulaciones");
+    // The rows that belong to one complement, one line each: table, complement.
+    const auto propias = [&](const QString &tc, const QString &id) {
+        QStringList out;
+        for (const char *t : {"V_MV_CPTE", "V_MV_CPTEINSUMOS", "V_MV_STOCK"}) {
+            ado::RecordsetPtr rs = data::gDB().cnn()->Execute(
+                QStringLiteral("SELECT IDCOMPLEMENTO FROM %1 WHERE TC = %2 AND IDCOMPROBANTE = %3 ORDER BY 1")
+                    .arg(QLatin1String(t), lit(tc), lit(id)));
+            for (; !rs->EOF(); rs->MoveNext())
+                out << QLatin1String(t) + QLatin1Char('|') + rs->fields().Item(0).Value().toString();
+        }
+        return out;
+    };
+    struct Caso {
+        const char *tc;
+        bool anulada0, anulada1;
+        int tecleado;
+        bool elimina;
+    };
+    const Caso casos[] = {
+        {"FC", true, false, 0, false}, {"FC", true, false, 1, false}, {"FC", false, true, 0, false},
+        {"FC", false, true, 1, false}, {"FC", false, false, 1, false}, {"FC", true, true, 1, true},
+        {"FC", true, true, 0, true},   {"NC", true, false, 0, false}, {"NC", false, true, 1, false},
+        {"NC", true, true, 1, true},
+    };
+    const QString id = QStringLiteral("000100000003A");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 annulled %2/%3, typed %4")
+                         .arg(QLatin1String(c.tc))
+                         .arg(c.anulada0)
+                         .arg(c.anulada1)
+                         .arg(c.tecleado)
+                         .toStdString());
+        reponer();
+        const QString tc = QString::fromLatin1(c.tc);
+        for (const char *t : {"V_MV_CPTE", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV", "V_MV_STOCK",
+                              "V_MV_RESERVAS"})
+            sql(QStringLiteral("DELETE FROM %1 WHERE TC = %2 AND IDCOMPROBANTE = %3").arg(QLatin1String(t), lit(tc), lit(id)));
+        for (const char *t : {"MV_APLICACION", "MV_ASIENTOS", "V_MV_CTROL_CPTE"})
+            sql(QStringLiteral("DELETE FROM %1 WHERE TC = %2 AND NUMERO = '00000003'").arg(QLatin1String(t), lit(tc)));
+        sql(QStringLiteral("DELETE FROM MV_APLICACION WHERE TCO_ORIGEN = %1 AND NUMERO_ORIGEN = '00000003'").arg(lit(tc)));
+        sql(QStringLiteral("DELETE FROM V_MV_MUTUALES"));
+        sql(QStringLiteral("DELETE FROM V_MV_BONOS_DETALLE"));
+        comprobante(tc, id, c.anulada0);
+        sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, ANULADA) VALUES (%1, %2, 1, %3)")
+                .arg(lit(tc), lit(id))
+                .arg(c.anulada1 ? 1 : 0));
+        sql(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IdComplemento, ID) VALUES (%1, %2, 1, 1)")
+                .arg(lit(tc), lit(id)));
+        sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES (%1, %2, 1)").arg(lit(tc), lit(id)));
+        const QStringList antes = filas();
+        const QStringList propiasAntes = propias(tc, id);
+        ASSERT_EQ(propiasAntes.size(), 6);
+        scripted.clearRecords();
+        abrir();
+        clave(kClave);
+        eliminar({tc, QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("A"), QString::number(c.tecleado)});
+        if (!c.elimina) {
+            EXPECT_EQ(textos(), QStringList{ventas});
+            EXPECT_EQ(filas(), antes);
+            EXPECT_EQ(propias(tc, id), propiasAntes);
+            EXPECT_TRUE(acciones().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(textos().size(), 1);
+        EXPECT_TRUE(textos()[0].startsWith(QLatin1String("Anulado sin Errores"))) << textos()[0].toStdString();
+        const QString otro = QString::number(1 - c.tecleado);
+        EXPECT_EQ(propias(tc, id), (QStringList{QStringLiteral("V_MV_CPTE|") + otro, QStringLiteral("V_MV_CPTEINSUMOS|") + otro,
+                                                QStringLiteral("V_MV_STOCK|") + otro}));
+        const QStringList despues = filas();
+        for (const QString &f : despues) {
+            const bool delNumero = f.contains(QLatin1Char('|') + tc + QLatin1Char('|'))
+                && (f.endsWith(QLatin1String("|00000003|A")) || f.endsWith(QLatin1Char('|') + id));
+            // Rows of one complement (the other's stay); the rest are the number's.
+            const bool deUnComplemento = f.startsWith(QLatin1String("V_MV_CPTE|"))
+                || f.startsWith(QLatin1String("V_MV_CPTEINSUMOS|")) || f.startsWith(QLatin1String("V_MV_CPTETAREAS|"))
+                || f.startsWith(QLatin1String("V_MV_CPTE_OBSERV|")) || f.startsWith(QLatin1String("V_MV_STOCK|"));
+            EXPECT_FALSE(delNumero && !deUnComplemento) << f.toStdString();
+            EXPECT_FALSE(f.startsWith(QLatin1String("MUT|")) && f.endsWith(id)) << f.toStdString();
+            EXPECT_FALSE(f.startsWith(QLatin1String("BON|")) && f.endsWith(id)) << f.toStdString();
+        }
+    }
+}
+
+// The guard's read of the voucher failing (its view gone): the data layer's box
+// is the only one, and nothing is deleted, logged or audited.
+TEST_F(TiposTecleados, AGuardThatCannotReadTheVoucherDeletesNothingAfterOneBox)
+{
+    reponer();
+    const QStringList antes = filas();
+    const QByteArray logAntes = log();
+    sql(QStringLiteral("ALTER TABLE V_MV_CPTE RENAME TO V_MV_CPTE_APARTE"));
+    scripted.clearRecords();
+    scripted.pushMsgBoxAnswer(ui::vbAbort);
+    abrir();
+    clave(kClave);
+    eliminar({QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("A"), QString()});
+    sql(QStringLiteral("ALTER TABLE V_MV_CPTE_APARTE RENAME TO V_MV_CPTE"));
+    ASSERT_EQ(textos().size(), 1) << textos().join(QStringLiteral(" // ")).toStdString();
+    EXPECT_TRUE(textos()[0].contains(QLatin1String("V_MV_CPTE"))) << textos()[0].toStdString();
+    EXPECT_EQ(filas(), antes);
+    EXPECT_EQ(log(), logAntes);
+    EXPECT_TRUE(acciones().isEmpty());
+}
+
 // A text longer than its field, typed or pasted, is refused with the field's
 // message: never cut to the field's width, where it would name another voucher
 // ("100000002" is not 10000000, "0002" is not complement 00).
