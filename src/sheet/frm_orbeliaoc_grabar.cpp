@@ -77,7 +77,11 @@ void Frm_Orbeliaoc::UpdateaCampo(CajaTexto *editor)
             else if (!data::DB_Dll::adodate(tipo))
                 comilla.clear();
             QString nombre = f.Name();
-            const QString termino = EliminaResto(nombre) + QStringLiteral(" = ") + LiteralGrabacion(g->TextMatrix(fila, k), comilla);
+            // A key the row holds as NULL (an order without an account) is matched
+            // as NULL: "= ''" would name no order.
+            const QString termino = g->isNullCell(fila, k)
+                ? EliminaResto(nombre) + QStringLiteral(" IS NULL")
+                : EliminaResto(nombre) + QStringLiteral(" = ") + LiteralGrabacion(g->TextMatrix(fila, k), comilla);
             condicion += (condicion.isEmpty() ? QString() : QStringLiteral(" AND ")) + termino;
             ++terminos;
         });

@@ -440,3 +440,72 @@ TEST_F(EditorTest, AWriteBackChangesTheOneOrderOfItsSupplier)
     EXPECT_EQ(g->TextMatrix(filas[1], 6), QStringLiteral("   4"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE")), totalFilas);
 }
+
+// An order stored without an account (CUENTA NULL) and one with an empty account,
+// on the embedded engine and through the SQLite ODBC driver: the deposit edit and
+// "Repetir" change exactly those orders, the NULL key matched as NULL.
+class OrdenSinCuentaTest : public EditorTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OrdenSinCuentaTest, IsFoundByItsNullKey)
+{
+    const bool porOdbc = GetParam();
+    {
+        if (porOdbc && !testsupport::odbcDriverInstalled(QStringLiteral("SQLite3")))
+            GTEST_SKIP() << "no SQLite3 ODBC driver";
+        sheet::Frm_Orbeliaoc *ventana = &start(40);
+        if (porOdbc) {
+            data::DB_Dll &g = data::gDB();
+            g.gCnn->Close();
+            g.gServidor = QStringLiteral("odbc");
+            g.OpenServerADODB(false, 3, QStringLiteral("Driver=SQLite3;Database=") + db + QLatin1Char(';'), false, false);
+            ASSERT_TRUE(g.gOpenFlag);
+            ASSERT_EQ(ado::translateConnectionString(g.gCnn->ConnectionString()).kind, ado::BackendTarget::Odbc);
+        }
+        sheet::Frm_Orbeliaoc &w = *ventana;
+        const QString nula = QStringLiteral("000100000001X"), vacia = QStringLiteral("000100000002X");
+        testsupport::execOn(db, QStringLiteral("UPDATE C_MV_CPTE SET CUENTA = NULL WHERE TC = 'OC' AND IDCOMPROBANTE = '%1'").arg(nula));
+        testsupport::execOn(db, QStringLiteral("UPDATE C_MV_CPTE SET CUENTA = '' WHERE TC = 'OC' AND IDCOMPROBANTE = '%1'").arg(vacia));
+        sinDeposito(nula);
+        sinDeposito(vacia);
+        ejecutar(w);
+        ui::FlexGrid *g = w.grilla();
+        int filaNula = -1, filaVacia = -1;
+        for (int r = 1; r < g->Rows(); ++r) {
+            if (g->TextMatrix(r, 1) == nula)
+                filaNula = r;
+            if (g->TextMatrix(r, 1) == vacia)
+                filaVacia = r;
+        }
+        ASSERT_GT(filaNula, 0);
+        ASSERT_GT(filaVacia, 0);
+        ASSERT_EQ(g->TextMatrix(filaNula, 3), QString());
+        const auto antes = ordenes();
+        scripted.clearRecords();
+        irA(w, filaNula, 6);
+        pressKey(g->view(), Qt::Key_2, QStringLiteral("2"));
+        pressKey(w.editorCelda(), Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? std::string() : boxes()[0].text.toStdString());
+        EXPECT_EQ(w.UltimaGrabacion(), sheet::Frm_Orbeliaoc::Grabacion::Grabada);
+        EXPECT_EQ(cambiadas(antes, ordenes()), QStringList{QStringLiteral("OC|") + nula});
+        EXPECT_EQ(deposito(nula), QStringLiteral("   2"));
+        EXPECT_EQ(g->TextMatrix(filaNula, 6), QStringLiteral("   2"));
+
+        // "Repetir" from the NULL-account order over the rows down to the empty-account one.
+        const int desde = std::min(filaNula, filaVacia), hasta = std::max(filaNula, filaVacia);
+        irA(w, desde, 6);
+        pressKey(g->view(), Qt::Key_5, QStringLiteral("5"));
+        pressKey(w.editorCelda(), Qt::Key_Return, QStringLiteral("\r"));
+        irA(w, desde, 6);
+        g->setRowSel(hasta);
+        scripted.clearRecords();
+        w.botonRepetir()->click();
+        EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? std::string() : boxes()[0].text.toStdString());
+        EXPECT_EQ(deposito(nula), QStringLiteral("   5"));
+        EXPECT_EQ(deposito(vacia), QStringLiteral("   5"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE CUENTA IS NULL")).value(0), QStringLiteral("1"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE CUENTA = ''")).value(0), QStringLiteral("1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, OrdenSinCuentaTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "Odbc" : "Embebido"; });

@@ -725,6 +725,18 @@ void FlexGrid::appendDataCell(int row, int col, QString &out) const
         source_->appendText(src, field, out);
 }
 
+bool FlexGrid::isNullCell(int row, int col) const
+{
+    checkCell(row, col);
+    if (!source_ || isFixedCell(row, col))
+        return false;
+    const long src = sourceRow(row);
+    const int field = col - fixedCols_;
+    if (overlay_.contains(cellKey(src, field)))
+        return false;
+    return source_->value(src, field).kind == GridValue::Empty;
+}
+
 void FlexGrid::setTextMatrix(int row, int col, const QString &text)
 {
     checkCell(row, col);

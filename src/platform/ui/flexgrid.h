@@ -67,6 +67,10 @@ public:
     // text straight into the caller's buffer (for readers of many cells).
     void appendTextMatrix(int row, int col, QString &out) const;
     void setTextMatrix(int row, int col, const QString &text);
+    // A bound grid's data cell whose source holds no value (a NULL of its
+    // recordset), with no text written over it: its text is empty, as that of
+    // an empty value is, but it names no value.
+    bool isNullCell(int row, int col) const;
     QString TextArray(int index) const;                 // index = row * Cols + col
     void setTextArray(int index, const QString &text);
     QString Text() const { return TextMatrix(row_, col_); }  // current cell
