@@ -7,6 +7,9 @@
 #include "session/session_internal.h"
 #include "state/session_state.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace session {
 
 namespace {
@@ -142,6 +145,11 @@ std::optional<QString> TomarCadenaSesionDelEntorno()
     if (!qEnvironmentVariableIsSet(kVariableSesion))
         return std::nullopt;
     const QString cadena = qEnvironmentVariable(kVariableSesion);
+    // Unsetting only drops the entry from the process's list: the bytes stay in
+    // the environment block the system shows to other users (/proc/<pid>/environ,
+    // "ps e"), password included, so they are overwritten in place first.
+    if (char *valor = std::getenv(kVariableSesion))
+        std::memset(valor, 0, std::strlen(valor));
     qunsetenv(kVariableSesion);
     return cadena;
 }

@@ -2,6 +2,10 @@
 #include "session/cadena_sesion.h"
 #include "state/session_state.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <gtest/gtest.h>
 
 using session::LecturaSesion;
@@ -110,4 +114,28 @@ TEST(CadenaSesion, WritersBuildTheExactLayouts)
                              "@UsuarioLogeado = ; @Caja=;"));
     EXPECT_EQ(session::CadenaSesionIni("S", "D", "U", "P"),
               QStringLiteral("@server=S; @dbname= D; @usuario= U; @Password= P; @ParametroAdicional=; @Caja=1;dorv@"));
+}
+
+// The string handed through the environment, read from outside the program
+// after it took it: its environment block no longer holds the password.
+TEST(CadenaSesion, TheEnvironmentBlockHoldsNoPasswordOnceTheStringIsTaken)
+{
+    const QString cadena = session::CadenaSesionEstandar("sqlite", "DEMO.db", "DEMO", "clave-secreta-1234", "", "DEMO", "1");
+    QProcess hijo;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QString::fromLatin1(session::kVariableSesion), cadena);
+    hijo.setProcessEnvironment(entorno);
+    hijo.start(QStringLiteral(CADENA_ENTORNO_HIJO), {});
+    ASSERT_TRUE(hijo.waitForStarted(10000));
+    ASSERT_TRUE(hijo.waitForReadyRead(10000));
+    EXPECT_EQ(hijo.readLine().trimmed(), QByteArray("TOMADA"));
+
+    QFile bloque(QStringLiteral("/proc/%1/environ").arg(hijo.processId()));
+    ASSERT_TRUE(bloque.open(QIODevice::ReadOnly));
+    const QByteArray visto = bloque.readAll();
+    hijo.closeWriteChannel();
+    ASSERT_TRUE(hijo.waitForFinished(10000));
+    EXPECT_FALSE(visto.isEmpty());
+    EXPECT_FALSE(visto.contains("clave-secreta-1234"));
+    EXPECT_FALSE(visto.contains("@Password="));
 }
