@@ -1,8 +1,9 @@
 #pragma once
 // Texts as the database compares them. The company databases run on SQL Server
-// with a CI_AS collation (Modern_Spanish_CI_AS, SQL_Latin1_General_CP1_CI_AS):
-// letter case and trailing blanks are ignored in "=", accents are not, ñ is a
-// letter of its own (after n) and leading blanks count. The embedded engine's
+// with the Modern_Spanish_CI_AS collation: letter case and trailing blanks are
+// ignored in "=", accents are not, ñ is a letter of its own (after n; under
+// SQL_Latin1_General_CP1_CI_AS it is an accented n) and leading blanks count.
+// Widths are not folded (SQL Server's collations would take "ＦＣ" for "FC"). The embedded engine's
 // SQLSRV collation is built on the weights below, so a check in C++ that decides
 // about rows the database will then match (a guard before a DELETE, the lines a
 // list row stands for, whether a line is still the one read) asks igualEnBase or

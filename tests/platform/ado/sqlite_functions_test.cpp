@@ -175,11 +175,13 @@ TEST_F(SqliteFunctions, CollationComparesAsSqlServer)
         EXPECT_EQ(tsql(c.tsql), c.result) << c.tsql;
 }
 
-// The embedded collation against pairs whose answers a CI_AS server gives
-// (Modern_Spanish_CI_AS, SQL_Latin1_General_CP1_CI_AS): case and trailing blanks
-// ignored, accents and leading blanks kept, ñ a letter of its own after n; an
-// accented letter sorts after its plain one and before the next letter. The
-// program's own comparison answers every pair the same.
+// The embedded collation against pairs whose answers a Modern_Spanish_CI_AS
+// server gives: case and trailing blanks ignored, accents and leading blanks
+// kept, ñ a letter of its own after n ("ñandú" after "nz", where
+// SQL_Latin1_General_CP1_CI_AS puts it before); an accented letter sorts after
+// its plain one and before the next letter. Widths are not folded (a server
+// would take "ＦＣ" for "FC"), as the README says. The program's own comparison
+// answers every pair the same.
 TEST_F(SqliteFunctions, CollationAnswersPairsAsCiAs)
 {
     const struct {
@@ -195,6 +197,7 @@ TEST_F(SqliteFunctions, CollationAnswersPairsAsCiAs)
         {"ñ", "o", -1},           {"nz", "ña", -1},         {"ñz", "oa", -1},
         {"UN", "un", 0},          {"UN", "ún", -1},         {"TUERCA MODELO 2 ", "tuerca modelo 2", 0},
         {"a", "ab", -1},          {"á", "ab", -1},          {"", "   ", 0},
+        {"ñandú", "nz", 1},       {"ＦＣ", "FC", 1},
     };
     for (const auto &p : pares) {
         const QString a = QString::fromUtf8(p.a);
