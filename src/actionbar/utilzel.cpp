@@ -824,14 +824,17 @@ QString UtilZel::ResolveImageFolder() const
     if (!f.isEmpty() && QFileInfo(f).isDir())
         return f;
     // The module's folder, then the program folder: their image subfolders, else
-    // the folder itself.
+    // the folder itself when it holds icons. A module folder without any (the
+    // executable's, when the program folder is another) is passed over, so the
+    // program folder's icons are found.
     auto search = [](const QString &base) -> QString {
         for (const char *sub : {"img_menu", "imagenes/img_menu", "images/img_menu"}) {
             const QString candidate = base + QLatin1String(sub);
             if (QFileInfo(candidate.isEmpty() ? QStringLiteral(".") : candidate).isDir())
                 return candidate + QLatin1Char('/');
         }
-        if (!base.isEmpty() && QFileInfo(base).isDir())
+        if (!base.isEmpty() && QFileInfo(base).isDir()
+            && !QDir(base).entryList({QStringLiteral("*.png")}, QDir::Files | QDir::Readable).isEmpty())
             return base;
         return {};
     };

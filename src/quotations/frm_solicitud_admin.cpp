@@ -109,13 +109,17 @@ void antesDe(QLabel *l, const QWidget *campo)
 int altoTwips(const QWidget *w) { return ui::pixelsToTwips(w->height()); }
 
 // The bar's items as the window's design sets them: which are shown and usable.
+// A designed bar is loaded from its stored properties, as every window's is:
+// that is where its icon folder (PathSistema's, else the program folder's
+// img_menu) is set and its icons are looked up.
 void disenarBarra(actionbar::UtilZel *b)
 {
-    b->InitProperties();
-    b->setItemHeight(600);
-    b->setNormalBackColor(2763306);
-    b->setActiveBackColor(3881787);
-    b->setActiveBarColor(13421772);
+    b->ReadProperties(vb::PropertyBag{
+        {QStringLiteral("itemheight"), vb::Variant::single(600)},
+        {QStringLiteral("normalbackcolor"), vb::Variant(2763306)},
+        {QStringLiteral("activebackcolor"), vb::Variant(3881787)},
+        {QStringLiteral("activebarcolor"), vb::Variant(13421772)},
+    });
     for (int i = 0; i < b->Count(); ++i)
         b->SetItemVisible(b->Item(i)->Key, false);
     for (const char *k : {"NUEVO", "BORRAR", "REPORTE", "CONSULTAR", "CANCELAR", "GRABAR", "CERRAR"})

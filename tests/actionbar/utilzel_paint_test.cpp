@@ -435,6 +435,10 @@ TEST(UtilZelIcons, AMissingFolderFallsBackThroughTheModuleFolder)
         {"images/img_menu", {"images/img_menu", ""}, {}, "module:images/img_menu/"},
         {"the module folder itself", {""}, {"img_menu"}, "module:"},
         {"letter case counts", {"IMG_MENU", ""}, {}, "module:"},
+        {"a module folder without icons: the program folder's img_menu", {}, {"img_menu"}, "program:img_menu/"},
+        {"a module folder without icons: the program folder's images/img_menu", {}, {"images/img_menu"},
+         "program:images/img_menu/"},
+        {"a module folder without icons: the program folder itself", {}, {""}, "program:"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

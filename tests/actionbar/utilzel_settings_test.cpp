@@ -169,6 +169,19 @@ TEST(UtilZelStoredSettings, TheImageFolderIsUnderPathSistema)
     }
 }
 
+// A PathSistema that names no folder here (a Windows path kept from an old ini):
+// the icons are still those of the program folder's img_menu, not the module
+// folder's, which holds none.
+TEST(UtilZelStoredSettings, APathSistemaThatIsNoFolderFallsBackToTheProgramFoldersIcons)
+{
+    Restored r;
+    Bar::writePng(r.folder.path() + "/img_menu", "NUEVO.png", {8, 8}, Qt::red);
+    r.writeIni("[DorvGestion]\r\nPathSistema=C:\\DorvGestion\\\r\n");
+    r.read({});
+    EXPECT_EQ(r.bar.ImageFolder(), "C:/DorvGestion/img_menu/");
+    EXPECT_EQ(r.bar.Item(r.bar.FindItem("NUEVO"))->IconPath, r.folder.path() + "/img_menu/NUEVO.png");
+}
+
 TEST(UtilZelStoredSettings, ItemStatesAndCheckFlags)
 {
     {

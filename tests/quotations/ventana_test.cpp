@@ -3,6 +3,8 @@
 // their sort, ticking rows into the request, and the header fields.
 #include "quotations/quotations_fixture.h"
 
+#include <QDir>
+#include <QImage>
 #include <QTimer>
 
 namespace {
@@ -260,4 +262,25 @@ TEST_F(VentanaTest, ASplitterReleasedAboveItselfShortensTheUpperList)
     // A release without a press does nothing.
     QTest::mouseRelease(barra, Qt::LeftButton, {}, QPoint(10, -20));
     EXPECT_EQ(w().LvwCab()->height(), alto);
+}
+
+// The window's bar shows the icons of the program folder's img_menu, as the
+// sheet's does, though the program runs from another folder (the executable's,
+// which holds none).
+TEST_F(VentanaTest, TheBarShowsTheProgramFoldersIcons)
+{
+    QDir().mkpath(folder.file(QStringLiteral("img_menu")));
+    for (const char *clave : {"NUEVO", "GRABAR", "CERRAR"}) {
+        QImage imagen(QSize(16, 16), QImage::Format_ARGB32);
+        imagen.fill(Qt::red);
+        ASSERT_TRUE(imagen.save(folder.file(QStringLiteral("img_menu/%1.png").arg(QLatin1String(clave))), "PNG"));
+    }
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    actionbar::UtilZel *bar = w().UtilZel1();
+    for (const char *clave : {"NUEVO", "GRABAR", "CERRAR"}) {
+        const actionbar::UtilZelItem *item = bar->Item(bar->FindItem(QString::fromLatin1(clave)));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->IconPath, folder.file(QStringLiteral("img_menu/%1.png").arg(QLatin1String(clave)))) << clave;
+        EXPECT_TRUE(item->HasPng) << clave;
+    }
 }
