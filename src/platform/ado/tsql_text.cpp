@@ -241,7 +241,7 @@ bool endsWhere(const std::vector<Token> &toks, size_t i)
     throw vb::VbError(vb::ErrInvalidArgument,
                       QStringLiteral("No se puede unir %1 \"%2\": sus paréntesis, comillas o comentarios no se cierran "
                                      "dentro de ella, o separa sentencias con \";\".")
-                          .arg(QLatin1String(what), text));
+                          .arg(QString::fromUtf8(what), text));
 }
 
 struct Insertion {
