@@ -6,6 +6,7 @@
 // generated database through the embedded engine and through the SQLite ODBC driver.
 #include "ado_fixture.h"
 
+#include "platform/ado/backend.h"
 #include "platform/ado/tsql_text.h"
 
 #include <functional>
@@ -167,3 +168,43 @@ TEST_P(ComentariosTest, StatementsAndTheirReadingsRunAsTheAdapterReadsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ComentariosTest, ::testing::Values(Motor::Embebido, Motor::Odbc), adotest::motorName);
+
+// The engine runs one statement where one is handed to it: a text in which it finds a
+// second one (a comment it ends elsewhere than the writer of the text) runs neither,
+// whether run once or kept prepared.
+TEST(MotorEmbebido, ATextOfOneStatementThatTheEngineReadsAsTwoRunsNeither)
+{
+    testsupport::TempFolder temp;
+    const QString file = temp.file(QStringLiteral("uno.db"));
+    adotest::sqliteExec(file, kEsquema);
+    ado::detail::Backend *motor = nullptr;
+    const ado::detail::BackendFactory anterior = ado::detail::backendFactory();
+    ado::detail::setBackendFactory([&motor](const ado::BackendTarget &target) {
+        std::unique_ptr<ado::detail::Backend> b = ado::detail::makeBackend(target);
+        motor = b.get();
+        return b;
+    });
+    ado::ConnectionPtr cn = ado::Connection::create();
+    cn->Open(adotest::connectionStringFor(file));
+    ado::detail::setBackendFactory(anterior);
+    ASSERT_NE(motor, nullptr);
+    const auto filas = [&] { return cn->Execute(QStringLiteral("SELECT COUNT(*) FROM T"))->fields().Item(0).Value().toLong(); };
+    for (const char *texto : {"SELECT ID FROM T /* /* */ ; DELETE FROM T; -- */", "SELECT ID FROM T; DELETE FROM T"}) {
+        SCOPED_TRACE(texto);
+        ado::detail::StatementResult r;
+        std::vector<ado::Error> errores;
+        EXPECT_FALSE(motor->run(QString::fromLatin1(texto), r, errores));
+        ASSERT_EQ(errores.size(), 1u);
+        EXPECT_TRUE(errores[0].Description.contains(QLatin1String(texto)));
+        EXPECT_FALSE(r.hasRows);
+        errores.clear();
+        EXPECT_FALSE(motor->runPrepared(QString::fromLatin1(texto), {}, r, errores));
+        EXPECT_EQ(errores.size(), 1u);
+        EXPECT_EQ(filas(), 8);
+    }
+    // Blanks and comments after the one statement are no second one.
+    ado::detail::StatementResult r;
+    std::vector<ado::Error> errores;
+    EXPECT_TRUE(motor->run(QStringLiteral("SELECT ID FROM T ; -- fin\n /* y */"), r, errores));
+    EXPECT_EQ(r.table.rowCount(), 8);
+}
