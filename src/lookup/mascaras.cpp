@@ -222,8 +222,16 @@ void agregarMascara(const QString &ruta, const RegMascara &reg)
 std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla)
 {
     QBuffer file;
-    if (!abrirRegistros(ruta, file))
+    if (!abrirRegistros(ruta, file)) {
+        // A file that is there and cannot be read is no file without the table's
+        // record: its record (and its condition) may be in it.
+        if (QFileInfo(ruta).isFile()) {
+            QFile archivo(ruta);
+            const QString porque = archivo.open(QIODevice::ReadOnly) ? QStringLiteral("falló la lectura") : archivo.errorString();
+            throw vb::VbError(75, QStringLiteral("No se puede leer el archivo de consultas \"%1\": %2.").arg(ruta, porque));
+        }
         return std::nullopt;
+    }
     const QString buscada = vb::Trim(tabla);
     inicioDeRegistros(file);
     while (const auto r = siguienteRegistro(file)) {

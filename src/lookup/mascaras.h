@@ -44,7 +44,8 @@ QString limpiarCampoFijo(const QString &field);
 void agregarMascara(const QString &ruta, const RegMascara &reg);
 
 // The first record whose table (cleaned) equals `tabla` trimmed, ignoring case;
-// nothing when the file is missing or holds no such record.
+// nothing when the file is missing or holds no such record. A file that is there
+// and cannot be read throws vb::VbError 75 naming it.
 std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla);
 
 // Appends the eleven default query definitions to the file named by

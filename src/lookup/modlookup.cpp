@@ -303,7 +303,7 @@ void SubConsultaLike(const QString &Tabla, const QString &Texto, QString &Result
 {
     Q_UNUSED(Opcion);
     ConsultaLike consulta;
-    bool seguir = true;
+    bool seguir = false;   // a query that could not be built opens no lookup, whatever the answer to its box
     const auto handler = [](const vb::VbError &e) { return tratarError(e, QStringLiteral("SubConsultaLike")); };
     vb::StepRunner(handler)
         .step([&] { consulta = ArmarConsultaLike(Tabla, Texto, PorCodigo, Condicion); seguir = consulta.abrir; })
