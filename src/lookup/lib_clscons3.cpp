@@ -211,7 +211,11 @@ QString Lib_ClsCons3::consultaDefault(const QString &sql, QString &campoBusqueda
     const QString orden = QStringLiteral(" ORDER BY ") + campoBusqueda;
     if (enBlanco(where))
         return head + QLatin1Char(' ') + orden;
-    return ado::tsql::withClauseAtEnd(ado::tsql::withCondition(head, where), orden);
+    try {
+        return ado::tsql::withClauseAtEnd(ado::tsql::withCondition(head, where), orden);
+    } catch (const vb::VbError &e) {
+        rechazar(consulta, e.description());
+    }
 }
 
 Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QString &CampoBusqueda,

@@ -168,6 +168,8 @@ TEST_F(DefinicionesRechazadasTest, ACallersMalformedNameColumnOrConditionIsToldA
         rechazada(consultar(hostil), {QStringLiteral("\"") + hostil + QStringLiteral("\""), QStringLiteral("nombre de una tabla")});
         rechazada(consultar(QStringLiteral("V_TA_UNIDADNEGOCIO"), QStringLiteral("Codigo = '1') OR (1 = 1")),
                   {QStringLiteral("\"V_TA_UNIDADNEGOCIO\""), QStringLiteral("Codigo = '1') OR (1 = 1")});
+        rechazada(consultar(QStringLiteral("V_TA_UNIDADNEGOCIO"), QStringLiteral("LEFT JOIN TT ON (1 = 1 WHERE TT.A = 1")),
+                  {QStringLiteral("\"V_TA_UNIDADNEGOCIO\""), QStringLiteral("LEFT JOIN TT ON (1 = 1 WHERE TT.A = 1")});
         rechazada(consultar(QStringLiteral("SELECT Codigo, Descripcion FROM V_TA_UNIDADNEGOCIO"),
                             QStringLiteral("Codigo = '1' /* ")),
                   {QStringLiteral("\"SELECT Codigo, Descripcion FROM V_TA_UNIDADNEGOCIO\""), QStringLiteral("/*")});
