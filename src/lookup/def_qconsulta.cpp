@@ -3,7 +3,6 @@
 #include "lookup/lib_clscons3.h"
 #include "platform/ado/tsql_text.h"
 #include "platform/runtime/text.h"
-#include "platform/runtime/vberror.h"
 
 #include <QStringList>
 
@@ -117,9 +116,8 @@ void ConsultaTabla(const QString &Tabla, QString &CampoDescripcion, QString &Cam
                            : QStringLiteral("sus columnas \"%1\" y \"%2\" no son una columna cada una")
                                  .arg(CampoDescripcion, CampoClave);
     if (!ado::tsql::isOneName(Tabla) || !campos.isEmpty())
-        throw vb::VbError(vb::ErrInvalidArgument,
-                          QStringLiteral("La consulta de \"%1\" no se abre: %2.")
-                              .arg(vb::Trim(Tabla), campos.isEmpty() ? QStringLiteral("no es el nombre de una tabla") : campos));
+        rechazarConsulta(QStringLiteral("\"%1\"").arg(vb::Trim(Tabla)),
+                         (campos.isEmpty() ? QStringLiteral("no es el nombre de una tabla") : campos) + QLatin1Char('.'));
     Lib_ClsCons3 &consulta = gConsulta();
     consulta.CampoDevuelto = CampoClave;
     CollectionPtr cmps = newCollection();

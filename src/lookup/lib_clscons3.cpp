@@ -78,11 +78,7 @@ ColumnasTabla columnasDeTabla(const QString &sql, const QString &campoBusqueda)
     return out;
 }
 
-// A lookup that cannot be built safely: the clerk is told which and why, and nothing runs.
-[[noreturn]] void rechazar(const QString &consulta, const QString &porque)
-{
-    throw vb::VbError(vb::ErrInvalidArgument, QStringLiteral("La consulta de %1 no se abre: %2").arg(consulta, porque));
-}
+[[noreturn]] void rechazar(const QString &consulta, const QString &porque) { rechazarConsulta(consulta, porque); }
 
 // A column of a select list or of an ORDER BY is one expression: what it holds stays
 // inside the list and never ends the statement or reads another table.
@@ -127,8 +123,9 @@ QString Lib_ClsCons3::consultaDefinicion(const RegMascara &reg, QString &campoBu
     // each of its columns one expression, or nothing runs.
     const QString definicion = QStringLiteral("\"%1\" del archivo de consultas \"%2\"").arg(tabla, gRutaMascaraConsultas);
     unaTabla(definicion, tabla);
-    for (const QString &columna : reg.Campos.split(QLatin1Char('|')))
-        unaColumna(definicion, QStringLiteral("La columna"), columna);
+    const QString columnaMal = columnaRechazada(reg.Campos);
+    if (!columnaMal.isEmpty())
+        rechazar(definicion, columnaMal);
     QString columnas = vb::Trim(util.Reemplazar(reg.Campos, QStringLiteral("|"), QStringLiteral(",")));
     if (columnas.startsWith(QLatin1Char(',')))
         columnas.remove(0, 1);
@@ -498,6 +495,11 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &Titulo, const QString 
     for (const QString &l : lineas)
         largo = qMax(largo, int(l.size()));
     return mostrarOpciones(Titulo, lineas, {}, false, largo);
+}
+
+void rechazarConsulta(const QString &consulta, const QString &porque)
+{
+    throw vb::VbError(vb::ErrInvalidArgument, QStringLiteral("La consulta de %1 no se abre: %2").arg(consulta, porque));
 }
 
 namespace {

@@ -110,6 +110,10 @@ private:
     Lib_FrmCons3 *dialogo_ = nullptr;
 };
 
+// Refuses a lookup whose query cannot be built safely: throws vb::VbError 5 whose text
+// names the lookup (`consulta`, as it is to be shown) and says why.
+[[noreturn]] void rechazarConsulta(const QString &consulta, const QString &porque);
+
 // The shared engine, created on first use.
 Lib_ClsCons3 &gConsulta();
 // Releases the shared engine; the next use creates a fresh one.

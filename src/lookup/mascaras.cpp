@@ -5,6 +5,7 @@
 #include "lookup/anchos.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/lookup_hooks.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
@@ -296,6 +297,18 @@ bool ExisteArchivo(const QString &ruta)
     }
 }
 
+QString columnaRechazada(const QString &campos)
+{
+    for (const QString &campo : campos.split(QLatin1Char('|'))) {
+        if (vb::Trim(campo).isEmpty())
+            continue;
+        const QString porque = ado::tsql::notOneExpression(campo);
+        if (!porque.isEmpty())
+            return QStringLiteral("La columna \"%1\" %2.").arg(vb::Trim(campo), porque);
+    }
+    return {};
+}
+
 void CamposConsulta(const QString &Tabla, QString &Campos, QString &Columna)
 {
     Columna.clear();
@@ -312,6 +325,9 @@ void CamposConsulta(const QString &Tabla, QString &Campos, QString &Columna)
             const bool deArticulos = stk && vb::sameText(tabla, QStringLiteral("V_MA_ARTICULOS"));
             if (!propio && !deArticulos)
                 continue;
+            const QString columnaMal = columnaRechazada(r->Campos);
+            if (!columnaMal.isEmpty())
+                rechazarConsulta(QStringLiteral("\"%1\" del archivo de consultas \"%2\"").arg(tabla, ruta), columnaMal);
             Campos = listaDeCampos(vb::Trim(Tabla), r->Campos);
             const qsizetype coma = Campos.indexOf(QLatin1Char(','));
             Columna = coma < 0 ? Campos : Campos.left(coma);

@@ -160,6 +160,9 @@ ConsultaLike ArmarConsultaLike(const QString &Tabla, const QString &Texto, bool 
                                const QString &Condicion)
 {
     const LookupSettings &ajustes = lookupSettings();
+    // The table goes into the statement as a name: anything else runs nothing.
+    if (!ado::tsql::isOneName(Tabla))
+        rechazarConsulta(QStringLiteral("\"%1\"").arg(vb::Trim(Tabla)), QStringLiteral("no es el nombre de una tabla."));
     QString tablaPasada = Tabla;
     for (int pasada = 1;; ++pasada) {
         ConsultaLike out;

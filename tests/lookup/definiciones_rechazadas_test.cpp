@@ -205,3 +205,36 @@ TEST_F(DefinicionesRechazadasTest, ADefinitionsFileThatCannotBeReadIsToldAndList
     // Readable again, the definition's condition holds.
     EXPECT_EQ(consultar(QStringLiteral("VT_PROVEEDORES")), primero(QStringLiteral("Dada_De_Baja = 1")));
 }
+
+// The LIKE lookup reads the same definitions and takes a table name from its caller:
+// a column list that is not one expression per field, or a table that is not one name,
+// is told and runs nothing.
+TEST_F(DefinicionesRechazadasTest, ALikeLookupOverAMalformedDefinitionIsToldAndRunsNothing)
+{
+    RegMascara r;
+    r.Tabla = QStringLiteral("VT_PROVEEDORES");
+    r.Campos = QStringLiteral("|RAZON_SOCIAL|CODIGO FROM VT_PROVEEDORES; DELETE FROM TT; --|");
+    definicion(r);
+    const struct {
+        QString tabla;
+        QStringList nombra;
+    } casos[] = {
+        {QStringLiteral("VT_PROVEEDORES"), {QStringLiteral("\"VT_PROVEEDORES\""), ruta(), QStringLiteral("FROM")}},
+        {QStringLiteral("VT_PROVEEDORES; DELETE FROM TT; --"),
+         {QStringLiteral("\"VT_PROVEEDORES; DELETE FROM TT; --\""), QStringLiteral("nombre de una tabla")}},
+    };
+    scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), pickFirst(QString()));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tabla.toStdString());
+        scripted.clearRecords();
+        trace.clear();
+        QString valor = QStringLiteral("previo");
+        lookup::SubConsultaLike(c.tabla, QStringLiteral("DIS"), valor);
+        EXPECT_TRUE(modals().isEmpty());
+        EXPECT_TRUE(trace.isEmpty()) << trace.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(boxes().size(), 1);
+        for (const QString &n : c.nombra)
+            EXPECT_TRUE(boxes()[0].text.contains(n)) << boxes()[0].text.toStdString() << " names no " << n.toStdString();
+        EXPECT_EQ(filasTT(), 2);
+    }
+}
