@@ -400,11 +400,23 @@ void BusquedaCodigo::Busqueda()
     if (!Buscar.isEmpty() && !config_.tabla.isEmpty()) {
         const bool modelos = idLista.trimmed().isEmpty() && config_.tabla.compare(QLatin1String("MA_MODELOS"), Qt::CaseInsensitive) == 0;
         ado::RecordsetPtr rs;
-        vb::resumeNext([&] {
+        const std::optional<vb::VbError> fallo = vb::attempt([&] {
             if (!conexion_)
                 conexion_ = ado::Connection::create();
             rs = conexion_->Execute(SentenciaBusqueda(config_, Buscar, idLista));
         });
+        // A search that failed found nothing: it says so (once while the same failure
+        // stands, not at every key), and an empty list is then no proof of no match.
+        if (fallo) {
+            const QString aviso = QStringLiteral("No se pudo buscar en \"%1\": %2")
+                                      .arg(config_.tabla.trimmed(), fallo->description().trimmed());
+            const bool otra = aviso != busquedaFallida_;
+            busquedaFallida_ = aviso;
+            if (otra)
+                ui::MsgBox(aviso, ui::vbExclamation, QStringLiteral("Aviso al operador"));
+        } else {
+            busquedaFallida_.clear();
+        }
         if (rs && rs->State() == ado::adStateOpen && !rs->EOF()) {
             lst_->setVisible(true);
             for (; !rs->EOF(); rs->MoveNext()) {
@@ -426,6 +438,12 @@ void BusquedaCodigo::enterEnTexto()
 {
     if (imgMas_->isHidden() || lst_->count() > 0 || txt_->text().trimmed().size() <= 4) {
         ObtieneCodigo(true);
+        return;
+    }
+    // The list is empty because the search failed: no new record is offered for a
+    // text whose record may well exist.
+    if (!busquedaFallida_.isEmpty()) {
+        ui::MsgBox(busquedaFallida_, ui::vbExclamation, QStringLiteral("Aviso al operador"));
         return;
     }
     QString nombre = config_.tabla;

@@ -167,6 +167,8 @@ private:
     Configuracion config_;
     int largoCodigo_ = 0;
     bool omitirBusqueda_ = false;
+    // What the last search that ran could not do (told once); empty when it ran.
+    QString busquedaFallida_;
     // Every change of the text counts; a change's search runs only when no later
     // change came before it ran, so typed keys waiting in the queue run no search.
     quint64 cambios_ = 0;

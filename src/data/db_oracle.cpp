@@ -18,60 +18,108 @@ using namespace detail;
 
 namespace {
 
-// Rule 4: quoted texts that read as dates become TO_DATE literals.
-QString dateLiterals(const QString &work)
+using ado::tsql::Token;
+
+// The textual rules read the statement's own text only, never a literal, a name or
+// a comment: a date or an "= ''" inside a literal stays its value, and a keyword in
+// a comment splits nothing.
+bool esCodigo(const Token &t)
 {
-    QString copy = work;
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype open = work.indexOf(QLatin1Char('\''), pos);
-        if (open < 0)
-            break;
-        const qsizetype close = work.indexOf(QLatin1Char('\''), open + 1);
-        if (close < 0)
-            vb::raise(vb::ErrInvalidArgument);
-        const QString literal = work.mid(open + 1, close - open - 1);
-        if (vb::IsDate(vb::Variant(literal))) {
-            const vb::DateParts d = vb::splitDate(vb::CDate(vb::Variant(literal)));
-            const QString text = QStringLiteral("%1/%2/%3")
-                                     .arg(d.day, 2, 10, QLatin1Char('0'))
-                                     .arg(d.month, 2, 10, QLatin1Char('0'))
-                                     .arg(d.year, 4, 10, QLatin1Char('0'));
-            copy = replaceCi(copy, QLatin1Char('\'') + literal + QLatin1Char('\''),
-                             QStringLiteral("TO_DATE('") + text + QStringLiteral("','DD/MM/YYYY')"));
+    return !t.is(Token::String) && !t.is(Token::NString) && !t.is(Token::Bracketed) && !t.is(Token::Quoted)
+        && !t.is(Token::Comment);
+}
+
+// The text with `regla` applied to each stretch of code between literals and names,
+// each comment made the blank it reads as (Oracle nests no comment and ends "--" only
+// at a line feed: a comment handed on could hide code T-SQL runs, or leave live what
+// T-SQL reads as a comment). A text that does not close keeps its open part as written.
+template <typename Regla>
+QString enCodigo(const QString &texto, Regla regla)
+{
+    QString out, codigo;
+    out.reserve(texto.size() + 16);
+    for (const Token &t : ado::tsql::lex(texto).tokens) {
+        if (t.is(Token::Comment)) {
+            codigo += ado::tsql::commentAsBlank(t.text);
+            continue;
         }
-        pos = close + 1;
+        if (esCodigo(t)) {
+            codigo += t.text;
+            continue;
+        }
+        out += regla(codigo);
+        codigo.clear();
+        out += t.text;
     }
-    while (has(copy, QStringLiteral("TO_DATE(TO_DATE("))) {
-        copy = replaceCi(copy, QStringLiteral("TO_DATE(TO_DATE("), QStringLiteral("TO_DATE("));
-        copy = replaceCi(copy, QStringLiteral("'DD/MM/YYYY'),'DD/MM/YYYY')"), QStringLiteral("'DD/MM/YYYY')"));
-    }
-    return copy;
+    return out + regla(codigo);
 }
 
-// Rule 7: comparisons with the empty text after the first "WHERE ".
-QString emptyComparisons(const QString &work)
+// Rules 2, 5, 6, 9 and 10: function names.
+QString funciones(QString w)
 {
-    const qsizetype where = work.indexOf(QLatin1String("WHERE "), 0, Qt::CaseInsensitive);
-    if (where < 0)
-        return work;
-    QString tail = work.mid(where);
-    tail = replaceCi(tail, QStringLiteral("= ''"), QStringLiteral(" IS NULL "));
-    tail = replaceCi(tail, QStringLiteral("=''"), QStringLiteral(" IS NULL "));
-    return work.left(where) + tail;
+    for (const char *len : {" LEN(", " LEN (", " LEN  (", " LEN   (", " LEN    ("})
+        w = replaceCi(w, QString::fromLatin1(len), QStringLiteral(" LENGTH("));
+    w = replaceCi(w, QStringLiteral("Charindex"), QStringLiteral("InStr"));
+    w = replaceCi(w, QStringLiteral("CONVERT(NVARCHAR,"), QStringLiteral("TO_CHAR("));
+    w = replaceCi(w, QStringLiteral("CONVERT(INT,"), QStringLiteral("TO_NUMBER("));
+    w = replaceCi(w, QStringLiteral("SUBSTRING("), QStringLiteral("SUBSTR("));
+    w = replaceCi(w, QStringLiteral("ISNULL("), QStringLiteral("NVL("));
+    return w;
 }
 
-// Rule 8: the date style 103 inside TO_CHAR( ... ).
-QString dateStyle103(QString work)
+// The literal of a date in Oracle's form: TO_DATE('dd/mm/yyyy','DD/MM/YYYY').
+QString fechaOracle(const QString &valor)
 {
-    qsizetype pos = work.indexOf(QLatin1String("103"));
-    while (pos >= 0) {
-        const qsizetype paren = work.lastIndexOf(QLatin1Char('('), pos);
-        if (paren >= 7 && work.mid(paren - 7, 8).compare(QLatin1String("TO_CHAR("), Qt::CaseInsensitive) == 0)
-            work.replace(pos, 3, QStringLiteral("'DD/MM/YYYY'"));
-        pos = work.indexOf(QLatin1String("103"), pos + 3);
+    const vb::DateParts d = vb::splitDate(vb::CDate(vb::Variant(valor)));
+    return QStringLiteral("TO_DATE('%1/%2/%3','DD/MM/YYYY')")
+        .arg(d.day, 2, 10, QLatin1Char('0'))
+        .arg(d.month, 2, 10, QLatin1Char('0'))
+        .arg(d.year, 4, 10, QLatin1Char('0'));
+}
+
+// Rules 3, 4, 7 and 8, on the statement's tokens: a bracketed name in double quotes; a
+// literal that reads as a date as TO_DATE (one that already is TO_DATE's first
+// argument stays); from the first WHERE on, "= ''" and "=''" as " IS NULL "; a 103
+// whose nearest opening bracket ends "TO_CHAR(" as the format 'DD/MM/YYYY'.
+QString reglasDeTokens(const QString &w)
+{
+    const ado::tsql::LexResult lexed = ado::tsql::lex(w);
+    const std::vector<Token> &toks = lexed.tokens;
+    const auto anterior = [&](size_t i) {   // the significant token before i; toks.size() when none
+        while (i > 0)
+            if (!toks[--i].isTrivia())
+                return i;
+        return toks.size();
+    };
+    const auto vacio = [&](size_t i) { return i < toks.size() && toks[i].is(Token::String) && toks[i].text == QLatin1String("''"); };
+    QString out;
+    out.reserve(w.size() + 32);
+    bool trasWhere = false, enToChar = false;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const Token &t = toks[i];
+        trasWhere = trasWhere || t.isWord("WHERE");
+        if (t.is(Token::LParen))
+            enToChar = i > 0 && toks[i - 1].isWord("TO_CHAR");
+        if (t.is(Token::Bracketed)) {
+            out += QLatin1Char('"') + ado::tsql::nameValue(t).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        } else if (t.is(Token::Comment)) {
+            out += ado::tsql::commentAsBlank(t.text);
+        } else if (t.is(Token::String) || t.is(Token::NString)) {
+            const QString valor = ado::tsql::stringValue(t);
+            const size_t a = anterior(i);
+            const size_t b = a < toks.size() ? anterior(a) : toks.size();
+            const bool yaFecha = a < toks.size() && toks[a].is(Token::LParen) && b < toks.size() && toks[b].isWord("TO_DATE");
+            out += !yaFecha && vb::IsDate(vb::Variant(valor)) ? fechaOracle(valor) : t.text;
+        } else if (trasWhere && t.isOp("=") && (vacio(i + 1) || (i + 2 < toks.size() && toks[i + 1].text == QLatin1String(" ") && vacio(i + 2)))) {
+            out += QStringLiteral(" IS NULL ");
+            i += vacio(i + 1) ? 1 : 2;
+        } else if (enToChar && t.is(Token::Number) && t.text == QLatin1String("103")) {
+            out += QStringLiteral("'DD/MM/YYYY'");
+        } else {
+            out += t.text;
+        }
     }
-    return work;
+    return out;
 }
 
 const std::array<QString, 12> kKeywords = {
@@ -80,24 +128,13 @@ const std::array<QString, 12> kKeywords = {
     QStringLiteral("ROLLBACK"), QStringLiteral("IF NOT EXIST"), QStringLiteral("IF EXIST"), QStringLiteral("GRANT "),
 };
 
-// Positions inside string literals, quoted or bracketed names.
+// Positions inside string literals, quoted or bracketed names and comments.
 std::vector<bool> quotedMask(const QString &s)
 {
     std::vector<bool> mask(size_t(s.size()), false);
-    QChar closing;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (!closing.isNull()) {
-            mask[size_t(i)] = true;
-            if (c == closing)
-                closing = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"' || c == u'[') {
-            closing = c == u'[' ? QChar(u']') : c;
-            mask[size_t(i)] = true;
-        }
-    }
+    for (const Token &t : ado::tsql::lex(s).tokens)
+        if (!esCodigo(t))
+            std::fill(mask.begin() + t.pos, mask.begin() + t.pos + t.text.size(), true);
     return mask;
 }
 
@@ -115,7 +152,7 @@ qsizetype nextKeyword(const QString &s, const std::vector<bool> &mask, qsizetype
     return best;
 }
 
-QString normaliseScript(QString s)
+QString normaliseCode(QString s)
 {
     const QString crlf = kCrLf;
     s = replaceCi(s, QStringLiteral("SET NOCOUNT ON"), QString());
@@ -133,6 +170,20 @@ QString normaliseScript(QString s)
     s = replaceCi(s, QStringLiteral("ROLLBACK TRANSACTION"), QStringLiteral("ROLLBACK"));
     s = replaceCi(s, QStringLiteral("ROLLBACK TRANS"), QStringLiteral("ROLLBACK"));
     return s;
+}
+
+// The script's code normalised; its literals keep every character (a carriage return
+// in a text stays one), and its comments are blanks, which a blank put for a line
+// break cannot join with the next line.
+QString normaliseScript(const QString &s) { return enCodigo(s, normaliseCode); }
+
+// The statement's code alone, each literal, name and comment a blank.
+QString soloCodigo(const QString &s)
+{
+    QString out;
+    for (const Token &t : ado::tsql::lex(s).tokens)
+        out += esCodigo(t) ? t.text : QStringLiteral(" ");
+    return out;
 }
 
 } // namespace
@@ -184,25 +235,18 @@ QString DB_Dll::ORACLE_Dicc(const QString &Valor)
         return Valor;
     if (util_.CantidadPalabras(Valor) <= 1)
         return Valor.compare(QLatin1String("LEN"), Qt::CaseInsensitive) == 0 ? QStringLiteral("LENGTH") : Valor;
+    // A literal, name or comment that does not close could not be told from the code.
+    if (!ado::tsql::lex(Valor).error.isEmpty())
+        vb::raise(vb::ErrInvalidArgument);
     // Rule 1: the row limit of "TOP n" becomes a ROWNUM condition.
-    QString w = FilasComoRownum(Valor);
-    for (const char *len : {" LEN(", " LEN (", " LEN  (", " LEN   (", " LEN    ("})
-        w = replaceCi(w, QString::fromLatin1(len), QStringLiteral(" LENGTH("));
-    w.replace(QLatin1Char('['), QLatin1Char('"')).replace(QLatin1Char(']'), QLatin1Char('"'));
-    w = dateLiterals(w);
-    w = replaceCi(w, QStringLiteral("Charindex"), QStringLiteral("InStr"));
-    w = replaceCi(w, QStringLiteral("CONVERT(NVARCHAR,"), QStringLiteral("TO_CHAR("));
-    w = replaceCi(w, QStringLiteral("CONVERT(INT,"), QStringLiteral("TO_NUMBER("));
-    w = emptyComparisons(w);
-    w = dateStyle103(w);
-    w = replaceCi(w, QStringLiteral("SUBSTRING("), QStringLiteral("SUBSTR("));
-    w = replaceCi(w, QStringLiteral("ISNULL("), QStringLiteral("NVL("));
-    return w;
+    const QString w = enCodigo(FilasComoRownum(Valor), funciones);
+    return reglasDeTokens(w);
 }
 
 QString DB_Dll::FiltraSentenciaOracle(QString &sentencia)
 {
-    if (has(sentencia, QStringLiteral("SET NOCOUNT")) || has(sentencia, QStringLiteral("IF NOT EXIST")))
+    const QString codigo = soloCodigo(sentencia);
+    if (has(codigo, QStringLiteral("SET NOCOUNT")) || has(codigo, QStringLiteral("IF NOT EXIST")))
         sentencia.clear();
     return sentencia;
 }

@@ -1,6 +1,7 @@
 #include "lookup/def_qconsulta.h"
 
 #include "lookup/lib_clscons3.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/text.h"
 
 #include <QStringList>
@@ -107,6 +108,16 @@ void ConsultaTabla(const QString &Tabla, QString &CampoDescripcion, QString &Cam
     }
     if (!Buscar)
         return;
+    // The names go into the statement as written: each is one name or one column,
+    // never text that ends the statement or reads another table.
+    const QString campos = ado::tsql::notOneExpression(CampoDescripcion).isEmpty()
+                               && ado::tsql::notOneExpression(CampoClave).isEmpty()
+                           ? QString()
+                           : QStringLiteral("sus columnas \"%1\" y \"%2\" no son una columna cada una")
+                                 .arg(CampoDescripcion, CampoClave);
+    if (!ado::tsql::isOneName(Tabla) || !campos.isEmpty())
+        rechazarConsulta(QStringLiteral("\"%1\"").arg(vb::Trim(Tabla)),
+                         (campos.isEmpty() ? QStringLiteral("no es el nombre de una tabla") : campos) + QLatin1Char('.'));
     Lib_ClsCons3 &consulta = gConsulta();
     consulta.CampoDevuelto = CampoClave;
     CollectionPtr cmps = newCollection();

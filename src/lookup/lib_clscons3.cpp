@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace lookup {
@@ -77,6 +78,26 @@ ColumnasTabla columnasDeTabla(const QString &sql, const QString &campoBusqueda)
     return out;
 }
 
+[[noreturn]] void rechazar(const QString &consulta, const QString &porque) { rechazarConsulta(consulta, porque); }
+
+// A column of a select list or of an ORDER BY is one expression: what it holds stays
+// inside the list and never ends the statement or reads another table.
+// A blank one is left to the engine, as a definition or a caller may leave it.
+void unaColumna(const QString &consulta, const QString &que, const QString &columna)
+{
+    if (enBlanco(columna))
+        return;
+    const QString porque = ado::tsql::notOneExpression(columna);
+    if (!porque.isEmpty())
+        rechazar(consulta, QStringLiteral("%1 \"%2\" %3.").arg(que, vb::Trim(columna), porque));
+}
+
+void unaTabla(const QString &consulta, const QString &tabla)
+{
+    if (!ado::tsql::isOneName(tabla))
+        rechazar(consulta, QStringLiteral("\"%1\" no es el nombre de una tabla.").arg(vb::Trim(tabla)));
+}
+
 } // namespace
 
 Lib_ClsCons3::Lib_ClsCons3()
@@ -98,6 +119,13 @@ QString Lib_ClsCons3::consultaDefinicion(const RegMascara &reg, QString &campoBu
 {
     const dorvzel2::ClsUtil &util = dorvzel2::gUtil();
     QString tabla = limpiarCampoFijo(reg.Tabla);
+    // The definition is read from a file others may write: its table is one name and
+    // each of its columns one expression, or nothing runs.
+    const QString definicion = QStringLiteral("\"%1\" del archivo de consultas \"%2\"").arg(tabla, gRutaMascaraConsultas);
+    unaTabla(definicion, tabla);
+    const QString columnaMal = columnaRechazada(reg.Campos);
+    if (!columnaMal.isEmpty())
+        rechazar(definicion, columnaMal);
     QString columnas = vb::Trim(util.Reemplazar(reg.Campos, QStringLiteral("|"), QStringLiteral(",")));
     if (columnas.startsWith(QLatin1Char(',')))
         columnas.remove(0, 1);
@@ -115,6 +143,7 @@ QString Lib_ClsCons3::consultaDefinicion(const RegMascara &reg, QString &campoBu
         }
         campoBusqueda = columnas.left(coma);
     }
+    unaColumna(definicion, QStringLiteral("La columna de búsqueda"), campoBusqueda);
     QString condicion = limpiarCampoFijo(reg.Extra);
     if (enBlanco(condicion) && !enBlanco(where))
         condicion = where;
@@ -134,9 +163,14 @@ QString Lib_ClsCons3::consultaDefinicion(const RegMascara &reg, QString &campoBu
     if (enBlanco(condicion))
         return cabeza + orden;
     // The stored condition is joined as a condition: a comment or an OR of its own
-    // neither swallows the ORDER BY nor widens what a caller or F5 adds later.
-    const QString narrowed = ado::tsql::withCondition(cabeza, condicion);
-    return orden.isEmpty() ? narrowed : ado::tsql::withClauseAtEnd(narrowed, orden);
+    // neither swallows the ORDER BY nor widens what a caller or F5 adds later. One that
+    // cannot be joined so refuses the definition.
+    try {
+        const QString narrowed = ado::tsql::withCondition(cabeza, condicion);
+        return orden.isEmpty() ? narrowed : ado::tsql::withClauseAtEnd(narrowed, orden);
+    } catch (const vb::VbError &e) {
+        rechazar(definicion, e.description());
+    }
 }
 
 QString Lib_ClsCons3::consultaDefault(const QString &sql, QString &campoBusqueda, const QString &where,
@@ -144,6 +178,7 @@ QString Lib_ClsCons3::consultaDefault(const QString &sql, QString &campoBusqueda
 {
     if (!SentenciaOpcional.isEmpty())
         return SentenciaOpcional;
+    const QString consulta = QStringLiteral("\"%1\"").arg(vb::Trim(sql));
     struct Fija {
         const char *tabla, *columnas, *busqueda;
     };
@@ -167,12 +202,17 @@ QString Lib_ClsCons3::consultaDefault(const QString &sql, QString &campoBusqueda
         campoBusqueda = c.campoBusqueda;
         columnas = c.lista.isEmpty() ? QStringLiteral(" * ") : c.lista.left(c.lista.size() - 1);
     }
+    unaColumna(consulta, QStringLiteral("La columna de búsqueda"), campoBusqueda);
     const QString head = QStringLiteral("SELECT TOP ") + QString::number(n) + QLatin1Char(' ') + columnas
         + QStringLiteral(" FROM ") + sql;
     const QString orden = QStringLiteral(" ORDER BY ") + campoBusqueda;
     if (enBlanco(where))
         return head + QLatin1Char(' ') + orden;
-    return ado::tsql::withClauseAtEnd(ado::tsql::withCondition(head, where), orden);
+    try {
+        return ado::tsql::withClauseAtEnd(ado::tsql::withCondition(head, where), orden);
+    } catch (const vb::VbError &e) {
+        rechazar(consulta, e.description());
+    }
 }
 
 Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QString &CampoBusqueda,
@@ -182,11 +222,23 @@ Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QSt
     c.campoBusqueda = CampoBusqueda;
     c.where = Where;
     c.abrir = true;
+    const QString consulta = QStringLiteral("\"%1\"").arg(vb::Trim(sql));
+    // A condition or a statement that could not be joined safely (it could widen or
+    // end what it is joined to) refuses the lookup, naming it.
+    const auto unida = [&](const std::function<QString()> &unir) {
+        try {
+            return unir();
+        } catch (const vb::VbError &e) {
+            if (e.number() != vb::ErrInvalidArgument)
+                throw;
+            rechazar(consulta, e.description());
+        }
+    };
     // 1. The caller's condition is wrapped in parentheses ("(A) OR (B)" too, and a
     // comment at its end never swallows the closing one). One that brings a join
     // before its own WHERE is left whole: the join is parted from it where it is joined.
     if (vb::Trim(c.where).size() > 1 && !tieneWhere(c.where))
-        c.where = QLatin1Char(' ') + ado::tsql::asCondition(c.where) + QLatin1Char(' ');
+        c.where = unida([&] { return QLatin1Char(' ') + ado::tsql::asCondition(c.where) + QLatin1Char(' '); });
     // 2. Row limit.
     const long n = topConsArt();
     // 3. Source of the query: a SELECT the caller wrote. The article view is read
@@ -202,12 +254,14 @@ Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QSt
             // GROUP BY or ORDER BY; a condition that brings its WHERE (behind a join)
             // puts the join before it. The caller gets the condition back as it went in.
             const QString condicion = c.where;
-            c.sql = ado::tsql::withCondition(c.sql, condicion);
+            c.sql = unida([&] { return ado::tsql::withCondition(c.sql, condicion); });
             if (!tieneWhere(condicion))
                 c.where = (tieneWhere(sql) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + condicion;
         }
         return c;
     }
+    // Anything else names one table: it goes into the statement as a name.
+    unaTabla(consulta, sql);
     if (!gUsarMascarasConsultas) {
         c.sql = consultaDefault(sql, c.campoBusqueda, c.where, SentenciaOpcional, n);
         return c;
@@ -216,8 +270,14 @@ Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QSt
         c.sql = sql;
         return c;
     }
+    // A definitions file that cannot be read lists nothing: the default lookup would
+    // drop the definition's condition.
     std::optional<RegMascara> reg;
-    vb::resumeNext([&] { reg = buscarMascara(gRutaMascaraConsultas, sql); });
+    try {
+        reg = buscarMascara(gRutaMascaraConsultas, sql);
+    } catch (const vb::VbError &e) {
+        rechazar(consulta, e.description());
+    }
     if (reg)
         c.sql = consultaDefinicion(*reg, c.campoBusqueda, c.where, n, c.abrir);
     else
@@ -295,14 +355,20 @@ void Lib_ClsCons3::ConsultaSearch(QString sql, CollectionPtr *CmpsDevueltosArg, 
                                   bool TreeView, const QString &ValoresDefault)
 {
     Consulta c;
-    vb::resumeNext([&] {
+    try {
         c = ArmarConsulta(sql, CampoBusqueda ? *CampoBusqueda : QString(), Where ? *Where : QString(),
                           SentenciaOpcional);
-    });
-    if (CampoBusqueda)
-        *CampoBusqueda = c.campoBusqueda;
-    if (Where)
-        *Where = c.where;
+        if (CampoBusqueda)
+            *CampoBusqueda = c.campoBusqueda;
+        if (Where)
+            *Where = c.where;
+    } catch (const vb::VbError &e) {
+        // A lookup whose query could not be built (a definition or a condition refused,
+        // a definitions file that cannot be read) is told as a failing query is, and
+        // runs nothing: no dialog, no value.
+        c = Consulta{};
+        ui::services().MsgBox(e.description(), ui::vbExclamation, QStringLiteral("Aviso al operador"));
+    }
     CollectionPtr cmps = CmpsDevueltosArg ? *CmpsDevueltosArg : nullptr;
     if (c.abrir) {
         if (TreeView)
@@ -429,6 +495,11 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &Titulo, const QString 
     for (const QString &l : lineas)
         largo = qMax(largo, int(l.size()));
     return mostrarOpciones(Titulo, lineas, {}, false, largo);
+}
+
+void rechazarConsulta(const QString &consulta, const QString &porque)
+{
+    throw vb::VbError(vb::ErrInvalidArgument, QStringLiteral("La consulta de %1 no se abre: %2").arg(consulta, porque));
 }
 
 namespace {

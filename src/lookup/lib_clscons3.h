@@ -5,8 +5,9 @@
 // SELECT, and reads ValorDevuelto (empty: cancelled), Valores and Cantidades.
 // The engine clears CampoDevuelto and Checks after every lookup.
 //
-// The engine reports no error of its own: a step that fails is skipped and
-// the next one runs; the data layer and the dialog report their own failures.
+// The engine reports no error of its own but a lookup it refuses to build
+// (see ArmarConsulta): a step that fails is skipped and the next one runs; the
+// data layer and the dialog report their own failures.
 #include "lookup/collection.h"
 #include "platform/runtime/variant.h"
 
@@ -75,6 +76,11 @@ public:
     // The query that ConsultaSearch hands to the dialog for the given
     // arguments, or nothing when the lookup stops before any dialog (the
     // definition record names a single column). Shows the stop message.
+    // A lookup that cannot be built safely throws vb::VbError naming it and
+    // saying why (ConsultaSearch tells the clerk and runs nothing): a table
+    // name that is not one name, a definition's column that is not one
+    // expression, a condition that cannot be joined as a condition, a
+    // definitions file that cannot be read.
     // Exposed for the engine's own callers and tests.
     struct Consulta {
         bool abrir = false;      // a dialog is to be shown
@@ -103,6 +109,10 @@ private:
     bool CfgUsaConsultaLike_ = false;
     Lib_FrmCons3 *dialogo_ = nullptr;
 };
+
+// Refuses a lookup whose query cannot be built safely: throws vb::VbError 5 whose text
+// names the lookup (`consulta`, as it is to be shown) and says why.
+[[noreturn]] void rechazarConsulta(const QString &consulta, const QString &porque);
 
 // The shared engine, created on first use.
 Lib_ClsCons3 &gConsulta();

@@ -5,6 +5,7 @@
 #include "lookup/anchos.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/lookup_hooks.h"
+#include "platform/ado/tsql_text.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
@@ -222,8 +223,16 @@ void agregarMascara(const QString &ruta, const RegMascara &reg)
 std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla)
 {
     QBuffer file;
-    if (!abrirRegistros(ruta, file))
+    if (!abrirRegistros(ruta, file)) {
+        // A file that is there and cannot be read is no file without the table's
+        // record: its record (and its condition) may be in it.
+        if (QFileInfo(ruta).isFile()) {
+            QFile archivo(ruta);
+            const QString porque = archivo.open(QIODevice::ReadOnly) ? QStringLiteral("falló la lectura") : archivo.errorString();
+            throw vb::VbError(75, QStringLiteral("No se puede leer el archivo de consultas \"%1\": %2.").arg(ruta, porque));
+        }
         return std::nullopt;
+    }
     const QString buscada = vb::Trim(tabla);
     inicioDeRegistros(file);
     while (const auto r = siguienteRegistro(file)) {
@@ -288,6 +297,18 @@ bool ExisteArchivo(const QString &ruta)
     }
 }
 
+QString columnaRechazada(const QString &campos)
+{
+    for (const QString &campo : campos.split(QLatin1Char('|'))) {
+        if (vb::Trim(campo).isEmpty())
+            continue;
+        const QString porque = ado::tsql::notOneExpression(campo);
+        if (!porque.isEmpty())
+            return QStringLiteral("La columna \"%1\" %2.").arg(vb::Trim(campo), porque);
+    }
+    return {};
+}
+
 void CamposConsulta(const QString &Tabla, QString &Campos, QString &Columna)
 {
     Columna.clear();
@@ -304,6 +325,9 @@ void CamposConsulta(const QString &Tabla, QString &Campos, QString &Columna)
             const bool deArticulos = stk && vb::sameText(tabla, QStringLiteral("V_MA_ARTICULOS"));
             if (!propio && !deArticulos)
                 continue;
+            const QString columnaMal = columnaRechazada(r->Campos);
+            if (!columnaMal.isEmpty())
+                rechazarConsulta(QStringLiteral("\"%1\" del archivo de consultas \"%2\"").arg(tabla, ruta), columnaMal);
             Campos = listaDeCampos(vb::Trim(Tabla), r->Campos);
             const qsizetype coma = Campos.indexOf(QLatin1Char(','));
             Columna = coma < 0 ? Campos : Campos.left(coma);

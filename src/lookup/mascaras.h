@@ -43,8 +43,15 @@ QString limpiarCampoFijo(const QString &field);
 // with a text naming the file).
 void agregarMascara(const QString &ruta, const RegMascara &reg);
 
+// Why a definition's column list (`Campos`, its fields between "|") cannot go into a
+// statement: its first field that is not one expression (a ";", a comment, a clause
+// word such as FROM outside brackets, brackets or literals left open), named, and why;
+// empty when each field is one expression.
+QString columnaRechazada(const QString &campos);
+
 // The first record whose table (cleaned) equals `tabla` trimmed, ignoring case;
-// nothing when the file is missing or holds no such record.
+// nothing when the file is missing or holds no such record. A file that is there
+// and cannot be read throws vb::VbError 75 naming it.
 std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla);
 
 // Appends the eleven default query definitions to the file named by
@@ -64,6 +71,8 @@ bool ExisteArchivo(const QString &ruta);
 
 // The column list of `Tabla` from the query-definition file: the listed
 // columns joined by "," ("*" when none), and the first of them in `Columna`.
+// A list with a field that is not one expression throws vb::VbError 5 naming
+// the definition (see columnaRechazada).
 // The two article tables get their columns prefixed with the table name; for
 // STK_MA_ARTICULOS a V_MA_ARTICULOS record also serves, with the stock
 // columns appended. A single listed column is its own search column.

@@ -160,6 +160,9 @@ ConsultaLike ArmarConsultaLike(const QString &Tabla, const QString &Texto, bool 
                                const QString &Condicion)
 {
     const LookupSettings &ajustes = lookupSettings();
+    // The table goes into the statement as a name: anything else runs nothing.
+    if (!ado::tsql::isOneName(Tabla))
+        rechazarConsulta(QStringLiteral("\"%1\"").arg(vb::Trim(Tabla)), QStringLiteral("no es el nombre de una tabla."));
     QString tablaPasada = Tabla;
     for (int pasada = 1;; ++pasada) {
         ConsultaLike out;
@@ -303,7 +306,7 @@ void SubConsultaLike(const QString &Tabla, const QString &Texto, QString &Result
 {
     Q_UNUSED(Opcion);
     ConsultaLike consulta;
-    bool seguir = true;
+    bool seguir = false;   // a query that could not be built opens no lookup, whatever the answer to its box
     const auto handler = [](const vb::VbError &e) { return tratarError(e, QStringLiteral("SubConsultaLike")); };
     vb::StepRunner(handler)
         .step([&] { consulta = ArmarConsultaLike(Tabla, Texto, PorCodigo, Condicion); seguir = consulta.abrir; })

@@ -36,7 +36,10 @@ void SubConsultaLike(const QString &Tabla, const QString &Texto, QString &Result
 
 // The statement SubConsultaLike hands to the engine, with the column it
 // returns, for tests and callers that show their own list. `abrir` is false
-// when the lookup stops before the dialog (its message already shown).
+// when the lookup stops before the dialog (its message already shown). A
+// table that is not one name, or a definition whose columns are not one
+// expression each or whose condition cannot be joined, throws vb::VbError 5
+// naming it.
 struct ConsultaLike {
     bool abrir = false;
     QString sql;

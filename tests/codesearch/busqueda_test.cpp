@@ -196,4 +196,44 @@ TEST_F(BusquedaTest, EnterHandsBackTheTextOrOffersTheQuickAdd)
     EXPECT_EQ(c->TxtBusqueda()->text(), QString());
 }
 
+// A search that fails is told, once while the same failure stands, and Enter then
+// offers no new record: the list is empty because nothing could be read, and the
+// record may well exist.
+TEST_F(BusquedaTest, AFailedSearchIsToldAndOffersNoNewRecord)
+{
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("V_TA_Rubros")));
+    ASSERT_TRUE(c->imgMas()->isVisible());
+    admin->Execute(QStringLiteral("DROP TABLE V_TA_Rubros"));
+    c->TxtBusqueda()->setFocus();
+    teclear(QStringLiteral("Nuevo rubro"));
+    teclear(QStringLiteral("s"));
+    EXPECT_EQ(ui.records().size(), 1);   // told once, not again at every key
+    const QString aviso = ui.records().isEmpty() ? QString() : ui.records()[0].text;
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("No se pudo buscar en \"V_TA_Rubros\": "))) << aviso.toStdString();
+    ui.pushMsgBoxAnswer(ui::vbNo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    for (const auto &r : ui.records())
+        EXPECT_FALSE(r.text.contains(QStringLiteral("Desea dar de alta"))) << r.text.toStdString();
+    ASSERT_EQ(ui.records().size(), 2);
+    EXPECT_EQ(ui.records()[1].text, aviso);   // told again, and no new record offered
+    EXPECT_EQ(ui.records()[1].title, QStringLiteral("Aviso al operador"));
+    EXPECT_TRUE(obtenidos.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), c->TxtBusqueda());
+}
+
+// A table that is not one name (text that would end the search's statement) runs no
+// search: the failure is told.
+TEST_F(BusquedaTest, ATableThatIsNotOneNameRunsNoSearch)
+{
+    c->BusquedaDisponible(QStringLiteral("MA_ARTICULOS; DELETE FROM MA_ARTICULOS; --"));
+    c->TxtBusqueda()->setFocus();
+    trace.clear();
+    teclear(QStringLiteral("tu"));
+    EXPECT_EQ(ui.records().size(), 1);
+    const QString aviso = ui.records().isEmpty() ? QString() : ui.records()[0].text;
+    EXPECT_TRUE(aviso.contains(QStringLiteral("no es el nombre de una tabla"))) << aviso.toStdString();
+    EXPECT_EQ(busquedas(), 0);
+    EXPECT_EQ(admin->Execute(QStringLiteral("SELECT COUNT(*) FROM MA_ARTICULOS"))->fields().Item(0).Value().toLong(), 2);
+}
+
 } // namespace

@@ -146,3 +146,69 @@ TEST_F(OracleScriptTest, TextWithoutKeywordsRunsNothing)
     EXPECT_TRUE(trace.isEmpty());
     EXPECT_EQ(script, QStringLiteral("SELECT * FROM V_TA_DEPOSITO"));
 }
+
+// The textual rules read the statement's own text, never a literal or a comment: a
+// literal keeps its value, and a comment reaches the server as the blank T-SQL reads
+// it as.
+TEST_F(DataTest, OracleRulesLeaveLiteralsAndCommentsAlone)
+{
+    const vb::RegionalGuard regional(dayMonthYear());
+    struct Case {
+        QString in, out;
+    };
+    const std::vector<Case> cases = {
+        {"SELECT ISNULL(A,0), 'ISNULL( [x] Charindex SUBSTRING(' FROM [T]",
+         "SELECT NVL(A,0), 'ISNULL( [x] Charindex SUBSTRING(' FROM \"T\""},
+        {"SELECT * FROM T WHERE N = '= ''x''' AND M = '' AND D >= ''",
+         "SELECT * FROM T WHERE N = '= ''x''' AND M  IS NULL  AND D >= ''"},
+        {"SELECT CONVERT(NVARCHAR, F, 103), 'TO_CHAR(103' FROM T", "SELECT TO_CHAR( F, 'DD/MM/YYYY'), 'TO_CHAR(103' FROM T"},
+        {"SELECT * FROM T /* F = '31/12/2024' */ WHERE F = '31/12/2024'",
+         "SELECT * FROM T   WHERE F = TO_DATE('31/12/2024','DD/MM/YYYY')"},
+        {"SELECT * FROM T WHERE F = TO_DATE('31/12/2024', 'DD/MM/YYYY')",
+         "SELECT * FROM T WHERE F = TO_DATE('31/12/2024', 'DD/MM/YYYY')"},
+        {"SELECT A FROM T /* x /* y */ OR 1 = 1 */ WHERE B = 1", "SELECT A FROM T   WHERE B = 1"},
+        {"SELECT A FROM T WHERE B = 1 -- nota\r AND C = 2", "SELECT A FROM T WHERE B = 1  \r AND C = 2"},
+        {"SELECT [a]]b] FROM T", "SELECT \"a]b\" FROM T"},
+    };
+    DB_Dll db;
+    makeOracle(db);
+    for (const Case &c : cases)
+        EXPECT_EQ(db.ORACLE_Dicc(c.in).toStdString(), c.out.toStdString()) << c.in.toStdString();
+    for (const char *bad : {"SELECT * FROM T /* sin cerrar", "SELECT [A FROM T"}) {
+        try {
+            db.ORACLE_Dicc(QString::fromLatin1(bad));
+            ADD_FAILURE() << bad;
+        } catch (const vb::VbError &e) {
+            EXPECT_EQ(e.number(), 5);
+        }
+    }
+    // What is dropped is dropped for its own words, not for a literal's.
+    QString kept = QStringLiteral("UPDATE T SET A = 'IF NOT EXISTS' /* SET NOCOUNT */");
+    EXPECT_EQ(data::DbDllTestAccess::filtra(db, kept), kept);
+}
+
+// A script's carriage return becomes a blank in its code only: a literal keeps it,
+// and a line comment it ended still ends there. A keyword in a comment or a literal
+// splits nothing.
+TEST_F(OracleScriptTest, ScriptKeepsLiteralsAndEndsCommentsWhereTheyEnd)
+{
+    const QString antes2 = description(QStringLiteral("   2"));
+    struct Case {
+        const char *script;
+        const char *descripcion1;   // deposit 1's description after it
+    };
+    const Case cases[] = {
+        {"UPDATE V_TA_DEPOSITO SET Descripcion = 'A\rB' WHERE IdDeposito = '   1'", "A\rB"},
+        {"UPDATE V_TA_DEPOSITO SET Descripcion = 'C' -- nota\rWHERE IdDeposito = '   1'", "C"},
+        {"UPDATE V_TA_DEPOSITO SET Descripcion = 'D' /* DELETE FROM V_TA_DEPOSITO */ WHERE IdDeposito = '   1'", "D"},
+        {"UPDATE V_TA_DEPOSITO SET Descripcion = 'SET NOCOUNT ON' WHERE IdDeposito = '   1'", "SET NOCOUNT ON"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        QString script = QString::fromLatin1(c.script);
+        data::gDB().EjecutaConsultaSQL(script);
+        EXPECT_EQ(description(QStringLiteral("   1")), QString::fromLatin1(c.descripcion1));
+        EXPECT_EQ(description(QStringLiteral("   2")), antes2);
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}

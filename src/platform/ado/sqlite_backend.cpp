@@ -167,6 +167,11 @@ private:
     bool fileGone() const;
     Error engineError(int rc, const QString &message);
     bool prepare(const char *&p, const char *end, Sentencia &st, std::vector<Error> &errs);
+    // Runs the statements of the text; `one`: the text is one statement, and one the
+    // engine reads as more is refused before any runs.
+    bool runStatements(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs, bool one);
+    // Whether [p, end) holds blanks and comments alone; else a refusal naming `sql`.
+    bool onlyTrivia(const char *p, const char *end, const QString &sql, std::vector<Error> &errs);
     bool execute(sqlite3_stmt *st, StatementResult &out, std::vector<Error> &errs, Description *kept = nullptr);
     void describeColumns(sqlite3_stmt *st, ResultTable &t, ColumnFlags &typed);
     void describe(sqlite3_stmt *st, ResultTable &t, ColumnFlags &typed, Description *kept);
@@ -654,6 +659,27 @@ bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<
 
 bool SqliteBackend::runBatch(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs)
 {
+    return runStatements(sql, out, errs, false);
+}
+
+bool SqliteBackend::onlyTrivia(const char *p, const char *end, const QString &sql, std::vector<Error> &errs)
+{
+    while (p < end) {
+        Sentencia st;
+        std::vector<Error> ignored;
+        if (!prepare(p, end, st, ignored) || st) {
+            errs.push_back(makeError(102, QStringLiteral("42000"),
+                                     QStringLiteral("El motor lee más de una sentencia en el texto de una sola; no se "
+                                                    "ejecuta: %1").arg(sql),
+                                     kSource));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqliteBackend::runStatements(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs, bool one)
+{
     if (!linkAlive(errs)) {
         endGroupRead();
         return false;
@@ -669,6 +695,12 @@ bool SqliteBackend::runBatch(const QString &sql, std::vector<StatementResult> &o
         }
         if (!st)
             continue;   // blanks or a comment
+        // A text run as one statement that the engine reads as more (a comment it ends
+        // elsewhere than its writer) runs none of them.
+        if (one && !onlyTrivia(p, end, sql, errs)) {
+            endGroupRead();
+            return false;
+        }
         beforeStatement(plainRead(st.get()));
         StatementResult r;
         if (!execute(st.get(), r, errs)) {
@@ -683,7 +715,7 @@ bool SqliteBackend::runBatch(const QString &sql, std::vector<StatementResult> &o
 bool SqliteBackend::run(const QString &sql, StatementResult &out, std::vector<Error> &errs)
 {
     std::vector<StatementResult> results;
-    const bool ok = runBatch(sql, results, errs);
+    const bool ok = runStatements(sql, results, errs, true);
     for (StatementResult &r : results) {
         if (r.affected >= 0)
             out.affected = (out.affected < 0 ? 0 : out.affected) + r.affected;
@@ -708,7 +740,8 @@ bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Varian
         const QByteArray text = sql.toUtf8();
         const char *p = text.constData();
         Sentencia owned;
-        if (!prepare(p, p + text.size(), owned, errs) || !owned) {
+        if (!prepare(p, text.constData() + text.size(), owned, errs) || !owned
+            || !onlyTrivia(p, text.constData() + text.size(), sql, errs)) {
             endGroupRead();
             return false;
         }

@@ -256,6 +256,48 @@ void rewriteNames(Seq &s)
     }
 }
 
+// Comments and blanks as SQLite reads them where T-SQL does: each comment as the blank
+// it reads as (SQLite nests none and ends "--" only at a line feed, so that a nested
+// comment, or a "--" ended by a carriage return, would leave text live that T-SQL
+// reads as a comment, or hide text T-SQL runs), and a blank outside ASCII as a blank
+// (SQLite reads it as a letter of a name).
+void engineTrivia(Seq &s)
+{
+    for (Node &n : s) {
+        if (n.group)
+            continue;
+        if (n.tok.kind == Token::Comment) {
+            n.tok.text = commentAsBlank(n.tok.text);
+        } else if (n.tok.kind == Token::Space) {
+            for (QChar &c : n.tok.text)
+                if (c.unicode() >= 128)
+                    c = QLatin1Char(' ');
+        }
+    }
+}
+
+// What SQLite reads as a parameter or a quoted name where T-SQL reads neither ("?",
+// ":x", "$x", "#x", a backquote): a parameter left unbound is NULL, and "x IS NULL"
+// would hold for every row. Such a text is refused.
+bool checkEngineReading(const Seq &s, QString &error)
+{
+    for (const Node &n : s) {
+        if (n.group) {
+            if (!checkEngineReading(n.kids, error))
+                return false;
+            continue;
+        }
+        const QString &t = n.tok.text;
+        const bool other = n.tok.kind == Token::Other
+            && (t == QLatin1String("?") || t == QLatin1String(":") || t == QLatin1String("$") || t == QLatin1String("`"));
+        if (other || (n.tok.kind == Token::Word && t.startsWith(QLatin1Char('#')))) {
+            error = QStringLiteral("%1 outside a literal or a comment is not supported").arg(t);
+            return false;
+        }
+    }
+    return true;
+}
+
 QString typeText(const Seq &s)
 {
     QString t;
@@ -2057,7 +2099,9 @@ bool translateStatement(const Toks &toks, std::vector<Step> &steps, const Option
         return true;
     const QString kind = s[first].tok.upper();
 
-    forEachSeq(s, [](Seq &q) { removeTableHints(q); rewriteNames(q); });
+    if (!checkEngineReading(s, error))
+        return false;
+    forEachSeq(s, [](Seq &q) { engineTrivia(q); removeTableHints(q); rewriteNames(q); });
     if (!options.boundParameters.isEmpty())
         forEachSeq(s, [&](Seq &q) { bindParameters(q, options.boundParameters); });
     if (!checkVariables(s, error) || !checkStatementForm(s, kind, error))

@@ -312,4 +312,13 @@ QString nameValue(const Token &t)
     }
 }
 
+QString commentAsBlank(const QString &comment)
+{
+    QString breaks;
+    for (const QChar c : comment)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            breaks += c;
+    return breaks.isEmpty() ? QStringLiteral(" ") : breaks;
+}
+
 } // namespace ado::tsql

@@ -90,4 +90,12 @@ QString stringValue(const Token &t);
 QString stringValue(Token::Kind kind, QStringView text);   // of a String/NString token's text
 QString nameValue(const Token &t);
 
+// What stands for a Comment token where a statement is handed to an engine: the
+// comment's line breaks, or one blank when it has none. An engine, a driver or a
+// provider that reads comments otherwise than T-SQL (SQLite and Oracle nest none and
+// end "--" only at a line feed; the SQLite ODBC driver takes a ";" in one for the end
+// of a statement) then has no comment to read otherwise: what T-SQL reads as comment
+// is blank to it, and what T-SQL runs stays live.
+QString commentAsBlank(const QString &comment);
+
 } // namespace ado::tsql

@@ -241,7 +241,7 @@ bool endsWhere(const std::vector<Token> &toks, size_t i)
     throw vb::VbError(vb::ErrInvalidArgument,
                       QStringLiteral("No se puede unir %1 \"%2\": sus paréntesis, comillas o comentarios no se cierran "
                                      "dentro de ella, o separa sentencias con \";\".")
-                          .arg(QLatin1String(what), text));
+                          .arg(QString::fromUtf8(what), text));
 }
 
 struct Insertion {
@@ -482,6 +482,49 @@ QString withClauseAtEnd(const QString &statement, const QString &clause)
     if (last == kNone)
         return clause.trimmed();
     return inserted(statement, {{endOf(toks[last]), QLatin1Char(' ') + clause.trimmed()}});
+}
+
+bool isOneName(const QString &text)
+{
+    const LexResult lexed = lex(text.trimmed());
+    if (!lexed.error.isEmpty() || lexed.tokens.empty())
+        return false;
+    bool name = true;   // a name is expected next
+    for (const Token &t : lexed.tokens) {
+        if (name ? !isName(t) : !t.is(Token::Dot))
+            return false;
+        name = !name;
+    }
+    return !name;
+}
+
+QString notOneExpression(const QString &text)
+{
+    const LexResult lexed = lex(text);
+    if (!lexed.error.isEmpty())
+        return QStringLiteral("sus comillas, corchetes o comentarios no se cierran");
+    static const char *const kClausulas[] = {"SELECT", "FROM", "WHERE", "GROUP", "ORDER", "HAVING", "UNION",
+                                             "EXCEPT", "INTERSECT", "INTO", "OPTION"};
+    int depth = 0;
+    bool any = false;
+    for (const Token &t : lexed.tokens) {
+        if (t.is(Token::Semicolon))
+            return QStringLiteral("separa sentencias con \";\"");
+        if (t.is(Token::Comment))
+            return QStringLiteral("tiene un comentario");
+        if (t.is(Token::LParen))
+            ++depth;
+        else if (t.is(Token::RParen) && --depth < 0)
+            return QStringLiteral("cierra un paréntesis que no abrió");
+        if (depth == 0)
+            for (const char *w : kClausulas)
+                if (t.isWord(w))
+                    return QStringLiteral("tiene la palabra %1 fuera de paréntesis").arg(t.text);
+        any = any || !t.isTrivia();
+    }
+    if (depth != 0)
+        return QStringLiteral("sus paréntesis no se cierran");
+    return any ? QString() : QStringLiteral("está en blanco");
 }
 
 QString readingOf(const QString &statement)

@@ -90,6 +90,16 @@ QString withCondition(const QString &statement, const QString &condition);
 // comment that ends it and before its final ";".
 QString withClauseAtEnd(const QString &statement, const QString &clause);
 
+// Whether `text` (outer blanks aside) is one name of a table or view: a word, a
+// bracketed or quoted name or an @-marked name, or such names joined by dots
+// ("dbo.T", "[Mi Tabla]"), with nothing between them, not even a blank or a comment.
+bool isOneName(const QString &text);
+
+// Why `text` is not one expression of a select list or of an ORDER BY, for a message
+// ("a ';'", "a comment", "the word FROM outside brackets", brackets or literals that do
+// not close); empty when it is one. A sub-query in brackets is one expression.
+QString notOneExpression(const QString &text);
+
 // A statement that reads every table and column `statement` names and returns no row,
 // to learn without a change whether a database has them: a SELECT narrowed by "1 = 0";
 // for an UPDATE, a SELECT of the columns it sets from its table under its own WHERE (or

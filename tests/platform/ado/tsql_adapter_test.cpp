@@ -47,7 +47,10 @@ const Case kCases[] = {
     {"NolockInsideLiteralStays", "SELECT * FROM T WHERE C = ' with(nolock) '",
      "SELECT * FROM T WHERE C = ' with(nolock) ' COLLATE SQLSRV"},
     {"NolockInsideCommentStays", "SELECT * FROM T -- with(nolock)\n WHERE A = 1",
-     "SELECT * FROM T -- with(nolock)\n WHERE A = 1"},
+     "SELECT * FROM T  \n WHERE A = 1"},
+    // Each comment reaches SQLite as the blank it reads as, its line breaks kept.
+    {"CommentsEndWhereTsqlEndsThem", "SELECT A FROM T /* a /* b */ c */ WHERE B = 1 --x\r AND /**/C = 2/*/ */ + 0",
+     "SELECT A FROM T   WHERE B = 1  \r AND  C = 2  + 0"},
     {"SeveralHints", "SELECT * FROM T WITH (NOLOCK, READPAST)", "SELECT * FROM T"},
     // TOP
     {"TopWithOrderBy", "SELECT TOP 10 CODIGO FROM MA_CUENTAS WHERE X = 1 ORDER BY CODIGO",

@@ -1,0 +1,240 @@
+// A lookup whose query cannot be built safely: a definition of the query file
+// (consultas.vml) whose condition does not close or ends the statement, whose column
+// list holds a ";", a comment, an open literal or another FROM, a caller's table
+// name, search column or condition of the same kind, a definitions file that cannot
+// be read. The clerk is told which lookup and why in one box, nothing runs and the
+// lookup closes with no value; well-formed definitions list their rows as before.
+#include "lookup_fixture.h"
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using lookup::gConsulta;
+using lookup::RegMascara;
+
+namespace {
+
+// While it lives, this thread opens files as a user does, without the superuser's
+// override of file permissions (the tests may run as root).
+class SinAccesoDeSuperusuario {
+public:
+    SinAccesoDeSuperusuario()
+    {
+        syscall(SYS_capget, &cabecera_, antes_);
+        __user_cap_data_struct sin[2] = {antes_[0], antes_[1]};
+        sin[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &cabecera_, sin);
+    }
+    ~SinAccesoDeSuperusuario() { syscall(SYS_capset, &cabecera_, antes_); }
+
+private:
+    __user_cap_header_struct cabecera_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct antes_[2]{};
+};
+
+} // namespace
+
+class DefinicionesRechazadasTest : public LookupTest {
+protected:
+    void SetUp() override
+    {
+        LookupTest::SetUp();
+        openDemo(false);
+        // A table no lookup reads: what a hostile text would empty.
+        ejecutar(QStringLiteral("CREATE TABLE TT (A int)"));
+        ejecutar(QStringLiteral("INSERT INTO TT VALUES (1), (2)"));
+    }
+
+    static void ejecutar(const QString &sql) { data::gDB().gCnn->Execute(sql); }
+
+    // The code of the first supplier the condition allows, by name.
+    static QString primero(const QString &condicion)
+    {
+        ado::RecordsetPtr rs = data::gDB().gCnn->Execute(
+            QStringLiteral("SELECT CODIGO FROM VT_PROVEEDORES WHERE ") + condicion + QStringLiteral(" ORDER BY RAZON_SOCIAL"));
+        return rs->EOF() ? QString() : rs->fields().Item(0).Value().toString();
+    }
+
+    static long filasTT()
+    {
+        return data::gDB().gCnn->Execute(QStringLiteral("SELECT COUNT(*) FROM TT"))->fields().Item(0).Value().toLong();
+    }
+
+    QString ruta() const { return gConsulta().gRutaMascaraConsultas; }
+
+    // A definitions file holding `reg` first and the default records after it.
+    void definicion(const RegMascara &reg)
+    {
+        QFile::remove(ruta());
+        lookup::agregarMascara(ruta(), reg);
+        lookup::CrearMascaraConsultas();
+    }
+
+    // The lookup of `tabla` picking its first row: the value it hands back.
+    QString consultar(const QString &tabla, QString where = {}, QString campo = {})
+    {
+        scripted.clearRecords();
+        trace.clear();
+        scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), pickFirst(QString()));
+        gConsulta().ValorDevuelto = QStringLiteral("anterior");
+        gConsulta().CampoDevuelto = QStringLiteral("CODIGO");
+        gConsulta().ConsultaSearch(tabla, nullptr, {}, &campo, &where);
+        return gConsulta().ValorDevuelto.toString();
+    }
+
+    // One box naming the lookup and saying why; no dialog, no statement, no value.
+    void rechazada(const QString &valor, const QStringList &nombra)
+    {
+        EXPECT_EQ(valor, QString());
+        EXPECT_TRUE(modals().isEmpty());
+        EXPECT_TRUE(trace.isEmpty()) << trace.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(boxes().size(), 1);
+        for (const QString &n : nombra)
+            EXPECT_TRUE(boxes()[0].text.contains(n, Qt::CaseInsensitive))
+                << boxes()[0].text.toStdString() << " names no " << n.toStdString();
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Aviso al operador"));
+        EXPECT_TRUE(gConsulta().CampoDevuelto.isEmpty());
+        EXPECT_EQ(filasTT(), 2);
+    }
+};
+
+TEST_F(DefinicionesRechazadasTest, AMalformedDefinitionIsToldNamingItAndRunsNothing)
+{
+    struct Caso {
+        const char *nombre, *campos, *extra, *porque;
+    };
+    const Caso casos[] = {
+        {"condition that does not close", "|RAZON_SOCIAL|CODIGO|", "Dada_De_Baja = = 0 ) (", "Dada_De_Baja = = 0 ) ("},
+        {"condition ending the statement", "|RAZON_SOCIAL|CODIGO|", "Dada_De_Baja = 0; DELETE FROM TT", "DELETE FROM TT"},
+        {"condition with an open comment", "|RAZON_SOCIAL|CODIGO|", "Dada_De_Baja = 0 /* ", "Dada_De_Baja = 0 /*"},
+        {"column list running a statement", "|RAZON_SOCIAL|CODIGO FROM VT_PROVEEDORES; DELETE FROM TT; --|", "", "FROM"},
+        {"column ending the statement", "|RAZON_SOCIAL|CODIGO; DELETE FROM TT|", "", "\";\""},
+        {"column reading another table", "|RAZON_SOCIAL|CODIGO FROM TT UNION SELECT A, A|", "", "FROM"},
+        {"column with a comment", "|RAZON_SOCIAL|CODIGO /* x */|", "", "comentario"},
+        {"column with an open literal", "|RAZON_SOCIAL|'abc|", "", "no se cierran"},
+        {"column with an open bracket", "|RAZON_SOCIAL|ISNULL(CODIGO, ''|", "", "no se cierran"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        RegMascara r;
+        r.Tabla = QStringLiteral("VT_PROVEEDORES");
+        r.Campos = QString::fromLatin1(c.campos);
+        r.Extra = QString::fromLatin1(c.extra);
+        definicion(r);
+        rechazada(consultar(QStringLiteral("VT_PROVEEDORES")),
+                  {QStringLiteral("\"VT_PROVEEDORES\""), ruta(), QString::fromLatin1(c.porque)});
+    }
+}
+
+TEST_F(DefinicionesRechazadasTest, WellFormedDefinitionsListAsBefore)
+{
+    struct Caso {
+        const char *nombre, *campos, *extra, *admite;   // admite: the rows the lookup lists
+    };
+    const Caso casos[] = {
+        {"the default", "|RAZON_SOCIAL|CODIGO|", "", "Dada_De_Baja = 0"},
+        {"a condition with its own OR and a comment", "|RAZON_SOCIAL|CODIGO|",
+         "Dada_De_Baja = 1 OR RAZON_SOCIAL IS NULL -- dados de baja", "Dada_De_Baja = 1"},
+        {"bracketed columns and a sub-query", "|[RAZON_SOCIAL]|CODIGO|(SELECT COUNT(*) FROM TT) AS N|", "",
+         "Dada_De_Baja = 0"},
+        {"a literal holding what a column may not", "|RAZON_SOCIAL|CODIGO|'; -- FROM' AS Nota|", "", "Dada_De_Baja = 0"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        RegMascara r;
+        r.Tabla = QStringLiteral("VT_PROVEEDORES");
+        r.Campos = QString::fromLatin1(c.campos);
+        r.Extra = QString::fromLatin1(c.extra);
+        definicion(r);
+        const QString valor = consultar(QStringLiteral("VT_PROVEEDORES"));
+        EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? std::string() : boxes()[0].text.toStdString());
+        EXPECT_EQ(modals().size(), 1);
+        EXPECT_FALSE(valor.isEmpty());
+        EXPECT_EQ(valor, primero(QString::fromLatin1(c.admite)));
+    }
+    EXPECT_EQ(filasTT(), 2);
+}
+
+// What the caller hands the lookup goes into the statement too: its table name, its
+// search column and its condition, with or without the definitions file.
+TEST_F(DefinicionesRechazadasTest, ACallersMalformedNameColumnOrConditionIsToldAndRunsNothing)
+{
+    lookup::CrearMascaraConsultas();
+    for (const bool conArchivo : {true, false}) {
+        SCOPED_TRACE(conArchivo ? "with the definitions file" : "without it");
+        gConsulta().gUsarMascarasConsultas = conArchivo;
+        const QString hostil = QStringLiteral("V_TA_UNIDADNEGOCIO; DELETE FROM TT; --");
+        rechazada(consultar(hostil), {QStringLiteral("\"") + hostil + QStringLiteral("\""), QStringLiteral("nombre de una tabla")});
+        rechazada(consultar(QStringLiteral("V_TA_UNIDADNEGOCIO"), QStringLiteral("Codigo = '1') OR (1 = 1")),
+                  {QStringLiteral("\"V_TA_UNIDADNEGOCIO\""), QStringLiteral("Codigo = '1') OR (1 = 1")});
+        rechazada(consultar(QStringLiteral("V_TA_UNIDADNEGOCIO"), QStringLiteral("LEFT JOIN TT ON (1 = 1 WHERE TT.A = 1")),
+                  {QStringLiteral("\"V_TA_UNIDADNEGOCIO\""), QStringLiteral("LEFT JOIN TT ON (1 = 1 WHERE TT.A = 1")});
+        rechazada(consultar(QStringLiteral("SELECT Codigo, Descripcion FROM V_TA_UNIDADNEGOCIO"),
+                            QStringLiteral("Codigo = '1' /* ")),
+                  {QStringLiteral("\"SELECT Codigo, Descripcion FROM V_TA_UNIDADNEGOCIO\""), QStringLiteral("/*")});
+        // A search column reaches the statement where a definition orders by it.
+        if (conArchivo)
+            rechazada(consultar(QStringLiteral("V_TA_UNIDADNEGOCIO"), {}, QStringLiteral("Codigo; DELETE FROM TT")),
+                      {QStringLiteral("\"V_TA_UNIDADNEGOCIO\""), QStringLiteral("Codigo; DELETE FROM TT")});
+        // The same lookups well formed list their rows.
+        EXPECT_FALSE(consultar(QStringLiteral("V_TA_UNIDADNEGOCIO"), QStringLiteral("Codigo <> ''")).isEmpty());
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_EQ(modals().size(), 1);
+    }
+}
+
+// A definitions file that is there and cannot be read is told, and the lookup lists
+// nothing: the default lookup would list every row, the definition's condition lost.
+TEST_F(DefinicionesRechazadasTest, ADefinitionsFileThatCannotBeReadIsToldAndListsNothing)
+{
+    RegMascara r;
+    r.Tabla = QStringLiteral("VT_PROVEEDORES");
+    r.Campos = QStringLiteral("|RAZON_SOCIAL|CODIGO|");
+    r.Extra = QStringLiteral("Dada_De_Baja = 1");
+    definicion(r);
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta()).constData(), 0), 0);
+    QString valor;
+    {
+        const SinAccesoDeSuperusuario sinAcceso;
+        ASSERT_FALSE(QFile(ruta()).open(QIODevice::ReadOnly)) << "the file is still readable";
+        valor = consultar(QStringLiteral("VT_PROVEEDORES"));
+    }
+    ::chmod(QFile::encodeName(ruta()).constData(), 0644);
+    rechazada(valor, {QStringLiteral("\"VT_PROVEEDORES\""), ruta(), QStringLiteral("No se puede leer")});
+    // Readable again, the definition's condition holds.
+    EXPECT_EQ(consultar(QStringLiteral("VT_PROVEEDORES")), primero(QStringLiteral("Dada_De_Baja = 1")));
+}
+
+// The LIKE lookup reads the same definitions and takes a table name from its caller:
+// a column list that is not one expression per field, or a table that is not one name,
+// is told and runs nothing.
+TEST_F(DefinicionesRechazadasTest, ALikeLookupOverAMalformedDefinitionIsToldAndRunsNothing)
+{
+    RegMascara r;
+    r.Tabla = QStringLiteral("VT_PROVEEDORES");
+    r.Campos = QStringLiteral("|RAZON_SOCIAL|CODIGO FROM VT_PROVEEDORES; DELETE FROM TT; --|");
+    definicion(r);
+    const struct {
+        QString tabla;
+        QStringList nombra;
+    } casos[] = {
+        {QStringLiteral("VT_PROVEEDORES"), {QStringLiteral("\"VT_PROVEEDORES\""), ruta(), QStringLiteral("FROM")}},
+        {QStringLiteral("VT_PROVEEDORES; DELETE FROM TT; --"),
+         {QStringLiteral("\"VT_PROVEEDORES; DELETE FROM TT; --\""), QStringLiteral("nombre de una tabla")}},
+    };
+    scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), pickFirst(QString()));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tabla.toStdString());
+        scripted.clearRecords();
+        trace.clear();
+        QString valor = QStringLiteral("previo");
+        lookup::SubConsultaLike(c.tabla, QStringLiteral("DIS"), valor);
+        EXPECT_TRUE(modals().isEmpty());
+        EXPECT_TRUE(trace.isEmpty()) << trace.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(boxes().size(), 1);
+        for (const QString &n : c.nombra)
+            EXPECT_TRUE(boxes()[0].text.contains(n)) << boxes()[0].text.toStdString() << " names no " << n.toStdString();
+        EXPECT_EQ(filasTT(), 2);
+    }
+}
