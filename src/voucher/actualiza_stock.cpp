@@ -61,6 +61,22 @@ void SalidaPosteo::anexar(const QString &texto)
     sqlTemp_ += QChar(13) + texto;
 }
 
+QString SentenciaFechaRecepcion(const QString &fecha, const QString &tcOrigen, const QString &comprobanteOrigen,
+                                const QString &cuenta)
+{
+    const QString orden = QStringLiteral("TC = ") + tcOrigen + QStringLiteral(" AND IDCOMPROBANTE = ") + comprobanteOrigen;
+    const QString c = vb::Trim(cuenta);
+    QString deLaCuenta;
+    if (vb::sameText(c, QStringLiteral("NULL")))
+        deLaCuenta = QStringLiteral(" AND CUENTA IS NULL");
+    else if (!c.isEmpty() && !vb::sameText(c, QStringLiteral("PorDefault")))
+        deLaCuenta = QStringLiteral(" AND CUENTA = ") + data::LiteralSQL(c);
+    else
+        deLaCuenta = QStringLiteral(" AND (SELECT COUNT(*) FROM c_mv_cpte WHERE ") + orden + QStringLiteral(") = 1");
+    return QStringLiteral("UPDATE c_mv_cpte SET FechaRecepcion = ") + data::LiteralSQL(fecha) + QStringLiteral(" WHERE ")
+           + orden + deLaCuenta + QStringLiteral(" AND FechaRecepcion IS NULL");
+}
+
 QString Posteo::depositoSinLinea() const { return depositoDelGrid ? depositoDefault : LiteralDeposito(p.IdDeposito); }
 
 } // namespace detail
@@ -346,9 +362,7 @@ private:
             return;
         if (p_.comprobanteOrigenDelGrid || vb::sameText(p_.ComprobanteOrigen, QStringLiteral("NULL")))
             return;
-        salida_.lote(QStringLiteral("UPDATE c_mv_cpte SET FechaRecepcion = ") + texto(a_.fecha)
-                     + QStringLiteral(" WHERE TC = ") + p_.TcOrigen + QStringLiteral(" AND IDCOMPROBANTE = ")
-                     + p_.ComprobanteOrigen + QStringLiteral(" AND FechaRecepcion IS NULL"));
+        salida_.lote(detail::SentenciaFechaRecepcion(a_.fecha, p_.TcOrigen, p_.ComprobanteOrigen, a_.Cuenta));
     }
 
     void numerosYParametros()

@@ -1214,7 +1214,8 @@ TEST_F(ActualizaStockTest, ReceptionDateOfThePurchaseOrderGoesWithThePosting)
     const QStringList s = sentencias(a.SqlTemp);
     ASSERT_FALSE(s.isEmpty());
     EXPECT_EQ(s[0], QStringLiteral("UPDATE c_mv_cpte SET FechaRecepcion = '05/03/2024' WHERE TC = 'OC' AND "
-                                   "IDCOMPROBANTE = '0001000000O''1' AND FechaRecepcion IS NULL"));
+                                   "IDCOMPROBANTE = '0001000000O''1' AND (SELECT COUNT(*) FROM c_mv_cpte WHERE TC = "
+                                   "'OC' AND IDCOMPROBANTE = '0001000000O''1') = 1 AND FechaRecepcion IS NULL"));
     EXPECT_EQ(valor(QStringLiteral("SELECT coalesce(FechaRecepcion, '~') FROM C_MV_CPTE WHERE "
                                    "IDCOMPROBANTE = '0001000000O''1'")), QStringLiteral("~"));
 
@@ -1229,6 +1230,53 @@ TEST_F(ActualizaStockTest, ReceptionDateOfThePurchaseOrderGoesWithThePosting)
                                    "WHERE IDCOMPROBANTE = '0001000000O''1'")),
               QStringLiteral("2024-03-05"));
     EXPECT_EQ(filas().size(), 1);
+}
+
+// Two suppliers' orders may share an id (orders are keyed by account too): the
+// reception date goes on the purchase's own supplier's order, an account
+// "NULL" names the order without one, and a purchase that names no account
+// stamps the id only where it names one order. Both modes.
+TEST_F(ActualizaStockTest, TheReceptionDateGoesOnTheSuppliersOwnOrder)
+{
+    struct Caso {
+        const char *nombre, *cuenta;
+        QStringList ordenes;    // the orders of id 0001000000071 (account, "~" for Null)
+        QStringList fechadas;   // the accounts whose order is stamped
+    };
+    const QList<Caso> casos = {
+        {"the supplier's account", "P2", {"P1", "P2", "~"}, {"P2"}},
+        {"no account at all", "NULL", {"P1", "~"}, {"~"}},
+        {"an account of the article, two orders", "PorDefault", {"P1", "P2"}, {}},
+        {"an account of the article, one order", "PorDefault", {"P1"}, {"P1"}},
+        {"a blank account, one order", "", {"~"}, {"~"}},
+    };
+    for (const Caso &c : casos) {
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? ", sql text" : ", execute"));
+            sql(QStringLiteral("DELETE FROM C_MV_CPTE"));
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            for (const QString &cuenta : c.ordenes)
+                sql(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA) VALUES ('OC', '0001000000071', %1)")
+                        .arg(cuenta == QStringLiteral("~") ? QStringLiteral("NULL") : lit(cuenta)));
+            grid.setRows(1);
+            linea(1, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}});
+            a = {};
+            a.fecha = QStringLiteral("05/03/2024");
+            a.TcOrigen = QStringLiteral("OC");
+            a.ComprobanteOrigen = QStringLiteral("0001000000071");
+            a.Cuenta = QString::fromLatin1(c.cuenta);
+            a.GeneraSentenciaSQL = texto;
+            postear(QStringLiteral("FCC"));
+            ASSERT_FALSE(a.HayError) << cajas();
+            if (texto)
+                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
+                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            EXPECT_EQ(valor(QStringLiteral("SELECT coalesce(group_concat(coalesce(CUENTA, '~'), ','), '') FROM "
+                                           "(SELECT CUENTA FROM C_MV_CPTE WHERE FechaRecepcion IS NOT NULL ORDER BY "
+                                           "CUENTA)")),
+                      c.fechadas.join(QLatin1Char(',')));
+        }
+    }
 }
 
 // A row the database refuses at line 500: the provider's text under "Aviso al
