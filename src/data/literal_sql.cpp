@@ -1,5 +1,8 @@
 #include "data/literal_sql.h"
 
+#include <QLocale>
+#include <cmath>
+
 namespace data {
 
 QString ApostrofesDoblados(const QString &texto)
@@ -29,6 +32,13 @@ QString ImporteSQL(vb::Currency importe)
     if (negative && out != QLatin1String("0"))
         out.prepend(QLatin1Char('-'));
     return out;
+}
+
+QString CantidadSQL(double cantidad)
+{
+    if (!std::isfinite(cantidad) || cantidad == 0)
+        return QStringLiteral("0");
+    return QString::number(cantidad, 'f', QLocale::FloatingPointShortest);
 }
 
 } // namespace data

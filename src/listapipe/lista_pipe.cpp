@@ -5,7 +5,12 @@
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/variant.h"
 #include "platform/runtime/vberror.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
 
 namespace listapipe {
 
@@ -116,6 +121,86 @@ QString ArmarLista(const QStringList &items)
     return items.isEmpty() ? QString() : kBarra + items.join(kBarra) + kBarra;
 }
 
+QStringList ItemsDeLinea(const QString &lista)
+{
+    QStringList items = ItemsSerieLote(lista);
+    while (!items.isEmpty() && vb::Trim(items.last()).isEmpty())
+        items.removeLast();
+    return items;
+}
+
+qsizetype PrimerItemEnBlanco(const QStringList &items)
+{
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (vb::Trim(items[i]).isEmpty())
+            return i + 1;
+    return 0;
+}
+
+std::optional<double> CantidadDeItem(const QString &item)
+{
+    const QString t = vb::Trim(item);
+    if (t.isEmpty() || t == QLatin1String("-"))
+        return 0.0;
+    // ValorDoble reads a text that is no number as 0: the test is its own.
+    if (!vb::IsNumeric(vb::Variant(t)))
+        return std::nullopt;
+    const double v = dorvzel2::ClsUtil().ValorDoble(t);
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+bool MismasUnidades(double a, double b)
+{
+    return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
+}
+
+LoteYSerie LoteYSerieDe(const QString &item)
+{
+    // "-" is the lot window's empty cell: no lot, no serial, as the posting stores it.
+    const auto parte = [](const QString &t) {
+        const QString x = vb::Trim(t);
+        return x == QLatin1String("-") ? QString() : x;
+    };
+    const qsizetype p = item.indexOf(kSeparadorLoteSerie);
+    if (p < 0)
+        return {parte(item), QString()};
+    return {parte(item.left(p)), parte(item.mid(p + 1))};
+}
+
+QString ClaveDeItem(const QString &item)
+{
+    const LoteYSerie ls = LoteYSerieDe(item);
+    return vb::claveEnBase(ls.lote) + kSeparadorLoteSerie + vb::claveEnBase(ls.serie);
+}
+
+QList<UnidadesDeItem> UnidadesPorItem(const QString &lotes, const QString &cantidades, qsizetype *fallida)
+{
+    const QStringList l = ItemsDeLinea(lotes);
+    const QStringList c = ItemsDeLinea(cantidades);
+    QList<UnidadesDeItem> out;
+    QHash<QString, qsizetype> donde;
+    if (fallida)
+        *fallida = 0;
+    for (qsizetype i = 0; i < l.size(); ++i) {
+        const std::optional<double> q = CantidadDeItem(i < c.size() ? c[i] : QString());
+        if (!q && fallida && *fallida == 0)
+            *fallida = i + 1;
+        // A blank item names no lot: the posting takes no units on it.
+        if (vb::Trim(l[i]).isEmpty())
+            continue;
+        const QString clave = ClaveDeItem(l[i]);
+        auto it = donde.constFind(clave);
+        if (it == donde.cend()) {
+            it = donde.insert(clave, out.size());
+            out.append({l[i], 0});
+        }
+        out[*it].unidades += q.value_or(0);
+    }
+    return out;
+}
+
 void DescomponePosicionCantidadLote(const QString &Posicion_Lote, const QString &PIPELotes,
                                     QStringList &ArrPosiciones, QStringList &ArrCantidades, QStringList &ArrLote)
 {
@@ -208,7 +293,8 @@ QString ExtraeSerieLoteConValor(QString &Serie, QString &Lote)
     DescomponeSerieLote(Lote, L);
     DescomponeSerieLote(Serie, S);
     for (qsizetype i = 0; i < S.size(); ++i) {
-        if (util.ValorMoneda(vb::Trim(S[i])) > vb::Currency()) {
+        // A quantity as the posting reads it: 0.00004 is above 0.
+        if (CantidadDeItem(S[i]).value_or(0) > 0) {
             if (i >= L.size())
                 vb::raise(vb::ErrSubscriptOutOfRange);
             return L[i];

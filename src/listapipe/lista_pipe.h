@@ -21,8 +21,10 @@
 // and an empty element at n: its last index is the item count.
 #include <QChar>
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 namespace listapipe {
 
@@ -43,6 +45,58 @@ QStringList ItemsSerieLote(const QString &Serie_Lote);
 
 // The list of the items: "|" item "|" ... item "|"; "" for no item.
 QString ArmarLista(const QStringList &items);
+
+// ---- a line's lists as stock posting takes them -----------------------------
+// Every reader that decides how many units an item of a line stands for (the
+// posting, the lot window putting an earlier choice back, the position
+// window) reads the line's lists through these, so that what a window shows
+// is what the posting stores.
+
+// The items of a line's list as the posting takes them: ItemsSerieLote's,
+// without the blank items after the last one that is not blank. Bars written
+// after a list's last item add nothing, as a text of bars only is no list
+// ("|L1|L2|||" is "|L1|L2|"); a blank item before a written one stays an item.
+QStringList ItemsDeLinea(const QString &lista);
+
+// The position (from 1) of the first blank item of `items`, 0 when none is.
+qsizetype PrimerItemEnBlanco(const QStringList &items);
+
+// The units a quantity item holds, read as numbers are read everywhere in the
+// system (ValorDoble: the regional settings): 0 for a blank item and for "-",
+// the item the lot window writes for an empty cell; nothing for a text that is
+// no number ("1x"), which no reader takes as 0.
+std::optional<double> CantidadDeItem(const QString &item);
+
+// Two quantities of units that are the same: equal to the digits a double
+// carries (a sum of 0.1 and 0.2 is 0.3), never to four decimals (1.00004 is
+// not 1, 0.00004 is not 0), as the float columns that store them keep them.
+bool MismasUnidades(double a, double b);
+
+// The lot and the serial an item names, as the posting splits it: a
+// ParLoteSerie at its Chr(255), any other item a lot alone; both trimmed, and
+// "-" (the lot window's empty cell) none.
+struct LoteYSerie {
+    QString lote, serie;
+};
+LoteYSerie LoteYSerieDe(const QString &item);
+
+// A key equal for two items exactly when the posting stores them as one lot
+// and serial ("L1" and "l1ÿ" name the same lot; the database's comparison).
+QString ClaveDeItem(const QString &item);
+
+// The units a line's parallel lists (lots or ParLoteSerie items, and their
+// quantities) give each lot and serial, in the order of the first item that
+// names it: every item counts its own quantity, so a lot named twice takes
+// both (|L1|L1| with |1|2| gives L1 3), as the posting stores both. A blank
+// item names nothing and is left out. An item without a quantity, or whose
+// quantity is no number, gives nothing; `fallida`
+// (when given) receives the position (from 1) of the first such quantity that
+// is not blank, 0 when there is none.
+struct UnidadesDeItem {
+    QString item;      // the first item that names the lot and serial, as written
+    double unidades = 0;
+};
+QList<UnidadesDeItem> UnidadesPorItem(const QString &lotes, const QString &cantidades, qsizetype *fallida = nullptr);
 
 // The position items of Posicion_Lote cut at their first "*" into positions and
 // quantities (neither part trimmed after the cut), each array closed by an empty
@@ -65,7 +119,8 @@ long Cantidad_Series_Lotes(const QString &Pipes);
 // is none. A bare text is one item.
 QString ExtraeSerieLote(const QString &Serie_Lote, std::int16_t QuePosicion);
 
-// The lot of the first quantity above 0 of Serie, read in the parallel list
+// The lot of the first quantity above 0 of Serie (read by CantidadDeItem, as
+// the posting reads it), read in the parallel list
 // Lote. Both texts lose every Chr(255) first, in the caller's variables too.
 // "" when no quantity is above 0; a positive quantity at an index Lote lacks
 // raises error 9 into the caller.

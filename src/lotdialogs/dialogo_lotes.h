@@ -72,9 +72,10 @@ public:
     // The sum of the quantity column over the data rows, leaving out row
     // `MenosCual` (-1: none).
     double SumaFilas(int MenosCual = -1) const;
-    // True when the sum of the quantity column equals the quantity asked for, to
-    // four decimals. A failure goes to the error dialog: retry compares again,
-    // any other answer gives False.
+    // True when the sum of the quantity column equals the quantity asked for as
+    // the posting compares a line's items with the line (MismaCantidad: never
+    // to four decimals, which the posting would then refuse). A failure goes to
+    // the error dialog: retry compares again, any other answer gives False.
     bool ValidaCantidadCantidadPedida();
 
 protected:

@@ -43,14 +43,13 @@ QString itemLoteSerie(const QString &lote, const QString &serie)
     return vb::Trim(lote) + kSep + vb::Trim(serie);
 }
 
-// Each item's quantity summed by item, items told apart as the database does.
+// The units each lot and serial takes in a line's parallel lists, keyed by
+// what the posting stores them as: the posting's own reading.
 QHash<QString, double> totalesPorItem(const QString &lotes, const QString &cantidades)
 {
     QHash<QString, double> totales;
-    const QStringList l = listapipe::ItemsSerieLote(lotes);
-    const QStringList c = listapipe::ItemsSerieLote(cantidades);
-    for (qsizetype i = 0; i < l.size(); ++i)
-        totales[vb::claveEnBase(l[i])] += LeerCantidad(i < c.size() ? c[i] : QString());
+    for (const listapipe::UnidadesDeItem &u : listapipe::UnidadesPorItem(lotes, cantidades))
+        totales[listapipe::ClaveDeItem(u.item)] += u.unidades;
     return totales;
 }
 
@@ -224,13 +223,19 @@ void FrmCargaLotesySeries::VerificaAnteriores()
     }
     db.CierraRecordset(rs);
 
-    // The earlier items no longer in stock get a row of their own.
+    // The earlier choice as the posting reads the line: each lot and serial
+    // once, with the units of every item that names it. Those no longer in
+    // stock get a row of their own.
+    const QList<listapipe::UnidadesDeItem> anteriores = listapipe::UnidadesPorItem(Lotes, Series);
     QSet<QString> enStock;
     for (int r = 1; r < g.Rows(); ++r)
-        enStock.insert(vb::claveEnBase(itemDeFila(r)));
-    for (const QString &item : listapipe::ItemsSerieLote(Lotes)) {
-        if (item.isEmpty() || item == QString(kSep) || enStock.contains(vb::claveEnBase(item)))
+        enStock.insert(listapipe::ClaveDeItem(itemDeFila(r)));
+    for (const listapipe::UnidadesDeItem &anterior : anteriores) {
+        const QString &item = anterior.item;
+        const QString clave = listapipe::ClaveDeItem(item);
+        if (clave == QString(kSep) || enStock.contains(clave))
             continue;
+        enStock.insert(clave);
         const qsizetype sep = item.indexOf(kSep);
         const int r = g.Rows();
         g.setRows(r + 1);
@@ -245,12 +250,12 @@ void FrmCargaLotesySeries::VerificaAnteriores()
 
     if (Lotes.isEmpty())
         return;
-    for (int r = 1; r < g.Rows(); ++r) {
-        const long k = listapipe::Busca_Lotes_Series(Lotes, itemDeFila(r));
-        if (k != 0)
-            g.setTextMatrix(r, kColCantidad,
-                            EscribirCantidad(LeerCantidad(listapipe::ExtraeSerieLote(Series, std::int16_t(k)))));
-    }
+    // Every row shows the units the line's lists give its lot and serial, all
+    // their items summed: what the posting takes from it (an earlier |L1|L1|
+    // with |1|2| is 3 on L1), and what the accept writes back.
+    const QHash<QString, double> unidades = totalesPorItem(Lotes, Series);
+    for (int r = 1; r < g.Rows(); ++r)
+        g.setTextMatrix(r, kColCantidad, EscribirCantidad(unidades.value(listapipe::ClaveDeItem(itemDeFila(r)), 0)));
 }
 
 void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
@@ -267,7 +272,7 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
             vb::resumeNext([&] {
                 const double otras = std::max(0.0, it.value() - propias.value(it.key()));
                 for (int r = 1; r < g.Rows(); ++r) {
-                    if (vb::claveEnBase(itemDeFila(r)) == it.key()) {
+                    if (listapipe::ClaveDeItem(itemDeFila(r)) == it.key()) {
                         g.setTextMatrix(r, kColStock, EscribirCantidad(LeerCantidad(g.TextMatrix(r, kColStock)) - otras));
                         break;
                     }
@@ -463,7 +468,8 @@ std::vector<DialogoLotes::PruebaCelda> FrmCargaLotesySeries::PruebasCantidad(con
         if (EsSerie)
             lote = QStringLiteral("Ignorar");
     }
-    const double stock = dorvzel2::gUtil().ValorMoneda(MSFlexGrid1->TextMatrix(fila, kColStock)).toDouble();
+    // The stock as the cell shows it, every digit: 4.99996 is below 5.
+    const double stock = LeerCantidad(MSFlexGrid1->TextMatrix(fila, kColStock));
     // A blank quantity reads 0; any other text is a number by now.
     const double v = vb::parseTypedQuantity(valor).value_or(0);
     return {

@@ -17,6 +17,7 @@
 #include "session/apariencia.h"
 #include "listapipe/lista_pipe.h"
 
+#include <QHash>
 #include <QLabel>
 #include <algorithm>
 #include <QLineEdit>
@@ -203,20 +204,32 @@ void FrmLoteyPosicion::restaurarAnteriores()
     listapipe::DescomponePosicionCantidadLote(PosicionesAnteriores, LotesAnteriores, posiciones, cantidades, lotes);
     ui::FlexGrid &g = *MSFlexGrid1;
     const int ultimaPosicion = g.Rows() - 1 - (filaDeposito_ ? 1 : 0);
+    // A position (and lot) the list names twice takes both quantities, as the
+    // line's list gives both: the rows already given one, with their units.
+    QHash<int, double> puestas;
     for (qsizetype i = 0; i + 1 < posiciones.size(); ++i) {
         const QString cantidad = i < cantidades.size() ? cantidades[i] : QString();
+        int fila = -1;
         if (vb::Trim(posiciones[i]).isEmpty()) {
             if (filaDeposito_)
-                g.setTextMatrix(g.Rows() - 1, kColCantidad, cantidad);
-            continue;
+                fila = g.Rows() - 1;
+        } else {
+            const QString lote = i < lotes.size() ? lotes[i] : QString();
+            for (int r = 1; r <= ultimaPosicion && fila < 0; ++r)
+                if (vb::igualEnBase(g.TextMatrix(r, kColPosicion), vb::Trim(posiciones[i]))
+                    && (!EsPosicionYLote || vb::igualEnBase(g.TextMatrix(r, kColLote), vb::Trim(lote))))
+                    fila = r;
         }
-        const QString lote = i < lotes.size() ? lotes[i] : QString();
-        for (int r = 1; r <= ultimaPosicion; ++r) {
-            if (vb::igualEnBase(g.TextMatrix(r, kColPosicion), vb::Trim(posiciones[i]))
-                && (!EsPosicionYLote || vb::igualEnBase(g.TextMatrix(r, kColLote), vb::Trim(lote)))) {
-                g.setTextMatrix(r, kColCantidad, cantidad);
-                break;
-            }
+        if (fila < 0)
+            continue;
+        const auto puesta = puestas.constFind(fila);
+        if (puesta == puestas.cend()) {
+            g.setTextMatrix(fila, kColCantidad, cantidad);
+            puestas.insert(fila, LeerCantidad(cantidad));
+        } else {
+            const double total = *puesta + LeerCantidad(cantidad);
+            g.setTextMatrix(fila, kColCantidad, EscribirCantidad(total));
+            puestas.insert(fila, total);
         }
     }
 }

@@ -24,7 +24,7 @@ QString EscribirCantidad(double valor)
 
 bool MismaCantidad(double a, double b)
 {
-    return std::llround(a * 10000.0) == std::llround(b * 10000.0);
+    return listapipe::MismasUnidades(a, b);
 }
 
 double SumaColumna(const ui::FlexGrid &grilla, int col, int menosCual)
@@ -61,7 +61,7 @@ void ListaAColumna(ui::FlexGrid &grilla, int col, const QString &lista)
     if (vb::Trim(dorvzel2::gUtil().QuitarCaracteres(lista, QStringLiteral("|"))).isEmpty())
         return;
     // Item k of the list in row k, as stock posting reads item k of the line.
-    const QStringList items = listapipe::ItemsSerieLote(lista);
+    const QStringList items = listapipe::ItemsDeLinea(lista);
     for (int r = 1; r < grilla.Rows() && r <= items.size(); ++r)
         grilla.setTextMatrix(r, col, items[r - 1]);
 }

@@ -18,7 +18,8 @@ namespace lotdialogs {
 double LeerCantidad(const QString &texto);
 QString EscribirCantidad(double valor);
 
-// Two quantities that agree to four decimals (a sum of 0.1 and 0.2 is 0.3).
+// Two quantities that are the same units as the posting compares a line's
+// items with the line (a sum of 0.1 and 0.2 is 0.3; 1.00004 is not 1).
 bool MismaCantidad(double a, double b);
 
 // The sum of column `col` over the data rows, leaving out row `menosCual`
@@ -35,8 +36,8 @@ QString ListaDeColumna(const ui::FlexGrid &grilla, int col);
 
 // The items of a packed list written into column `col` from row 1 down, item k
 // in row k, read by the one reader stock posting uses (ListaPipe's
-// ItemsSerieLote): an unterminated last item is an item, a bare code one item,
-// an empty item an empty cell. A list of bars only writes nothing; items beyond
+// ItemsDeLinea): an unterminated last item is an item, a bare code one item,
+// an empty item an empty cell, bars after the last item nothing. A list of bars only writes nothing; items beyond
 // the last row are not written, so the accept never hands back an item the
 // clerk did not see.
 void ListaAColumna(ui::FlexGrid &grilla, int col, const QString &lista);

@@ -163,7 +163,8 @@ void CalculaCantidadesEquivalentesFila(ui::GridControl *g)
     const auto celda = [g](int col) { return g->TextMatrix(g->Row(), col); };
     const auto convertir = [&](const QString &hacia) {
         QString unidad = vb::Trim(celda(5));
-        const double cantidad = dorvzel2::ClsUtil().ValorMoneda(celda(8)).toDouble();
+        // The line's quantity as the posting reads it: the conversion rounds once.
+        const double cantidad = dorvzel2::ClsUtil().ValorDoble(celda(8));
         return vb::CStr(vb::Variant(ConvierteCantidadUnidad(celda(0), unidad, cantidad, hacia)));
     };
     if (celda(97) != QLatin1String("-1"))

@@ -61,6 +61,22 @@ void SalidaPosteo::anexar(const QString &texto)
     sqlTemp_ += QChar(13) + texto;
 }
 
+QString SentenciaFechaRecepcion(const QString &fecha, const QString &tcOrigen, const QString &comprobanteOrigen,
+                                const QString &cuenta)
+{
+    const QString orden = QStringLiteral("TC = ") + tcOrigen + QStringLiteral(" AND IDCOMPROBANTE = ") + comprobanteOrigen;
+    const QString c = vb::Trim(cuenta);
+    QString deLaCuenta;
+    if (vb::sameText(c, QStringLiteral("NULL")))
+        deLaCuenta = QStringLiteral(" AND CUENTA IS NULL");
+    else if (!c.isEmpty() && !vb::sameText(c, QStringLiteral("PorDefault")))
+        deLaCuenta = QStringLiteral(" AND CUENTA = ") + data::LiteralSQL(c);
+    else
+        deLaCuenta = QStringLiteral(" AND (SELECT COUNT(*) FROM c_mv_cpte WHERE ") + orden + QStringLiteral(") = 1");
+    return QStringLiteral("UPDATE c_mv_cpte SET FechaRecepcion = ") + data::LiteralSQL(fecha) + QStringLiteral(" WHERE ")
+           + orden + deLaCuenta + QStringLiteral(" AND FechaRecepcion IS NULL");
+}
+
 QString Posteo::depositoSinLinea() const { return depositoDelGrid ? depositoDefault : LiteralDeposito(p.IdDeposito); }
 
 } // namespace detail
@@ -107,7 +123,14 @@ void partir(const QString &x, QString &lote, QString &serie)
 struct Item {
     QString lote, serie;
     double cantidad = 0;
-    bool saltar = false;
+};
+
+// What a line posts: its items, each with its own units.
+struct Reparto {
+    QList<Item> items;
+    // A production order's product item below 0 ended the line after the items
+    // before it; that item used up its sequence number.
+    bool abandonada = false;
 };
 
 // How a posting ended, and what the user is to be told once its transaction
@@ -339,9 +362,7 @@ private:
             return;
         if (p_.comprobanteOrigenDelGrid || vb::sameText(p_.ComprobanteOrigen, QStringLiteral("NULL")))
             return;
-        salida_.lote(QStringLiteral("UPDATE c_mv_cpte SET FechaRecepcion = ") + texto(a_.fecha)
-                     + QStringLiteral(" WHERE TC = ") + p_.TcOrigen + QStringLiteral(" AND IDCOMPROBANTE = ")
-                     + p_.ComprobanteOrigen + QStringLiteral(" AND FechaRecepcion IS NULL"));
+        salida_.lote(detail::SentenciaFechaRecepcion(a_.fecha, p_.TcOrigen, p_.ComprobanteOrigen, a_.Cuenta));
     }
 
     void numerosYParametros()
@@ -409,13 +430,14 @@ private:
     };
 
     // A line's lists, each read once by the one rule that also counts their
-    // items (an unterminated last item is an item, a bare code one item).
+    // items (an unterminated last item is an item, a bare code one item, bars
+    // after the last item none).
     struct Linea {
         int fila = 0;
         Lectura lectura = Lectura::Entrada;
         bool talle = false, serie = false, conLote = false;
         QStringList lotes, segunda;   // the items of columns 24 and 25
-        long n = 0;                   // the items the line posts; 0: the whole line, once
+        long n = 0;                   // the items the line's lists give; 0: the whole line, once
         double cantidad = 0;          // column 8
 
         static QString de(const QStringList &items, int j) { return j >= 1 && j <= items.size() ? items[j - 1] : QString(); }
@@ -432,10 +454,9 @@ private:
         l.talle = bandera(r, cPideTalle);
         l.serie = bandera(r, cPideSerie);
         l.conLote = bandera(r, cPideLote);
-        l.cantidad = util().ValorDoble(celda(r, cCantidad));
-        const QString segunda = celda(r, cSeries);
-        l.lotes = listapipe::ItemsSerieLote(celda(r, cLotes));
-        l.segunda = listapipe::ItemsSerieLote(segunda);
+        l.cantidad = cantidadDeLinea(r);
+        l.lotes = listapipe::ItemsDeLinea(celda(r, cLotes));
+        l.segunda = listapipe::ItemsDeLinea(celda(r, cSeries));
         if (ps_.signo == 1 && !a_.EsTransferencia && perecedera(r)) {
             l.lectura = Lectura::Perecedera;
             l.n = 1;
@@ -445,10 +466,14 @@ private:
         } else {
             // The serials name the units when there are any; else the lots do.
             l.lectura = Lectura::Entrada;
-            l.n = segunda.isEmpty() ? l.lotes.size() : l.segunda.size();
+            l.n = l.segunda.isEmpty() ? l.lotes.size() : l.segunda.size();
         }
         return l;
     }
+
+    // A line's quantity (column 8) as its rows store it: a double, every digit
+    // typed (0.00004 is a quantity, as the float column keeps it).
+    double cantidadDeLinea(int r) const { return util().ValorDoble(celda(r, cCantidad)); }
 
     bool perecedera(int r) const
     {
@@ -462,44 +487,42 @@ private:
     {
         if (celda(r, cArticulo).isEmpty())
             return;
-        if (util().ValorMoneda(celda(r, cCantidad)) == vb::Currency()
-            && util().ValorMoneda(celda(r, cBultos)) == vb::Currency())
+        // The quantity and the packages are read as the rows store them: a line
+        // of 0.00004 units is posted, not passed over as nothing.
+        if (cantidadDeLinea(r) == 0 && util().ValorDoble(celda(r, cBultos)) == 0)
             return;
         if (esOP() && (pasada_ == 1) != (celda(r, cCantidadInsumo) == QLatin1String("-1")))
             return;
         const Linea l = leerLinea(r);
-        // The line's items first, then their rows: a line whose lists give more
-        // units than it holds writes nothing.
-        struct Posteable {
-            Item it;
-            float secuencia;
-        };
-        QList<Posteable> items;
+        // The line's items first, then their rows: a line whose lists do not
+        // give exactly its units writes nothing.
+        const Reparto rep = repartir(l);
         double unidades = 0;
-        for (int j = 1; j <= std::max(l.n, 1L); ++j) {
-            ps_.secuencia += 1;
-            const Item it = item(l, j);
-            ceder();
-            if (it.saltar) {
-                ps_.secuencia -= 1;
-                continue;
-            }
-            if (it.cantidad < 0 && esOP() && ps_.spnl)
-                break;
-            items.append({it, ps_.secuencia});
-            unidades += std::abs(it.cantidad);
-        }
-        if (items.isEmpty())
-            return;
-        if (vb::Currency::fromDouble(unidades) > vb::Currency::fromDouble(std::abs(l.cantidad)))
+        for (const Item &it : rep.items)
+            unidades += it.cantidad;
+        if (!rep.abandonada && !listapipe::MismasUnidades(unidades, l.cantidad))
             throw FalloPosteo{QStringLiteral("La línea %1 (%2) reparte %3 unidades entre sus lotes o series y tiene %4: "
                                              "sus listas no corresponden a la línea. No se grabó el stock del "
                                              "comprobante.")
                                   .arg(QString::number(r), vb::Trim(celda(r, cArticulo)),
                                        vb::Variant(unidades).toString(), vb::Variant(l.cantidad).toString())};
+        struct Posteable {
+            Item it;
+            float secuencia;
+        };
+        QList<Posteable> items;
+        for (const Item &it : rep.items) {
+            ps_.secuencia += 1;
+            items.append({it, ps_.secuencia});
+            ceder();
+        }
+        if (rep.abandonada)
+            ps_.secuencia += 1;
+        if (items.isEmpty())
+            return;
         // The units the line moved, for the entry: the pass that asks its entry.
         if (!movidas_.contains(r))
-            movidas_.insert(r, l.cantidad < 0 ? -unidades : unidades);
+            movidas_.insert(r, unidades);
         QStringList filasLinea;
         for (const Posteable &p : items)
             filasLinea << fila(r, l.n, p.it, p.secuencia, filas);
@@ -521,10 +544,204 @@ private:
         ceder();
     }
 
-    // Item j of a line: its lot, serial and units.
-    Item item(const Linea &l, int j) const
+    // ---- the items of a line --------------------------------------------------
+    // One rule of every pass, in and out, whatever the fixed lot (the row
+    // builder takes each item's units as they are): a line posts exactly its
+    // units, each item on the lot and serial it names, or the voucher is
+    // refused naming the line. Where column 25 holds quantities each item
+    // counts its own (a blank or "-" quantity is none: the item moves
+    // nothing); a serial names one unit (the whole line when it is the line's
+    // only one); lots without quantities take one unit each when they are as
+    // many as the units, the whole line when they name one lot. A blank lot or
+    // serial between written ones, a quantity that is no number or of the
+    // other sign than the line, and lots that cannot share the units refuse
+    // the voucher.
+
+    // The refusal of a line whose lists cannot be posted as they stand.
+    [[noreturn]] void rechazar(const Linea &l, const QString &motivo) const
+    {
+        throw FalloPosteo{QStringLiteral("La línea %1 (%2) %3. No se grabó el stock del comprobante.")
+                              .arg(QString::number(l.fila), vb::Trim(celda(l.fila, cArticulo)), motivo)};
+    }
+    QString nombreLotes(const Linea &l) const { return l.talle ? QStringLiteral("talles") : QStringLiteral("lotes"); }
+    // A blank item between written ones names nothing: the units cannot go on it.
+    void sinBlancos(const Linea &l, const QStringList &items, const QString &lista) const
+    {
+        if (const qsizetype k = listapipe::PrimerItemEnBlanco(items); k > 0)
+            rechazar(l, QStringLiteral("tiene vacío el elemento %1 de su lista de %2, entre otros escritos: no "
+                                       "nombra ninguno")
+                            .arg(QString::number(k), lista));
+    }
+
+    Reparto repartir(const Linea &l) const
+    {
+        Reparto rep = repartirItems(l);
+        if (rep.abandonada)
+            return rep;
+        for (qsizetype i = 0; i < rep.items.size(); ++i) {
+            if (abandona(rep.items[i].cantidad)) {
+                rep.items.resize(i);
+                rep.abandonada = true;
+                break;
+            }
+        }
+        return rep;
+    }
+
+    Reparto repartirItems(const Linea &l) const
+    {
+        switch (l.lectura) {
+        case Lectura::Perecedera:
+            sinBlancos(l, l.lotes, nombreLotes(l));
+            // The line's one lot, as the list's one item; never the list itself.
+            if (l.lotes.size() > 1)
+                throw FalloPosteo{QStringLiteral("La línea %1 (%2) es de un artículo perecedero y tiene %3 lotes: "
+                                                 "un artículo perecedero entra en un solo lote. No se grabó el stock "
+                                                 "del comprobante.")
+                                      .arg(QString::number(l.fila), vb::Trim(celda(l.fila, cArticulo)),
+                                           QString::number(l.lotes.size()))};
+            return {{item(l, 1, l.cantidad)}, false};
+        case Lectura::ConCantidades:
+            if (l.lotes.isEmpty())
+                return entera(l);
+            return conCantidades(l) ? porCantidades(l) : porCuenta(l);
+        case Lectura::Entrada:
+            if (l.segunda.isEmpty())
+                return l.lotes.isEmpty() ? entera(l) : porCuenta(l);
+            return l.serie ? porSeries(l) : entradaConCantidades(l);
+        }
+        return {};
+    }
+
+    static bool conCantidades(const Linea &l)
+    {
+        return std::any_of(l.segunda.cbegin(), l.segunda.cend(), [](const QString &q) { return !blanco(q); });
+    }
+
+    // A line of nothing that asks lots posts nothing: no lot takes 0 units (a
+    // line of packages alone posts its packages where it asks no lot).
+    static bool nadaEnLotes(const Linea &l)
+    {
+        return l.cantidad == 0 && l.lectura == Lectura::Entrada && l.conLote;
+    }
+
+    // A line without lists: one item, the whole line, on no lot (or the fixed one).
+    Reparto entera(const Linea &l) const
+    {
+        if (nadaEnLotes(l))
+            return {};
+        return {{item(l, 1, l.cantidad)}, false};
+    }
+
+    // Lots (or sizes) without quantities.
+    Reparto porCuenta(const Linea &l) const
+    {
+        if (nadaEnLotes(l))
+            return {};
+        sinBlancos(l, l.lotes, nombreLotes(l));
+        const qsizetype n = l.lotes.size();
+        Reparto rep;
+        if (n > 1 && double(n) == l.cantidad) {
+            for (int j = 1; j <= n; ++j)
+                rep.items << item(l, j, 1.0);
+            return rep;
+        }
+        const QString primero = listapipe::ClaveDeItem(l.lote(1));
+        const bool unoSolo = std::all_of(l.lotes.cbegin(), l.lotes.cend(),
+                                         [&](const QString &t) { return listapipe::ClaveDeItem(t) == primero; });
+        // A line of nothing (its packages alone) takes no units from any of them.
+        if (!unoSolo && l.cantidad != 0)
+            rechazar(l, QStringLiteral("tiene %1 %2 distintos para %3 unidades y ninguna cantidad por cada uno: no se "
+                                       "sabe cuántas lleva cada uno")
+                            .arg(QString::number(n), nombreLotes(l), vb::Variant(l.cantidad).toString()));
+        rep.items << item(l, 1, l.cantidad);
+        return rep;
+    }
+
+    // The units of a quantity item: a number of the line's sign, or the refusal.
+    double cantidadDeItem(const Linea &l, int j) const
+    {
+        const QString q = l.segundo(j);
+        const std::optional<double> v = listapipe::CantidadDeItem(q);
+        if (!v)
+            rechazar(l, QStringLiteral("tiene \"%1\" como cantidad del elemento %2 de su lista: no es un número")
+                            .arg(vb::Trim(q), QString::number(j)));
+        return *v;
+    }
+    bool otroSigno(const Linea &l, double q) const { return l.cantidad < 0 ? q > 0 : q < 0; }
+    [[noreturn]] void rechazarSigno(const Linea &l, int j, double q) const
+    {
+        rechazar(l, QStringLiteral("tiene %1 como cantidad del elemento %2 de su lista y la línea es de %3: un "
+                                   "elemento no mueve stock al revés que su línea")
+                        .arg(vb::Variant(q).toString(), QString::number(j), vb::Variant(l.cantidad).toString()));
+    }
+    // A production order that already has its 'spnl' movement abandons the
+    // rest of a product line at an item below 0.
+    bool abandona(double q) const { return q < 0 && esOP() && ps_.spnl; }
+
+    // Column 24 names the items and column 25 holds the quantity of each.
+    Reparto porCantidades(const Linea &l) const
+    {
+        Reparto rep;
+        for (int j = 1; j <= l.n; ++j) {
+            const double q = cantidadDeItem(l, j);
+            if (abandona(q)) {
+                rep.abandonada = true;
+                break;
+            }
+            if (q == 0)
+                continue;
+            if (otroSigno(l, q))
+                rechazarSigno(l, j, q);
+            if (blanco(l.lote(j)))
+                rechazar(l, QStringLiteral("tiene vacío el elemento %1 de su lista de %2 y su cantidad es %3: no "
+                                           "nombra ninguno")
+                                .arg(QString::number(j), nombreLotes(l), vb::Variant(q).toString()));
+            rep.items << item(l, j, q);
+        }
+        return rep;
+    }
+
+    // An incoming line's serials: one unit each, the whole line when it is the only one.
+    Reparto porSeries(const Linea &l) const
+    {
+        sinBlancos(l, l.segunda, QStringLiteral("series"));
+        sinBlancos(l, l.lotes, nombreLotes(l));
+        Reparto rep;
+        for (int j = 1; j <= l.n; ++j)
+            rep.items << item(l, j, l.n > 1 ? 1.0 : l.cantidad);
+        return rep;
+    }
+
+    // An incoming line without serials whose column 25 holds the quantities of
+    // the items after the first; the first takes the line (one unit when the
+    // items are as many as the units).
+    Reparto entradaConCantidades(const Linea &l) const
+    {
+        sinBlancos(l, l.lotes, nombreLotes(l));
+        Reparto rep;
+        for (int j = 1; j <= l.n; ++j) {
+            if (j == 1 && nadaEnLotes(l))
+                continue;
+            const double q = j == 1 ? (l.n > 1 && double(l.n) == l.cantidad ? 1.0 : l.cantidad) : cantidadDeItem(l, j);
+            if (abandona(q)) {
+                rep.abandonada = true;
+                break;
+            }
+            if (j > 1 && q == 0)
+                continue;
+            if (j > 1 && otroSigno(l, q))
+                rechazarSigno(l, j, q);
+            rep.items << item(l, j, q);
+        }
+        return rep;
+    }
+
+    // Item j of a line with its units: its lot and serial.
+    Item item(const Linea &l, int j, double cantidad) const
     {
         Item it;
+        it.cantidad = cantidad;
         const QString t = l.lote(j);
         QString lote = t, serie;
         partir(t, lote, serie);
@@ -536,13 +753,6 @@ private:
                 it.serie = guardado(serie);
             break;
         case Lectura::Perecedera:
-            // The line's one lot, as the list's one item; never the list itself.
-            if (l.lotes.size() > 1)
-                throw FalloPosteo{QStringLiteral("La línea %1 (%2) es de un artículo perecedero y tiene %3 lotes: "
-                                                 "un artículo perecedero entra en un solo lote. No se grabó el stock "
-                                                 "del comprobante.")
-                                      .arg(QString::number(l.fila), vb::Trim(celda(l.fila, cArticulo)),
-                                           QString::number(l.lotes.size()))};
             it.lote = guardado(lote);
             break;
         case Lectura::Entrada: {
@@ -565,49 +775,7 @@ private:
         // none; it never changes how many units the item is.
         if (ps_.signo == 1 && !l.talle && blanco(it.lote) && !blanco(a_.LoteFijo))
             it.lote = guardado(a_.LoteFijo);
-        const std::optional<double> u = unidades(l, j);
-        it.saltar = !u;
-        it.cantidad = u.value_or(0);
         return it;
-    }
-
-    // How many units item j of a line counts: the one rule of every pass, in
-    // and out, whatever the fixed lot (the row builder takes it as it is). Its
-    // own quantity where column 25 holds quantities; one when a serial names
-    // it (the whole line when it is the line's only item); otherwise, one each
-    // when the line's items are as many as its units (|L1|L1|L2| on 3 units),
-    // else the whole line on its first item. Nothing: the item is skipped (a
-    // quantity of 0, or an item past the first with nothing to post).
-    std::optional<double> unidades(const Linea &l, int j) const
-    {
-        const auto propia = [](double q) { return q == 0 ? std::nullopt : std::optional<double>(q); };
-        const QString q = l.segundo(j);
-        if (!blanco(q)) {
-            if (l.lectura == Lectura::ConCantidades && l.n > 0)
-                return propia(util().ValorDoble(q));
-            if (l.lectura == Lectura::Entrada && l.serie)
-                return l.n > 1 ? 1.0 : l.cantidad;
-            if (l.lectura == Lectura::Entrada && j > 1)
-                return propia(util().ValorDoble(q));
-        }
-        // Where column 25 gives the items their quantities, an item without one
-        // moves nothing: one each by count is for lists without quantities.
-        if (l.lectura == Lectura::ConCantidades && l.n > 0 && conCantidades(l))
-            return std::nullopt;
-        if (l.n > 1 && double(l.n) == l.cantidad)
-            return 1.0;
-        if (j > 1)
-            return std::nullopt;
-        // A first item of nothing is skipped where the line asks lots: no lot
-        // takes 0 units (a line of packages alone posts its packages).
-        if (l.cantidad == 0 && l.lectura == Lectura::Entrada && l.conLote)
-            return std::nullopt;
-        return l.cantidad;
-    }
-
-    static bool conCantidades(const Linea &l)
-    {
-        return std::any_of(l.segunda.cbegin(), l.segunda.cend(), [](const QString &q) { return !blanco(q); });
     }
 
     QString fila(int r, long n, const Item &it, float secuencia, int filas)

@@ -287,9 +287,11 @@ private:
             if (codigoArticulo.isEmpty() || (movidas_ && !movidas_->contains(r)))
                 continue;
             const QString clave = util().FormatoCodigo(codigoArticulo, 25);
-            const vb::Currency cantidad = movidas_ ? vb::Currency::fromDouble(movidas_->value(r))
-                                                   : util().ValorMoneda(g.TextMatrix(r, 8));
-            const vb::Currency importe = cantidad * util().ValorMoneda(g.TextMatrix(r, columnaValor_));
+            // The units as the rows stored them (every digit), times the value:
+            // the amount is rounded once, never the quantity first.
+            const double cantidad = movidas_ ? movidas_->value(r) : util().ValorDoble(g.TextMatrix(r, 8));
+            const vb::Currency importe =
+                vb::Currency::fromDouble(cantidad * util().ValorMoneda(g.TextMatrix(r, columnaValor_)).toDouble());
             auto it = std::find_if(articulos_.begin(), articulos_.end(),
                                    [&](const ImporteArticulo &a) { return vb::igualEnBase(a.clave, clave); });
             if (it == articulos_.end())

@@ -11,12 +11,14 @@
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
+#include "listapipe/lista_pipe.h"
 #include "lookup/buscar_articulo.h"
 #include "lookup/modlookup.h"
 #include "numbering/identidad.h"
 #include "numbering/numbering_internal.h"
 #include "numbering/stock.h"
 #include "platform/ado/ado.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/grid_control.h"
@@ -29,7 +31,9 @@
 #include "voucher/voucher_internal.h"
 #include "voucher/voucher_settings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -308,6 +312,8 @@ struct Carga {
     std::vector<vb::Step> pasosLinea();
     bool sigue() const { return !linea.saltada && !linea.descartada && !finDeLineas; }
     void filaParaLinea();
+    bool controlaDuplicados();
+    void repetidosDistintos();
     void controlDuplicado();
     void asegurarFilaVacia();
     void cantidades();
@@ -716,10 +722,125 @@ void Carga::filaParaLinea()
     g2().setRows(g2().Rows() + 1);
 }
 
+// A routed order loads one row per article (its rows show the article's
+// pending quantity): a later line of an article already taken is dropped.
+bool Carga::controlaDuplicados()
+{
+    return !corriendoVentasSoloEntrega() && numero(rsCab, "IdReparto") == -1
+           && !vb::igualEnBase(texto(rsCab, "TC"), QStringLiteral("PR"));
+}
+
+namespace {
+
+// The fields of a stored line that reach what the posting or the totals read
+// of its row, besides its quantities and amounts: a later line of an article
+// that differs from the one taken in any of them is not the same line again.
+struct CampoDeLinea {
+    const char *campo;
+    const char *nombre;   // as the clerk is told
+    enum Clase { Codigo, Numero, Lista } clase;
+    enum Cuando { Siempre, ConLotes, ConDeposito } cuando;
+};
+constexpr CampoDeLinea kCamposDeLinea[] = {
+    {"Descripcion", "descripción", CampoDeLinea::Codigo, CampoDeLinea::Siempre},
+    {"IdUnidad", "unidad", CampoDeLinea::Codigo, CampoDeLinea::Siempre},
+    {"IdUnidadBase", "unidad base", CampoDeLinea::Codigo, CampoDeLinea::Siempre},
+    {"AlicIVA", "alícuota de IVA", CampoDeLinea::Numero, CampoDeLinea::Siempre},
+    {"PorcDto", "descuento", CampoDeLinea::Numero, CampoDeLinea::Siempre},
+    {"Exento", "exención", CampoDeLinea::Numero, CampoDeLinea::Siempre},
+    {"IdDeposito", "depósito", CampoDeLinea::Codigo, CampoDeLinea::ConDeposito},
+    {"Nro_Lote", "lote", CampoDeLinea::Lista, CampoDeLinea::ConLotes},
+    {"Nro_Serie", "serie", CampoDeLinea::Lista, CampoDeLinea::ConLotes},
+    {"IdOrigen", "origen", CampoDeLinea::Codigo, CampoDeLinea::ConLotes},
+    {"ControladoPor", "despacho", CampoDeLinea::Codigo, CampoDeLinea::ConLotes},
+};
+
+bool mismoValor(CampoDeLinea::Clase clase, const vb::Variant &a, const vb::Variant &b)
+{
+    const QString ta = vb::Trim(vb::CStr(util().ValorSinNulo(a))), tb = vb::Trim(vb::CStr(util().ValorSinNulo(b)));
+    switch (clase) {
+    case CampoDeLinea::Codigo:
+        return vb::igualEnBase(ta, tb);
+    case CampoDeLinea::Numero:
+        return numero(util().ValorSinNulo(a)) == numero(util().ValorSinNulo(b));
+    case CampoDeLinea::Lista: {
+        const QStringList la = listapipe::ItemsDeLinea(ta), lb = listapipe::ItemsDeLinea(tb);
+        if (la.size() != lb.size())
+            return false;
+        for (qsizetype k = 0; k < la.size(); ++k)
+            if (listapipe::ClaveDeItem(la[k]) != listapipe::ClaveDeItem(lb[k]))
+                return false;
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+// Before any article line is written: a later line of an article that the
+// duplicate check would drop is dropped only when it is the line taken again;
+// one that differs (another lot, deposit, rate, description...) refuses the
+// load with a message naming the article and both lines, since dropping it
+// would lose its units and its lot without a word.
+void Carga::repetidosDistintos()
+{
+    // The delivery program skips a repeated article before the check.
+    if (!controlaDuplicados() || corriendoEntregas() || rsIns->EOF())
+        return;
+    const bool conLotes = !vb::igualEnBase(vb::Trim(TC), QStringLiteral("NP"));
+    const bool conDeposito = pideDeposito && !esCompras;
+    struct Tomada {
+        QString codigo;
+        long linea;
+        std::vector<vb::Variant> valores;
+    };
+    QList<Tomada> tomadas;
+    QString rechazo;
+    long linea = 0, tomadasEnHoja = 0;
+    for (; !rsIns->EOF() && rechazo.isEmpty(); rsIns->MoveNext()) {
+        ++linea;
+        if (vb::igualEnBase(texto(rsIns, "Recepcion"), QStringLiteral("-999")) && !cpte.NPP_Cliente.isEmpty())
+            continue;
+        // Lines past the sheet's last are left out, and the clerk told.
+        if (++tomadasEnHoja > cantLineas && cantLineas > 0)
+            break;
+        const QString codigo = recortado(rsIns, "IdArticulo");
+        std::vector<vb::Variant> valores;
+        for (const CampoDeLinea &c : kCamposDeLinea)
+            valores.push_back(crudo(rsIns, c.campo));
+        const auto tomada = std::find_if(tomadas.cbegin(), tomadas.cend(),
+                                         [&](const Tomada &t) { return vb::igualEnBase(t.codigo, codigo); });
+        if (tomada == tomadas.cend()) {
+            tomadas.append({codigo, linea, std::move(valores)});
+            continue;
+        }
+        QStringList distintos;
+        for (size_t k = 0; k < std::size(kCamposDeLinea); ++k) {
+            const CampoDeLinea &c = kCamposDeLinea[k];
+            if ((c.cuando == CampoDeLinea::ConLotes && !conLotes) || (c.cuando == CampoDeLinea::ConDeposito && !conDeposito))
+                continue;
+            if (!mismoValor(c.clase, tomada->valores[k], valores[k]))
+                distintos << QString::fromUtf8(c.nombre);
+        }
+        if (!distintos.isEmpty())
+            rechazo = QStringLiteral("El comprobante %1 %2 tiene el artículo %3 en las líneas %4 y %5 con distinto %6: "
+                                     "se carga una sola línea por artículo y la otra se perdería. No se cargó el "
+                                     "comprobante.")
+                          .arg(vb::Trim(TC), vb::Trim(SucNroLetra), codigo, QString::number(tomada->linea),
+                               QString::number(linea), distintos.join(QStringLiteral(", ")));
+    }
+    if (!rechazo.isEmpty()) {
+        ui::services().MsgBox(rechazo, ui::vbExclamation, QStringLiteral("Aviso al operador"));
+        salir = true;
+        return;
+    }
+    rsIns->MoveFirst();
+}
+
 void Carga::controlDuplicado()
 {
-    if (corriendoVentasSoloEntrega() || numero(rsCab, "IdReparto") != -1
-        || vb::igualEnBase(texto(rsCab, "TC"), QStringLiteral("PR")))
+    if (!controlaDuplicados())
         return;
     const QString codigo = recortado(rsIns, "IdArticulo");
     for (const QString &e : vb::Split(listaArticulosCargados, QStringLiteral(","), -1, vb::CompareMethod::Text))
@@ -1334,6 +1455,8 @@ void Carga::cargarArticulos()
     primeraFila = true;
     if (!correr({[&] { avisoDeHojas(); }}))
         return;
+    if (!correr({[&] { repetidosDistintos(); }}))
+        return;
     const std::vector<vb::Step> pasos = pasosLinea();
     bool alFinal = false;
     while (!salir && !finDeLineas) {
@@ -1362,6 +1485,64 @@ void Carga::avisoDeLineasFuera()
 
 // ---------------------------------------------------------------- timber merge
 
+// The columns besides the board's own (code, unit, thickness, width and amount
+// per unit) that the stock posting or the totals read of a row and the merge
+// neither adds up nor averages: two rows that differ in one of them are two
+// lines, whatever their board. Each stored line's own sequence (column 98) is
+// not among them.
+struct ColumnaDeLinea {
+    int columna;
+    enum Clase { Codigo, Numero, Lista } clase;
+};
+constexpr ColumnaDeLinea kColumnasDeLinea[] = {
+    {cDescripcion, ColumnaDeLinea::Codigo},  {cDeposito, ColumnaDeLinea::Codigo},
+    {cUDEquiv, ColumnaDeLinea::Codigo},      {cDto, ColumnaDeLinea::Numero},
+    {cUDP, ColumnaDeLinea::Codigo},          {cExento, ColumnaDeLinea::Numero},
+    {cNroLote, ColumnaDeLinea::Lista},       {cNroSerie, ColumnaDeLinea::Lista},
+    {cIva, ColumnaDeLinea::Numero},          {cLoteOrigen, ColumnaDeLinea::Codigo},
+    {cLoteAduana, ColumnaDeLinea::Codigo},   {cUDBase, ColumnaDeLinea::Codigo},
+    {cUnidadLinea, ColumnaDeLinea::Codigo},
+};
+
+// Rows i and r of the articles grid post and total alike, once their
+// quantities are added: nothing of what the posting or the totals read tells
+// them apart. Codes and descriptions compare as the database compares them
+// (the board's own key texts do too), numbers as numbers. Lists compare item by
+// item as the posting reads them; lists that give their units item by item
+// (quantities in column 25, or more than one lot) never merge, since the
+// merged row would post its first line's items on the summed quantity.
+bool mismaTabla(const ui::GridControl &g, int i, int r)
+{
+    const dorvzel2::ClsUtil &u = util();
+    for (const ColumnaDeLinea &c : kColumnasDeLinea) {
+        const QString a = vb::Trim(g.TextMatrix(i, c.columna)), b = vb::Trim(g.TextMatrix(r, c.columna));
+        switch (c.clase) {
+        case ColumnaDeLinea::Codigo:
+            if (!vb::igualEnBase(a, b))
+                return false;
+            break;
+        case ColumnaDeLinea::Numero:
+            if (u.ValorDoble(a) != u.ValorDoble(b))
+                return false;
+            break;
+        case ColumnaDeLinea::Lista: {
+            const QStringList la = listapipe::ItemsDeLinea(a), lb = listapipe::ItemsDeLinea(b);
+            if (la.size() != lb.size())
+                return false;
+            for (qsizetype k = 0; k < la.size(); ++k)
+                if (listapipe::ClaveDeItem(la[k]) != listapipe::ClaveDeItem(lb[k]))
+                    return false;
+            break;
+        }
+        }
+    }
+    const auto porElemento = [&](int x) {
+        return !listapipe::ItemsDeLinea(g.TextMatrix(x, cNroSerie)).isEmpty()
+               || listapipe::ItemsDeLinea(g.TextMatrix(x, cNroLote)).size() > 1;
+    };
+    return !porElemento(i) && !porElemento(r);
+}
+
 void Carga::unirMadera()
 {
     ui::GridControl &g = g2();
@@ -1375,7 +1556,7 @@ void Carga::unirMadera()
     for (; i < r; ++i)
         if (vb::igualEnBase(t(cCodigo, i), t(cCodigo, r)) && vb::igualEnBase(t(cUD, i), t(cUD, r))
             && vb::sameText(t(cEspesor, i), t(cEspesor, r)) && vb::sameText(t(cAncho, i), t(cAncho, r))
-            && vb::sameText(t(cImporteUd, i), t(cImporteUd, r)))
+            && vb::sameText(t(cImporteUd, i), t(cImporteUd, r)) && mismaTabla(g, i, r))
             break;
     if (i >= r)
         return;

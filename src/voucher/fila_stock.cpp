@@ -39,6 +39,8 @@ QString texto(const QString &t) { return data::LiteralSQL(t); }
 QString numero(const vb::Variant &v) { return data::gDB().SQLValue(v, QStringLiteral("@")).toString(); }
 // An amount goes into the statement as it is, without the round trip through text.
 QString numero(vb::Currency c) { return data::ImporteSQL(c); }
+// A quantity of units goes in with every digit, as its float column keeps it.
+QString unidadesSQL(double q) { return data::CantidadSQL(q); }
 QString sinApostrofes(const QString &t) { return util().QuitarCaracteres(t, QStringLiteral("'")); }
 bool esMarcaNull(const QString &t) { return vb::sameText(vb::Trim(t), QStringLiteral("NULL")); }
 const QString kNull = QStringLiteral("NULL");
@@ -48,7 +50,9 @@ bool bandera(QString celda) { return session::TextoABoolean(celda, true); }
 
 // The number of a cell as an amount; a blank cell reads 0.
 vb::Currency importe(const QString &celda) { return util().ValorMoneda(celda); }
-double cantidadDe(const QString &celda) { return importe(celda).toDouble(); }
+// A quantity of a cell as the float columns store it (every digit, never
+// rounded to four decimals): the units the posting counted for the line.
+double cantidadDe(const QString &celda) { return util().ValorDoble(celda); }
 
 [[noreturn]] void numeroDemasiadoLargo(int fila, const char *que, const QString &numero)
 {
@@ -260,7 +264,7 @@ private:
         ceder();
         const double cantidad = tomada * it_.signo;
         ceder();
-        campo("Cantidad", numero(cantidad));
+        campo("Cantidad", unidadesSQL(cantidad));
 
         g_.setTextMatrix(it_.fila, cUDEquiv, codigo(vb::Trim(celda(cUDEquiv)), 4));
         if (celda(cUsaCantidadBase).isEmpty())
@@ -271,17 +275,17 @@ private:
         if (bandera(celda(cUsaCantidadBase))) {
             if (base.isEmpty())
                 return;
-            campo("CantidadUD", numero(s * enBase));
+            campo("CantidadUD", unidadesSQL(s * enBase));
             campo("IdUnidadBase", texto(codigo(base, 4)));
         } else if (p_.confirmaUDEquiv) {
-            campo("CantidadUD", numero(s * cantidadDe(celda(cCantEquiv))));
+            campo("CantidadUD", unidadesSQL(s * cantidadDe(celda(cCantEquiv))));
             campo("IdUnidadBase", texto(codigo(vb::Trim(celda(cUDEquiv)), 4)));
         } else if (!base.isEmpty()) {
             const bool tomaCantidad = conLoteOSerie() || (s == 1 && enBase == 0 && cantidad != 0);
-            campo("CantidadUD", numero(tomaCantidad ? cantidad : s * enBase));
+            campo("CantidadUD", unidadesSQL(tomaCantidad ? cantidad : s * enBase));
             campo("IdUnidadBase", texto(codigo(base, 4)));
         } else {
-            campo("CantidadUD", numero(conLoteOSerie() ? cantidad : s * lineaQ));
+            campo("CantidadUD", unidadesSQL(conLoteOSerie() ? cantidad : s * lineaQ));
             campo("IdUnidadBase", texto(codigo(vb::Trim(celda(cUnidad)), 4)));
         }
     }

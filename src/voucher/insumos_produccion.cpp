@@ -35,7 +35,9 @@ QString texto(const QString &t) { return data::LiteralSQL(t); }
 QString numero(const vb::Variant &v) { return data::gDB().SQLValue(v, QStringLiteral("@")).toString(); }
 QString sinApostrofes(const QString &t) { return util().QuitarCaracteres(t, QStringLiteral("'")); }
 bool esMarcaNull(const QString &t) { return vb::sameText(vb::Trim(t), QStringLiteral("NULL")); }
-double cantidadDe(const QString &celda) { return util().ValorMoneda(celda).toDouble(); }
+// A line's quantity as the posting reads it and its float columns store it:
+// a line of 0.00004 units has inputs, and 1.23456 units are not 1.2346.
+double cantidadDe(const QString &celda) { return util().ValorDoble(celda); }
 
 // What a read of the inputs gives; a statement that failed in it raises its
 // failure: an article is never taken for one without inputs, lots or account
@@ -292,10 +294,10 @@ private:
                     enUnidad = cantidad * coeficiente;
             }
         }
-        campo("CantidadUD", numero(enUnidad));
+        campo("CantidadUD", data::CantidadSQL(enUnidad));
         campo("IdUnidadBase", texto(unidadBase));
         campo("equiv_udbase", numero(coeficiente));
-        campo("Cantidad", numero(cantidad));
+        campo("Cantidad", data::CantidadSQL(cantidad));
         QString &caja = session::session().gCaja;
         caja = sinApostrofes(caja);
         if (!vb::Trim(caja).isEmpty())

@@ -129,8 +129,9 @@ void ClsCmnCptes::CuentaLotesEnGrilla(ui::GridControl *Grilla, const QString &Ar
     for (int r = 1; r < Grilla->Rows(); ++r) {
         if (!vb::igualEnBase(Grilla->TextMatrix(r, kColArticulo), Articulo))
             continue;
-        const QStringList l = listapipe::ItemsSerieLote(Grilla->TextMatrix(r, kColLotes));
-        const QStringList c = listapipe::ItemsSerieLote(Grilla->TextMatrix(r, kColCantidades));
+        // Each line's lists as the posting takes them (bars after the last item add nothing).
+        const QStringList l = listapipe::ItemsDeLinea(Grilla->TextMatrix(r, kColLotes));
+        const QStringList c = listapipe::ItemsDeLinea(Grilla->TextMatrix(r, kColCantidades));
         for (qsizetype i = 0; i < l.size(); ++i) {
             lotes << l[i];
             cantidades << (i < c.size() && !c[i].isEmpty() ? c[i] : QStringLiteral("0"));

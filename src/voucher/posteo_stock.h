@@ -77,5 +77,13 @@ struct Posteo {
 // Appends the statement that advances the "PE" number book.
 void GrabarInsumosProduccion(Posteo &ps, bool enDestino, bool continuaSecuencia);
 
+// The statement that stamps the reception date on the purchase order a
+// purchase comes from (type and id as their prepared literals). Orders are
+// keyed by account too (two suppliers' orders may share an id): the caller's
+// account names the order's, "NULL" an order without one; without an account
+// ("PorDefault", blank) the stamp goes only on an id that names one order.
+QString SentenciaFechaRecepcion(const QString &fecha, const QString &tcOrigen, const QString &comprobanteOrigen,
+                                const QString &cuenta);
+
 } // namespace detail
 } // namespace voucher

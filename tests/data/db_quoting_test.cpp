@@ -165,4 +165,9 @@ TEST_F(DataTest, AnAmountEntersAStatementAsItsRegionalTextWould)
     }
     EXPECT_EQ(data::ImporteSQL(vb::Currency::fromScaled(-500)), QStringLiteral("-0.05"));
     EXPECT_EQ(data::ImporteSQL(vb::Currency::fromScaled(12340000)), QStringLiteral("1234"));
+    // A quantity keeps every digit its double carries, never an amount's four.
+    for (const auto &[q, t] : {std::pair{1.23456, "1.23456"}, std::pair{0.00004, "0.00004"}, std::pair{-3.0, "-3"},
+                               std::pair{0.1 + 0.2, "0.30000000000000004"}, std::pair{0.0, "0"}, std::pair{-0.0, "0"},
+                               std::pair{2.5e7, "25000000"}})
+        EXPECT_EQ(data::CantidadSQL(q), QString::fromLatin1(t)) << t;
 }

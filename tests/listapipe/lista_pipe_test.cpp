@@ -2,11 +2,13 @@
 // a list (with and without its bars, a bare lot code from the loader, hostile
 // text) and the writer of lot-and-serial pairs.
 #include "listapipe/lista_pipe.h"
+#include "platform/runtime/regional.h"
 #include "platform/ui/scripted_ui.h"
 #include "support/test_support.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +172,75 @@ TEST(ListaPipe, LotOfTheFirstPositiveQuantity)
     serie = QStringLiteral("|0|0|3|");
     lote = QStringLiteral("|L1|");
     EXPECT_EQ(testsupport::errorOf([&] { listapipe::ExtraeSerieLoteConValor(serie, lote); }), 9);
+}
+
+// A line's lists as the posting takes them: bars after the last item add
+// nothing, a blank item before a written one stays; a quantity item is a
+// number as the regional settings write it, none when blank or "-", and no
+// quantity at all when it is no number; units compare to the last digit.
+TEST(ListaPipe, ALinesListsAsThePostingTakesThem)
+{
+    const vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    struct Items {
+        const char *lista;
+        QStringList items;
+        qsizetype enBlanco;
+    };
+    for (const Items &c : {Items{"|L1|L2|||", {"L1", "L2"}, 0}, Items{"|L1||L2|", {"L1", "", "L2"}, 2},
+                           Items{"|||", {}, 0}, Items{"||L1|", {"", "L1"}, 1}, Items{"L1", {"L1"}, 0},
+                           Items{"|L1|  |", {"L1"}, 0}}) {
+        const QStringList items = listapipe::ItemsDeLinea(QString::fromUtf8(c.lista));
+        EXPECT_EQ(items, c.items) << c.lista;
+        EXPECT_EQ(listapipe::PrimerItemEnBlanco(items), c.enBlanco) << c.lista;
+    }
+    struct Cantidad {
+        const char *item;
+        std::optional<double> unidades;
+    };
+    for (const Cantidad &c : {Cantidad{"2", 2.0}, Cantidad{" 0,50004 ", 0.50004}, Cantidad{"-1", -1.0},
+                              Cantidad{"", 0.0}, Cantidad{"-", 0.0}, Cantidad{"1x", std::nullopt},
+                              Cantidad{"abc", std::nullopt}, Cantidad{"L1ÿ", std::nullopt}})
+        EXPECT_EQ(listapipe::CantidadDeItem(L(c.item)), c.unidades) << c.item;
+    EXPECT_TRUE(listapipe::MismasUnidades(0.1 + 0.2, 0.3));
+    EXPECT_FALSE(listapipe::MismasUnidades(1.00004, 1));
+    EXPECT_FALSE(listapipe::MismasUnidades(0.00004, 0));
+    EXPECT_TRUE(listapipe::MismasUnidades(1e6 + 0.1 + 0.2, 1e6 + 0.3));
+}
+
+// The units a line's lists give each lot and serial: every item its own
+// quantity, a lot named twice (in any of the forms the posting stores as one)
+// both; a blank item names nothing; the first quantity that is no number is told.
+TEST(ListaPipe, UnitsOfEachLotAsThePostingStoresThem)
+{
+    const vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    struct Caso {
+        const char *lotes, *cantidades;
+        QStringList esperado;   // item=units
+        qsizetype fallida;
+    };
+    const Caso casos[] = {
+        {"|L1ÿ|L1ÿ|", "|1|2|", {"L1ÿ=3"}, 0},
+        {"|L1|l1ÿ|L2ÿS1|", "|1|2|4|", {"L1=3", "L2ÿS1=4"}, 0},
+        {"|L1ÿ||L2ÿ|", "|1|5|1|", {"L1ÿ=1", "L2ÿ=1"}, 0},
+        {"|L1ÿ|L2ÿ|", "|1x|2|", {"L1ÿ=0", "L2ÿ=2"}, 1},
+        {"|L1ÿ|L2ÿ|L3ÿ|", "|1|-|", {"L1ÿ=1", "L2ÿ=0", "L3ÿ=0"}, 0},
+        {"|-ÿ|ÿ|", "|1|2|", {"-ÿ=3"}, 0},
+    };
+    for (const Caso &c : casos) {
+        qsizetype fallida = -1;
+        QStringList obtenido;
+        for (const listapipe::UnidadesDeItem &u :
+             listapipe::UnidadesPorItem(L(c.lotes), QString::fromUtf8(c.cantidades), &fallida))
+            obtenido << u.item + QLatin1Char('=') + QString::number(u.unidades);
+        QStringList esperado;
+        for (const QString &e : c.esperado)
+            esperado << L(e.toUtf8().constData());
+        EXPECT_EQ(obtenido, esperado) << c.lotes;
+        EXPECT_EQ(fallida, c.fallida) << c.lotes;
+    }
+    // The lot of the first quantity above 0 reads it as the posting does.
+    QString serie = QStringLiteral("|0|0,00004|"), lote = QStringLiteral("|L1|L2|");
+    EXPECT_EQ(listapipe::ExtraeSerieLoteConValor(serie, lote), QStringLiteral("L2"));
 }
 
 TEST(ListaPipe, PositionsQuantitiesAndLots)

@@ -124,6 +124,72 @@ TEST_F(ConsultaLotes, TheEarlierChoiceComesBackAlsoForALotSoldOut)
     EXPECT_EQ(columna(w, 3), (QStringList{"2", "0", "4", "0"}));
 }
 
+// The line's earlier choice comes back as the posting reads the line, and F2
+// hands back what the posting stores: a lot named twice shows the units of
+// both its items, a lot written without its pair's separator (as the loader
+// puts a stored lot back) is its stock row, bars after the last item add
+// nothing, and a blank item names no lot (its units are not shown, so the
+// short sum is asked, never handed back).
+TEST_F(ConsultaLotes, TheEarlierChoiceIsReadAsThePostingReadsIt)
+{
+    struct Caso {
+        const char *nombre, *lotes, *series;
+        double cantidad;
+        QStringList lotesFila, cantidades;
+        const char *lotesAceptados, *seriesAceptadas;   // "": the short sum is asked
+    };
+    const QList<Caso> casos = {
+        {"a lot named twice", "|L1~|L1~|", "|1|2|", 3, {"L1", "L2", ""}, {"3", "0", "0"}, "|L1~|L2~|~|", "|3|0|0|"},
+        {"a lot without its separator", "|L1|", "|2|", 2, {"L1", "L2", ""}, {"2", "0", "0"}, "|L1~|L2~|~|",
+         "|2|0|0|"},
+        {"bars after the last item", "|L1~|L2~|||", "|1|2|||", 3, {"L1", "L2", ""}, {"1", "2", "0"}, "|L1~|L2~|~|",
+         "|1|2|0|"},
+        {"a blank item between", "|L1~||L2~|", "|1|1|1|", 3, {"L1", "L2", ""}, {"1", "1", "0"}, "", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        lotdialogs::FrmCargaLotesySeries w;
+        abrir(w, c.cantidad, QString::fromUtf8(c.lotes), QString::fromUtf8(c.series));
+        EXPECT_EQ(columna(w, 0), c.lotesFila);
+        EXPECT_EQ(columna(w, 3), c.cantidades);
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        if (QString::fromUtf8(c.lotesAceptados).isEmpty()) {
+            scripted.pushMsgBoxAnswer(ui::vbNo);
+            pulsar(Qt::Key_F2);
+            ASSERT_EQ(boxes().size(), 2) << textosDeCajas().join('\n').toStdString();
+            EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("La suma de las cantidades Informadas, Es Menor")));
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(w.Lotes, y(QString::fromUtf8(c.lotes)));
+            EXPECT_EQ(w.Series, QString::fromUtf8(c.series));
+            continue;
+        }
+        pulsar(Qt::Key_F2);
+        EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.Lotes, y(QString::fromUtf8(c.lotesAceptados)));
+        EXPECT_EQ(w.Series, QString::fromUtf8(c.seriesAceptadas));
+    }
+}
+
+// The accept compares the sum with the quantity asked as the posting compares
+// a line's items with the line: 2 typed for a line of 2.00004 is short, and
+// asked, where four decimals would hand back a list the posting refuses.
+TEST_F(ConsultaLotes, TheSumIsComparedAsThePostingComparesIt)
+{
+    lotdialogs::FrmCargaLotesySeries w;
+    abrir(w, 2.00004);
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    escribir(w, 1, 3, QStringLiteral("2"));
+    EXPECT_EQ(columna(w, 3), (QStringList{"2", "0", "0"}));
+    scripted.pushMsgBoxAnswer(ui::vbNo);
+    pulsar(Qt::Key_F2);
+    ASSERT_EQ(boxes().size(), 2) << textosDeCajas().join('\n').toStdString();
+    EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("La suma de las cantidades Informadas, Es Menor")));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Lotes, QString());
+}
+
 TEST_F(ConsultaLotes, QuantitiesAreReadInTheFormatTheyWereWrittenIn)
 {
     // Written with a decimal comma by an earlier opening: 2,5 is not 2.

@@ -107,6 +107,49 @@ TEST_F(Posiciones, PacksPositionsAndLotsAndPutsThemBack)
     EXPECT_EQ(columna(sinLote, 4), (QStringList{"0", "2"}));
 }
 
+// An earlier choice that names a position twice puts both its quantities on
+// the position's row, as the line's list gives both; the accept hands them
+// back as one item.
+TEST_F(Posiciones, APositionNamedTwiceTakesBothItsQuantities)
+{
+    posicion(QStringLiteral("A1"), 1);
+    posicion(QStringLiteral("A2"), 2);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 10);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A2"), QString(), 5);
+    lotdialogs::FrmLoteyPosicion w;
+    abrir(w, 5, false, QStringLiteral("|A1*3|a1*2|"));
+    EXPECT_EQ(columna(w, 4), (QStringList{"5", ""}));
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    escribir(w, 2, 4, QStringLiteral("0"));
+    EXPECT_EQ(foco(), w.CmdAceptar);
+    pulsar(Qt::Key_Return);
+    EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Posiciones, QStringLiteral("|A1*5|"));
+}
+
+// The accept compares the sum with the quantity asked to the last digit: 0,50004
+// and 0,5 typed for 1 are more, and asked, never handed back as 1.
+TEST_F(Posiciones, TheSumIsComparedToTheLastDigit)
+{
+    posicion(QStringLiteral("A1"), 1);
+    posicion(QStringLiteral("A2"), 2);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 10);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A2"), QString(), 5);
+    lotdialogs::FrmLoteyPosicion w;
+    abrir(w, 1, false);
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    escribir(w, 1, 4, QStringLiteral("0,50004"));
+    escribir(w, 2, 4, QStringLiteral("0,5"));
+    EXPECT_EQ(foco(), w.CmdAceptar);
+    scripted.pushMsgBoxAnswer(ui::vbNo);
+    pulsar(Qt::Key_Return);
+    ASSERT_EQ(boxes().size(), 2) << textosDeCajas().join('\n').toStdString();
+    EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("La suma de las cantidades Informadas, supera")));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Posiciones, QString());
+}
+
 // A window of one row proposes as a window of many does: what the row has,
 // never what its own check refuses. And the accept refuses what Enter refuses:
 // a quantity above what a row has (an earlier choice put back) is named, the

@@ -223,3 +223,22 @@ TEST_F(UnidadesTest, EquivalentColumnsOfARow)
         EXPECT_EQ(g.TextMatrix(1, 65), QString());   // only the current row
     }
 }
+
+// The bulks of a row convert the line's quantity as the posting reads it, every
+// digit, and round the result once: 0.00123 units of 1000 a bulk are 1.23
+// bulks, not the 1.2 of a quantity first cut to four decimals.
+TEST_F(UnidadesTest, BulksOfALineOfFiveDecimals)
+{
+    equiv(kArt, QStringLiteral("UN"), QStringLiteral("BL"), 1000);
+    ui::MemoryGrid g;
+    g.setCols(120);
+    g.setRows(2);
+    g.setRow(1);
+    g.setTextMatrix(1, 0, kArt);
+    g.setTextMatrix(1, 5, QStringLiteral("UN"));
+    g.setTextMatrix(1, 8, vb::CStr(vb::Variant(0.00123)));
+    g.setTextMatrix(1, 11, QStringLiteral("CJ"));
+    g.setTextMatrix(1, 97, QStringLiteral("0"));
+    numbering::CalculaCantidadesEquivalentesFila(&g);
+    EXPECT_EQ(g.TextMatrix(1, 66), vb::CStr(vb::Variant(1.23)));
+}

@@ -471,6 +471,96 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
     }
 }
 
+// Every line posts exactly its units on the lots it names, or the voucher is
+// refused naming the line with nothing stored or handed back, in both modes,
+// on incoming, outgoing and transfer lines. A list's items are read as they
+// are counted: bars after the last item add nothing; a blank lot or serial
+// between written ones, a quantity that is no number or of the other sign
+// than its line, lots that cannot share the units and quantities that do not
+// add up to the line (to the last digit: 1.00004 is not 1) refuse the voucher;
+// a blank or "-" quantity is none; a line of 0.00004 units is posted.
+TEST_F(ActualizaStockTest, EachLinePostsExactlyItsUnitsOnTheLotsTyped)
+{
+    struct Caso {
+        const char *nombre, *tc;
+        bool transferencia;
+        const char *cantidad, *lotes, *segunda;
+        bool serie;
+        QStringList esperado;   // lot|serial|quantity; empty: the voucher is refused
+    };
+    const QList<Caso> casos = {
+        // Incoming lots without quantities.
+        {"incoming lots with a blank between", "IR", false, "2", "|L1||L2|", "", false, {}},
+        {"incoming lots with bars after the last", "IR", false, "2", "|L1|L2|||", "", false, {"L1|~|1", "L2|~|1"}},
+        {"incoming lots fewer than the units", "IR", false, "3", "|L1|L2|", "", false, {}},
+        {"incoming one lot named for every unit but one", "IR", false, "2", "|L1|l1|L1|", "", false, {"L1|~|2"}},
+        {"incoming serials with a blank between", "IR", false, "3", "", "|S1||S2|", true, {}},
+        {"incoming serials with bars after the last", "IR", false, "2", "", "|S1|S2||", true, {"~|S1|1", "~|S2|1"}},
+        {"incoming serials fewer than the units", "IR", false, "3", "", "|S1|S2|", true, {}},
+        {"incoming quantity of five decimals", "IR", false, "0,00004", "", "", false, {"~|~|4e-05"}},
+        {"incoming item quantity that is no number", "IR", false, "3", "|L1|L2|", "|x|2y|", false, {}},
+        // Outgoing lots and their quantities.
+        {"outgoing blank lot with units", "AJN", false, "3", "|L1||L2|", "|1|1|1|", false, {}},
+        {"outgoing blank lot without units", "AJN", false, "3", "|L1||L2|", "|1|0|2|", false, {"L1|~|-1", "L2|~|-2"}},
+        {"outgoing lists with bars after the last", "AJN", false, "3", "|L1|L2|||", "|1|2|||", false,
+         {"L1|~|-1", "L2|~|-2"}},
+        {"outgoing quantities that are no numbers", "AJN", false, "3", "|L1|L2|", "|1x|2y|", false, {}},
+        {"outgoing negative quantity", "AJN", false, "3", "|L1|L2|", "|-1|2|", false, {}},
+        {"outgoing quantities short of the line", "AJN", false, "3", "|L1|L2|", "|1|1|", false, {}},
+        {"outgoing decimals past the line", "AJN", false, "1", "|L1|L2|", "|0,50004|0,5|", false, {}},
+        {"outgoing decimals adding up", "AJN", false, "0,3", "|L1|L2|", "|0,1|0,2|", false,
+         {"L1|~|-0.1", "L2|~|-0.2"}},
+        {"outgoing none for a quantity", "AJN", false, "3", "|L1|L2|", "|3|-|", false, {"L1|~|-3"}},
+        {"outgoing lots without quantities that cannot share", "AJN", false, "3", "|L1|L2|", "", false, {}},
+        {"outgoing quantity of five decimals", "AJN", false, "0,00004", "", "", false, {"~|~|-4e-05"}},
+        // Transfers: out of the source, into the destination, the same items.
+        {"transfer negative quantity", "TR", true, "3", "|LA|LB|", "|-1|2|", false, {}},
+        {"transfer quantity that is no number", "TR", true, "5", "|LA|LB|", "|2|x|", false, {}},
+        {"transfer blank lot with units", "TR", true, "5", "|LA||LB|", "|2|1|2|", false, {}},
+        {"transfer lists with bars after the last", "TR", true, "5", "|LA|LB||", "|2|3|||", false,
+         {"LA|~|-2", "LB|~|-3", "LA|~|2", "LB|~|3"}},
+        {"transfer decimals past the line", "TR", true, "1", "|LA|LB|", "|0,50004|0,5|", false, {}},
+    };
+    for (const Caso &c : casos) {
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? ", sql text" : ", execute"));
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            scripted.clearRecords();
+            grid.setRows(1);
+            linea(1, {{0, "C1"}, {1, "Tabla"}, {5, "UN"}, {8, c.cantidad}, {44, "UN"}, {24, c.lotes},
+                      {25, c.segunda}, {22, c.serie ? "1" : "0"}, {23, c.serie ? "0" : "1"}});
+            a = {};
+            a.GeneraSentenciaSQL = texto;
+            a.SqlTemp = QStringLiteral("previo");
+            a.EsTransferencia = c.transferencia;
+            if (c.transferencia) {
+                a.IdDeposito = QStringLiteral("1");
+                a.IdDepositoDestino = QStringLiteral("9");
+            }
+            postear(QString::fromLatin1(c.tc));
+            if (c.esperado.isEmpty()) {
+                EXPECT_TRUE(a.HayError);
+                EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
+                EXPECT_TRUE(filas().isEmpty()) << filas().join('\n').toStdString();
+                EXPECT_EQ(boxes().size(), 1) << cajas();
+                EXPECT_TRUE(!boxes().isEmpty() && boxes()[0].text.contains(QStringLiteral("línea 1 (C1)"))) << cajas();
+                continue;
+            }
+            EXPECT_FALSE(a.HayError) << cajas();
+            EXPECT_TRUE(boxes().isEmpty()) << cajas();
+            if (texto)
+                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\r") + a.SqlTemp.mid(6)
+                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            QStringList obtenido;
+            for (const QString &f : filas()) {
+                const QStringList p = f.split(QLatin1Char('|'));
+                obtenido << p[2] + QLatin1Char('|') + p[3] + QLatin1Char('|') + p[4];
+            }
+            EXPECT_EQ(obtenido, c.esperado);
+        }
+    }
+}
+
 // The entry books the stock that moved, the same in both modes: a line that
 // posts nothing (its one lot taken 0) books nothing, and a production order
 // that already has its 'spnl' movement books only the products it posts.
@@ -487,15 +577,16 @@ TEST_F(ActualizaStockTest, BothModesBookTheSameEntryForWhatMoved)
         const char *esperado;
     };
     const QList<Caso> casos = {
-        {"a line that moves nothing", "AJN",
+        {"a line of packages that moves nothing", "AJN",
          [this] {
-             linea(1, {{0, "C1"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {41, "2"}, {23, "1"}, {24, "|L1ÿ|"}, {25, "|0|"}});
+             linea(1, {{0, "C1"}, {5, "UN"}, {8, "0"}, {66, "2"}, {44, "UN"}, {41, "2"}, {23, "1"}, {24, "|L1ÿ|"},
+                       {25, "|0|"}});
              linea(2, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {41, "10"}});
          },
          "5.1.03 D 10, 1.3.01 H 10"},
-        {"a line that moves part of its quantity", "AJN",
+        {"a line whose lots share its quantity", "AJN",
          [this] {
-             linea(1, {{0, "C1"}, {5, "UN"}, {8, "4"}, {44, "UN"}, {41, "2"}, {23, "1"}, {24, "|L1ÿ|L2ÿ|"},
+             linea(1, {{0, "C1"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {41, "2"}, {23, "1"}, {24, "|L1ÿ|L2ÿ|"},
                        {25, "|1|2|"}});
              linea(2, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {41, "10"}});
          },
@@ -959,6 +1050,49 @@ TEST_F(ActualizaStockTest, InputsOfTheComponents)
     EXPECT_EQ(filas(QStringLiteral("TC = 'PE' AND idarticulo = 'C1'")), QStringList{QStringLiteral("PE|C1|~|~|30|1|   1")});
 }
 
+// A line's quantity reaches its inputs, its rows and its entry with every
+// digit typed, in both modes: 1.23456 units are not 1.2346, and a line of
+// 0.00004 units has its row and its inputs.
+TEST_F(ActualizaStockTest, DecimalQuantitiesReachTheInputsAndTheEntryWhole)
+{
+    conAsientos();
+    insumo("P1", "C1", "UN", 2);
+    const QString asiento = QStringLiteral("SELECT coalesce(group_concat(Cuenta || ' ' || [DEBE-HABER] || ' ' || "
+                                           "printf('%.6g', Importe), ', '), '~') FROM MV_ASIENTOS");
+    struct Caso {
+        const char *tc, *articulo, *cantidad;
+        QStringList filas;
+        const char *asiento;
+    };
+    const Caso casos[] = {
+        {"RM", "P1", "1,23456", {"RM|P1|~|~|-1.23456|1|   1", "PE|C1|~|~|-2.46912|1|   1"}, nullptr},
+        {"RM", "P1", "0,00004", {"RM|P1|~|~|-4e-05|1|   1", "PE|C1|~|~|-8e-05|1|   1"}, nullptr},
+        {"AJN", "C1", "1,23456", {"AJN|C1|~|~|-1.23456|1|   1"}, "5.1.03 D 12.3456, 1.3.01 H 12.3456"},
+        {"AJN", "C1", "0,00004", {"AJN|C1|~|~|-4e-05|1|   1"}, "5.1.03 D 0.0004, 1.3.01 H 0.0004"},
+    };
+    for (const Caso &c : casos) {
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(std::string(c.tc) + " " + c.cantidad + (texto ? ", sql text" : ", execute"));
+            sql(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            objeto = std::make_unique<voucher::ClsCmnCptes>();
+            grid.setRows(1);
+            linea(1, {{0, c.articulo}, {1, "Mesa"}, {5, "UN"}, {8, c.cantidad}, {44, "UN"}, {41, "10"}});
+            a = {};
+            a.fecha = QStringLiteral("05/03/2024");
+            a.GeneraSentenciaSQL = texto;
+            postear(QString::fromLatin1(c.tc));
+            ASSERT_FALSE(a.HayError) << cajas();
+            if (texto)
+                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
+                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            EXPECT_EQ(filas(), c.filas);
+            if (c.asiento)
+                EXPECT_EQ(valor(asiento), QString::fromLatin1(c.asiento));
+        }
+    }
+}
+
 TEST_F(ActualizaStockTest, InputsAsPercentagesWithTheirOwnRow)
 {
     insumo("P1", "C1", "UN", 25);
@@ -1080,7 +1214,8 @@ TEST_F(ActualizaStockTest, ReceptionDateOfThePurchaseOrderGoesWithThePosting)
     const QStringList s = sentencias(a.SqlTemp);
     ASSERT_FALSE(s.isEmpty());
     EXPECT_EQ(s[0], QStringLiteral("UPDATE c_mv_cpte SET FechaRecepcion = '05/03/2024' WHERE TC = 'OC' AND "
-                                   "IDCOMPROBANTE = '0001000000O''1' AND FechaRecepcion IS NULL"));
+                                   "IDCOMPROBANTE = '0001000000O''1' AND (SELECT COUNT(*) FROM c_mv_cpte WHERE TC = "
+                                   "'OC' AND IDCOMPROBANTE = '0001000000O''1') = 1 AND FechaRecepcion IS NULL"));
     EXPECT_EQ(valor(QStringLiteral("SELECT coalesce(FechaRecepcion, '~') FROM C_MV_CPTE WHERE "
                                    "IDCOMPROBANTE = '0001000000O''1'")), QStringLiteral("~"));
 
@@ -1095,6 +1230,53 @@ TEST_F(ActualizaStockTest, ReceptionDateOfThePurchaseOrderGoesWithThePosting)
                                    "WHERE IDCOMPROBANTE = '0001000000O''1'")),
               QStringLiteral("2024-03-05"));
     EXPECT_EQ(filas().size(), 1);
+}
+
+// Two suppliers' orders may share an id (orders are keyed by account too): the
+// reception date goes on the purchase's own supplier's order, an account
+// "NULL" names the order without one, and a purchase that names no account
+// stamps the id only where it names one order. Both modes.
+TEST_F(ActualizaStockTest, TheReceptionDateGoesOnTheSuppliersOwnOrder)
+{
+    struct Caso {
+        const char *nombre, *cuenta;
+        QStringList ordenes;    // the orders of id 0001000000071 (account, "~" for Null)
+        QStringList fechadas;   // the accounts whose order is stamped
+    };
+    const QList<Caso> casos = {
+        {"the supplier's account", "P2", {"P1", "P2", "~"}, {"P2"}},
+        {"no account at all", "NULL", {"P1", "~"}, {"~"}},
+        {"an account of the article, two orders", "PorDefault", {"P1", "P2"}, {}},
+        {"an account of the article, one order", "PorDefault", {"P1"}, {"P1"}},
+        {"a blank account, one order", "", {"~"}, {"~"}},
+    };
+    for (const Caso &c : casos) {
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? ", sql text" : ", execute"));
+            sql(QStringLiteral("DELETE FROM C_MV_CPTE"));
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            for (const QString &cuenta : c.ordenes)
+                sql(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA) VALUES ('OC', '0001000000071', %1)")
+                        .arg(cuenta == QStringLiteral("~") ? QStringLiteral("NULL") : lit(cuenta)));
+            grid.setRows(1);
+            linea(1, {{0, "P1"}, {5, "UN"}, {8, "2"}, {44, "UN"}});
+            a = {};
+            a.fecha = QStringLiteral("05/03/2024");
+            a.TcOrigen = QStringLiteral("OC");
+            a.ComprobanteOrigen = QStringLiteral("0001000000071");
+            a.Cuenta = QString::fromLatin1(c.cuenta);
+            a.GeneraSentenciaSQL = texto;
+            postear(QStringLiteral("FCC"));
+            ASSERT_FALSE(a.HayError) << cajas();
+            if (texto)
+                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
+                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            EXPECT_EQ(valor(QStringLiteral("SELECT coalesce(group_concat(coalesce(CUENTA, '~'), ','), '') FROM "
+                                           "(SELECT CUENTA FROM C_MV_CPTE WHERE FechaRecepcion IS NOT NULL ORDER BY "
+                                           "CUENTA)")),
+                      c.fechadas.join(QLatin1Char(',')));
+        }
+    }
 }
 
 // A row the database refuses at line 500: the provider's text under "Aviso al

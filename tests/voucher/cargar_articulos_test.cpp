@@ -3,6 +3,7 @@
 #include "cargar_fixture.h"
 #include "lookup/lookup_hooks.h"
 #include "state/session_state.h"
+#include "voucher/actualiza_stock.h"
 
 using voucher::ClsCmnCptes;
 
@@ -370,7 +371,8 @@ TEST_F(LoadedLines, TimberMergeTakesTheUpperRowAndLeavesCancellingLinesApart)
     EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("T1"), QStringLiteral("T1"), QString()}));
     EXPECT_TRUE(boxes().isEmpty());
 
-    // Two matching rows above: the upper one absorbs the line.
+    // Two matching rows above (the same line as the load leaves it, twice): the
+    // upper one absorbs the line.
     CpteGuardado d;
     d.id = QStringLiteral("000100000002A");
     d.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
@@ -379,19 +381,115 @@ TEST_F(LoadedLines, TimberMergeTakesTheUpperRowAndLeavesCancellingLinesApart)
     VoucherWindow v(GridKind::Memory);
     layOut(v, QStringLiteral("FC"));
     ui::GridControl &a = v.articulos();
-    a.setRows(3);
-    for (int r : {1, 2}) {
-        a.setTextMatrix(r, 0, QStringLiteral("T1"));
-        a.setTextMatrix(r, 5, QStringLiteral("TI"));
-        a.setTextMatrix(r, 8, QStringLiteral("1"));
-        a.setTextMatrix(r, 10, QStringLiteral("2"));
-        a.setTextMatrix(r, 16, QStringLiteral("10"));
-    }
+    ClsCmnCptes().AsignarDatosComprobante(d.tc, d.id, QStringLiteral("0"), v.grids[0], v.grids[1], v.grids[2]);
+    ASSERT_EQ(a.Rows(), 3);
+    for (int col = 0; col < a.Cols(); ++col)
+        a.setTextMatrix(2, col, a.TextMatrix(1, col));
     ClsCmnCptes().AsignarDatosComprobante(d.tc, d.id, QStringLiteral("0"), v.grids[0], v.grids[1], v.grids[2]);
     EXPECT_EQ(a.TextMatrix(1, 8), QStringLiteral("2"));
     EXPECT_EQ(a.TextMatrix(2, 8), QStringLiteral("1"));
     EXPECT_EQ(a.Rows(), 4);
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// Two stored lines of one board merge only when nothing the posting or the
+// totals read tells them apart: lines that differ in lot, serial, deposit,
+// position, VAT rate, discount or description stay two rows, and posting the
+// loaded grid stores each line's units on its own lot and deposit with its own
+// description and rate; lines alike in all of them still merge into one row of
+// their summed quantity.
+TEST_F(LoadedLines, TimberLinesMergeOnlyWhenNothingTellsThemApart)
+{
+    session::session().gMaderera = true;
+    session::session().gMadTiras = QStringLiteral("TI");
+    session::session().gUNegocio = QStringLiteral("   1");
+    setting(QStringLiteral("PideDepositoEnCptes"), QStringLiteral("SI"));
+    setting(QStringLiteral("PIVA"), QStringLiteral("21"));
+    setting(QStringLiteral("DepositoDefault"), QStringLiteral("1"));
+    setting(QStringLiteral("MotivoStockDefault"), QStringLiteral("3"));
+    articulo(QStringLiteral("A1"), {{QStringLiteral("PIDEMEDIDAS"), QStringLiteral("'SI'")}});
+    const Campos base = {{QStringLiteral("Descripcion"), QStringLiteral("'Silla azul'")},
+                         {QStringLiteral("AlicIVA"), QStringLiteral("10.5")},
+                         {QStringLiteral("PorcDto"), QStringLiteral("10")},
+                         {QStringLiteral("IdDeposito"), QStringLiteral("'   1'")},
+                         {QStringLiteral("Nro_Lote"), QStringLiteral("'|L1|'")}};
+    // A line of the board with `base`, then `cambios` in place of its columns.
+    const auto linea = [&](const QString &cantidad, const QString &largo, const Campos &cambios) {
+        Campos c = tablon(QStringLiteral("A1"), cantidad, largo, base);
+        for (const auto &[campo, valor] : cambios) {
+            bool dado = false;
+            for (auto &p : c)
+                if (p.first == campo) {
+                    p.second = valor;
+                    dado = true;
+                }
+            if (!dado)
+                c << qMakePair(campo, valor);
+        }
+        return c;
+    };
+    const auto con = [](const QString &campo, const QString &valor) { return Campos{{campo, valor}}; };
+    struct Caso {
+        const char *nombre;
+        Campos segunda;
+        QStringList filas;   // lot|serial|quantity|deposit|position|description|VAT|discount
+    };
+    const QString fila1 = QStringLiteral("L1|~|-2|   1|4|Silla azul|10.5|10");
+    const QList<Caso> casos = {
+        {"lot", con(QStringLiteral("Nro_Lote"), QStringLiteral("'|L2|'")),
+         {fila1, QStringLiteral("L2|~|-3|   1|4|Silla azul|10.5|10")}},
+        // An outgoing line carries a serial in its lot's pair, its quantity beside it.
+        {"serial", con(QStringLiteral("Nro_Lote"), QStringLiteral("'|L1") + QChar(0xFF) + QStringLiteral("S2|'"))
+                       << qMakePair(QStringLiteral("Nro_Serie"), QStringLiteral("'|3|'")),
+         {fila1, QStringLiteral("L1|S2|-3|   1|4|Silla azul|10.5|10")}},
+        {"deposit", con(QStringLiteral("IdDeposito"), QStringLiteral("'   2'")),
+         {fila1, QStringLiteral("L1|~|-3|   2|4|Silla azul|10.5|10")}},
+        {"position", con(QStringLiteral("Ancho"), QStringLiteral("5")),
+         {fila1, QStringLiteral("L1|~|-3|   1|5|Silla azul|10.5|10")}},
+        {"VAT rate", con(QStringLiteral("AlicIVA"), QStringLiteral("21")),
+         {fila1, QStringLiteral("L1|~|-3|   1|4|Silla azul|21|10")}},
+        {"discount", con(QStringLiteral("PorcDto"), QStringLiteral("0")),
+         {fila1, QStringLiteral("L1|~|-3|   1|4|Silla azul|10.5|0")}},
+        {"description", con(QStringLiteral("Descripcion"), QStringLiteral("'Silla roja'")),
+         {fila1, QStringLiteral("L1|~|-3|   1|4|Silla roja|10.5|10")}},
+        {"nothing", {}, {QStringLiteral("L1|~|-5|   1|4|Silla azul|10.5|10")}},
+    };
+    const auto cajas = [this] {
+        std::string t;
+        for (const auto &b : boxes())
+            t += b.text.toStdString() + '\n';
+        return t;
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        CpteGuardado v;
+        v.tc = QStringLiteral("RM");
+        v.id = QStringLiteral("00010000%1A").arg(++n, 4, 10, QLatin1Char('0'));
+        v.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+        v.lineas = {linea(QStringLiteral("2"), QStringLiteral("3"), {}),
+                    linea(QStringLiteral("3"), QStringLiteral("2"), c.segunda)};
+        escribir(v);
+        ui::GridControl &g = cargar(v, QString());
+        const int lineas = c.filas.size();
+        EXPECT_EQ(columna(g, 0).mid(0, lineas + 1), (QStringList(lineas, QStringLiteral("A1")) << QString()));
+        voucher::ArgumentosStock a;
+        a.IdDeposito = QStringLiteral("ELDELGRID");
+        a.SignoRemota = -1;
+        ClsCmnCptes().ActualizaStock(&g, v.tc, v.id, QStringLiteral("0"), a);
+        ASSERT_FALSE(a.HayError) << cajas();
+        QStringList filas;
+        ado::RecordsetPtr rs = data::gDB().cnn()->Execute(QStringLiteral(
+            "SELECT coalesce(trim(NROLOTE), '~') || '|' || coalesce(trim(NroSerie), '~') || '|' || printf('%g', "
+            "Cantidad) || '|' || IdDeposito || '|' || coalesce(IdPosicion, '~') || '|' || Descripcion || '|' || "
+            "printf('%g', IVARI) || '|' || printf('%g', DtoItem) FROM V_MV_STOCK ORDER BY Id"));
+        for (; !rs->EOF(); rs->MoveNext())
+            filas << rs->fields().Item(0).Value().toString();
+        EXPECT_EQ(filas, c.filas);
+        EXPECT_TRUE(boxes().isEmpty()) << cajas();
+    }
 }
 
 TEST_F(LoadedLines, ArticleOfAnotherBusinessUnit)

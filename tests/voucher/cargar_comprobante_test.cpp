@@ -231,6 +231,70 @@ TEST_F(LoaderTest, OneRowPerArticleOnARoutedOrder)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// A routed order loads one row per article and drops a later line of an
+// article already taken only when it is that line again: a later line that
+// differs in what the posting or the totals read (lot, deposit, description,
+// VAT rate, discount) refuses the load with one message naming the article
+// and both lines, before any article row is written.
+TEST_F(LoaderTest, ARoutedOrderDropsOnlyALineTakenAgain)
+{
+    setting(QStringLiteral("PideDepositoEnCptes"), QStringLiteral("SI"));
+    for (const char *tc : {"NP", "RM", "FC"})
+        voucherType(QString::fromLatin1(tc), QStringLiteral("Ventas"));
+    const Campos base = {{QStringLiteral("Descripcion"), QStringLiteral("'Silla azul'")},
+                         {QStringLiteral("AlicIVA"), QStringLiteral("10.5")},
+                         {QStringLiteral("PorcDto"), QStringLiteral("5")},
+                         {QStringLiteral("IdDeposito"), QStringLiteral("'   1'")},
+                         {QStringLiteral("Nro_Lote"), QStringLiteral("'|L1|'")}};
+    const auto con = [&](const QString &campo, const QString &valor) {
+        Campos c = base;
+        for (auto &p : c)
+            if (p.first == campo)
+                p.second = valor;
+        return c;
+    };
+    struct Caso {
+        const char *nombre, *tc;
+        Campos segunda;
+        const char *distinto;   // "": the later line is dropped
+    };
+    const QList<Caso> casos = {
+        {"lot", "RM", con(QStringLiteral("Nro_Lote"), QStringLiteral("'|L2|'")), "lote"},
+        {"deposit", "NP", con(QStringLiteral("IdDeposito"), QStringLiteral("'   2'")), "depósito"},
+        {"description", "NP", con(QStringLiteral("Descripcion"), QStringLiteral("'Silla roja'")), "descripción"},
+        {"VAT rate", "NP", con(QStringLiteral("AlicIVA"), QStringLiteral("21")), "alícuota de IVA"},
+        {"discount", "NP", con(QStringLiteral("PorcDto"), QStringLiteral("0")), "descuento"},
+        {"the same line again", "NP", base, ""},
+        {"an order's lots, which it does not load", "NP", con(QStringLiteral("Nro_Lote"), QStringLiteral("'|L2|'")), ""},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        CpteGuardado v;
+        v.tc = QString::fromLatin1(c.tc);
+        v.id = QStringLiteral("00010000%1A").arg(++n, 4, 10, QLatin1Char('0'));
+        v.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("-1")}};
+        v.lineas = {art(QStringLiteral("A1"), QStringLiteral("2"), base), art(QStringLiteral("B2"), QStringLiteral("1")),
+                    art(QStringLiteral("A1"), QStringLiteral("3"), c.segunda)};
+        escribir(v);
+        ui::GridControl &g = cargar(v, QStringLiteral("FC"));
+        if (QString::fromUtf8(c.distinto).isEmpty()) {
+            EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QString()}));
+            EXPECT_TRUE(boxes().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes()[0].text,
+                  QStringLiteral("El comprobante %1 %2 tiene el artículo A1 en las líneas 1 y 3 con distinto %3: se "
+                                 "carga una sola línea por artículo y la otra se perdería. No se cargó el comprobante.")
+                      .arg(v.tc, v.id, QString::fromUtf8(c.distinto)));
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Aviso al operador"));
+        EXPECT_EQ(g.Rows(), 2);
+        EXPECT_EQ(g.TextMatrix(1, 0), QString());
+    }
+}
+
 TEST_F(LoaderTest, TaskLines)
 {
     voucherType(QStringLiteral("FC"), QStringLiteral("Ventas"));
