@@ -6,6 +6,7 @@
 #include "platform/ui/ui_services.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <QStringDecoder>
 #include <QWidget>
 
@@ -55,7 +56,27 @@ char mixByte(const QByteArray &key, qsizetype i)
 
 QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
+// A text that is no date a statement may name: error 13, the text named.
+[[noreturn]] void fechaRechazada(const QString &texto, const QString &origen)
+{
+    throw vb::VbError(vb::ErrTypeMismatch,
+                      vb::errorDescription(vb::ErrTypeMismatch) + QStringLiteral(": \"") + texto
+                          + QStringLiteral("\" no es una fecha que la base de datos acepte"),
+                      origen);
+}
+
 } // namespace
+
+bool FechaAdmitidaSQL(const QDate &d)
+{
+    return d.isValid() && d >= QDate(1753, 1, 1) && d <= QDate(9999, 12, 31);
+}
+
+bool FechaAdmitidaSQL(vb::DateValue d)
+{
+    // A serial far outside the calendar names no day at all.
+    return std::isfinite(d.serial) && std::fabs(d.serial) < 1e7 && FechaAdmitidaSQL(vb::toQDate(d));
+}
 
 vb::Variant ClsUtil::ValorSinNulo(const vb::Variant &v) const
 {
@@ -159,17 +180,28 @@ QString ClsUtil::FormatoCodigo(const QString &t, int n) const
     return code.rightJustified(n, QLatin1Char(' '));
 }
 
-QString ClsUtil::FechaSQL(const QString &t) const
+std::optional<vb::DateValue> ClsUtil::FechaDeTexto(const QString &t) const
 {
     vb::DateValue d;
-    if (t.trimmed().isEmpty() || !vb::parseDateText(t.trimmed(), d, vb::regional()))
-        throw vb::VbError(vb::ErrTypeMismatch, vb::errorDescription(vb::ErrTypeMismatch),
-                          QStringLiteral("FechaSQL"));
-    return FechaHoraSQL(d);
+    if (t.trimmed().isEmpty() || !vb::parseDateText(t.trimmed(), d, vb::regional()) || !FechaAdmitidaSQL(d))
+        return std::nullopt;
+    return d;
+}
+
+QString ClsUtil::FechaSQL(const QString &t) const
+{
+    const std::optional<vb::DateValue> d = FechaDeTexto(t);
+    if (!d)
+        fechaRechazada(t.trimmed().left(40), QStringLiteral("FechaSQL"));
+    return FechaHoraSQL(*d);
 }
 
 QString ClsUtil::FechaHoraSQL(vb::DateValue d) const
 {
+    if (!FechaAdmitidaSQL(d))
+        fechaRechazada(std::isfinite(d.serial) && std::fabs(d.serial) < 1e7 ? vb::toQDate(d).toString(Qt::ISODate)
+                                                                           : QString::number(d.serial),
+                       QStringLiteral("FechaHoraSQL"));
     const vb::DateParts p = vb::splitDate(d);
     const QString text = QStringLiteral("%1-%2-%3 %4:%5:%6")
                              .arg(p.year, 4, 10, QLatin1Char('0'))
@@ -230,10 +262,9 @@ int ClsUtil::ManejarError(const vb::VbError &err, int buttons, const QString &ro
 
 bool ClsUtil::ElegirFecha(QString &t) const
 {
-    vb::DateValue d;
     QDate date = QDate::currentDate();
-    if (!t.trimmed().isEmpty() && vb::parseDateText(t.trimmed(), d, vb::regional()))
-        date = vb::toQDate(d);
+    if (const std::optional<vb::DateValue> d = FechaDeTexto(t))
+        date = vb::toQDate(*d);
     if (!ui::services().PickDate(date))
         return false;
     t = vb::formatLocalePattern(vb::fromQDate(date), vb::regional().shortDatePattern, vb::regional());

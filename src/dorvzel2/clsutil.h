@@ -4,12 +4,20 @@
 #include "platform/runtime/variant.h"
 #include "platform/runtime/vberror.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
 namespace dorvzel2 {
+
+// The days a statement may name: those SQL Server's datetime holds, 1 January 1753
+// to 31 December 9999. The embedded engine and Oracle would take earlier years
+// that the server refuses, so every engine is given only these.
+bool FechaAdmitidaSQL(const QDate &d);
+bool FechaAdmitidaSQL(vb::DateValue d);
 
 class ClsUtil {
 public:
@@ -51,15 +59,22 @@ public:
     // code is returned trimmed.
     QString FormatoCodigo(const QString &t, int n = -1) const;
 
+    // The date a text stands for as FechaSQL reads it (by the regional
+    // settings, a two-digit year in 1930-2029), when it is one a statement may
+    // name (FechaAdmitidaSQL); nothing otherwise. A check made before FechaSQL
+    // reads through it, so the check and the literal never read a text apart.
+    std::optional<vb::DateValue> FechaDeTexto(const QString &t) const;
+
     // A complete date literal for a comparison in the connected database's
-    // dialect (see settings.h). The text is read as a date by the regional
-    // settings; a text that is not a date raises error 13, so nothing but a
-    // well-formed literal ever reaches a statement.
+    // dialect (see settings.h). The text is read by FechaDeTexto; a text that is
+    // no date, or one before 1753, raises error 13, so nothing but a well-formed
+    // literal the server takes ever reaches a statement.
     //   SQL Server / embedded: CONVERT(datetime, 'yyyy-mm-dd hh:mm:ss', 120)
     //   Oracle:                TO_DATE('yyyy-mm-dd hh:mm:ss', 'YYYY-MM-DD HH24:MI:SS')
     QString FechaSQL(const QString &t) const;
     // The same literal for a date and time held as a value (the clock's Now,
     // a stored date): no text reading, so no regional order can change the day.
+    // A date outside FechaAdmitidaSQL raises error 13.
     QString FechaHoraSQL(vb::DateValue d) const;
 
     // The folder with one trailing separator ("/" added when it ends in
@@ -81,8 +96,8 @@ public:
     int ManejarError(const vb::ErrObject &err, int buttons = 18, const QString &routine = {}) const;
     int ManejarError(const vb::VbError &err, int buttons = 18, const QString &routine = {}) const;
 
-    // The date picker: starts from the date in `t` (today when `t` is no
-    // date); when the user accepts, `t` receives the date as a short date of
+    // The date picker: starts from the date in `t` as FechaDeTexto reads it
+    // (today when `t` is none); when the user accepts, `t` receives the date as a short date of
     // the regional settings. Returns true when accepted.
     bool ElegirFecha(QString &t) const;
 

@@ -1,4 +1,5 @@
 #include "dorvzel2/dorvzel2.h"
+#include "platform/runtime/datetime.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/scripted_ui.h"
 
@@ -48,13 +49,35 @@ TEST(FechaSQL, TextThatIsNoDateRaisesTypeMismatch)
     const QString bad[] = {
         QString(), QStringLiteral("hola"), QStringLiteral("32/13/2024"),
         QStringLiteral("31/12/2024' OR '1'='1"), QStringLiteral("01/01/2024'); DELETE FROM MA_CUENTAS; --"),
+        // Days SQL Server's datetime cannot hold (its error 242): none before 1753.
+        QStringLiteral("31/12/1752"), QStringLiteral("15/03/1752 10:00"), QStringLiteral("01/01/0100"),
+        QStringLiteral("01012024"), QStringLiteral("00/00/0000"),
     };
     for (const QString &t : bad) {
+        EXPECT_FALSE(u.FechaDeTexto(t).has_value()) << t.toStdString();
         try {
             const QString literal = u.FechaSQL(t);
             ADD_FAILURE() << "accepted " << t.toStdString() << " as " << literal.toStdString();
         } catch (const vb::VbError &e) {
             EXPECT_EQ(e.number(), 13) << t.toStdString();
+            EXPECT_TRUE(e.description().contains(t.trimmed().left(40))) << e.description().toStdString();
+        }
+    }
+    EXPECT_EQ(u.FechaSQL(QStringLiteral("01/01/1753")), QStringLiteral("CONVERT(datetime, '1753-01-01 00:00:00', 120)"));
+    EXPECT_EQ(u.FechaSQL(QStringLiteral("31/12/9999")), QStringLiteral("CONVERT(datetime, '9999-12-31 00:00:00', 120)"));
+}
+
+// A date held as a value reaches a statement only where the server can hold it.
+TEST(FechaSQL, ValuesBefore1753AreRefused)
+{
+    ClsUtil u;
+    EXPECT_EQ(u.FechaHoraSQL(vb::makeDate(1753, 1, 1, 6, 0, 0)), QStringLiteral("CONVERT(datetime, '1753-01-01 06:00:00', 120)"));
+    for (const vb::DateValue d : {vb::makeDate(1752, 12, 31, 23, 59, 59), vb::makeDate(100, 1, 1), vb::DateValue{1e300}}) {
+        try {
+            const QString literal = u.FechaHoraSQL(d);
+            ADD_FAILURE() << "accepted " << d.serial << " as " << literal.toStdString();
+        } catch (const vb::VbError &e) {
+            EXPECT_EQ(e.number(), 13) << d.serial;
         }
     }
 }

@@ -43,7 +43,8 @@ TEST(BuscarRegistroSentencia, ValuesEnterByTypeCode)
 TEST(BuscarRegistroSentencia, DateThatIsNoDateIsRefused)
 {
     vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
-    for (const QString &v : {QStringLiteral("31/02/2021"), QStringLiteral("getdate()"), QStringLiteral("")})
+    for (const QString &v : {QStringLiteral("31/02/2021"), QStringLiteral("getdate()"), QStringLiteral(""),
+                             QStringLiteral("31/12/1752"), QStringLiteral("01/01/0100")})
         EXPECT_EQ(testsupport::errorOf([&] {
                       lookup::SentenciaBuscarRegistro(QStringLiteral("T"), v, QStringLiteral("F"), 7, {});
                   }),

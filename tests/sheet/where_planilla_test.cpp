@@ -80,14 +80,17 @@ TEST(WherePlanilla, ConditionsForTheFilterBoxes)
 TEST(WherePlanilla, ADateBoxThatHoldsNoDateIsRefused)
 {
     vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
-    for (const char *texto : {"abc", "31/02/2024", "1/1/2024'--"}) {
-        FiltroPlanilla f = base();
-        f.fechaDesde = QString::fromLatin1(texto);
-        try {
-            sheet::ArmarWhere(f);
-            ADD_FAILURE() << texto << " was accepted";
-        } catch (const vb::VbError &e) {
-            EXPECT_EQ(e.number(), vb::ErrTypeMismatch) << texto;
+    // A day SQL Server's datetime cannot hold is no date either (the server's error 242).
+    for (const char *texto : {"abc", "31/02/2024", "1/1/2024'--", "15/03/1752", "01012024", "00/00/0000"}) {
+        for (const bool hasta : {false, true}) {
+            FiltroPlanilla f = base();
+            (hasta ? f.fechaHasta : f.fechaDesde) = QString::fromLatin1(texto);
+            try {
+                sheet::ArmarWhere(f);
+                ADD_FAILURE() << texto << " was accepted";
+            } catch (const vb::VbError &e) {
+                EXPECT_EQ(e.number(), vb::ErrTypeMismatch) << texto;
+            }
         }
     }
 }
