@@ -115,7 +115,6 @@ BusquedaCodigo::BusquedaCodigo(QWidget *parent) : QWidget(parent)
                        static_cast<QWidget *>(imgMas_), static_cast<QWidget *>(imgX_)})
         w->installEventFilter(this);
     connect(txt_, &QLineEdit::textChanged, this, &BusquedaCodigo::textoCambiado);
-    connect(txt_, &QLineEdit::textEdited, this, &BusquedaCodigo::editadoSinMascara);
     connect(lst_, &QListWidget::itemClicked, this, &BusquedaCodigo::clickEnLinea);
     connect(lst_, &QListWidget::itemDoubleClicked, this, [this] { ObtieneCodigo(false); });
     setFocusProxy(txt_);
@@ -358,6 +357,16 @@ bool BusquedaCodigo::AltaDisponible()
 
 void BusquedaCodigo::textoCambiado(const QString &texto)
 {
+    // In date mode a text the mask did not write (a day click, a stored value, a
+    // host's text, an edit of the box's own) takes the mask's shape before
+    // anything reads it or a key applies to it; that change comes back here.
+    if (enFecha()) {
+        const CampoFecha campo = fechaEnForma(texto, txt_->cursorPosition());
+        if (campo.texto != texto) {
+            ponerEnCampo(txt_, campo);
+            return;
+        }
+    }
     Buscar = texto;
     CodigoNoConfirmado = Buscar;
     const quint64 este = ++cambios_;
@@ -572,11 +581,17 @@ void BusquedaCodigo::ObtieneCodigo(bool DesdeTxt)
     // A date that does not exist (31/02, a month 13, a year half typed) is never
     // handed over: the field keeps it and says so. A field without a digit is no date.
     const bool fecha = delTexto && enFecha();
-    if (fecha && !fechaVacia(txt_->text()) && !fechaCompleta(txt_->text())) {
-        ui::MsgBox(QStringLiteral("La fecha ingresada no es v\u00E1lida: ") + txt_->text().trimmed(), ui::vbExclamation,
-                   QStringLiteral("Aviso al operador"));
-        txt_->setFocus();
-        return;
+    if (fecha && !fechaVacia(txt_->text())) {
+        const QString entregada = fechaEntregada(txt_->text());
+        if (entregada.isEmpty()) {
+            ui::MsgBox(QStringLiteral("La fecha ingresada no es v\u00E1lida: ") + txt_->text().trimmed(), ui::vbExclamation,
+                       QStringLiteral("Aviso al operador"));
+            txt_->setFocus();
+            return;
+        }
+        // The date handed over is the one on screen: a two-digit year or a
+        // place left blank ("15/03/30", "15/ 3/2024") is written whole first.
+        ponerTexto(entregada);
     }
     vb::resumeNext([&] {
         if (fecha && fechaVacia(txt_->text())) {
@@ -722,11 +737,13 @@ void BusquedaCodigo::construirCalendario()
     connect(cmbAnio_, &QComboBox::activated, this, armar);
 }
 
+// The day clicked in the mask's shape, "dd/mm/yyyy": a month written without its
+// zero would put the year's first digit where the mask keeps a slash.
 void BusquedaCodigo::textoDelDia(int k)
 {
     const QString dia = optDia_[size_t(k)]->text().trimmed().rightJustified(2, QLatin1Char('0'));
-    ponerTexto(dia + QLatin1Char('/') + QString::number(Nromes(cmbMes_->currentText().trimmed())) + QLatin1Char('/')
-               + cmbAnio_->currentText().trimmed());
+    const QString mes = QString::number(Nromes(cmbMes_->currentText().trimmed())).rightJustified(2, QLatin1Char('0'));
+    ponerTexto(dia + QLatin1Char('/') + mes + QLatin1Char('/') + cmbAnio_->currentText().trimmed());
 }
 
 QString BusquedaCodigo::NombreMes(int n) { return n >= 1 && n <= 12 ? QString::fromLatin1(kMeses[n - 1]) : QString(); }
@@ -827,13 +844,12 @@ void BusquedaCodigo::CargarCalendario()
         CargarMesAño();
         mostrar(QDate::currentDate());
     }
-    const QDate buscada = fechaDelCampo(Buscar);
-    // A place still blank ("15/1 /2024") is a date the clerk is still typing: written
-    // again as "15/01/2024" it would move the digits under the caret.
-    if (buscada.isValid() && Buscar.trimmed().size() == 10 && !Buscar.trimmed().contains(QLatin1Char(' '))) {
-        mostrar(buscada);
-        ponerTexto(buscada.toString(QStringLiteral("dd/MM/yyyy")));
-    }
+    // A date with every place typed, the year of two digits or four, moves the
+    // calendar to it; the field already shows it in the mask's shape. A place still
+    // blank ("15/1 /2024") is a date the clerk is still typing: the calendar stays.
+    const QString campo = txt_->text();
+    if (fechaTecleada(campo) && fechaCompleta(campo))
+        mostrar(fechaDelCampo(campo));
     txt_->setFocus();
 }
 
@@ -841,11 +857,13 @@ namespace {
 
 // The date field's ten places, and the caret or the selection a key replaces: from
 // its start, never its end.
+// The field's text as it stands: the mask puts it in its ten places, the caret and
+// the selection with their digits, before the key applies.
 std::tuple<QString, int, int> campoConSeleccion(const QLineEdit *Textos)
 {
     const int desde = Textos->hasSelectedText() ? Textos->selectionStart() : Textos->cursorPosition();
     const int hasta = Textos->hasSelectedText() ? Textos->selectionEnd() : desde;
-    return {dorvzel2::ClsUtil().AjustarLargo(Textos->text(), 10), desde, hasta};
+    return {Textos->text(), desde, hasta};
 }
 
 } // namespace
@@ -857,9 +875,9 @@ void BusquedaCodigo::ClsDatosOk(QLineEdit *Textos, int &KeyAscii)
     const auto [s, desde, hasta] = campoConSeleccion(Textos);
     CampoFecha campo;
     if (KeyAscii == 13) {
+        // The check reads the field as the mask leaves it, the text it keeps.
         campo = teclaEnFecha(s, desde, desde, QChar(0));
-        const QString texto = Textos->text();
-        if (!fechaCompleta(texto))
+        if (!fechaCompleta(campo.texto))
             campo = {QString(), 0};
     } else {
         campo = teclaEnFecha(s, desde, hasta, QChar(KeyAscii));
@@ -889,17 +907,6 @@ bool BusquedaCodigo::teclaDeEdicion(const QKeyEvent *k)
         return true;
     }
     return false;
-}
-
-// An edit the mask did not make (the context menu, a drop, an undo, a word deleted)
-// is laid out again: its digits in order, in their places.
-void BusquedaCodigo::editadoSinMascara(const QString &texto)
-{
-    if (!enFecha())
-        return;
-    const QString forma = fechaDesdeDigitos(texto);
-    if (forma != texto)
-        ponerEnCampo(txt_, {forma, int(std::min(forma.size(), qsizetype(txt_->cursorPosition())))});
 }
 
 void BusquedaCodigo::ponerEnCampo(QLineEdit *Textos, const CampoFecha &campo)

@@ -152,7 +152,6 @@ private:
     void textoCambiado(const QString &texto);
     bool enFecha() const;
     bool teclaDeEdicion(const QKeyEvent *k);
-    void editadoSinMascara(const QString &texto);
     static void ponerEnCampo(QLineEdit *Textos, const CampoFecha &campo);
     void enterEnTexto();
     void clickEnLinea(QListWidgetItem *linea);

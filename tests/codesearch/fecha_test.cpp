@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -84,10 +85,11 @@ TEST_F(FechaTest, ADayClickWritesTheDateAndADoubleClickHandsItBack)
     EXPECT_TRUE(c->OptDia(c->IndCaption(QStringLiteral("20")))->isChecked());
     QTest::mouseClick(c->OptDia(k), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(c->TxtBusqueda()->text(), QStringLiteral("05/3/2024"));
+    // The day clicked in the mask's shape: the month keeps its zero.
+    EXPECT_EQ(c->TxtBusqueda()->text(), QStringLiteral("05/03/2024"));
     EXPECT_TRUE(c->OptDia(k)->isChecked());
     QTest::mouseDClick(c->OptDia(k), Qt::LeftButton);
-    EXPECT_EQ(obtenidos.last(), QStringLiteral("05/3/2024"));
+    EXPECT_EQ(obtenidos.last(), QStringLiteral("05/03/2024"));
     EXPECT_FALSE(c->Calendar()->isVisible());
 }
 
@@ -195,14 +197,18 @@ TEST_F(FechaTest, CorrectionsLeaveTheDigitsInTheOrderTyped)
 }
 
 // Enter, the accept image or a day button never hand over a date that does not
-// exist: the field keeps it, a box says so and the field has the focus again.
+// exist, nor one SQL Server's datetime cannot hold: the field keeps it, a box says
+// so and the field has the focus again. What is handed over is the date on screen,
+// a two-digit year written whole.
 TEST_F(FechaTest, AnImpossibleDateIsNeverHandedOver)
 {
     ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("FECHA")));
     QCoreApplication::processEvents();
-    const struct { const char *digitos, *campo; bool entrega; } casos[] = {
-        {"31022024", "31/02/2024", false}, {"15132024", "15/13/2024", false}, {"150320", "15/03/20  ", true},
-        {"1503202", "15/03/202 ", false}, {"00002024", "00/00/2024", false}, {"", "", true}, {"29022024", "29/02/2024", true},
+    const struct { const char *digitos, *campo, *entrega; } casos[] = {
+        {"31022024", "31/02/2024", nullptr}, {"15132024", "15/13/2024", nullptr}, {"150320", "15/03/20  ", "15/03/2020"},
+        {"1503202", "15/03/202 ", nullptr}, {"00002024", "00/00/2024", nullptr}, {"", "", ""},
+        {"29022024", "29/02/2024", "29/02/2024"}, {"15031752", "15/03/1752", nullptr}, {"15030245", "15/03/0245", nullptr},
+        {"01011753", "01/01/1753", "01/01/1753"},
     };
     for (const auto &k : casos) {
         c->TxtBusqueda()->clear();
@@ -215,10 +221,109 @@ TEST_F(FechaTest, AnImpossibleDateIsNeverHandedOver)
         testsupport::teclaPausada(Qt::Key_Return, 10);
         EXPECT_EQ(obtenidos.size(), k.entrega ? 1 : 0) << k.digitos;
         EXPECT_EQ(ui.recordsOf(ui::ScriptedUi::Kind::MsgBox).size(), k.entrega ? 0 : 1) << k.digitos;
-        EXPECT_EQ(c->TxtBusqueda()->text().trimmed(), QString::fromUtf8(k.campo).trimmed()) << k.digitos;
+        EXPECT_EQ(c->TxtBusqueda()->text().trimmed(), QString::fromUtf8(k.entrega ? k.entrega : k.campo).trimmed())
+            << k.digitos;
         EXPECT_EQ(QApplication::focusWidget(), c->TxtBusqueda()) << k.digitos;
         if (k.entrega) {
-            EXPECT_EQ(obtenidos.value(0), QString::fromUtf8(k.campo).trimmed()) << k.digitos;
+            EXPECT_EQ(obtenidos.value(0), QString::fromUtf8(k.entrega)) << k.digitos;
+        }
+    }
+}
+
+// A date with a two-digit year moves the calendar to it as a four-digit one does.
+TEST_F(FechaTest, ATwoDigitYearMovesTheCalendar)
+{
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("FECHA")));
+    QCoreApplication::processEvents();
+    const struct { const char *digitos, *mes, *anio, *dia; } casos[] = {
+        {"150330", "Marzo", "1930", "15"}, {"070829", "Agosto", "2029", "7"}, {"01012049", "Enero", "2049", "1"},
+    };
+    for (const auto &k : casos) {
+        c->TxtBusqueda()->clear();
+        QTest::qWait(5);
+        c->TxtBusqueda()->setFocus();
+        testsupport::teclearPausado(QString::fromUtf8(k.digitos), 10);
+        EXPECT_EQ(c->CmbMes()->currentText(), QString::fromUtf8(k.mes)) << k.digitos;
+        EXPECT_EQ(c->CmbAnio()->currentText(), QString::fromUtf8(k.anio)) << k.digitos;
+        EXPECT_TRUE(c->OptDia(c->IndCaption(QString::fromUtf8(k.dia)))->isChecked()) << k.digitos;
+    }
+}
+
+// The field after a day click, a paste or a stored value, then each correction
+// key at a person's pace: no key changes the year behind the clerk's back, and
+// Enter hands over the date on screen, dd/mm/yyyy, or nothing.
+TEST_F(FechaTest, AfterAClickAPasteOrAStoredValueEachKeyKeepsTheDateOnScreen)
+{
+    enum class Origen { Clic, Pegado, Guardado, TextoDelAnfitrion };
+    struct Tecla { Qt::Key tecla; const char *texto; };   // texto: digits typed, when not null
+    const struct {
+        const char *nombre;
+        std::vector<Tecla> teclas;
+        const char *queda;       // the field after the keys
+        const char *entrega;     // handed over by Enter, or null (a box says why)
+    } casos[] = {
+        {"End, 5", {{Qt::Key_End, nullptr}, {Qt::Key_unknown, "5"}}, "20/03/2024", "20/03/2024"},
+        {"End, Backspace", {{Qt::Key_End, nullptr}, {Qt::Key_Backspace, nullptr}}, "20/03/202 ", nullptr},
+        {"End, Backspace, 5", {{Qt::Key_End, nullptr}, {Qt::Key_Backspace, nullptr}, {Qt::Key_unknown, "5"}},
+         "20/03/2025", "20/03/2025"},
+        {"End, Backspace x4, 1752", {{Qt::Key_End, nullptr}, {Qt::Key_Backspace, nullptr}, {Qt::Key_Backspace, nullptr},
+                                     {Qt::Key_Backspace, nullptr}, {Qt::Key_Backspace, nullptr}, {Qt::Key_unknown, "1752"}},
+         "20/03/1752", nullptr},
+        {"Home, Delete", {{Qt::Key_Home, nullptr}, {Qt::Key_Delete, nullptr}}, " 0/03/2024", nullptr},
+        {"Home, Delete, 1", {{Qt::Key_Home, nullptr}, {Qt::Key_Delete, nullptr}, {Qt::Key_unknown, "1"}}, "10/03/2024",
+         "10/03/2024"},
+        {"Home, 1", {{Qt::Key_Home, nullptr}, {Qt::Key_unknown, "1"}}, "10/03/2024", "10/03/2024"},
+        {"Home, 2507", {{Qt::Key_Home, nullptr}, {Qt::Key_unknown, "2507"}}, "25/07/2024", "25/07/2024"},
+    };
+    const QRegularExpression kForma(QStringLiteral("^[0-9]{2}/[0-9]{2}/[0-9]{4}$"));
+    for (const Origen origen : {Origen::Clic, Origen::Pegado, Origen::Guardado, Origen::TextoDelAnfitrion}) {
+        for (const auto &k : casos) {
+            const std::string donde = std::to_string(int(origen)) + " " + k.nombre;
+            c = control();
+            QObject::connect(c.get(), &codesearch::BusquedaCodigo::CodigoObtenido, [this] { obtenidos << c->Codigo; });
+            c->Buscar = origen == Origen::Guardado ? QStringLiteral("20/3/2024") : QString();
+            c->show();
+            c->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(c.get())) << donde;
+            ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("FECHA"))) << donde;
+            QTest::qWait(5);
+            c->TxtBusqueda()->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), c->TxtBusqueda()) << donde;
+            if (origen == Origen::Clic) {
+                testsupport::teclearPausado(QStringLiteral("15032024"), 10);
+                testsupport::clicPausado(c->OptDia(c->IndCaption(QStringLiteral("20"))), 20);
+                c->TxtBusqueda()->setFocus();
+            } else if (origen == Origen::Pegado) {
+                QGuiApplication::clipboard()->setText(QStringLiteral("20/3/2024"));
+                testsupport::teclaPausada(Qt::Key_A, 10, Qt::ControlModifier);
+                testsupport::teclaPausada(Qt::Key_V, 10, Qt::ControlModifier);
+            } else if (origen == Origen::TextoDelAnfitrion) {
+                c->TxtBusqueda()->setText(QStringLiteral("20/3/2024"));
+                QTest::qWait(5);
+            }
+            EXPECT_EQ(c->TxtBusqueda()->text(), QStringLiteral("20/03/2024")) << donde;
+            ASSERT_EQ(QApplication::focusWidget(), c->TxtBusqueda()) << donde;
+            for (const Tecla &t : k.teclas) {
+                if (t.texto)
+                    testsupport::teclearPausado(QString::fromUtf8(t.texto), 10);
+                else
+                    testsupport::teclaPausada(t.tecla, 10);
+            }
+            EXPECT_EQ(c->TxtBusqueda()->text(), QString::fromUtf8(k.queda)) << donde;
+            obtenidos.clear();
+            ui.clearRecords();
+            testsupport::teclaPausada(Qt::Key_Return, 10);
+            if (k.entrega) {
+                ASSERT_EQ(obtenidos.size(), 1) << donde;
+                EXPECT_EQ(obtenidos[0], QString::fromUtf8(k.entrega)) << donde;
+                EXPECT_EQ(obtenidos[0], c->TxtBusqueda()->text()) << donde;
+                EXPECT_TRUE(kForma.match(obtenidos[0]).hasMatch()) << donde;
+                EXPECT_GE(obtenidos[0].right(4).toInt(), 1753) << donde;
+            } else {
+                EXPECT_TRUE(obtenidos.isEmpty()) << donde << " handed " << obtenidos.value(0).toStdString();
+                EXPECT_EQ(ui.recordsOf(ui::ScriptedUi::Kind::MsgBox).size(), 1) << donde;
+                EXPECT_EQ(QApplication::focusWidget(), c->TxtBusqueda()) << donde;
+            }
         }
     }
 }
