@@ -464,8 +464,11 @@ void Frm_Orbeliaoc::UtilZel1_click(QString &BTag)
 
 void Frm_Orbeliaoc::CmdEjecutar_Click()
 {
-    vb::resumeNext([&] { EjecutarConsulta(); });
-    vb::resumeNext([&] { MSflexGrid1->setFocus(); });
+    bool corrio = true;
+    vb::resumeNext([&] { corrio = EjecutarConsulta(); });
+    // A refused filter keeps the clerk on its box.
+    if (corrio)
+        vb::resumeNext([&] { MSflexGrid1->setFocus(); });
     vb::Err().Clear();
 }
 
@@ -478,8 +481,12 @@ void Frm_Orbeliaoc::ImgHelp_Click()
 // ---------------------------------------------------------------------------
 // the query
 
-void Frm_Orbeliaoc::EjecutarConsulta()
+bool Frm_Orbeliaoc::EjecutarConsulta()
 {
+    // A date the statement could not name is the clerk's to mend, on its box,
+    // before the grid is cleared.
+    if (!ValidarFechas())
+        return false;
     DefPlanilla &p = gPlanilla();
     FiltroPlanilla f;
     QString where, sentencia;
@@ -543,6 +550,7 @@ void Frm_Orbeliaoc::EjecutarConsulta()
                 Pintaeditar();
         })
         .run();
+    return true;
 }
 
 // Header click: a click on a column header selects the whole column (current row

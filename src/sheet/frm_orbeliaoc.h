@@ -176,8 +176,16 @@ private:
     void crearFiltro(int index, int label, const QString &texto, const QString &dataField, int maxLength,
                      const QString &tag, const QRect &etiqueta, const QRect &caja);
     void conectarEventos();
-    void EjecutarConsulta();
+    // Runs the query; false when a filter box refused it (nothing ran, the clerk
+    // is back on the box).
+    bool EjecutarConsulta();
     void ValidarCuenta(CajaTexto *caja, int indice);
+    // A date box holding a text that is no date a statement may name: the message
+    // naming the box, the clerk back on it with its text selected, false. Any
+    // other box, or a date box empty or holding such a date: true.
+    bool ValidarFecha(CajaTexto *caja);
+    // Both date boxes, the first first.
+    bool ValidarFechas();
     void cerrarEditorEnCelda();
     void estadoConsulta();
     void ordenarPorEncabezado();

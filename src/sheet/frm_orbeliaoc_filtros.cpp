@@ -25,7 +25,43 @@ QString textoDe(const vb::Variant &v)
     return vb::CStr(v);
 }
 
+// The date boxes by the name the clerk knows them by.
+struct CajaFecha { const char *dataField, *nombre; };
+constexpr CajaFecha kCajasFecha[] = {{"FechaDesde", "Fecha desde"}, {"FechaHasta", "Fecha hasta"}};
+
+const CajaFecha *cajaFecha(const CajaTexto *caja)
+{
+    for (const CajaFecha &c : kCajasFecha)
+        if (caja->DataField().trimmed().compare(QLatin1String(c.dataField), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
 } // namespace
+
+bool Frm_Orbeliaoc::ValidarFecha(CajaTexto *caja)
+{
+    const CajaFecha *fecha = cajaFecha(caja);
+    const QString texto = vb::Trim(caja->text());
+    // Read as the statement will read it: what passes here is what FechaSQL takes.
+    if (!fecha || texto.isEmpty() || dorvzel2::gUtil().FechaDeTexto(texto))
+        return true;
+    ui::MsgBox(QStringLiteral("La fecha ingresada en \"%1\" no es v\u00E1lida: %2").arg(QLatin1String(fecha->nombre), texto),
+               ui::vbExclamation, QStringLiteral("Aviso al Operador..."));
+    // The clerk is back on the box with its text selected: the next key replaces it.
+    caja->setFocus();
+    caja->setSelStart(0);
+    caja->setSelLength(int(caja->text().size()));
+    return false;
+}
+
+bool Frm_Orbeliaoc::ValidarFechas()
+{
+    for (const CajaFecha &c : kCajasFecha)
+        if (!ValidarFecha(Campo(QLatin1String(c.dataField))))
+            return false;
+    return true;
+}
 
 void Frm_Orbeliaoc::TxtFields_GotFocus(int index)
 {
@@ -56,6 +92,8 @@ void Frm_Orbeliaoc::TxtFields_KeyDown(int index, int keyCode, int shift)
     if (!dorvzel2::gTeclado().EsTeclaAceptar(keyCode))
         return;
     ValidarCuenta(caja, index);
+    if (!ValidarFecha(caja))
+        return;
     if (!CuentaInvalida)
         dorvzel2::gTeclado().PasarFoco(keyCode, shift, caja);
 }
@@ -111,7 +149,10 @@ void Frm_Orbeliaoc::cmdConsultar()
     QString v;
     lookup::Lib_ClsCons3 &consulta = lookup::gConsulta();
     if (clave == QLatin1String("FECHA")) {
-        dorvzel2::gUtil().ElegirFecha(v);
+        // The picker opens on the box's date; a cancelled pick still empties the box.
+        v = control->text();
+        if (!dorvzel2::gUtil().ElegirFecha(v))
+            v.clear();
     } else if (clave == QLatin1String("VT_CLIENTES")) {
         if (vb::Trim(session::Cfg(QStringLiteral("UsaConsultaLike"))).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0) {
             lookup::SubConsultaLike(QStringLiteral("VT_CLIENTES"), control->text(), v, 0, false, QString());

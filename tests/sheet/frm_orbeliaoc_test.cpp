@@ -214,8 +214,9 @@ TEST_F(SheetTest, ADateThatIsNoDateShowsTheErrorAndRunsNothing)
     sheet::Frm_Orbeliaoc &w = start(10);
     type(w, "FechaDesde", QStringLiteral("31/02/2024"));
     ejecutar(w);
+    // The box names the date filter, not a type mismatch of the statement.
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.startsWith(QLatin1String("Ha ocurrido el Siguiente Error (13) "))) << boxes()[0].text.toStdString();
+    EXPECT_EQ(boxes()[0].text, QString::fromUtf8("La fecha ingresada en \"Fecha desde\" no es válida: 31/02/2024"));
     EXPECT_EQ(lastSelect(), QString());
     EXPECT_EQ(vb::Trim(w.grilla()->TextMatrix(0, 0)), QString());
 }

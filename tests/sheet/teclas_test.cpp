@@ -202,6 +202,68 @@ TEST_F(TeclasTest, AfterEachBoxTheFieldItWasAboutTakesTheNextKeys)
     EXPECT_EQ(cajas.textos.size(), 1);
 }
 
+// A date filter holding a day no statement can name, typed as a clerk types it:
+// Alt+E or Enter shows one message naming the box, the clerk is back on it with
+// its text selected, and the next keys are typed there; nothing was run. Once
+// mended, Alt+E lists the orders.
+TEST_F(TeclasTest, AnImpossibleDateFilterNamesItsBoxAndKeepsTheClerkThere)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    testsupport::CajasConTeclas cajas;
+    const ui::ScopedServices reales{cajas};
+    const struct { const char *campo, *nombre; } cajasFecha[] = {{"FechaDesde", "Fecha desde"}, {"FechaHasta", "Fecha hasta"}};
+    for (const auto &f : cajasFecha) {
+        for (const char *texto : {"31/02/2024", "01012024", "00/00/0000", "15/03/1752"}) {
+            for (const bool conEnter : {false, true}) {
+                const std::string donde = std::string(f.campo) + " " + texto + (conEnter ? " Enter" : " Alt+E");
+                sheet::CajaTexto *caja = w.Campo(QLatin1String(f.campo));
+                for (const auto &g : cajasFecha)
+                    w.Campo(QLatin1String(g.campo))->clear();
+                caja->setFocus();
+                ASSERT_EQ(foco(), caja) << donde;
+                testsupport::teclearPausado(QString::fromLatin1(texto), 5);
+                ASSERT_EQ(caja->text(), QString::fromLatin1(texto)) << donde;
+                cajas.textos.clear();
+                trace.clear();
+                if (conEnter)
+                    testsupport::teclaPausada(Qt::Key_Return, 20);
+                else
+                    testsupport::teclaPausada(Qt::Key_E, 20, Qt::AltModifier);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !cajas.textos.isEmpty(); }, 2000)) << donde;
+                QTest::qWait(50);
+                EXPECT_EQ(cajas.textos, QStringList{QStringLiteral("La fecha ingresada en \"%1\" no es v\u00E1lida: %2")
+                                                        .arg(QLatin1String(f.nombre), QLatin1String(texto))})
+                    << donde;
+                EXPECT_FALSE(trace.join(QLatin1Char('\n')).contains(QLatin1String("C_MV_CPTE"), Qt::CaseInsensitive)) << donde;
+                EXPECT_EQ(QApplication::activeWindow(), &w) << donde;
+                ASSERT_EQ(foco(), caja) << donde;
+                EXPECT_EQ(caja->selectedText(), QString::fromLatin1(texto)) << donde;
+                testsupport::teclearPausado(QStringLiteral("01/03/2024"), 5);
+                EXPECT_EQ(caja->text(), QStringLiteral("01/03/2024")) << donde;
+            }
+        }
+    }
+    cajas.textos.clear();
+    altE(w);
+    EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(QLatin1Char('|')).toStdString();
+}
+
+// The lookup of a date box opens the picker on the box's date, not on today.
+TEST_F(TeclasTest, TheDatePickerOpensOnTheBoxsDate)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    sheet::CajaTexto *caja = w.Campo(QStringLiteral("FechaHasta"));
+    caja->setFocus();
+    ASSERT_EQ(foco(), caja);
+    teclear(QStringLiteral("15/03/2024"));
+    scripted.pushDate(QDate(2024, 3, 20));
+    tecla(Qt::Key_F5);
+    const auto picks = scripted.recordsOf(ui::ScriptedUi::Kind::DatePick);
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks[0].text, QStringLiteral("2024-03-15"));
+    EXPECT_EQ(caja->text(), QStringLiteral("20/03/2024"));
+}
+
 // Every label, button and box of the sheet, every grid header the column
 // model gives room for, and every date of the grid show whole at the
 // application font; so do the action bar's captions.
