@@ -54,7 +54,12 @@ QString clausulaVigencia(const PedidoLista &p)
     const long dias = DiasVigencia(p.ajustes.VigenciaPresupuestos);
     if (dias <= 0)
         return {};
-    const vb::DateValue desde = vb::DateAdd(QStringLiteral("d"), -double(dias), vb::datePart(p.hoy));
+    // A validity that reaches back before the first day the server holds (1753)
+    // leaves out no quote: no clause, never a day the server refuses.
+    const vb::DateValue hoy = vb::datePart(p.hoy);
+    if (!dorvzel2::FechaAdmitidaSQL(hoy) || double(dias) > double(vb::DateDiff(QStringLiteral("d"), vb::makeDate(1753, 1, 1), hoy)))
+        return {};
+    const vb::DateValue desde = vb::DateAdd(QStringLiteral("d"), -double(dias), hoy);
     return QStringLiteral(" and fecha >= ") + dorvzel2::ClsUtil().FechaHoraSQL(desde) + QLatin1Char(' ');
 }
 

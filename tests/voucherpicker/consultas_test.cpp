@@ -129,6 +129,29 @@ TEST(PickerStatements, EveryListWithItsSettingsConditionAndSearch)
     }
 }
 
+// A validity longer than the server's dates reach back lists every pending quote:
+// no day before 1753 reaches the statement (the server refuses it).
+TEST(PickerStatements, AValidityBeyondTheFirstDayLimitsNothing)
+{
+    const struct { const char *dias, *clausula; } casos[] = {
+        {"100058", " and fecha >= CONVERT(datetime, '1753-01-01 00:00:00', 120) "},
+        {"100059", ""}, {"99999999", ""}, {"2147483647", ""},
+    };
+    for (const auto &c : casos) {
+        PedidoLista p;
+        p.clase = {QStringLiteral("PR"), true, false};
+        p.ajustes = ajustes({{"VigenciaPresupuestos", c.dias}, {"NPSinAprobar", "NO"}});
+        p.hoy = vb::makeDate(2026, 12, 14, 17, 30);
+        QString filtro;
+        QString sentencia;
+        EXPECT_NO_THROW(sentencia = SentenciaLista(p, filtro)) << c.dias;
+        EXPECT_EQ(sentencia.toStdString(), (QStringLiteral(" SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, "
+                                            "comentarios FROM V_PR_PENDIENTES with(nolock)  WHERE TC = 'PR'")
+                                 + QString::fromLatin1(c.clausula) + QStringLiteral(" AND APROBADO = 1 ORDER BY IDCOMPROBANTE DESC")).toStdString())
+            << c.dias;
+    }
+}
+
 TEST(PickerStatements, SearchClauseOfTheTwoBoxes)
 {
     struct Caso {
