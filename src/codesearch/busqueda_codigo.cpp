@@ -855,10 +855,9 @@ void BusquedaCodigo::CargarCalendario()
 
 namespace {
 
-// The date field's ten places, and the caret or the selection a key replaces: from
-// its start, never its end.
-// The field's text as it stands: the mask puts it in its ten places, the caret and
-// the selection with their digits, before the key applies.
+// The date field's text as it stands, and the caret or the selection a key
+// replaces: from its start, never its end. The mask puts the text in its ten
+// places, the caret and the selection with their digits, before the key applies.
 std::tuple<QString, int, int> campoConSeleccion(const QLineEdit *Textos)
 {
     const int desde = Textos->hasSelectedText() ? Textos->selectionStart() : Textos->cursorPosition();

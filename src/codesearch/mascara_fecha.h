@@ -31,8 +31,8 @@ inline constexpr QChar kTeclaSuprimir = QChar(127);     // Delete
 CampoFecha fechaEnForma(const QString &texto, int cursor);
 
 // The field after one key: the text is first put in the mask's shape (fechaEnForma,
-// the caret and the selection with it); then a digit goes into the place at the caret (past a slash),
-// or at the start of the selection after the selection is blanked, and the caret
+// the caret and the selection with it); then a digit goes into the place at the
+// caret (past a slash), or at the start of the selection after the selection is blanked, and the caret
 // moves to the place the next digit takes; a digit with the caret at the end is
 // dropped (the field is full). Backspace blanks the place before the caret and
 // Delete the one after it (the selection when there is one). Any other key changes
@@ -40,11 +40,12 @@ CampoFecha fechaEnForma(const QString &texto, int cursor);
 CampoFecha teclaEnFecha(const QString &texto, int desde, int hasta, QChar tecla);
 
 // Several digits at once (a paste): the digits of `pegado` in order, from the start
-// of the selection; anything else in it is dropped.
+// of the selection; anything else in it is dropped. A whole date pasted with its
+// separators ("1/2/2023") gives its parts in the mask's places ("01022023").
 CampoFecha pegarEnFecha(const QString &texto, int desde, int hasta, const QString &pegado);
 
-// A text that is no longer in the mask's shape (an edit the mask did not make:
-// the context menu, a drop, an undo) laid out again: its digits in order.
+// Any text's digits in order in the mask's places: how fechaEnForma lays out a
+// text that is neither in the shape nor a written date.
 QString fechaDesdeDigitos(const QString &texto);
 
 // True when the field holds no digit at all (blanks and slashes).
