@@ -175,18 +175,19 @@ TEST_F(TextoHostilTest, HostileTextStaysAValueInEveryBox)
     ejecutar(w);
 
     const QString cuenta = QStringLiteral("La cuenta ingresada es inexistente");
-    const QString errorFecha = QStringLiteral("Ha ocurrido el Siguiente Error (13)");
+    // A date box names itself; Enter and Ejecutar each say so.
+    const QString errorFecha = QStringLiteral("La fecha ingresada en \"Fecha ");
     const QString deposito = QStringLiteral("CODIGO DE DEPOSITO INEXISTENTE... NO SE ACTUALIZA EL CAMPO");
     struct Caja {
         const char *field;   // DataField; "" for the cell editor
         QString mensaje;     // the one message the box's own checks may give
-        bool siempre;        // the message comes whatever the text
+        int veces;           // how many times it comes whatever the text (0: as the text decides)
     };
     const std::vector<Caja> cajas = {
-        {"CuentaDesde", cuenta, false}, {"CuentaHasta", cuenta, false}, {"FechaDesde", errorFecha, true},
-        {"FechaHasta", errorFecha, true}, {"Unegocio", {}, false},      {"usuario", {}, false},
-        {"ocdesde", {}, false},          {"ochasta", {}, false},        {"sucursal", {}, false},
-        {"", deposito, true},
+        {"CuentaDesde", cuenta, 0}, {"CuentaHasta", cuenta, 0}, {"FechaDesde", errorFecha, 2},
+        {"FechaHasta", errorFecha, 2}, {"Unegocio", {}, 0},      {"usuario", {}, 0},
+        {"ocdesde", {}, 0},          {"ochasta", {}, 0},        {"sucursal", {}, 0},
+        {"", deposito, 1},
     };
 
     for (const Caja &c : cajas) {
@@ -212,8 +213,8 @@ TEST_F(TextoHostilTest, HostileTextStaysAValueInEveryBox)
                 EXPECT_FALSE(c.mensaje.isEmpty()) << donde << ": " << b.text.toStdString();
                 EXPECT_TRUE(!c.mensaje.isEmpty() && b.text.startsWith(c.mensaje)) << donde << ": " << b.text.toStdString();
             }
-            if (c.siempre) {
-                EXPECT_EQ(boxes().size(), 1) << donde;
+            if (c.veces > 0) {
+                EXPECT_EQ(boxes().size(), c.veces) << donde;
             }
 
             // Same statements, same shape; the text inside one literal.
