@@ -166,16 +166,22 @@ Intento intentarGrabacion(Cotizacion &c, NumeroCotizacion &numero, bool nueva, v
 
 ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool nueva, voucher::ClsCmnCptes &cmnCptes)
 {
+    // A save that succeeds on "Reintentar" leaves nothing of the tries that
+    // failed standing.
+    data::Reintentos reintentos(data::gDB());
     for (;;) {
         // Nothing stays written and no transaction waits on the answer.
         const Intento intento = intentarGrabacion(c, numero, nueva, cmnCptes);
         if (intento.resultado) {
+            // The try ran without a failure (a request whose lines changed meanwhile included).
+            reintentos.logrado();
             if (!intento.resultado->grabada)
                 return *intento.resultado;
             break;
         }
         if (intento.falla.Number == 0 || dorvzel2::gUtil().ManejarError(intento.falla) != vb::AnswerRetry)
             return {};
+        reintentos.otraVez();
     }
     if (!nueva) {
         QString letra = numero.letra, sentencia;

@@ -4,6 +4,7 @@
 #include "quotations/quotations_fixture.h"
 
 #include "session/cadena_sesion.h"
+#include "support/bloqueo.h"
 
 #include <QTimer>
 
@@ -524,4 +525,52 @@ TEST_F(GrabacionTest, HandOffRefusesSeparatorsAndKeepsTheRequestWhenTheProgramCa
     EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("compras")));
     EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000007"));
     EXPECT_TRUE(w().cmdOC()->isEnabled());
+}
+
+// A loaded request saved again while another workstation holds its book: the
+// book's move after the save meets the lock, the clerk answers "Reintentar" once
+// it is gone. One box in all: the request stands, the book is at its number
+// plus one, and the window reads its lists and prepares the next request.
+TEST_F(GrabacionTest, AStoredRequestSavedAgainUnderALockOnItsBookAsksOnce)
+{
+    class Operador : public ui::ScriptedUi {
+    public:
+        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
+        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+        {
+            if (prompt.contains(QStringLiteral("bloqueada")) && bloqueo) {
+                bloqueo->soltar();
+                pushMsgBoxAnswer(ui::vbRetry);
+            } else {
+                pushMsgBoxAnswer(ui::vbYes);
+            }
+            return ScriptedUi::MsgBox(prompt, buttons, title);
+        }
+    };
+    libro(20);
+    cotizacion(QStringLiteral("000100000025X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}});
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    Operador operador;
+    ui::ScopedServices servicios(operador);
+    w().SSTab1()->setCurrentIndex(1);
+    tildar(w().LvwPen(), 0);
+    ASSERT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000025"));
+    data::DB_Dll &db = data::gDB();
+    testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("UPDATE V_TA_CPTE SET"));
+    db.gCnn->Close();
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(db.gOpenFlag);
+    db.cnn()->setCommandTimeout(1);
+    operador.bloqueo = &bloqueo;
+    operador.clearRecords();
+    clic(w().cmdGuardar());
+    EXPECT_TRUE(bloqueo.alcanzado());
+    const auto cajas = operador.recordsOf(ui::ScriptedUi::Kind::MsgBox);
+    ASSERT_EQ(cajas.size(), 1);
+    EXPECT_TRUE(cajas[0].text.contains(QStringLiteral("bloqueada"))) << cajas[0].text.toStdString();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 26);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000025X'")), 1);
+    // The editor is ready for the next request: the book's next number.
+    EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000026"));
+    EXPECT_EQ(filas(w().LvwPen(), {2}), QStringList{"000100000025X"});
 }

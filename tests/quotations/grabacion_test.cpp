@@ -7,6 +7,9 @@
 #include "quotations/grabacion.h"
 #include "support/bloqueo.h"
 #include "voucher/cls_cmn_cptes.h"
+#include "data/transaccion.h"
+
+#include <utility>
 
 class GrabarCotizacionTest : public QuotationsTest {
 protected:
@@ -164,8 +167,11 @@ TEST_F(GrabarCotizacionTest, ASaveTellsItsFailuresOnceItHasRolledBack)
     ui::ScopedServices servicios(testigo);
     testigo.bloqueo = &bloqueo;
     testigo.pushMsgBoxAnswer(ui::vbRetry);
+    // What called the save goes on too: the failed round no longer stands.
+    const data::EscrituraEnCurso llamador(db);
     const auto r = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("2")),
                                                 numero("00000003"), true, cmn());
+    EXPECT_FALSE(llamador.fallida());
     EXPECT_TRUE(bloqueo.alcanzado());
     EXPECT_TRUE(bloqueo.dentroDeTransaccion());
     const auto cajas = testigo.recordsOf(ui::ScriptedUi::Kind::MsgBox);
@@ -281,4 +287,95 @@ TEST_F(GrabarCotizacionTest, ASaveWhoseRequisitionLinesChangedIsRolledBackWhole)
                   antes);
     }
     EXPECT_TRUE(textos().isEmpty());
+}
+
+// The audit row cannot be written: its insert is refused (a denied permission),
+// or the audit table is an older one without the columns the row names. The
+// audit's step is passed over: the request is saved whole, new or stored, without
+// its audit row, with no box and the book moved as ever.
+TEST_F(GrabarCotizacionTest, ARequestIsSavedWithoutTheAuditRowItCannotWrite)
+{
+    struct Caso {
+        const char *que;
+        const char *preparar;
+    };
+    const Caso casos[] = {
+        {"an insert refused",
+         "CREATE TRIGGER sin_auditoria BEFORE INSERT ON V_MV_CPTEACCIONES BEGIN "
+         "SELECT RAISE(ABORT, 'permiso denegado para INSERT en V_MV_CPTEACCIONES'); END"},
+        {"an older audit table",
+         "DROP TABLE V_MV_CPTEACCIONES; CREATE TABLE V_MV_CPTEACCIONES (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+         "TC varchar(4), IdComprobante varchar(13), IdComplemento int, Tipo_accion varchar(2), FECHAHORA datetime, "
+         "Usuario varchar(30), PC varchar(50), SYSTEMUSER varchar(255), Proceso varchar(255))"},
+    };
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        sql(QStringLiteral("DELETE FROM C_MV_CPTE"));
+        sql(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS"));
+        sql(QStringLiteral("DELETE FROM SolicitudCpraDet"));
+        linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+        libro(3);
+        sqlDirecto(QString::fromLatin1(c.preparar));
+        scripted.clearRecords();
+        const auto nueva = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("2")),
+                                                        numero("00000003"), true, cmn());
+        EXPECT_TRUE(nueva.grabada) << textos().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(nueva.id, QStringLiteral("000100000003X"));
+        const auto guardada = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("2")),
+                                                           numero("00000003"), false, cmn());
+        EXPECT_TRUE(guardada.grabada) << textos().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(columna(QStringLiteral("SELECT IDCOMPROBANTE || ':' || CUENTA FROM C_MV_CPTE WHERE TC = 'SCOT'")),
+                  QStringList{"000100000003X:PROV1"});
+        EXPECT_EQ(columna(QStringLiteral("SELECT DESCRIPCION || ':' || CANTIDAD FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT'")),
+                  QStringList{"Tornillo:2.0"});
+        EXPECT_EQ(columna(QStringLiteral("SELECT Estado || ':' || IFNULL(SCOT, '') FROM SolicitudCpraDet")),
+                  QStringList{"0:000100000003X"});
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 4);
+        EXPECT_FALSE(data::gDB().TransaccionAbierta());
+    }
+}
+
+// The book of a stored request saved again is moved after the save, under a
+// lock another workstation holds on the book; the clerk answers "Reintentar"
+// once it lets go. The move goes on as if nothing had failed: one box in all,
+// the request saved and the book at the saved number plus one.
+TEST_F(GrabarCotizacionTest, TheBookMovedAfterAStoredRequestsSaveRetriedWithSuccessAsksOnce)
+{
+    class Operador : public ui::ScriptedUi {
+    public:
+        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
+        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+        {
+            if (bloqueo)
+                bloqueo->soltar();
+            pushMsgBoxAnswer(std::exchange(respuesta, ui::vbAbort));
+            return ScriptedUi::MsgBox(prompt, buttons, title);
+        }
+        int respuesta = ui::vbRetry;
+    };
+    libro(20);
+    cotizacion(QStringLiteral("000100000025X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}});
+    data::DB_Dll &db = data::gDB();
+    testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("UPDATE V_TA_CPTE SET"));
+    db.gCnn->Close();
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(db.gOpenFlag);
+    db.cnn()->setCommandTimeout(1);
+    Operador operador;
+    ui::ScopedServices servicios(operador);
+    operador.bloqueo = &bloqueo;
+    data::EscrituraEnCurso llamador(db);
+    const auto r = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("5")),
+                                                numero("00000025"), false, cmn());
+    EXPECT_TRUE(bloqueo.alcanzado());
+    EXPECT_TRUE(r.grabada);
+    const auto cajas = operador.recordsOf(ui::ScriptedUi::Kind::MsgBox);
+    ASSERT_EQ(cajas.size(), 1);
+    EXPECT_TRUE(cajas[0].text.contains(QStringLiteral("bloqueada"))) << cajas[0].text.toStdString();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 26);
+    // What called the save goes on too.
+    EXPECT_FALSE(llamador.fallida());
 }
