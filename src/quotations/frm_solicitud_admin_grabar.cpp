@@ -89,7 +89,7 @@ Cotizacion FrmSolicitudAdmin::cotizacionMostrada() const
         const QVariant dato = lvwArt_->rowData(i);
         if (dato.metaType() == QMetaType::fromType<Fuentes>()) {
             l.fuentes = dato.value<Fuentes>();
-            l.cantidadSQL = data::ImporteSQL(CantidadDe(l.fuentes));
+            l.cantidadSQL = NumeroLeidoSQL(CantidadDe(l.fuentes));
         } else {
             l.cantidadSQL = dato.toString();
         }

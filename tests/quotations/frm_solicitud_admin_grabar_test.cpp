@@ -574,3 +574,46 @@ TEST_F(GrabacionTest, AStoredRequestSavedAgainUnderALockOnItsBookAsksOnce)
     EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000026"));
     EXPECT_EQ(filas(w().LvwPen(), {2}), QStringList{"000100000025X"});
 }
+
+// Requests made of lines with five and more decimals, saved through the window:
+// each asks exactly its lines' sum as their float column holds it, written
+// without losing a place (never an amount's four places, never 0 for a small
+// line), and the lines it took hold that same sum.
+TEST_F(GrabacionTest, ARequestAsksExactlyItsLinesSumWhateverTheirDecimals)
+{
+    struct Caso {
+        const char *nombre;
+        QList<double> lineas;
+        double suma;
+    };
+    const Caso casos[] = {
+        {"1.23456 and 3", {1.23456, 3}, 4.23456},
+        {"a small line", {0.00004}, 0.00004},
+        {"7.00005", {7.00005}, 7.00005},
+        {"ten tenths", QList<double>(10, 0.1), 1.0},
+        {"six decimals", {2.000001, 0.000002}, 2.000003},
+    };
+    long siguiente = 1;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ventana.reset();
+        sql(QStringLiteral("DELETE FROM SolicitudCpra"));
+        sql(QStringLiteral("DELETE FROM SolicitudCpraDet"));
+        libro(siguiente);
+        solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+        for (double q : c.lineas)
+            sql(QStringLiteral("INSERT INTO SolicitudCpraDet (NroSolicitud, IdArticulo, Descripcion, Cantidad, UniMed, "
+                               "Estado) VALUES ('000100000001X', %1, 'Tornillo', %2, 'UN', 1)")
+                    .arg(lit(guardado(QStringLiteral("A1"))), quotations::NumeroLeidoSQL(q)));
+        ASSERT_NO_FATAL_FAILURE(abrir());
+        tildarLasQueQuedan();
+        ASSERT_NO_FATAL_FAILURE(guardarPara(QStringLiteral("PROV1")));
+        const QString id = QStringLiteral("0001%1X").arg(siguiente++, 8, 10, QLatin1Char('0'));
+        ado::RecordsetPtr rs = data::gDB().cnn()->Execute(
+            QStringLiteral("SELECT CANTIDAD FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT' AND IDCOMPROBANTE = %1").arg(lit(id)));
+        ASSERT_FALSE(rs->EOF());
+        EXPECT_EQ(rs->fields().Item(0).Value().toDouble(), c.suma);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 0 AND SCOT = %1").arg(lit(id))),
+                  c.lineas.size());
+    }
+}
