@@ -585,13 +585,14 @@ TEST_F(GrabacionTest, ARequestAsksExactlyItsLinesSumWhateverTheirDecimals)
         const char *nombre;
         QList<double> lineas;
         double suma;
+        const char *mostrada;   // in the list, with the configured decimals
     };
     const Caso casos[] = {
-        {"1.23456 and 3", {1.23456, 3}, 4.23456},
-        {"a small line", {0.00004}, 0.00004},
-        {"7.00005", {7.00005}, 7.00005},
-        {"ten tenths", QList<double>(10, 0.1), 1.0},
-        {"six decimals", {2.000001, 0.000002}, 2.000003},
+        {"1.23456 and 3", {1.23456, 3}, 4.23456, "4,23"},
+        {"a small line", {0.00004}, 0.00004, "0,00"},
+        {"7.00005", {7.00005}, 7.00005, "7,00"},
+        {"ten tenths", QList<double>(10, 0.1), 1.0, "1,00"},
+        {"six decimals", {2.000001, 0.000002}, 2.000003, "2,00"},
     };
     long siguiente = 1;
     for (const Caso &c : casos) {
@@ -607,6 +608,8 @@ TEST_F(GrabacionTest, ARequestAsksExactlyItsLinesSumWhateverTheirDecimals)
                     .arg(lit(guardado(QStringLiteral("A1"))), quotations::NumeroLeidoSQL(q)));
         ASSERT_NO_FATAL_FAILURE(abrir());
         tildarLasQueQuedan();
+        ASSERT_EQ(w().LvwArt()->count(), 1);
+        EXPECT_EQ(w().LvwArt()->text(0, 5), QString::fromLatin1(c.mostrada));
         ASSERT_NO_FATAL_FAILURE(guardarPara(QStringLiteral("PROV1")));
         const QString id = QStringLiteral("0001%1X").arg(siguiente++, 8, 10, QLatin1Char('0'));
         ado::RecordsetPtr rs = data::gDB().cnn()->Execute(
