@@ -620,3 +620,33 @@ TEST_F(GrabacionTest, ARequestAsksExactlyItsLinesSumWhateverTheirDecimals)
                   c.lineas.size());
     }
 }
+
+// A loaded request that another workstation finishes before the clerk annuls or
+// saves it: one box says so, nothing is written, and the lists show the
+// request as it is now (in neither list).
+TEST_F(GrabacionTest, ALoadedRequestFinishedElsewhereIsNeitherAnnulledNorSavedAgain)
+{
+    libro(20);
+    cotizacion(QStringLiteral("000100000007X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}});
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    w().SSTab1()->setCurrentIndex(1);
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    tildar(w().LvwPen(), 0);
+    ASSERT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000007"));
+    sql(QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADO = 1 WHERE IDCOMPROBANTE = '000100000007X'"));
+    const QString fila = QStringLiteral("SELECT ANULADA || ':' || FINALIZADO || ':' || FECHA FROM C_MV_CPTE");
+    const QStringList antes = columna(fila);
+    for (QPushButton *boton : {w().cmdAnular(), w().cmdGuardar()}) {
+        SCOPED_TRACE(boton->objectName().toStdString());
+        scripted.clearRecords();
+        scripted.pushMsgBoxAnswer(ui::vbYes);
+        clic(boton);
+        const QStringList t = textos();
+        ASSERT_FALSE(t.isEmpty());
+        EXPECT_TRUE(t.last().contains(QStringLiteral("000100000007X ya fue finalizada en otra estación de trabajo")))
+            << t.join(QStringLiteral(" // ")).toStdString();
+        EXPECT_EQ(columna(fila), antes);
+        EXPECT_EQ(w().LvwPen()->count(), 0);
+        EXPECT_EQ(w().LvwAnul()->count(), 0);
+    }
+}
