@@ -96,6 +96,8 @@ DB_Dll &instance(std::unique_ptr<DB_Dll> &slot)
 
 } // namespace
 
+DB_Dll *detail::compartidaSiExiste() { return globals().db.get(); }
+
 DB_Dll &gDB() { return instance(globals().db); }
 DB_Dll &gDBEstadisticas() { return instance(globals().estadisticas); }
 DB_Dll &gUDBC() { return instance(globals().udbc); }
@@ -135,6 +137,11 @@ DB_Dll::DB_Dll() : gCnn(ado::Connection::create())
         return true;
     }();
     (void)esperaInstalada;
+    static const bool reintentosInstalados = [] {
+        instalarReintentos();
+        return true;
+    }();
+    (void)reintentosInstalados;
 }
 
 DB_Dll::~DB_Dll()

@@ -26,6 +26,8 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace data {
 
@@ -223,16 +225,25 @@ public:
     // answer in TratamientoErrores, and every failure met where no box is shown
     // (an open transaction, a write whose failure was shown). A write notes the
     // count when it starts (EscrituraEnCurso, LoteTransaccion, TransaccionConexion)
-    // and goes on only while it holds: no value read from a failed statement is
-    // ever written. A failure its caller tolerates on purpose (FallaTolerada) is
-    // not counted.
+    // and goes on only while no failure counted since stands: no value read from a
+    // failed statement is ever written. A failure counts only while it stands:
+    // one whose step its handler ran again and that then succeeded is withdrawn
+    // (the procedures' retries, Reintentos), and one of a step whose failure its
+    // caller passes over on purpose (FallaTolerada) is not counted at all.
+    //
+    // The count so far, withdrawn failures included: it only grows, so that a
+    // mark taken before a retry still tells what was counted after it.
     std::uint64_t SentenciasFallidas() const { return fallidas_; }
-    // The first failure counted after `desde`, `mostrada` when the user has been
-    // shown any since; an error Number of 0 when none.
+    // Whether a failure counted after the mark `desde` still stands.
+    bool FallaEnPieDesde(std::uint64_t desde) const;
+    // The first failure counted after `desde` that still stands, `mostrada` when
+    // the user has been shown any such since; an error Number of 0 when none.
     Falla FallaDesde(std::uint64_t desde) const;
+    // A FallaTolerada lives: what fails now is passed over on purpose.
+    bool FallasToleradas() const { return toleradas_ > 0; }
     // A routine that began at `desde` met a failed statement the user has been
-    // shown: what fails after it (a recordset that statement left closed) is its
-    // consequence, and the routine leaves without a second box.
+    // shown, and it still stands: what fails after it (a recordset that statement
+    // left closed) is its consequence, and the routine leaves without a second box.
     bool FallaYaMostrada(std::uint64_t desde) const { return mostradaDesde(desde); }
     // A write that cannot go on for a reason of its own (no free number, no
     // registration type): the message is shown now, or, where no box may be
@@ -266,6 +277,7 @@ private:
     friend class TransaccionConexion;
     friend class EscrituraEnCurso;
     friend class FallaTolerada;
+    friend class Reintentos;
 
     // Where a failure shows no box of its own: an open transaction, a tolerated
     // failure, a write whose failure the user has been shown already (what
@@ -273,12 +285,18 @@ private:
     bool fallaSinCaja() const;
     bool mostradaDesde(std::uint64_t desde) const;
     void contarFalla(const vb::ErrObject &e, bool mostrada);
+    // The failures counted after `desde` up to `hasta` no longer stand: their
+    // step ran again and succeeded.
+    void retirarFallas(std::uint64_t desde, std::uint64_t hasta);
+    bool retirada(std::uint64_t numero) const;
     // The answer to a failure's box as the steps take it: "Reintentar" runs the
     // step again; any other answer is the statement's failure, and inside a
     // write "Omitir" leaves as "Anular" does (it would go on without the value).
     int respuestaAFalla(const vb::ErrObject &e, int respuesta);
     void abrirTransaccion();
     void cerrarTransaccion();
+    // The procedures' retries withdraw from the shared connection's count.
+    static void instalarReintentos();
 
     // Private members of the class (reconnection, Oracle script).
     long TrataErrorConexion(long numero, std::int16_t &reintentos, const QString &rutina);
@@ -315,6 +333,9 @@ private:
     int transacciones_ = 0;
     std::uint64_t fallidas_ = 0;
     std::deque<std::pair<std::uint64_t, Falla>> fallas_;   // the last failures, by their count
+    // The withdrawn failures, as ranges (after first, up to second] of the count:
+    // in order, apart from each other.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> retiradas_;
     int escrituras_ = 0;
     std::uint64_t escrituraDesde_ = 0;   // the count when the outermost write began
     int toleradas_ = 0;
@@ -371,7 +392,7 @@ template <class Lectura> auto LecturaValida(DB_Dll &db, Lectura &&lectura) -> de
 {
     const std::uint64_t antes = db.SentenciasFallidas();
     const auto comprobar = [&] {
-        if (db.SentenciasFallidas() != antes)
+        if (db.FallaEnPieDesde(antes))
             throw vb::VbError(db.FallaDesde(antes).error);
     };
     try {

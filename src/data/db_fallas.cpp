@@ -7,6 +7,7 @@
 #include "platform/runtime/errcontract.h"
 #include "platform/ui/ui_services.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace data {
@@ -20,10 +21,62 @@ constexpr size_t kFallasGuardadas = 32;
 
 } // namespace
 
+bool DB_Dll::retirada(std::uint64_t numero) const
+{
+    for (const auto &[desde, hasta] : retiradas_) {
+        if (numero <= desde)
+            return false;
+        if (numero <= hasta)
+            return true;
+    }
+    return false;
+}
+
+bool DB_Dll::FallaEnPieDesde(std::uint64_t desde) const
+{
+    // The last failure known withdrawn or noted before the mark: a range that
+    // takes over from it covers on, and the ranges are apart, so one at most does.
+    std::uint64_t cubierta = desde;
+    for (const auto &[de, hasta] : retiradas_) {
+        if (hasta <= cubierta)
+            continue;
+        if (de <= cubierta)
+            cubierta = hasta;
+        break;
+    }
+    return fallidas_ > cubierta;
+}
+
+void DB_Dll::retirarFallas(std::uint64_t desde, std::uint64_t hasta)
+{
+    hasta = std::min(hasta, fallidas_);
+    if (desde >= hasta)
+        return;
+    // One range for all it meets or touches; the rest stay as they were, in order.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> nuevas;
+    nuevas.reserve(retiradas_.size() + 1);
+    bool puesta = false;
+    for (const auto &r : retiradas_) {
+        if (r.second < desde) {
+            nuevas.push_back(r);
+        } else if (r.first > hasta) {
+            if (!std::exchange(puesta, true))
+                nuevas.emplace_back(desde, hasta);
+            nuevas.push_back(r);
+        } else {
+            desde = std::min(desde, r.first);
+            hasta = std::max(hasta, r.second);
+        }
+    }
+    if (!puesta)
+        nuevas.emplace_back(desde, hasta);
+    retiradas_ = std::move(nuevas);
+}
+
 bool DB_Dll::mostradaDesde(std::uint64_t desde) const
 {
     for (const auto &[numero, falla] : fallas_)
-        if (numero > desde && falla.mostrada)
+        if (numero > desde && falla.mostrada && !retirada(numero))
             return true;
     return false;
 }
@@ -56,7 +109,7 @@ int DB_Dll::respuestaAFalla(const vb::ErrObject &e, int respuesta)
 DB_Dll::Falla DB_Dll::FallaDesde(std::uint64_t desde) const
 {
     for (const auto &[numero, falla] : fallas_)
-        if (numero > desde)
+        if (numero > desde && !retirada(numero))
             return {falla.error, mostradaDesde(desde)};
     return {};
 }
@@ -82,6 +135,19 @@ void DB_Dll::Aviso(const QString &texto, int botones, const QString &titulo)
         return;
     }
     attempt([&] { ui::MsgBox(texto, botones, titulo); });
+}
+
+void DB_Dll::instalarReintentos()
+{
+    // The shared connection's count, where every write runs; none before it exists.
+    vb::setRetryLedger({[]() -> std::uint64_t {
+                            const DB_Dll *db = compartidaSiExiste();
+                            return db ? db->fallidas_ : 0;
+                        },
+                        [](std::uint64_t desde, std::uint64_t hasta) {
+                            if (DB_Dll *db = compartidaSiExiste())
+                                db->retirarFallas(desde, hasta);
+                        }});
 }
 
 void DB_Dll::abrirTransaccion() { ++transacciones_; }

@@ -8,10 +8,17 @@
 #include <optional>
 #include <vector>
 
+namespace data {
+class DB_Dll;
+}
+
 namespace data::detail {
 
 // The refusal of a logins file others can read is shown once per run.
 void forgetLoginsRefusal();
+
+// gDB() when it has been created, else null (never creates it).
+DB_Dll *compartidaSiExiste();
 
 
 // Runs a statement; the failure it raised, if any (the end of the program passes through).

@@ -60,7 +60,7 @@ void LoteTransaccion::enviar(const QString &lote, long *afectadas)
 
 bool LoteTransaccion::confirmar()
 {
-    if (abierta_ && db_.SentenciasFallidas() != desde_) {
+    if (abierta_ && db_.FallaEnPieDesde(desde_)) {
         // Something was read (or written) from a statement that failed.
         const DB_Dll::Falla f = db_.FallaDesde(desde_);
         deshacer();
@@ -69,7 +69,7 @@ bool LoteTransaccion::confirmar()
     }
     const std::uint64_t antes = db_.SentenciasFallidas();
     db_.EjecutaConsultaSQL(kCommit);
-    if (db_.SentenciasFallidas() != antes)
+    if (db_.FallaEnPieDesde(antes))
         return false;
     marcar(false);
     return true;
@@ -127,7 +127,7 @@ void TransaccionConexion::comenzar()
 
 void TransaccionConexion::confirmar()
 {
-    if (db_ && db_->SentenciasFallidas() != desde_) {
+    if (db_ && db_->FallaEnPieDesde(desde_)) {
         const vb::ErrObject falla = db_->FallaDesde(desde_).error;
         deshacer();
         throw vb::VbError(falla);
@@ -152,12 +152,22 @@ EscrituraEnCurso::EscrituraEnCurso(DB_Dll &db) : db_(db), desde_(db.SentenciasFa
 
 EscrituraEnCurso::~EscrituraEnCurso() { --db_.escrituras_; }
 
-bool EscrituraEnCurso::fallida() const { return db_.SentenciasFallidas() != desde_; }
+bool EscrituraEnCurso::fallida() const { return db_.FallaEnPieDesde(desde_); }
 
 DB_Dll::Falla EscrituraEnCurso::falla() const { return db_.FallaDesde(desde_); }
 
 FallaTolerada::FallaTolerada(DB_Dll &db) : db_(db) { ++db_.toleradas_; }
 
 FallaTolerada::~FallaTolerada() { --db_.toleradas_; }
+
+Reintentos::Reintentos(DB_Dll &db) : db_(db), primero_(db.SentenciasFallidas()), ultimo_(primero_) {}
+
+void Reintentos::otraVez() { ultimo_ = db_.SentenciasFallidas(); }
+
+void Reintentos::logrado()
+{
+    db_.retirarFallas(primero_, ultimo_);
+    primero_ = ultimo_ = db_.SentenciasFallidas();
+}
 
 } // namespace data

@@ -98,9 +98,11 @@ private:
     std::uint64_t desde_;
 };
 
-// A read whose failure its caller tolerates on purpose, going on knowingly
-// without its value: while one lives, a statement of `db` that fails shows no
-// box and is not counted as a failure of the write under way.
+// A step whose failure its caller passes over on purpose, going on knowingly
+// without it (an audit row, a read with a fallback value): while one lives, a
+// statement of `db` that fails shows no box and is not counted as a failure of
+// the write under way. Keep it around that step alone: whatever fails inside
+// it refuses nothing.
 class FallaTolerada {
 public:
     explicit FallaTolerada(DB_Dll &db);
@@ -110,6 +112,38 @@ public:
 
 private:
     DB_Dll &db_;
+};
+
+// The tries of a step that a loop of its own runs again when the user answers
+// "Reintentar" (a save or a posting tried anew, a check asked again): a failure
+// a try counted stands only until a later try succeeds, and then a write that
+// began before the first try goes on as if it had not happened. What the
+// successful try counted itself stands. (A procedure run under the error
+// contract, vb::runSteps, tells the count of its retries itself.)
+//
+//     data::Reintentos reintentos(db);
+//     for (;;) {
+//         if (intentar()) { reintentos.logrado(); break; }
+//         if (preguntar() != vb::AnswerRetry) break;
+//         reintentos.otraVez();
+//     }
+class Reintentos {
+public:
+    // The first try begins.
+    explicit Reintentos(DB_Dll &db);
+    Reintentos(const Reintentos &) = delete;
+    Reintentos &operator=(const Reintentos &) = delete;
+
+    // Another try begins: what the tries before it counted is theirs.
+    void otraVez();
+    // The try begun last succeeded: the failures of the tries before it are
+    // withdrawn. The next try of the same loop begins here.
+    void logrado();
+
+private:
+    DB_Dll &db_;
+    std::uint64_t primero_;   // the count when the first try began
+    std::uint64_t ultimo_;    // the count when the last try began
 };
 
 } // namespace data

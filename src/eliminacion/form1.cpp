@@ -62,7 +62,7 @@ Guarda ventaSinAnular(const ComprobanteAEliminar &c)
     const std::uint64_t antes = db.SentenciasFallidas();
     ado::RecordsetPtr rs = ado::Recordset::create();
     db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-    if (db.SentenciasFallidas() != antes || rs->State() != ado::adStateOpen) {
+    if (db.FallaEnPieDesde(antes) || rs->State() != ado::adStateOpen) {
         db.CierraRecordset(rs);
         return Guarda::Fallida;
     }

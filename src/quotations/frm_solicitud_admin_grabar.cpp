@@ -89,7 +89,7 @@ Cotizacion FrmSolicitudAdmin::cotizacionMostrada() const
         const QVariant dato = lvwArt_->rowData(i);
         if (dato.metaType() == QMetaType::fromType<Fuentes>()) {
             l.fuentes = dato.value<Fuentes>();
-            l.cantidadSQL = data::ImporteSQL(CantidadDe(l.fuentes));
+            l.cantidadSQL = NumeroLeidoSQL(CantidadDe(l.fuentes));
         } else {
             l.cantidadSQL = dato.toString();
         }
@@ -122,6 +122,13 @@ bool FrmSolicitudAdmin::cmdGuardar_Click()
         LeerListasDeNuevo();
         return false;
     }
+    if (!r.rechazo.isEmpty()) {
+        // Nothing was written: the stored requests are listed as they are now.
+        ui::MsgBox(r.rechazo, ui::vbExclamation, QStringLiteral("Aviso al Usuario"));
+        CargaPendientes();
+        CargaAnuladas();
+        return false;
+    }
     if (!r.grabada)
         return false;
     LeerListasDeNuevo();
@@ -141,7 +148,15 @@ void FrmSolicitudAdmin::cmdAnular_Click()
                    ui::vbYesNo + ui::vbQuestion, kAtencion)
         != ui::vbYes)
         return;
-    AnularCotizacion(id);
+    QString rechazo;
+    if (!AnularCotizacion(id, rechazo)) {
+        // Nothing was annulled: the request stays in the editor, the lists as they are now.
+        if (!rechazo.isEmpty())
+            ui::MsgBox(rechazo, ui::vbExclamation, QStringLiteral("Aviso al Usuario"));
+        CargaPendientes();
+        CargaAnuladas();
+        return;
+    }
     CargaPendientes();
     QuitaArticulosMarcados();
     LimpiaCabecera();

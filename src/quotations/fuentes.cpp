@@ -1,11 +1,13 @@
 #include "quotations/fuentes.h"
 
 #include "platform/runtime/collation.h"
+#include "platform/runtime/numtext.h"
 #include "platform/runtime/text.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace quotations {
 
@@ -61,12 +63,22 @@ Fuentes QuitarFuentes(const Fuentes &a, const Fuentes &b)
     return out;
 }
 
-vb::Currency CantidadDe(const Fuentes &f)
+double SumaDeLineas(const QList<LineaLeida> &lineas)
 {
-    vb::Currency total;
+    std::vector<double> cantidades;
+    cantidades.reserve(size_t(lineas.size()));
+    for (const LineaLeida &l : lineas)
+        if (l.cantidad)
+            cantidades.push_back(*l.cantidad);
+    return vb::exactSum(cantidades);
+}
+
+double CantidadDe(const Fuentes &f)
+{
+    QList<LineaLeida> todas;
     for (const FuenteLinea &x : f)
-        total = total + x.cantidad;
-    return total;
+        todas << x.lineas;
+    return SumaDeLineas(todas);
 }
 
 Fuentes AgruparLineas(const QList<std::pair<FuenteLinea, LineaLeida>> &lineas)
@@ -81,15 +93,13 @@ Fuentes AgruparLineas(const QList<std::pair<FuenteLinea, LineaLeida>> &lineas)
         if (it == indice.constEnd()) {
             FuenteLinea f = grupo;
             f.lineas.clear();
-            f.cantidad = vb::Currency();
             it = indice.insert(clave, out.size());
             out << f;
         }
-        FuenteLinea &f = out[*it];
-        f.lineas << linea;
-        if (linea.cantidad)
-            f.cantidad = f.cantidad + vb::CCur(vb::Variant(*linea.cantidad));
+        out[*it].lineas << linea;
     }
+    for (FuenteLinea &f : out)
+        f.cantidad = SumaDeLineas(f.lineas);
     return out;
 }
 

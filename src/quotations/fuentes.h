@@ -31,7 +31,7 @@ struct FuenteLinea {
     QString uniMed;
     bool uniMedNula = false;  // the lines' unit is NULL (uniMed then empty)
     QList<LineaLeida> lineas; // the open lines read, by id
-    vb::Currency cantidad;    // their summed quantity
+    double cantidad = 0;      // their quantity: the sum of their lines (SumaDeLineas)
 
     // The same requisition, article, description and unit, as the database
     // compares them (case and trailing blanks aside; NULL apart from every text).
@@ -48,7 +48,11 @@ using Fuentes = QList<FuenteLinea>;
 Fuentes UnirFuentes(Fuentes a, const Fuentes &b);
 // The groups of `a` that `b` does not hold.
 Fuentes QuitarFuentes(const Fuentes &a, const Fuentes &b);
-vb::Currency CantidadDe(const Fuentes &f);
+// The quantity of lines as their column holds it (a float): their exact sum, a
+// NULL line counting nothing, never rounded to an amount's four places.
+double SumaDeLineas(const QList<LineaLeida> &lineas);
+// A request's line quantity: the exact sum of every line its groups hold.
+double CantidadDe(const Fuentes &f);
 
 // Open requisition lines read one by one, gathered into their groups in the
 // order they come: one group per requisition, article, description and unit as

@@ -72,6 +72,17 @@ long lineasNuevas(data::DB_Dll &db, const FuenteLinea &f)
     return nuevas;
 }
 
+// The rows the guard's statement gives, one by one.
+void sumarGuardada(GuardadasDeId &g, const ado::RecordsetPtr &rs)
+{
+    if (Texto(rs, "Tabla") != QLatin1String("C")) {
+        ++g.lineas;
+        return;
+    }
+    g.cabeceras << CabeceraGuardada{Texto(rs, "CUENTA"), rs->fields().Item(QStringLiteral("ANULADA")).Value().toBool(),
+                                    rs->fields().Item(QStringLiteral("FINALIZADO")).Value().toBool()};
+}
+
 QList<CotizacionGuardada> cotizaciones(const QString &sentencia)
 {
     QList<CotizacionGuardada> out;
@@ -121,6 +132,16 @@ Intento intentarGrabacion(Cotizacion &c, NumeroCotizacion &numero, bool nueva, v
                 return fallido({});
         }
         c.id = numero.id();
+        // The statements below delete and write every row of the id: they run
+        // only over the rows this save may replace, read inside its transaction.
+        GuardadasDeId guardadas;
+        for (ado::RecordsetPtr rs = db.cnn()->Execute(SentenciaGuardaCotizacion(c.id)); !rs->EOF(); rs->MoveNext())
+            sumarGuardada(guardadas, rs);
+        if (const QString rechazo = RechazoPorGuardadas(c.id, guardadas, nueva ? UsoDeId::Nueva : UsoDeId::Guardada);
+            !rechazo.isEmpty()) {
+            transaccion.deshacer();
+            return {ResultadoGrabacion{false, QString(), {}, rechazo}, {}};
+        }
         for (const QString &s : SentenciasGrabacion(c))
             db.cnn()->Execute(s);
         // Each group's lines are taken by their ids and the quantities read;
@@ -166,16 +187,22 @@ Intento intentarGrabacion(Cotizacion &c, NumeroCotizacion &numero, bool nueva, v
 
 ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool nueva, voucher::ClsCmnCptes &cmnCptes)
 {
+    // A save that succeeds on "Reintentar" leaves nothing of the tries that
+    // failed standing.
+    data::Reintentos reintentos(data::gDB());
     for (;;) {
         // Nothing stays written and no transaction waits on the answer.
         const Intento intento = intentarGrabacion(c, numero, nueva, cmnCptes);
         if (intento.resultado) {
+            // The try ran without a failure (a request whose lines changed meanwhile included).
+            reintentos.logrado();
             if (!intento.resultado->grabada)
                 return *intento.resultado;
             break;
         }
         if (intento.falla.Number == 0 || dorvzel2::gUtil().ManejarError(intento.falla) != vb::AnswerRetry)
             return {};
+        reintentos.otraVez();
     }
     if (!nueva) {
         QString letra = numero.letra, sentencia;
@@ -212,7 +239,29 @@ QString MensajeLineasCambiadas(const QList<GrupoCambiado> &cambiados)
     return m + QStringLiteral("\r\nLas listas se leyeron de nuevo: revise la solicitud y vuelva a guardarla.");
 }
 
-void AnularCotizacion(const QString &id) { data::gDB().cnn()->Execute(SentenciaAnulacion(id)); }
+bool AnularCotizacion(const QString &id, QString &rechazo)
+{
+    data::DB_Dll &db = data::gDB();
+    rechazo.clear();
+    const std::uint64_t antes = db.SentenciasFallidas();
+    GuardadasDeId guardadas;
+    LeerFilas(SentenciaGuardaCotizacion(id), [&](const ado::RecordsetPtr &rs) { sumarGuardada(guardadas, rs); });
+    // A read that failed has been told by the data layer: nothing is annulled.
+    if (db.FallaEnPieDesde(antes))
+        return false;
+    rechazo = RechazoPorGuardadas(id, guardadas, UsoDeId::Anulacion);
+    if (!rechazo.isEmpty())
+        return false;
+    long filas = 0;
+    db.cnn()->Execute(SentenciaAnulacion(id, guardadas.cabeceras.first().cuenta), &filas);
+    // Another workstation annulled or finished it between the read and the statement.
+    if (filas != 1) {
+        rechazo = QStringLiteral("La solicitud de cotización ") + id
+                  + QStringLiteral(" cambió en otra estación de trabajo: no se anuló.");
+        return false;
+    }
+    return true;
+}
 
 QList<CotizacionGuardada> CotizacionesPendientes() { return cotizaciones(SentenciaPendientes()); }
 

@@ -32,6 +32,7 @@ struct ResultadoGrabacion {
     bool grabada = false;
     QString id;                      // the id the request was saved under
     QList<GrupoCambiado> cambiados;  // why a save was refused: nothing was written
+    QString rechazo;                 // or this: the rows stored under the id (RechazoPorGuardadas)
 };
 
 // The open requisition lines a ticked row is made of, read now: those of one
@@ -51,15 +52,19 @@ Fuentes LineasAbiertasDeArticulo(const QString &idArticuloGuardado, const QStrin
 // lines read with the quantities read, or the save is refused: when another
 // workstation took or changed some of them meanwhile (or new ones came to the
 // group), everything is rolled back (no number taken, no audit row) and
-// `cambiados` names the groups.
+// `cambiados` names the groups. So too when the rows stored under the id are
+// not the ones the save may replace (`rechazo` says why).
 ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool nueva, voucher::ClsCmnCptes &cmnCptes);
 
 // The message that refuses a save whose requisition lines changed meanwhile.
 QString MensajeLineasCambiadas(const QList<GrupoCambiado> &cambiados);
 
 // Marks the stored request annulled; its lines and the requisition lines it
-// took stay as they are.
-void AnularCotizacion(const QString &id);
+// took stay as they are. Only the one header of the id still pending is
+// annulled (RechazoPorGuardadas): otherwise nothing is, and `rechazo` says why.
+// A read that failed is told by the data layer and annuls nothing (`rechazo`
+// empty). True when the request was annulled.
+bool AnularCotizacion(const QString &id, QString &rechazo);
 
 // A stored request as the pending and annulled lists show it.
 struct CotizacionGuardada {

@@ -33,7 +33,7 @@ const QString kDetalle = QStringLiteral("Detalle de Solicitud de Compra");
 
 // A quantity as the request's lines show it: the configured decimals, no
 // thousands separator.
-QString cantidad(vb::Currency valor)
+QString cantidad(double valor)
 {
     return session::FmtMoneda(vb::Variant(valor).toString(), session::kDecimalesConfigurados, false);
 }

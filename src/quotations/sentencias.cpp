@@ -178,9 +178,43 @@ QString SentenciaBorraAuditoria(const QString &id)
     return QStringLiteral("DELETE V_MV_CPTEACCIONES WHERE TC = 'SCOT' AND IDCOMPROBANTE = ") + LiteralSQL(id);
 }
 
-QString SentenciaAnulacion(const QString &id)
+QString SentenciaAnulacion(const QString &id, const QString &cuenta)
 {
-    return QStringLiteral("UPDATE C_MV_CPTE SET ANULADA = 1 WHERE TC = 'SCOT' AND IDCOMPROBANTE = ") + LiteralSQL(id);
+    return QStringLiteral("UPDATE C_MV_CPTE SET ANULADA = 1 WHERE TC = 'SCOT' AND IDCOMPROBANTE = ") + LiteralSQL(id)
+           + QStringLiteral(" AND CUENTA = ") + LiteralSQL(cuenta) + QStringLiteral(" AND ANULADA = 0 AND FINALIZADO = 0");
+}
+
+QString SentenciaGuardaCotizacion(const QString &id)
+{
+    return QStringLiteral("SELECT 'C' AS Tabla, CUENTA, ANULADA, FINALIZADO FROM C_MV_CPTE WHERE TC = 'SCOT' AND "
+                          "IDCOMPROBANTE = ")
+           + LiteralSQL(id)
+           + QStringLiteral(" UNION ALL SELECT 'L', CUENTA, 0, 0 FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT' AND "
+                            "IDCOMPROBANTE = ")
+           + LiteralSQL(id);
+}
+
+QString RechazoPorGuardadas(const QString &id, const GuardadasDeId &g, UsoDeId uso)
+{
+    const QString que = uso == UsoDeId::Anulacion ? QStringLiteral("no se anuló") : QStringLiteral("no se guardó");
+    const QString solicitud = QStringLiteral("La solicitud de cotización ") + id;
+    if (uso == UsoDeId::Nueva) {
+        if (g.cabeceras.isEmpty() && g.lineas == 0)
+            return {};
+        return QStringLiteral("El número ") + id
+               + QStringLiteral(" ya es de otra solicitud de cotización guardada: ") + que
+               + QStringLiteral(". Revise la numeración del comprobante SCOT.");
+    }
+    if (g.cabeceras.isEmpty())
+        return uso == UsoDeId::Guardada ? QString() : solicitud + QStringLiteral(" no está guardada: ") + que + QLatin1Char('.');
+    if (g.cabeceras.size() > 1)
+        return solicitud + QStringLiteral(" está guardada para más de un proveedor: ") + que + QLatin1Char('.');
+    const CabeceraGuardada &c = g.cabeceras.first();
+    if (c.anulada)
+        return solicitud + QStringLiteral(" fue anulada en otra estación de trabajo: ") + que + QLatin1Char('.');
+    if (c.finalizada)
+        return solicitud + QStringLiteral(" ya fue finalizada en otra estación de trabajo: ") + que + QLatin1Char('.');
+    return {};
 }
 
 QString ParametroSCOT(const QString &id, const QString &cuenta, const QList<ArticuloParametro> &articulos)

@@ -93,7 +93,37 @@ QString NumeroLeidoSQL(double valor);
 // as the group read only when no other workstation took or changed any of them.
 QString SentenciaTomaLineas(const QString &id, const FuenteLinea &f);
 QString SentenciaBorraAuditoria(const QString &id);
-QString SentenciaAnulacion(const QString &id);
+// The annulment of the one stored header the guard read (its account), and only
+// while it is still pending.
+QString SentenciaAnulacion(const QString &id, const QString &cuenta);
+
+// The guard of the statements that delete, rewrite or annul a stored request:
+// they reach every header and line of its id, whatever their account, and so
+// does the read. One row per header (Tabla 'C', its account and flags) and per
+// line (Tabla 'L').
+QString SentenciaGuardaCotizacion(const QString &id);
+struct CabeceraGuardada {
+    QString cuenta;
+    bool anulada = false;
+    bool finalizada = false;
+};
+struct GuardadasDeId {
+    QList<CabeceraGuardada> cabeceras;
+    long lineas = 0;
+};
+// What the statements are about to do with the rows stored under an id.
+enum class UsoDeId {
+    Nueva,      // a new request saved under the number just taken: deletes what is there
+    Guardada,   // a loaded request saved again: deletes and writes its header and lines
+    Anulacion,  // a loaded request annulled
+};
+// Why the rows stored under `id` keep the statements from running (nothing is
+// then written), or an empty text. A new request goes on only over no row, a
+// request saved again over none (it is written anew) or over its one header
+// still pending, an annulment only over its one header still pending: never
+// over another request's rows (another account's header, a number the book
+// handed out again), nor over one another workstation annulled or finished.
+QString RechazoPorGuardadas(const QString &id, const GuardadasDeId &g, UsoDeId uso);
 
 // The text the purchase-voucher program receives as its additional parameter:
 // "SCOT" id "|" provider, then per article "|" code "|" description "|"

@@ -28,7 +28,8 @@ QStringList SentenciasDelPrograma()
       << SentenciaLineasAbiertasDeArticulo(QString(), QString(), QString())
       << SentenciaLineasAbiertasDeArticulo(QString(), QString(), QStringLiteral("UN"));
     s << SentenciasGrabacion(cotizacion) << SentenciaTomaLineas(id, fuente) << SentenciaTomaLineas(id, sinUnidad)
-      << SentenciaLineasAbiertasDeGrupo(fuente) << SentenciaBorraAuditoria(id) << SentenciaAnulacion(id);
+      << SentenciaLineasAbiertasDeGrupo(fuente) << SentenciaBorraAuditoria(id) << SentenciaAnulacion(id, QString())
+      << SentenciaGuardaCotizacion(id);
     s << SentenciaPosiciones(QStringLiteral("1 = 1"), 4, QStringLiteral("0001"))
       << SentenciaRegistroActivo(QString::fromLatin1(kTablaActiva));
     for (const LecturaPorClave &l : {kRazonSocialProveedor, kProveedorDelArticulo, kMarcaDelTipo, kCuentaDelProveedor,

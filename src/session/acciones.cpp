@@ -2,6 +2,7 @@
 
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
+#include "data/transaccion.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"
 #include "session/sentencias.h"
@@ -57,6 +58,9 @@ void RegistrarAccion(const QString &TC, const QString &IdComprobante, QString &I
     poner(10, "Cuenta", [&] { return LiteralSQL(recortado(vb::Trim(Cuenta), 15)); });
     QString sql = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
     vb::resumeNext([&] { ArmarValores(sql, l, true); });
+    // A row that cannot be written is passed over without a message: no failure
+    // is counted against a write under way.
+    const data::FallaTolerada sinFila(data::gDB());
     vb::resumeNext([&] { data::gDB().EjecutaConsultaSQL(sql); });
 }
 

@@ -47,6 +47,13 @@ std::uint64_t &fallidas()
     return n;
 }
 
+// A settings read that failed for good; not one its caller passes over on purpose.
+void contarFallida(const Lectura &l)
+{
+    if (!l.db.FallasToleradas())
+        ++fallidas();
+}
+
 // The reader shared by Cfg and CfgVm. A read that the data layer could not open
 // has been shown (and answered) there already: it leaves without a second word,
 // and counts as failed like any other read whose value was not read.
@@ -68,7 +75,7 @@ QString leer(const Lectura &l, const QString &Clave, QString *ValorAux)
         {[&] { l.db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); }},
         manejar);
     if (answer == 0 && rs->State() != ado::adStateOpen) {
-        ++fallidas();
+        contarFallida(l);
         return QString();
     }
     if (answer == 0) {
@@ -93,7 +100,7 @@ QString leer(const Lectura &l, const QString &Clave, QString *ValorAux)
         answer = vb::runSteps(steps, manejar);
     }
     if (fallo)
-        ++fallidas();
+        contarFallida(l);
     if (answer != 0) {
         vb::resumeNext([&] { l.db.CierraRecordset(rs); });
         return QString();

@@ -233,6 +233,10 @@ vb::DateValue FechaServidor()
     ado::RecordsetPtr rs = ado::Recordset::create();
     vb::DateValue fecha = vb::Now();
     bool conFila = false;
+    // Every step's failure is passed over: the date falls back to the
+    // configured one or the workstation's when the server's cannot be read, and
+    // no failure on the way shows a box or counts against a write under way.
+    const data::FallaTolerada conFallback(db);
     vb::resumeNext([&] {
         db.AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs, nullptr, ado::adOpenForwardOnly,
                           ado::adLockReadOnly, -1, true);

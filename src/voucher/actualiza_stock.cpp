@@ -895,11 +895,16 @@ void ClsCmnCptes::ActualizaStock(ui::GridControl *MSFlexGrid2, const QString &TC
     }
     ui::GridControl &grid = detail::objeto(MSFlexGrid2);
     const ArgumentosStock entrada = a;
+    // A posting that succeeds on "Reintentar" leaves nothing of the tries that
+    // failed standing against the caller's write.
+    data::Reintentos reintentos(data::gDB());
     for (;;) {
         // The posting, its transaction and its write end before the user is told.
         const Fin fin = PosteoStock(*this, grid, TC, SucNroLetra, IdComplemento, a).correr();
-        if (fin.hecho)
+        if (fin.hecho) {
+            reintentos.logrado();
             return;
+        }
         // Nothing of the failed posting is kept: the caller's text and
         // variables are as they came.
         a = entrada;
@@ -907,8 +912,10 @@ void ClsCmnCptes::ActualizaStock(ui::GridControl *MSFlexGrid2, const QString &TC
             ui::services().MsgBox(fin.rechazo, ui::vbCritical, kAvisoOperador);
         if (fin.falla.Number != 0
             && data::gDB().TratamientoErrores(fin.falla, vb::Variant(), QStringLiteral("ActualizaStock"))
-                   == vb::AnswerRetry)
+                   == vb::AnswerRetry) {
+            reintentos.otraVez();
             continue;
+        }
         a.HayError = true;
         return;
     }

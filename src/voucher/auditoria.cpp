@@ -2,6 +2,7 @@
 
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
+#include "data/transaccion.h"
 #include "dorvzel2/clssistema.h"
 #include "dorvzel2/clsutil.h"
 #include "platform/runtime/datetime.h"
@@ -95,7 +96,16 @@ void ClsCmnCptes::ActualizaBuchon(const QString &TC, const QString &SucNroLetra,
             *SentenciaSQL = sql;
         return;
     }
-    vb::resumeNext([&] { data::gDB().EjecutaConsultaSQL(sql); });
+    // The audit row is passed over when it cannot be written (a denied
+    // permission, an older audit table): the action it records goes on without
+    // it, with no box and no failure counted against the write under way, and the
+    // statement's error is not left for the caller to read as its own.
+    data::DB_Dll &db = data::gDB();
+    const data::FallaTolerada sinFilaDeAuditoria(db);
+    vb::resumeNext([&] {
+        db.EjecutaConsultaSQL(sql);
+        db.cnn()->errors().Clear();
+    });
 }
 
 } // namespace voucher

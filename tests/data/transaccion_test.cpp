@@ -253,3 +253,99 @@ TEST_F(TransaccionTest, AWriteGoesOnOnlyFromReadsThatSucceeded)
     EXPECT_EQ(db.TratamientoErrores(vb::VbError(5, QStringLiteral("propia")), vb::Variant(), QStringLiteral("R")),
               vb::AnswerIgnore);
 }
+
+// A failure counts against a write only while it stands. A step whose handler
+// ran it again and that then succeeded withdraws what its failed runs counted,
+// whether it runs under the error contract or in a loop of tries of its own; a
+// step passed over on purpose counts nothing. What the successful run counted
+// itself, and a retry that failed again, still fail the write.
+TEST_F(TransaccionTest, AFailureCountsOnlyWhileItStands)
+{
+    data::DB_Dll &db = data::gDB();
+    const QString insercion = QStringLiteral("INSERT INTO REINTENTO (N) VALUES (1)");
+    const auto crear = [&] { db.gCnn->Execute(QStringLiteral("CREATE TABLE REINTENTO (N int)")); };
+    // A statement of the write: its failure, counted by the data layer, raises.
+    const auto escribir = [&](const QString &sql) {
+        db.cnn()->errors().Clear();
+        db.EjecutaConsultaSQL(sql);
+        if (db.cnn()->errors().Count() > 0)
+            throw vb::VbError(ado::toErrObject(db.cnn()->errors().Item(0)));
+    };
+    // The handler of a statement that failed under a lock: the lock goes (the
+    // table comes), and the step runs again; once `vueltas` are used up it leaves.
+    const auto reintentar = [&](int vueltas) {
+        return [&, vueltas, n = std::make_shared<int>(0)](const vb::VbError &) {
+            if ((*n)++ >= vueltas)
+                return int(vb::AnswerAbort);
+            vb::attempt(crear);
+            return int(vb::AnswerRetry);
+        };
+    };
+    struct Caso {
+        const char *que;
+        std::function<void()> paso;
+        bool fallida;
+    };
+    const std::vector<Caso> casos = {
+        {"retried under the error contract, then done",
+         [&] { vb::runSteps({[&] { escribir(insercion); }}, reintentar(1)); }, false},
+        {"a failed retry, then left", [&] {
+             vb::runSteps({[&] {
+                              escribir(QStringLiteral("INSERT INTO NO_EXISTE (N) VALUES (1)"));
+                          }},
+                          reintentar(1));
+         }, true},
+        {"the successful run's own failure", [&] {
+             vb::runSteps({[&] {
+                              db.EjecutaConsultaSQL(QStringLiteral("DELETE FROM NO_EXISTE"));
+                              escribir(insercion);
+                          }},
+                          reintentar(1));
+         }, true},
+        {"a loop of tries of its own, then done", [&] {
+             data::Reintentos reintentos(db);
+             for (int i = 0; i < 3; ++i) {
+                 if (!vb::attempt([&] { escribir(insercion); })) {
+                     reintentos.logrado();
+                     return;
+                 }
+                 crear();
+                 reintentos.otraVez();
+             }
+         }, false},
+        {"a loop of tries whose last failed", [&] {
+             data::Reintentos reintentos(db);
+             for (int i = 0; i < 2; ++i) {
+                 if (!vb::attempt([&] { escribir(QStringLiteral("INSERT INTO NO_EXISTE (N) VALUES (1)")); }))
+                     reintentos.logrado();
+                 reintentos.otraVez();
+             }
+         }, true},
+        {"a step passed over on purpose", [&] {
+             const data::FallaTolerada sinFila(db);
+             vb::resumeNext([&] { escribir(insercion); });
+         }, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        db.gCnn->Execute(QStringLiteral("DROP TABLE IF EXISTS REINTENTO"));
+        scripted.clearRecords();
+        {
+            data::EscrituraEnCurso escritura(db);
+            c.paso();
+            EXPECT_EQ(escritura.fallida(), c.fallida);
+            EXPECT_EQ(escritura.falla().error.Number != 0, c.fallida);
+        }
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().first().text.toStdString();
+        // A commit of a batch begun before the step refuses only while a failure stands.
+        {
+            data::LoteTransaccion lote(db);
+            lote.enviar(QStringLiteral("BEGIN TRANSACTION \r\r") + update(QStringLiteral("Tras el paso"))
+                        + QStringLiteral("\rDROP TABLE IF EXISTS REINTENTO"));
+            c.paso();
+            EXPECT_EQ(lote.confirmar(), !c.fallida);
+        }
+        EXPECT_EQ(description(QStringLiteral("   1")) == QLatin1String("Tras el paso"), !c.fallida);
+        db.gCnn->Execute(update(QStringLiteral("Antes")));
+    }
+}

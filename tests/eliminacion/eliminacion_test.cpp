@@ -7,6 +7,7 @@
 #include "session/configuracion.h"
 #include "voucher/auditoria.h"
 #include "eliminacion_fixture.h"
+#include "support/bloqueo.h"
 #include "eliminacion/eliminacion.h"
 #include "eliminacion/form1.h"
 #include "eliminacion/frm_mv_ventas.h"
@@ -843,4 +844,46 @@ TEST_F(EliminacionTest, AKillAtAnyPointLeavesAllTheRowsOrNone)
     }
     RecordProperty("deleted", enteras);
     RecordProperty("intact", intactas);
+}
+
+// The guard's read of the voucher meets another workstation's lock; the clerk
+// answers "Reintentar" once it is gone. The deletion goes on as if nothing had
+// failed: the lock's box and the success box, the voucher gone whole, its log
+// lines and both audit rows written.
+TEST_F(EliminacionTest, AGuardReadRetriedWithSuccessDeletesAsIfNothingHadFailed)
+{
+    class Operador : public ui::ScriptedUi {
+    public:
+        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
+        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+        {
+            if (prompt.contains(QStringLiteral("bloqueada")) && bloqueo) {
+                bloqueo->soltar();
+                pushMsgBoxAnswer(ui::vbRetry);
+            }
+            return ScriptedUi::MsgBox(prompt, buttons, title);
+        }
+    };
+    data::DB_Dll &db = data::gDB();
+    testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("SELECT ANULADA FROM V_MV_CPTE"));
+    db.gCnn->Close();
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(db.gOpenFlag);
+    db.cnn()->setCommandTimeout(1);
+    Operador operador;
+    ui::ScopedServices servicios(operador);
+    operador.bloqueo = &bloqueo;
+    abrir();
+    clave(kClave);
+    eliminar({QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("A"), QString()});
+    EXPECT_TRUE(bloqueo.alcanzado());
+    QStringList cajas;
+    for (const auto &r : operador.recordsOf(ui::ScriptedUi::Kind::MsgBox))
+        cajas << r.text;
+    ASSERT_EQ(cajas.size(), 2) << cajas.join(QStringLiteral(" // ")).toStdString();
+    EXPECT_TRUE(cajas[0].contains(QStringLiteral("bloqueada"))) << cajas[0].toStdString();
+    EXPECT_EQ(cajas[1], QStringLiteral("Anulado sin Errores, se actualizaron 9 registros "));
+    EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 0);
+    EXPECT_EQ(acciones(), (QStringList{"E|000100000123A|0|DEMO|ORBELIAELIM", "B|000100000123A|0|DEMO|Eliminado"}));
+    EXPECT_EQ(log().count('\n'), 2);
 }

@@ -325,3 +325,20 @@ TEST_F(AvanceTest, WriteFailureGoesToTheErrorHandler)
     EXPECT_EQ(trace.filter(QStringLiteral(" UPDATE V_TA_CPTE")).size(), 2);   // the retry ran it again
     EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("58"));
 }
+
+// The advance through V_TA_CPTE reads the first row of a type and book and
+// updates every row of both, without the system: it reaches one book only
+// because the table holds one row per type and book, the type compared as the
+// database compares it (case and trailing blanks aside), whatever the system.
+TEST_F(AvanceTest, TheBooksTableHoldsOneRowPerTypeAndBook)
+{
+    libroFC();
+    for (const char *otra : {"('FC', 1, 'Compras')", "('fc  ', 1, 'Contable')", "('Fc', 1, NULL)"}) {
+        SCOPED_TRACE(otra);
+        EXPECT_THROW(exec(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, Talonario, Sistema) VALUES ") +
+                          QString::fromLatin1(otra)),
+                     vb::VbError);
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = 'FC' AND TALONARIO = 1")),
+              QStringLiteral("1"));
+}

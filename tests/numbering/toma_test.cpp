@@ -1,6 +1,7 @@
 // Taking a number for a save: the number is this workstation's alone, a book
 // moved by another workstation meanwhile makes a new proposal, the tries are
 // bounded, and two programs taking numbers at once never get the same one.
+#include "data/transaccion.h"
 #include "numbering/avance.h"
 #include "numbering/nro_comprobante.h"
 #include "numbering_fixture.h"
@@ -294,5 +295,63 @@ TEST_F(TomaTest, AReadThatFailedMovesNoBook)
         EXPECT_TRUE(cajas[0].text.contains(QStringLiteral("bloqueada"))) << cajas[0].text.toStdString();
         EXPECT_EQ(ultimo(QStringLiteral("FCC"), QStringLiteral("A")), QString::fromLatin1(c.fcc));
         EXPECT_EQ(ultimo(QStringLiteral("NCC"), QStringLiteral("A")), QString::fromLatin1(c.ncc));
+    }
+}
+
+// A write of the take meets another workstation's lock (the book's move, or the
+// reservation row of a type without books, written first or moved), inside a
+// caller's write; the clerk answers "Reintentar" once the lock is gone. The
+// number is taken as if nothing had failed: one box, the number handed back,
+// the book or the reservation at it, and the caller's write goes on.
+TEST_F(TomaTest, AWriteOfTheTakeRetriedWithSuccessTakesTheNumberAndTheCallerGoesOn)
+{
+    class Operador : public ui::ScriptedUi {
+    public:
+        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
+        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+        {
+            if (bloqueo)
+                bloqueo->soltar();
+            pushMsgBoxAnswer(ui::vbRetry);
+            return ScriptedUi::MsgBox(prompt, buttons, title);
+        }
+    };
+    struct Caso {
+        const char *nombre, *tc, *marca;
+        int previas;   // takes without a lock before
+        const char *id, *despues;
+    };
+    const Caso casos[] = {
+        {"the book's move", "FC", "UPDATE V_TA_CPTE SET", 0, "000100000041A",
+         "SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC'"},
+        {"a reservation written first", "ZZ", "INSERT INTO TA_NUMERACION_SIN_TALONARIO", 0, "000100000001X",
+         "SELECT ULTIMO_NRO FROM TA_NUMERACION_SIN_TALONARIO WHERE CODIGO = 'ZZ'"},
+        {"a reservation moved", "ZZ", "UPDATE TA_NUMERACION_SIN_TALONARIO SET", 1, "000100000002X",
+         "SELECT ULTIMO_NRO FROM TA_NUMERACION_SIN_TALONARIO WHERE CODIGO = 'ZZ'"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        exec(QStringLiteral("DELETE FROM V_TA_CPTE"));
+        exec(QStringLiteral("DELETE FROM TA_NUMERACION_SIN_TALONARIO"));
+        libro(libroSimple("FC", "A", 1, 41));
+        const QString tc = QString::fromLatin1(c.tc);
+        QString id;
+        for (int i = 0; i < c.previas; ++i)
+            ASSERT_EQ(tomar(id, tc), numbering::Toma::Tomada);
+        data::DB_Dll &g = data::gDB();
+        testsupport::BloqueoEnSentencia bloqueo(db, QString::fromLatin1(c.marca));
+        g.cnn()->setCommandTimeout(1);
+        Operador operador;
+        operador.bloqueo = &bloqueo;
+        ui::ScopedServices servicios(operador);
+        const data::EscrituraEnCurso llamador(g);
+        EXPECT_EQ(tomar(id, tc), numbering::Toma::Tomada);
+        EXPECT_TRUE(bloqueo.alcanzado());
+        EXPECT_EQ(id, QString::fromLatin1(c.id));
+        const auto cajas = operador.recordsOf(ui::ScriptedUi::Kind::MsgBox);
+        ASSERT_EQ(cajas.size(), 1);
+        EXPECT_TRUE(cajas[0].text.contains(QStringLiteral("bloqueada"))) << cajas[0].text.toStdString();
+        EXPECT_EQ(value(QString::fromLatin1(c.despues)), QString::number(id.mid(4, 8).toInt() + (tc == "FC" ? 1 : 0)));
+        EXPECT_FALSE(llamador.fallida());
     }
 }

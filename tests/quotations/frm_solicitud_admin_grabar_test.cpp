@@ -4,6 +4,7 @@
 #include "quotations/quotations_fixture.h"
 
 #include "session/cadena_sesion.h"
+#include "support/bloqueo.h"
 
 #include <QTimer>
 
@@ -524,4 +525,128 @@ TEST_F(GrabacionTest, HandOffRefusesSeparatorsAndKeepsTheRequestWhenTheProgramCa
     EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("compras")));
     EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000007"));
     EXPECT_TRUE(w().cmdOC()->isEnabled());
+}
+
+// A loaded request saved again while another workstation holds its book: the
+// book's move after the save meets the lock, the clerk answers "Reintentar" once
+// it is gone. One box in all: the request stands, the book is at its number
+// plus one, and the window reads its lists and prepares the next request.
+TEST_F(GrabacionTest, AStoredRequestSavedAgainUnderALockOnItsBookAsksOnce)
+{
+    class Operador : public ui::ScriptedUi {
+    public:
+        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
+        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+        {
+            if (prompt.contains(QStringLiteral("bloqueada")) && bloqueo) {
+                bloqueo->soltar();
+                pushMsgBoxAnswer(ui::vbRetry);
+            } else {
+                pushMsgBoxAnswer(ui::vbYes);
+            }
+            return ScriptedUi::MsgBox(prompt, buttons, title);
+        }
+    };
+    libro(20);
+    cotizacion(QStringLiteral("000100000025X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}});
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    Operador operador;
+    ui::ScopedServices servicios(operador);
+    w().SSTab1()->setCurrentIndex(1);
+    tildar(w().LvwPen(), 0);
+    ASSERT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000025"));
+    data::DB_Dll &db = data::gDB();
+    testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("UPDATE V_TA_CPTE SET"));
+    db.gCnn->Close();
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(db.gOpenFlag);
+    db.cnn()->setCommandTimeout(1);
+    operador.bloqueo = &bloqueo;
+    operador.clearRecords();
+    clic(w().cmdGuardar());
+    EXPECT_TRUE(bloqueo.alcanzado());
+    const auto cajas = operador.recordsOf(ui::ScriptedUi::Kind::MsgBox);
+    ASSERT_EQ(cajas.size(), 1);
+    EXPECT_TRUE(cajas[0].text.contains(QStringLiteral("bloqueada"))) << cajas[0].text.toStdString();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 26);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000025X'")), 1);
+    // The editor is ready for the next request: the book's next number.
+    EXPECT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000026"));
+    EXPECT_EQ(filas(w().LvwPen(), {2}), QStringList{"000100000025X"});
+}
+
+// Requests made of lines with five and more decimals, saved through the window:
+// each asks exactly its lines' sum as their float column holds it, written
+// without losing a place (never an amount's four places, never 0 for a small
+// line), and the lines it took hold that same sum.
+TEST_F(GrabacionTest, ARequestAsksExactlyItsLinesSumWhateverTheirDecimals)
+{
+    struct Caso {
+        const char *nombre;
+        QList<double> lineas;
+        double suma;
+        const char *mostrada;   // in the list, with the configured decimals
+    };
+    const Caso casos[] = {
+        {"1.23456 and 3", {1.23456, 3}, 4.23456, "4,23"},
+        {"a small line", {0.00004}, 0.00004, "0,00"},
+        {"7.00005", {7.00005}, 7.00005, "7,00"},
+        {"ten tenths", QList<double>(10, 0.1), 1.0, "1,00"},
+        {"six decimals", {2.000001, 0.000002}, 2.000003, "2,00"},
+    };
+    long siguiente = 1;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ventana.reset();
+        sql(QStringLiteral("DELETE FROM SolicitudCpra"));
+        sql(QStringLiteral("DELETE FROM SolicitudCpraDet"));
+        libro(siguiente);
+        solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+        for (double q : c.lineas)
+            sql(QStringLiteral("INSERT INTO SolicitudCpraDet (NroSolicitud, IdArticulo, Descripcion, Cantidad, UniMed, "
+                               "Estado) VALUES ('000100000001X', %1, 'Tornillo', %2, 'UN', 1)")
+                    .arg(lit(guardado(QStringLiteral("A1"))), quotations::NumeroLeidoSQL(q)));
+        ASSERT_NO_FATAL_FAILURE(abrir());
+        tildarLasQueQuedan();
+        ASSERT_EQ(w().LvwArt()->count(), 1);
+        EXPECT_EQ(w().LvwArt()->text(0, 5), QString::fromLatin1(c.mostrada));
+        ASSERT_NO_FATAL_FAILURE(guardarPara(QStringLiteral("PROV1")));
+        const QString id = QStringLiteral("0001%1X").arg(siguiente++, 8, 10, QLatin1Char('0'));
+        ado::RecordsetPtr rs = data::gDB().cnn()->Execute(
+            QStringLiteral("SELECT CANTIDAD FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT' AND IDCOMPROBANTE = %1").arg(lit(id)));
+        ASSERT_FALSE(rs->EOF());
+        EXPECT_EQ(rs->fields().Item(0).Value().toDouble(), c.suma);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 0 AND SCOT = %1").arg(lit(id))),
+                  c.lineas.size());
+    }
+}
+
+// A loaded request that another workstation finishes before the clerk annuls or
+// saves it: one box says so, nothing is written, and the lists show the
+// request as it is now (in neither list).
+TEST_F(GrabacionTest, ALoadedRequestFinishedElsewhereIsNeitherAnnulledNorSavedAgain)
+{
+    libro(20);
+    cotizacion(QStringLiteral("000100000007X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}});
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    w().SSTab1()->setCurrentIndex(1);
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    tildar(w().LvwPen(), 0);
+    ASSERT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000007"));
+    sql(QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADO = 1 WHERE IDCOMPROBANTE = '000100000007X'"));
+    const QString fila = QStringLiteral("SELECT ANULADA || ':' || FINALIZADO || ':' || FECHA FROM C_MV_CPTE");
+    const QStringList antes = columna(fila);
+    for (QPushButton *boton : {w().cmdAnular(), w().cmdGuardar()}) {
+        SCOPED_TRACE(boton->objectName().toStdString());
+        scripted.clearRecords();
+        scripted.pushMsgBoxAnswer(ui::vbYes);
+        clic(boton);
+        const QStringList t = textos();
+        ASSERT_FALSE(t.isEmpty());
+        EXPECT_TRUE(t.last().contains(QStringLiteral("000100000007X ya fue finalizada en otra estación de trabajo")))
+            << t.join(QStringLiteral(" // ")).toStdString();
+        EXPECT_EQ(columna(fila), antes);
+        EXPECT_EQ(w().LvwPen()->count(), 0);
+        EXPECT_EQ(w().LvwAnul()->count(), 0);
+    }
 }

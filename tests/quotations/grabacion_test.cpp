@@ -7,6 +7,9 @@
 #include "quotations/grabacion.h"
 #include "support/bloqueo.h"
 #include "voucher/cls_cmn_cptes.h"
+#include "data/transaccion.h"
+
+#include <utility>
 
 class GrabarCotizacionTest : public QuotationsTest {
 protected:
@@ -164,8 +167,11 @@ TEST_F(GrabarCotizacionTest, ASaveTellsItsFailuresOnceItHasRolledBack)
     ui::ScopedServices servicios(testigo);
     testigo.bloqueo = &bloqueo;
     testigo.pushMsgBoxAnswer(ui::vbRetry);
+    // What called the save goes on too: the failed round no longer stands.
+    const data::EscrituraEnCurso llamador(db);
     const auto r = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("2")),
                                                 numero("00000003"), true, cmn());
+    EXPECT_FALSE(llamador.fallida());
     EXPECT_TRUE(bloqueo.alcanzado());
     EXPECT_TRUE(bloqueo.dentroDeTransaccion());
     const auto cajas = testigo.recordsOf(ui::ScriptedUi::Kind::MsgBox);
@@ -223,7 +229,9 @@ TEST_F(GrabarCotizacionTest, AnnulPendingAnnulledAndTheLinesALoadReads)
     EXPECT_EQ(lineas, (QStringList{guardado("A1") + "|Tornillo|5,00|ACME|CAJA", guardado("B2") + "|Tuerca|1,00|DEL SUR|CAJA",
                                    guardado("ZZ9") + "|Sin maestro|4,00||"}));
 
-    quotations::AnularCotizacion(QStringLiteral("000100000007X"));
+    QString rechazo;
+    EXPECT_TRUE(quotations::AnularCotizacion(QStringLiteral("000100000007X"), rechazo));
+    EXPECT_TRUE(rechazo.isEmpty());
     EXPECT_TRUE(quotations::CotizacionesPendientes().isEmpty());
     EXPECT_EQ(ids(quotations::CotizacionesAnuladas()).size(), 2);
     // The annulled request keeps its lines.
@@ -281,4 +289,174 @@ TEST_F(GrabarCotizacionTest, ASaveWhoseRequisitionLinesChangedIsRolledBackWhole)
                   antes);
     }
     EXPECT_TRUE(textos().isEmpty());
+}
+
+// The audit row cannot be written: its insert is refused (a denied permission),
+// or the audit table is an older one without the columns the row names. The
+// audit's step is passed over: the request is saved whole, new or stored, without
+// its audit row, with no box and the book moved as ever.
+TEST_F(GrabarCotizacionTest, ARequestIsSavedWithoutTheAuditRowItCannotWrite)
+{
+    struct Caso {
+        const char *que;
+        const char *preparar;
+    };
+    const Caso casos[] = {
+        {"an insert refused",
+         "CREATE TRIGGER sin_auditoria BEFORE INSERT ON V_MV_CPTEACCIONES BEGIN "
+         "SELECT RAISE(ABORT, 'permiso denegado para INSERT en V_MV_CPTEACCIONES'); END"},
+        {"an older audit table",
+         "DROP TABLE V_MV_CPTEACCIONES; CREATE TABLE V_MV_CPTEACCIONES (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+         "TC varchar(4), IdComprobante varchar(13), IdComplemento int, Tipo_accion varchar(2), FECHAHORA datetime, "
+         "Usuario varchar(30), PC varchar(50), SYSTEMUSER varchar(255), Proceso varchar(255))"},
+    };
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        sql(QStringLiteral("DELETE FROM C_MV_CPTE"));
+        sql(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS"));
+        sql(QStringLiteral("DELETE FROM SolicitudCpraDet"));
+        linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+        libro(3);
+        sqlDirecto(QString::fromLatin1(c.preparar));
+        scripted.clearRecords();
+        const auto nueva = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("2")),
+                                                        numero("00000003"), true, cmn());
+        EXPECT_TRUE(nueva.grabada) << textos().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(nueva.id, QStringLiteral("000100000003X"));
+        const auto guardada = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("2")),
+                                                           numero("00000003"), false, cmn());
+        EXPECT_TRUE(guardada.grabada) << textos().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(columna(QStringLiteral("SELECT IDCOMPROBANTE || ':' || CUENTA FROM C_MV_CPTE WHERE TC = 'SCOT'")),
+                  QStringList{"000100000003X:PROV1"});
+        EXPECT_EQ(columna(QStringLiteral("SELECT DESCRIPCION || ':' || CANTIDAD FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT'")),
+                  QStringList{"Tornillo:2.0"});
+        EXPECT_EQ(columna(QStringLiteral("SELECT Estado || ':' || IFNULL(SCOT, '') FROM SolicitudCpraDet")),
+                  QStringList{"0:000100000003X"});
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 4);
+        EXPECT_FALSE(data::gDB().TransaccionAbierta());
+    }
+}
+
+// The book of a stored request saved again is moved after the save, under a
+// lock another workstation holds on the book; the clerk answers "Reintentar"
+// once it lets go. The move goes on as if nothing had failed: one box in all,
+// the request saved and the book at the saved number plus one.
+TEST_F(GrabarCotizacionTest, TheBookMovedAfterAStoredRequestsSaveRetriedWithSuccessAsksOnce)
+{
+    class Operador : public ui::ScriptedUi {
+    public:
+        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
+        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+        {
+            if (bloqueo)
+                bloqueo->soltar();
+            pushMsgBoxAnswer(std::exchange(respuesta, ui::vbAbort));
+            return ScriptedUi::MsgBox(prompt, buttons, title);
+        }
+        int respuesta = ui::vbRetry;
+    };
+    libro(20);
+    cotizacion(QStringLiteral("000100000025X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}});
+    data::DB_Dll &db = data::gDB();
+    testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("UPDATE V_TA_CPTE SET"));
+    db.gCnn->Close();
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(db.gOpenFlag);
+    db.cnn()->setCommandTimeout(1);
+    Operador operador;
+    ui::ScopedServices servicios(operador);
+    operador.bloqueo = &bloqueo;
+    data::EscrituraEnCurso llamador(db);
+    const auto r = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("5")),
+                                                numero("00000025"), false, cmn());
+    EXPECT_TRUE(bloqueo.alcanzado());
+    EXPECT_TRUE(r.grabada);
+    const auto cajas = operador.recordsOf(ui::ScriptedUi::Kind::MsgBox);
+    ASSERT_EQ(cajas.size(), 1);
+    EXPECT_TRUE(cajas[0].text.contains(QStringLiteral("bloqueada"))) << cajas[0].text.toStdString();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 26);
+    // What called the save goes on too.
+    EXPECT_FALSE(llamador.fallida());
+}
+
+// The statements of a save and an annulment reach every header and line of
+// the request's id, whatever the account: they run only over the rows they may
+// replace, read by that same key. A number the book hands out again, a request
+// another workstation annulled or finished meanwhile, or an id stored for two
+// providers keeps them from running: nothing is written, the stored rows stay
+// as they were, and the text says why.
+TEST_F(GrabarCotizacionTest, SavesAndAnnulmentsRunOnlyOverTheRowsTheirGuardRead)
+{
+    struct Caso {
+        const char *nombre;
+        std::function<void()> guardadas;   // what is stored under 000100000007X
+        const char *uso;                   // "nueva", "guardada" or "anular"
+        const char *rechazo;               // a part of the text; empty: it goes on
+    };
+    const QString id = QStringLiteral("000100000007X");
+    const auto pendiente = [&] { cotizacion(id, QStringLiteral("PROV1"), {{"B2", "Tuerca", 4}}); };
+    const auto anulada = [&] { cotizacion(id, QStringLiteral("PROV1"), {{"B2", "Tuerca", 4}}, 1, 0); };
+    const auto finalizada = [&] { cotizacion(id, QStringLiteral("PROV1"), {{"B2", "Tuerca", 4}}, 0, 1); };
+    const auto dosProveedores = [&] {
+        cotizacion(id, QStringLiteral("PROV1"), {{"B2", "Tuerca", 4}});
+        cotizacion(id, QStringLiteral("PROV2"), {{"33", "Clavo", 1}});
+    };
+    const auto soloLineas = [&] {
+        sql(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CUENTA, IDARTICULO, DESCRIPCION, CANTIDAD) "
+                           "VALUES ('SCOT', '000100000007X', 'PROV2', 'X', 'Suelta', 1)"));
+    };
+    const auto nada = [] {};
+    const Caso casos[] = {
+        {"new, the book's number free", nada, "nueva", ""},
+        {"new, the number a pending request's", pendiente, "nueva", "ya es de otra solicitud de cotización guardada"},
+        {"new, the number an annulled request's", anulada, "nueva", "ya es de otra solicitud de cotización guardada"},
+        {"new, the number some lines'", soloLineas, "nueva", "ya es de otra solicitud de cotización guardada"},
+        {"stored, still pending", pendiente, "guardada", ""},
+        {"stored, annulled meanwhile", anulada, "guardada", "fue anulada en otra estación de trabajo: no se guardó"},
+        {"stored, finished meanwhile", finalizada, "guardada", "ya fue finalizada en otra estación de trabajo"},
+        {"stored for two providers", dosProveedores, "guardada", "está guardada para más de un proveedor"},
+        {"annul, still pending", pendiente, "anular", ""},
+        {"annul, annulled meanwhile", anulada, "anular", "fue anulada en otra estación de trabajo: no se anuló"},
+        {"annul, finished meanwhile", finalizada, "anular", "ya fue finalizada en otra estación de trabajo"},
+        {"annul, stored for two providers", dosProveedores, "anular", "está guardada para más de un proveedor"},
+        {"annul, nothing stored", nada, "anular", "no está guardada: no se anuló"},
+    };
+    const QString filas = QStringLiteral(
+        "SELECT 'C:' || CUENTA || ':' || ANULADA || ':' || FINALIZADO FROM C_MV_CPTE WHERE TC = 'SCOT' UNION ALL "
+        "SELECT 'L:' || CUENTA || ':' || DESCRIPCION || ':' || CANTIDAD FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT' "
+        "UNION ALL SELECT 'A:' || Tipo_accion FROM V_MV_CPTEACCIONES ORDER BY 1");
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const char *t : {"C_MV_CPTE", "C_MV_CPTEINSUMOS", "V_MV_CPTEACCIONES", "SolicitudCpraDet"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+        libro(7);
+        c.guardadas();
+        const QStringList antes = columna(filas);
+        const QString uso = QString::fromLatin1(c.uso);
+        QString rechazo;
+        bool hecho = false;
+        if (uso == QLatin1String("anular")) {
+            hecho = quotations::AnularCotizacion(id, rechazo);
+        } else {
+            const auto r = quotations::GrabarCotizacion(pedido(QStringLiteral("Tornillo"), QStringLiteral("2")),
+                                                        numero("00000007"), uso == QLatin1String("nueva"), cmn());
+            hecho = r.grabada;
+            rechazo = r.rechazo;
+        }
+        const QString esperado = QString::fromUtf8(c.rechazo);
+        EXPECT_EQ(hecho, esperado.isEmpty()) << rechazo.toStdString();
+        EXPECT_TRUE(esperado.isEmpty() ? rechazo.isEmpty() : rechazo.contains(esperado)) << rechazo.toStdString();
+        if (!esperado.isEmpty()) {
+            EXPECT_EQ(columna(filas), antes);
+            EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 7);
+            EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 1);
+        }
+        EXPECT_FALSE(data::gDB().TransaccionAbierta());
+    }
+    EXPECT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
 }

@@ -113,18 +113,18 @@ TEST(FuentesLinea, AGroupHeldAlreadyIsNeverCountedTwice)
         f.uniMed = QString::fromLatin1(unidad);
         for (long i = 0; i < lineas; ++i)
             f.lineas << LineaLeida{++id, double(cantidad) / lineas};
-        f.cantidad = vb::Currency::fromScaled(cantidad * 10000);
+        f.cantidad = double(cantidad);
         return f;
     };
     Fuentes a{grupo("R1", "UN", 7), grupo("R2", "UN", 7)};
     // The same groups read again, one of them with a line fewer.
     const Fuentes otraVez = UnirFuentes(a, {grupo("R1", "UN", 7), grupo("R2", "UN", 3)});
     EXPECT_EQ(otraVez.size(), 2);
-    EXPECT_EQ(CantidadDe(otraVez), vb::Currency::fromScaled(100000));
+    EXPECT_EQ(CantidadDe(otraVez), 10.0);
     const Fuentes conCaja = UnirFuentes(a, {grupo("R1", "CJ", 2)});
-    EXPECT_EQ(CantidadDe(conCaja), vb::Currency::fromScaled(160000));
+    EXPECT_EQ(CantidadDe(conCaja), 16.0);
     EXPECT_EQ(QuitarFuentes(conCaja, {grupo("R1", "UN", 0)}).size(), 2);
-    EXPECT_EQ(CantidadDe(QuitarFuentes(conCaja, a)), vb::Currency::fromScaled(20000));
+    EXPECT_EQ(CantidadDe(QuitarFuentes(conCaja, a)), 2.0);
     EXPECT_TRUE(a[0].deLinea(QStringLiteral("a1"), QStringLiteral("TORNILLO")));
     EXPECT_FALSE(a[0].deLinea(QStringLiteral("A1"), QStringLiteral("Tornillo fino")));
 }
@@ -156,7 +156,7 @@ TEST(FuentesLinea, LinesGatherIntoTheGroupsTheDatabaseTellsApart)
     });
     ASSERT_EQ(g.size(), 5);
     EXPECT_EQ(g[0].lineas, (QList<LineaLeida>{{1, 12}, {2, 0.125}, {7, 2.3333}}));
-    EXPECT_EQ(g[0].cantidad, vb::Currency::fromScaled(144583));
+    EXPECT_EQ(g[0].cantidad, 14.4583);
     EXPECT_TRUE(g[0].deLinea(QStringLiteral("0002"), QStringLiteral("Tuerca Modelo 2  ")));
     EXPECT_FALSE(g[0].deLinea(QStringLiteral("0002"), QStringLiteral("TÚERCA MODELO 2")));
     EXPECT_FALSE(g[0].deLinea(QStringLiteral("0002"), QStringLiteral(" TUERCA MODELO 2")));

@@ -3,6 +3,7 @@
 // the components, both modes, and a posting that is stored whole or not at all.
 #include "support/voucher_fixture.h"
 
+#include "data/transaccion.h"
 #include "dorvzel2/dorvzel2.h"
 #include "support/bloqueo.h"
 #include "support/lost_link_backend.h"
@@ -963,6 +964,55 @@ TEST_F(ActualizaStockTest, TransferGoesOutThenInAndItsInputsTwice)
               QStringLiteral("2"));
     EXPECT_EQ(a.IdDeposito, QStringLiteral("'   1'"));
     EXPECT_EQ(a.IdDepositoDestino, QStringLiteral("'   9'"));
+}
+
+// The number of a transfer's inputs is taken under a lock, at its reservation's
+// first write or at a later one, in both modes: the clerk answers "Reintentar"
+// once the other workstation lets go. The posting goes on as if nothing had
+// failed: one box in all, no HayError, every row posted and both numbers kept.
+TEST_F(ActualizaStockTest, ANumberTakeRetriedWithSuccessLetsThePostingGoOn)
+{
+    insumo("P1", "C1", "UN", 2);
+    linea(1, {{0, "P1"}, {1, "Mesa"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {6, "2"}});
+    data::DB_Dll &db = data::gDB();
+    for (const char *marca : {"INSERT INTO TA_NUMERACION_SIN_TALONARIO", "UPDATE TA_NUMERACION_SIN_TALONARIO SET"}) {
+        for (const bool texto : {true, false}) {
+            SCOPED_TRACE(std::string(marca) + (texto ? ", sql text" : ", execute"));
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            sql(QStringLiteral("DELETE FROM TA_NUMERACION_SIN_TALONARIO"));
+            Operador operador;
+            ui::ScopedServices servicios(operador);
+            testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QString::fromLatin1(marca));
+            db.gCnn->Close();
+            db.OpenServerADODB(false, 3, QString(), false, false);
+            ASSERT_TRUE(db.gOpenFlag);
+            db.cnn()->setCommandTimeout(1);
+            operador.bloqueo = &bloqueo;
+            operador.respuesta = ui::vbRetry;
+            a = {};
+            a.EsTransferencia = true;
+            a.IdDeposito = QStringLiteral("1");
+            a.IdDepositoDestino = QStringLiteral("9");
+            a.GeneraSentenciaSQL = texto;
+            {
+                // The caller's own write, whose batch the posting joins, goes on too.
+                const data::EscrituraEnCurso llamador(db);
+                postear(QStringLiteral("TR"));
+                EXPECT_FALSE(llamador.fallida());
+            }
+            bloqueo.soltar();
+            EXPECT_TRUE(bloqueo.alcanzado());
+            ASSERT_NO_FATAL_FAILURE(soloLaCajaDelBloqueo(operador));
+            ASSERT_FALSE(a.HayError);
+            if (texto)
+                db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp + QStringLiteral("\rCOMMIT TRANSACTION"));
+            EXPECT_EQ(filas(), (QStringList{"TR|P1|~|~|-3|1|   2", "TR|P1|~|~|3|2|   9", "PE|C1|~|~|-6|3|   2",
+                                            "PE|C1|~|~|6|4|   9"}));
+            EXPECT_EQ(valor(QStringLiteral("SELECT group_concat(DISTINCT IDCOMPROBANTE) FROM V_MV_STOCK WHERE TC = 'PE'")),
+                      QStringLiteral("000100000001X,000100000002X"));
+            EXPECT_EQ(valor(QStringLiteral("SELECT ULTIMO_NRO FROM TA_NUMERACION_SIN_TALONARIO")), QStringLiteral("2"));
+        }
+    }
 }
 
 TEST_F(ActualizaStockTest, SequenceNumbersOfAProductionOrderAndAFixedBase)

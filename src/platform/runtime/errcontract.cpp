@@ -35,6 +35,18 @@ VbError toVbError(std::exception_ptr e)
     }
 }
 
+namespace {
+
+RetryLedger &retryLedger()
+{
+    static RetryLedger ledger;
+    return ledger;
+}
+
+} // namespace
+
+void setRetryLedger(RetryLedger ledger) { retryLedger() = ledger; }
+
 int runSteps(const std::vector<Step> &steps, const ErrorHandler &handler)
 {
     return runEach(steps.size(), [&steps](size_t i) { if (steps[i]) steps[i](); }, handler);
@@ -42,9 +54,18 @@ int runSteps(const std::vector<Step> &steps, const ErrorHandler &handler)
 
 int runEach(size_t n, const std::function<void(size_t)> &row, const ErrorHandler &handler)
 {
+    const RetryLedger &ledger = retryLedger();
+    // The count when the row's first run began and when its last retry began.
+    std::uint64_t first = 0, last = 0;
+    bool retried = false;
     for (size_t i = 0; i < n;) {
+        if (!retried && ledger.mark)
+            first = ledger.mark();
         try {
             row(i);
+            if (retried && ledger.resolved)
+                ledger.resolved(first, last);
+            retried = false;
             ++i;
             continue;
         } catch (const EndSignal &) {
@@ -54,7 +75,14 @@ int runEach(size_t n, const std::function<void(size_t)> &row, const ErrorHandler
             Err().set(err.err());
             const int answer = handler ? handler(err) : AnswerAbort;
             Err().Clear();
-            if (answer == AnswerRetry) continue;
+            if (answer == AnswerRetry) {
+                // What the handler counted while it decided belongs to the failed run too.
+                retried = true;
+                if (ledger.mark)
+                    last = ledger.mark();
+                continue;
+            }
+            retried = false;
             if (answer == AnswerIgnore) { ++i; continue; }
             return answer;
         }

@@ -8,6 +8,7 @@
 // procedure resumes (retry, ignore) and when it leaves.
 #include "platform/runtime/vberror.h"
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -34,13 +35,27 @@ using Step = std::function<void()>;
 using ErrorHandler = std::function<int(const VbError &)>;
 
 // Runs the steps in order under the contract. Returns 0 when the last step is done,
-// otherwise the handler's answer that left the procedure.
+// otherwise the handler's answer that left the procedure. A step that runs to its
+// end after its handler answered retry stood in for its runs that failed: the
+// failures those runs counted are withdrawn from the ledger (setRetryLedger).
 int runSteps(const std::vector<Step> &steps, const ErrorHandler &handler);
 
 // One step for each of `n` rows, under the same contract: a retry runs the row
 // again, an ignore goes on with the next row. Returns 0 when the last row is done,
 // otherwise the answer that left.
 int runEach(size_t n, const std::function<void(size_t)> &row, const ErrorHandler &handler);
+
+// Where the failures that a write checks are counted (the data layer installs
+// it): `mark` gives the count so far, which only grows; `resolved(from, to)`
+// withdraws the failures counted after `from` up to `to` (a retried step began
+// its first run at `from` and its last, successful one at `to`). Every procedure
+// run under the contract (runSteps, runEach, StepRunner) tells it of its retries;
+// a retry loop of its own tells it through the data layer's Reintentos.
+struct RetryLedger {
+    std::uint64_t (*mark)() = nullptr;
+    void (*resolved)(std::uint64_t from, std::uint64_t to) = nullptr;
+};
+void setRetryLedger(RetryLedger ledger);
 
 // The same as an object: runner.step(...).step(...).run().
 class StepRunner {

@@ -3,6 +3,7 @@
 #include "platform/runtime/celltext.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vb {
 
@@ -298,6 +299,49 @@ double roundHalfEven(double v)
     const double r = std::round(v);
     if (std::fabs(v - std::trunc(v)) == 0.5) return 2.0 * std::round(v / 2.0);
     return r;
+}
+
+double exactSum(const std::vector<double> &values)
+{
+    // The partial sums, without overlap and in increasing magnitude, hold the
+    // exact sum of what was added so far (Shewchuk's algorithm).
+    std::vector<double> parciales;
+    for (double x : values) {
+        size_t i = 0;
+        for (double y : parciales) {
+            if (std::fabs(x) < std::fabs(y))
+                std::swap(x, y);
+            const double alto = x + y;
+            const double bajo = y - (alto - x);
+            if (bajo != 0.0)
+                parciales[i++] = bajo;
+            x = alto;
+        }
+        parciales.resize(i);
+        parciales.push_back(x);
+    }
+    // Added from the largest down until a rounding shows, then that rounding
+    // made to the nearest value, a tie to the even one.
+    size_t n = parciales.size();
+    if (n == 0)
+        return 0.0;
+    double alto = parciales[--n];
+    double bajo = 0.0;
+    while (n > 0) {
+        const double x = alto;
+        const double y = parciales[--n];
+        alto = x + y;
+        bajo = y - (alto - x);
+        if (bajo != 0.0)
+            break;
+    }
+    if (n > 0 && ((bajo < 0.0 && parciales[n - 1] < 0.0) || (bajo > 0.0 && parciales[n - 1] > 0.0))) {
+        const double y = bajo * 2.0;
+        const double x = alto + y;
+        if (y == x - alto)
+            alto = x;
+    }
+    return alto;
 }
 
 } // namespace vb

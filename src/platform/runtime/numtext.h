@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace vb {
 
@@ -53,5 +54,10 @@ QString invariantText(const Variant &v);
 
 // Rounds to the nearest whole number, a half to the even neighbour.
 double roundHalfEven(double v);
+
+// The sum of floating values as their column holds it: the value nearest their
+// exact sum, whatever their order (0.1 ten times gives 1, where adding them one
+// by one gives 0.9999999999999999; 1.23456 and 3 give 4.23456). Values are finite.
+double exactSum(const std::vector<double> &values);
 
 } // namespace vb

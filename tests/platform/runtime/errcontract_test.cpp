@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -51,6 +52,51 @@ TEST(VbStepRunner, AnswersDecideWhatRunsNext)
         EXPECT_EQ(result, c.expectedResult) << c.answer;
         EXPECT_EQ(run, c.expectedRun) << c.answer;
     }
+}
+
+// A step that runs to its end after its handler answered retry stood in for
+// its failed runs: the ledger hears of what they counted, from the count when
+// the step's first run began to the count when its last run began (what the
+// handler counted while it decided included). A step left after a retry, or
+// passed over, resolves nothing.
+TEST(VbStepRunner, ARetryThatSucceedsTellsTheLedgerWhatItsFailedRunsCounted)
+{
+    static std::uint64_t contadas = 0;
+    static QList<std::pair<std::uint64_t, std::uint64_t>> resueltas;
+    setRetryLedger({[] { return contadas; },
+                    [](std::uint64_t desde, std::uint64_t hasta) { resueltas.append({desde, hasta}); }});
+    struct Case {
+        const char *what;
+        QList<int> answers;   // the handler's, one per failure
+        int failures;         // runs of the second step that fail
+        QList<std::pair<std::uint64_t, std::uint64_t>> resolved;
+    };
+    const Case cases[] = {
+        {"retried once, then done", {AnswerRetry}, 1, {{1, 3}}},
+        {"retried twice, then done", {AnswerRetry, AnswerRetry}, 2, {{1, 5}}},
+        {"retried, then left", {AnswerRetry, AnswerAbort}, 2, {}},
+        {"passed over", {AnswerIgnore}, 1, {}},
+        {"never failed", {}, 0, {}},
+    };
+    for (const Case &c : cases) {
+        contadas = 0;
+        resueltas.clear();
+        int runs = 0, answered = 0;
+        StepRunner([&](const VbError &) {
+            ++contadas;   // the handler counts too while it decides
+            return c.answers.value(answered++, AnswerAbort);
+        })
+            .step([&] { ++contadas; })   // a step before, counted, never retried
+            .step([&] {
+                if (runs++ < c.failures) {
+                    ++contadas;
+                    throw VbError(ErrPathNotFound, "Grabar");
+                }
+            })
+            .run();
+        EXPECT_EQ(resueltas, c.resolved) << c.what;
+    }
+    setRetryLedger({});
 }
 
 TEST(VbStepRunner, OtherExceptionsBecomeRuntimeErrors)

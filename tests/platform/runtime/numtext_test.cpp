@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -34,3 +35,30 @@ TEST(CantidadTipeada, GroupsOfThousandsAndOneDecimalSeparator)
 }
 
 } // namespace
+
+// Quantities summed as their float column holds them: the value nearest their
+// exact sum, in any order, never rounded to an amount's four places.
+TEST(SumaExacta, TheValueNearestTheExactSumInAnyOrder)
+{
+    struct Caso {
+        std::vector<double> valores;
+        double suma;
+    };
+    const Caso casos[] = {
+        {{}, 0.0},
+        {{1.23456, 3}, 4.23456},
+        {{0.00004}, 0.00004},
+        {{7.00005}, 7.00005},
+        {{0.000001, 0.000002}, 0.000003},
+        {std::vector<double>(10, 0.1), 1.0},
+        {{0.1, 0.2}, 0.30000000000000004},   // 0.1 and 0.2 as the column holds them
+        {{1e16, 1.0, -1e16}, 1.0},
+        {{12, 0.125, 2.3333}, 14.4583},
+        {{-2.5, 1.25}, -1.25},
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(vb::exactSum(c.valores), c.suma) << c.valores.size();
+        std::vector<double> alReves(c.valores.rbegin(), c.valores.rend());
+        EXPECT_EQ(vb::exactSum(alReves), c.suma) << c.valores.size();
+    }
+}
