@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace ado::detail {
@@ -159,10 +160,14 @@ Error lostConnectionError(const QString &description, const QString &source);
 // may be opened. The error of such a refusal carries nativeRefusedFile.
 QString refusedDatabaseFile(const QString &file);
 
-// A file of an embedded database held open for reading beside the engine. The
-// engine's locks are the process's locks on the file, and closing any descriptor of
-// the file drops them all: so every watcher of one file shares one descriptor, closed
-// only when the last of them lets go (after its connection has closed).
+struct ArchivoRetenido;
+
+// An embedded database file held open for reading beside the engine, with its
+// wal-index (its "-shm") once asked for. The engine's locks are the process's locks
+// on those files, and closing any descriptor of one of them drops them all: so every
+// connection of the process to one file (the embedded engine's and the SQLite ODBC
+// driver's, whatever names the driver) shares these descriptors, closed only when the
+// last of them lets go, after its connection has closed.
 class DescriptorCompartido {
 public:
     DescriptorCompartido() = default;
@@ -174,11 +179,15 @@ public:
     int tomar(const QString &file);
     void soltar();
     int fd() const { return fd_; }
+    // The descriptor of the file's wal-index, opened at the first call (-1 while there
+    // is none); with `deNuevo`, opened again when another file now stands at its name
+    // (the one held before stays open while the database file is held).
+    int indiceWal(bool deNuevo);
 
 private:
     int fd_ = -1;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    ArchivoRetenido *entrada_ = nullptr;
+    std::pair<dev_t, ino_t> clave_{};
 };
 
 // The schema version of an embedded database file as its header and the engine's
@@ -205,9 +214,7 @@ public:
                  bool enTransaccion = false);
 
 private:
-    DescriptorCompartido header_;     // the database file, read only
-    DescriptorCompartido walIndex_;   // its -shm, opened when first needed
-    QString file_;
+    DescriptorCompartido header_;     // the database file and its -shm, read only
     bool known_ = false;
     quint32 cookie_ = 0;
     quint32 walChange_ = 0;

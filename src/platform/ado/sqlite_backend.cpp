@@ -255,6 +255,10 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
         errs.push_back(makeError(nativeRefusedFile, QStringLiteral("08001"), refused, kSource));
         return false;
     }
+    // The program's descriptors of the file are held before the engine has it, so
+    // that no other connection of the program closing drops this one's locks, nor
+    // this one's closing the others'.
+    schema_.watch(file_);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(encodedFile_.constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -264,6 +268,7 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
                                      .arg(file_, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))),
                                  kSource));
         sqlite3_close_v2(db);
+        schema_.stop();
         return false;
     }
     db_ = db;
@@ -315,7 +320,6 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
     });
     sqlite3_busy_handler(db_, &SqliteBackend::onBusy, this);
     fileIdentity(encodedFile_, dev_, ino_);
-    schema_.watch(file_);
     return true;
 }
 
