@@ -144,6 +144,13 @@ long adoNumberFor(long nativeError, const QString &sqlState);
 // no date ...). False for any other message.
 bool serverErrorOfMessage(const QString &message, long &native, QString &sqlState);
 
+// Puts the indexes of the database file `file` in the SQLSRV collation's order
+// (tsql::reindexForCollation) through a connection of its own, waiting for the file up
+// to `timeoutSeconds` (0: without limit) as a write waits: for a connection through
+// the SQLite ODBC driver, before its session runs anything. Empty, or why the file
+// must not be used, naming it, with its native number in `native`.
+QString prepareCollationOrder(const QString &file, long timeoutSeconds, long &native);
+
 // An error list entry with its Number from adoNumberFor.
 // The hook of setBusyWaitHook (ado.h).
 BusyWaitHook &busyWaitHook();

@@ -280,3 +280,47 @@ TEST_F(SqliteFunctions, IdentityColumnAndSeed)
 }
 
 } // namespace
+
+// The order check tells every failure of its reads and writes, never leaves quietly:
+// a failed read of the user version, a failed look at the indexes, a failed write.
+TEST(OrdenDeIntercalacion, EveryFailureIsTold)
+{
+    struct Caso {
+        const char *falla;        // the first statement that fails (its start)
+        const char *version;      // the user version read
+        bool soloLectura;
+        const char *dicho;
+    };
+    const Caso casos[] = {
+        {"PRAGMA user_version", "0", false, "versión de usuario"},
+        {"BEGIN IMMEDIATE", "0", false, "indexar de nuevo"},
+        {"COMMIT", "0", false, "indexar de nuevo"},
+        {"SELECT DISTINCT m.tbl_name", "7", false, "orden de sus índices"},
+        {"PRAGMA integrity_check", "0", true, "orden de sus índices"},
+    };
+    for (const Caso &c : casos) {
+        QStringList corridas;
+        const QString dicho = ado::tsql::reindexForCollation(
+            [&](const QString &sql, QString &error) -> std::optional<QStringList> {
+                corridas << sql;
+                if (sql.startsWith(QLatin1String(c.falla))) {
+                    error = QStringLiteral("disk I/O error");
+                    return std::nullopt;
+                }
+                if (sql == QLatin1String("PRAGMA user_version"))
+                    return QStringList{QString::fromLatin1(c.version)};
+                if (sql.startsWith(QLatin1String("SELECT DISTINCT m.tbl_name")))
+                    return QStringList{QStringLiteral("T")};
+                if (sql.startsWith(QLatin1String("SELECT DISTINCT m.name")))
+                    return QStringList{QStringLiteral("IX_T")};
+                return QStringList{};
+            },
+            c.soloLectura);
+        EXPECT_TRUE(dicho.contains(QString::fromUtf8(c.dicho)) && dicho.contains(QLatin1String("disk I/O error")))
+            << c.falla << ": " << dicho.toStdString();
+        // A write that failed is rolled back.
+        if (QLatin1String(c.falla) == QLatin1String("COMMIT")) {
+            EXPECT_EQ(corridas.last(), QStringLiteral("ROLLBACK"));
+        }
+    }
+}
