@@ -47,7 +47,7 @@ QString refusedDatabaseFile(const QString &file)
 struct ArchivoRetenido {
     int fd = -1;
     int usos = 0;
-    QString ruta;                 // the name it was first taken by, made absolute
+    QString ruta;                 // its real name, as the engine names its side files
     int shm = -1;
     dev_t shmDev = 0;
     ino_t shmIno = 0;
@@ -79,6 +79,8 @@ QString rutaReal(const QString &ruta)
     return carpeta.isEmpty() ? fi.absoluteFilePath() : carpeta + QLatin1Char('/') + fi.fileName();
 }
 
+constexpr const char *kArchivosLaterales[] = {"-journal", "-wal", "-shm"};
+
 } // namespace
 
 int DescriptorCompartido::tomar(const QString &file)
@@ -101,7 +103,9 @@ int DescriptorCompartido::tomar(const QString &file)
     const auto [it, nuevo] = m.try_emplace({st.st_dev, st.st_ino});
     if (nuevo) {
         it->second.fd = fd;
-        it->second.ruta = rutaReal(file);
+        // The name the engine derives its side files from: links followed.
+        const QString real = QFileInfo(file).canonicalFilePath();
+        it->second.ruta = real.isEmpty() ? rutaReal(file) : real;
     }
     // A file put in place between the look and the open that is held already: the
     // new descriptor stays open for good, since closing it would drop the locks.
@@ -238,3 +242,34 @@ bool SchemaWatch::changed(const std::function<std::optional<quint32>()> &cookie,
 }
 
 } // namespace ado::detail
+
+namespace ado {
+
+QString rechazoArchivoDeBase(const QString &ruta)
+{
+    if (ruta.isEmpty())
+        return {};
+    struct stat st;
+    const bool existe = ::stat(QFile::encodeName(ruta).constData(), &st) == 0;
+    const QString real = detail::rutaReal(ruta);
+    const std::lock_guard<std::mutex> guarda(detail::guardaAbiertos());
+    for (const auto &[clave, a] : detail::abiertos()) {
+        if ((existe && clave == std::make_pair(st.st_dev, st.st_ino)) || real == a.ruta)
+            return QStringLiteral("No se usa el archivo \"%1\": es la base de datos \"%2\", que el programa tiene "
+                                  "abierta; abrirlo y cerrarlo soltaría los bloqueos de sus conexiones.")
+                .arg(ruta, a.ruta);
+        for (const char *sufijo : detail::kArchivosLaterales) {
+            const QString lateral = a.ruta + QLatin1String(sufijo);
+            struct stat sl;
+            const bool mismo = existe && ::stat(QFile::encodeName(lateral).constData(), &sl) == 0
+                               && sl.st_dev == st.st_dev && sl.st_ino == st.st_ino;
+            if (mismo || real == lateral)
+                return QStringLiteral("No se usa el archivo \"%1\": es el archivo \"%2\" del motor de la base de "
+                                      "datos \"%3\", que el programa tiene abierta.")
+                    .arg(ruta, lateral, a.ruta);
+        }
+    }
+    return {};
+}
+
+} // namespace ado
