@@ -151,10 +151,10 @@ TEST_P(ConexionesDeUnProcesoTest, AConnectionThatClosesNeverLetsAnotherProcessIn
 // is open: a connection that opened and read nothing since, and another connection of
 // each kind that reads and closes; another process still finds the first one's hold
 // on the wal-index (its lock on the byte that tells whether any process uses it).
-TEST_P(ConexionesDeUnProcesoTest, AConnectionThatClosesLeavesTheOthersHoldOnTheWalIndex)
+class IndiceWalTest : public ConexionesDeUnProcesoTest {};
+
+TEST_P(IndiceWalTest, AConnectionThatClosesLeavesTheOthersHoldOnTheWalIndex)
 {
-    if (GetParam().diario != Diario::Wal)
-        GTEST_SKIP() << "only a WAL file has a wal-index";
     const QString indice = file + QStringLiteral("-shm");
     for (const Via otra : kVias) {
         SCOPED_TRACE(nombreVia(otra));
@@ -230,5 +230,10 @@ INSTANTIATE_TEST_SUITE_P(ViasYDiarios, ConexionesDeUnProcesoTest,
                                            Caso{Via::Fuente, Diario::Rollback}, Caso{Via::Fuente, Diario::Wal},
                                            Caso{Via::OtroNombre, Diario::Rollback}, Caso{Via::OtroNombre, Diario::Wal},
                                            Caso{Via::FuenteOtroNombre, Diario::Rollback},
+                                           Caso{Via::FuenteOtroNombre, Diario::Wal}),
+                         nombreCaso);
+INSTANTIATE_TEST_SUITE_P(ViasWal, IndiceWalTest,
+                         ::testing::Values(Caso{Via::Embebido, Diario::Wal}, Caso{Via::Driver, Diario::Wal},
+                                           Caso{Via::Fuente, Diario::Wal}, Caso{Via::OtroNombre, Diario::Wal},
                                            Caso{Via::FuenteOtroNombre, Diario::Wal}),
                          nombreCaso);
