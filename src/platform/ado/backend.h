@@ -219,6 +219,8 @@ public:
     // as seen, so that a change made after the snapshot is found at a later statement.
     bool changed(const std::function<std::optional<quint32>()> &cookie, const struct stat *file = nullptr,
                  bool enTransaccion = false);
+    // The file was a WAL file when its header was last read.
+    bool enWal() const { return wal_; }
 
 private:
     DescriptorCompartido header_;     // the database file and its -shm, read only

@@ -375,6 +375,12 @@ bool SqliteBackend::schemaChanged()
 {
     if (!db_)
         return false;
+    // While a read group's transaction holds the shared lock of a rollback-journal
+    // file, no connection can write to it: its schema is still the one looked at
+    // before the group's first read (a statement that is no read ends the group, and
+    // writes under a lock of its own taken at once after it).
+    if (holding_ && groupReadFresh() && !schema_.enWal() && sqlite3_txn_state(db_, "main") == SQLITE_TXN_READ)
+        return false;
     // The stat taken here serves the check of the file's identity that follows.
     struct stat st;
     if (::stat(encodedFile_.constData(), &st) != 0)
