@@ -25,33 +25,46 @@ namespace {
 using vb::PesoLetra;
 using Pesos = std::vector<PesoLetra>;
 
-// Decodes UTF-8 into weights (malformed bytes stand for themselves).
+// The character of UTF-8 text at `i`, which moves past it (malformed bytes stand for
+// themselves).
+char32_t siguienteUtf8(const unsigned char *s, int n, int &i)
+{
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    char32_t c = b;
+    int len = 1;
+    if ((b & 0xE0) == 0xC0) { c = b & 0x1F; len = 2; }
+    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; len = 3; }
+    else if ((b & 0xF8) == 0xF0) { c = b & 0x07; len = 4; }
+    if (len == 1 || i + len > n) {
+        ++i;
+        return b;
+    }
+    for (int k = 1; k < len; ++k)
+        c = (c << 6) | (s[i + k] & 0x3F);
+    i += len;
+    return c;
+}
+
+// Decodes UTF-8 into weights.
 void utf8Weights(const unsigned char *s, int n, Pesos &out)
 {
     out.clear();
-    for (int i = 0; i < n;) {
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-            out.push_back(vb::pesoLetra(b));
-            ++i;
-            continue;
-        }
-        char32_t c = b;
-        int len = 1;
-        if ((b & 0xE0) == 0xC0) { c = b & 0x1F; len = 2; }
-        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; len = 3; }
-        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; len = 4; }
-        if (len == 1 || i + len > n) {
-            out.push_back(vb::pesoLetra(b));
-            ++i;
-            continue;
-        }
-        for (int k = 1; k < len; ++k)
-            c = (c << 6) | (s[i + k] & 0x3F);
-        i += len;
-        out.push_back(vb::pesoLetra(c));
-    }
+    for (int i = 0; i < n;)
+        out.push_back(vb::pesoLetra(siguienteUtf8(s, n, i)));
 }
+
+// The weights of UTF-8 text read in place (vb::compararLectores).
+struct LectorUtf8 {
+    const unsigned char *s;
+    int n;
+    int i = 0;
+    bool hay() const { return i < n; }
+    PesoLetra siguiente() { return vb::pesoLetra(siguienteUtf8(s, n, i)); }
+};
 
 void qstringWeights(const QString &s, Pesos &out)
 {
@@ -62,17 +75,12 @@ void qstringWeights(const QString &s, Pesos &out)
 
 int trimmedLength(const Pesos &w) { return int(vb::largoSinBlancosFinales(w.data(), qsizetype(w.size()))); }
 
-int compareWeights(const Pesos &a, const Pesos &b)
-{
-    return vb::compararPesos(a.data(), qsizetype(a.size()), b.data(), qsizetype(b.size()));
-}
-
+// Read in place, up to the first difference: every look-up in an index over a SQLSRV
+// column compares texts this way many times.
 int collationCompare(void *, int na, const void *a, int nb, const void *b)
 {
-    thread_local Pesos wa, wb;
-    utf8Weights(static_cast<const unsigned char *>(a), na, wa);
-    utf8Weights(static_cast<const unsigned char *>(b), nb, wb);
-    return compareWeights(wa, wb);
+    return vb::compararLectores(LectorUtf8{static_cast<const unsigned char *>(a), na},
+                                LectorUtf8{static_cast<const unsigned char *>(b), nb});
 }
 
 // ---------------------------------------------------------------------------------
