@@ -1,5 +1,6 @@
 #include "dorvzel2/archivo_programa.h"
 
+#include "platform/ado/ado.h"
 #include "platform/runtime/archivo_comun.h"
 #include "platform/runtime/vberror.h"
 #include "platform/ui/ui_services.h"
@@ -118,6 +119,8 @@ QSet<QString> &avisados()
 
 QString rechazoDeEscritura(const QString &ruta)
 {
+    if (const QString base = ado::rechazoArchivoDeBase(ruta); !base.isEmpty())
+        return base;
     struct stat st;
     if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
         return {};
@@ -126,6 +129,8 @@ QString rechazoDeEscritura(const QString &ruta)
 
 QString rechazoDeLectura(const QString &ruta)
 {
+    if (const QString base = ado::rechazoArchivoDeBase(ruta); !base.isEmpty())
+        return base;
     const QString rechazo = vb::rechazoNoComun(ruta);
     return rechazo.isEmpty() ? rechazo : noEsArchivoDe(rechazo);
 }
@@ -134,6 +139,9 @@ std::optional<QByteArray> leerArchivoPrograma(const QString &ruta)
 {
     if (ruta.isEmpty())
         return std::nullopt;
+    // Reading a database file the program has open would close a descriptor of it.
+    if (const QString base = ado::rechazoArchivoDeBase(ruta); !base.isEmpty())
+        throw vb::VbError(75, base);
     const vb::ArchivoAbierto abierto = vb::abrirArchivoComun(ruta, O_RDONLY);
     if (!abierto.rechazo.isEmpty())
         throw vb::VbError(75, noEsArchivoDe(abierto.rechazo));
@@ -243,6 +251,10 @@ void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const
     const bool existe = !ruta.isEmpty() && ::lstat(QFile::encodeName(ruta).constData(), &hay) == 0;
     if (ruta.isEmpty() || (existe && S_ISDIR(hay.st_mode)))
         noEscrito(ruta, QStringLiteral("en su lugar hay una carpeta"), 70);
+    // A file put in the place of a database the program has open, or of one of its
+    // side files, would take the database's place or be read by its engine.
+    if (const QString base = ado::rechazoArchivoDeBase(ruta); !base.isEmpty())
+        throw vb::VbError(75, base);
     if (existe) {
         const QString rechazo = rechazoDe(ruta, hay);
         if (!rechazo.isEmpty())

@@ -5,7 +5,10 @@
 // another user's data included), a reader never meets a half-written file, and
 // nothing but a regular file is read or written: a pipe (FIFO), a device, a socket
 // or a folder planted in a file's place is refused without ever being opened for a
-// wait, so that no program hangs on it.
+// wait, so that no program hangs on it. A database file that a connection of the
+// program has open, or one of its side files, is refused too, by any name
+// (ado::rechazoArchivoDeBase): its descriptor's closing would drop the connections'
+// locks, and a file put in its place would replace the database.
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>

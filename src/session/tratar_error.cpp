@@ -3,6 +3,7 @@
 #include "platform/runtime/archivo_comun.h"
 
 #include "data/db_dll.h"
+#include "platform/ado/ado.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/datetime.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -44,10 +46,15 @@ namespace {
 
 // Opens the log for appending without following a link in its place (a link,
 // a pipe or a device there is not written through); created readable by the
-// user alone.
-bool abrirLog(QFile &log, const QString &ruta)
+// user alone. A database file the program has open, or one of its side files, is
+// never opened (`rechazo` then says why): closing the descriptor would drop the
+// locks of the program's connections, an open transaction's included.
+bool abrirLog(QFile &log, const QString &ruta, QString &rechazo)
 {
     if (ruta.isEmpty())
+        return false;
+    rechazo = ado::rechazoArchivoDeBase(ruta);
+    if (!rechazo.isEmpty())
         return false;
     const int fd = vb::abrirArchivoComun(ruta, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0600).fd;
     if (fd < 0)
@@ -79,7 +86,8 @@ std::int16_t TratarError(const vb::ErrObject &CodErr, std::optional<int> Botones
     std::int16_t respuesta = 0;
     try {
         QFile log;
-        const bool abierto = abrirLog(log, archivoErroresCentral());
+        QString rechazo;
+        const bool abierto = abrirLog(log, archivoErroresCentral(), rechazo);
         const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.Number)
                                 + QStringLiteral(") ") + vb::Trim(CodErr.Description);
         const QString parteRutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString();
@@ -90,6 +98,12 @@ std::int16_t TratarError(const vb::ErrObject &CodErr, std::optional<int> Botones
                 const QString linea = lineaLogError(Rutina.value_or(QString()), Rutina.has_value(), mensaje, respuesta);
                 log.write(vb::toAnsi(linea + QStringLiteral("\r\n")));
             }
+        }
+        // Told once in the run, after the transaction when one is open.
+        static QSet<QString> avisados;
+        if (!rechazo.isEmpty() && !avisados.contains(rechazo)) {
+            avisados.insert(rechazo);
+            data::gDB().Aviso(rechazo, ui::vbExclamation, QString());
         }
     } catch (const ui::ProcessEnded &) {
         throw;

@@ -4,6 +4,7 @@
 
 #include "data/transaccion.h"
 #include "platform/runtime/errcontract.h"
+#include "support/procesos_base.h"
 
 #include <sys/stat.h>
 
@@ -182,6 +183,36 @@ TEST_F(TransaccionTest, ARefusedLogIsToldAfterTheTransaction)
     scripted.pushMsgBoxAnswer(ui::vbAbort);
     db.TratamientoErrores(falla, vb::Variant(), QStringLiteral("Rutina"));
     EXPECT_EQ(boxes().size(), 2);
+}
+
+// The data layer's log named by a path to the open database (another link to the
+// file, as a setting may name it): never opened, so the transaction keeps its lock on
+// the file; the refusal is told after the transaction, naming the path.
+TEST_F(TransaccionTest, ALogPathNamingTheOpenDatabaseIsRefusedAndTheTransactionKeepsItsLock)
+{
+    data::DB_Dll &db = data::gDB();
+    const QString enlace = folder.file(QStringLiteral("errores.log"));
+    ASSERT_EQ(::link(QFile::encodeName(db.gDBName).constData(), QFile::encodeName(enlace).constData()), 0);
+    db.gLogErr = enlace;
+    const vb::VbError falla(208, QStringLiteral("No existe la tabla o vista: NO_EXISTE"));
+    {
+        data::LoteTransaccion t(db);
+        t.enviar(QStringLiteral("BEGIN TRANSACTION \r\r") + update(QStringLiteral("Guardado")));
+        EXPECT_EQ(db.TratamientoErrores(falla, vb::Variant(), QStringLiteral("Rutina")), vb::AnswerAbort);
+        QString mensaje;
+        EXPECT_EQ(testsupport::escribirDesdeOtroProceso(
+                      db.gDBName, QStringLiteral("UPDATE V_TA_DEPOSITO SET Descripcion = 'Ajeno' WHERE IdDeposito = '   1'"),
+                      &mensaje),
+                  5)
+            << mensaje.toStdString();
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().first().text.toStdString();
+        EXPECT_FALSE(t.confirmar());
+    }
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(enlace)) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].text.contains(db.gDBName)) << boxes()[0].text.toStdString();
+    EXPECT_EQ(description(QStringLiteral("   1")).trimmed().isEmpty(), false);
+    EXPECT_NE(description(QStringLiteral("   1")), QStringLiteral("Ajeno"));
 }
 
 // Inside a transaction a lost link is not mended by reopening the connection:

@@ -1,8 +1,12 @@
 // The one way to write a file in the program folder: never through a link, always
 // whole, with the rights the file needs.
 #include "dorvzel2/archivo_programa.h"
+#include "platform/ado/ado.h"
 #include "platform/runtime/vberror.h"
+#include "support/procesos_base.h"
 #include "support/test_support.h"
+
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QDir>
@@ -147,5 +151,57 @@ TEST(ArchivoPrograma, OnlyARegularFileIsReadOrWrittenAndNothingWaitsOnAPipe)
             << p.nombre;
         if (::rmdir(nativo.constData()) != 0)
             ::unlink(nativo.constData());
+    }
+}
+
+// A path that names a database file a connection of the program has open, or one of
+// its side files (by its name, another name of the same place, or another link to the
+// same file), is refused by every reader and writer of program files, naming it: the
+// descriptor's closing would drop the connection's locks, mid-transaction, and a file
+// put there would replace the database or be read by its engine as its own.
+TEST(ArchivoPrograma, ADatabaseFileTheProgramHasOpenOrItsSideFilesAreNeverOpened)
+{
+    for (const char *diario : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(diario);
+        testsupport::TempFolder carpeta;
+        const QString base = carpeta.file(QStringLiteral("base.db"));
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(base).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, QStringLiteral("PRAGMA journal_mode = %1; CREATE TABLE T (A int);")
+                                       .arg(QLatin1String(diario)).toUtf8().constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        ado::ConnectionPtr cn = ado::Connection::create();
+        cn->Open(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(base));
+        cn->Execute(QStringLiteral("SELECT COUNT(*) FROM T"));
+        cn->BeginTrans();
+        cn->Execute(QStringLiteral("INSERT INTO T VALUES (1)"));
+        ASSERT_TRUE(QFile::link(base, carpeta.file(QStringLiteral("enlace.db"))));
+        ASSERT_EQ(::link(QFile::encodeName(base).constData(), QFile::encodeName(carpeta.file(QStringLiteral("VMERR.LOG"))).constData()), 0);
+        QDir().mkdir(carpeta.file(QStringLiteral("sub")));
+        const QStringList rutas = {base, carpeta.file(QStringLiteral("sub/../base.db")), carpeta.file(QStringLiteral("enlace.db")),
+                                   carpeta.file(QStringLiteral("VMERR.LOG")), base + QStringLiteral("-journal"),
+                                   base + QStringLiteral("-wal"), base + QStringLiteral("-shm")};
+        for (const QString &ruta : rutas) {
+            SCOPED_TRACE(ruta.toStdString());
+            const bool existia = QFileInfo::exists(ruta);
+            const auto nombrada = [&](const QString &m) { return m.contains(ruta) && m.contains(base); };
+            EXPECT_TRUE(nombrada(rechazo([&] { dorvzel2::leerArchivoPrograma(ruta); })));
+            EXPECT_TRUE(nombrada(rechazo([&] { agregarArchivoPrograma(ruta, "linea\r\n"); })));
+            EXPECT_TRUE(nombrada(rechazo([&] { escribirArchivoPrograma(ruta, "contenido"); })));
+            EXPECT_TRUE(nombrada(dorvzel2::rechazoDeLectura(ruta)));
+            EXPECT_TRUE(nombrada(dorvzel2::rechazoDeEscritura(ruta)));
+            EXPECT_EQ(QFileInfo::exists(ruta), existia);
+            // The connection still holds its lock: another process may not write.
+            QString mensaje;
+            EXPECT_EQ(testsupport::escribirDesdeOtroProceso(base, QStringLiteral("INSERT INTO T VALUES (2)"), &mensaje), 5)
+                << mensaje.toStdString();
+        }
+        cn->CommitTrans();
+        cn->Close();
+        // Once the program let go of the file, it is a file like any other.
+        EXPECT_TRUE(dorvzel2::rechazoDeEscritura(carpeta.file(QStringLiteral("VMERR.LOG"))).isEmpty());
+        EXPECT_NO_THROW(agregarArchivoPrograma(carpeta.file(QStringLiteral("otro.log")), "linea\r\n"));
     }
 }

@@ -5,8 +5,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include "data/transaccion.h"
 #include "session/tratar_error.h"
 #include "session_fixture.h"
+#include "support/procesos_base.h"
+
+#include <unistd.h>
 
 class TratarErrorTest : public SessionTest {
 protected:
@@ -104,4 +108,32 @@ TEST_F(TratarErrorTest, LogIsTheUsersOwnAndALinkInItsPlaceIsNotFollowed)
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_EQ(testsupport::readBytes(ajeno), QByteArray("de otro usuario\n"));
     EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("VMERR.LOG"))).isSymLink());
+}
+
+// The central log's name made another link to the open database: the log is never
+// opened, so the transaction under way keeps its lock on the file; the refusal is
+// told once, after the transaction, naming both files.
+TEST_F(TratarErrorTest, ALogThatIsTheOpenDatabaseIsNeverOpened)
+{
+    const QString db = openDemo();
+    const QString log = session::archivoErroresCentral();
+    QFile::remove(log);
+    ASSERT_EQ(::link(QFile::encodeName(db).constData(), QFile::encodeName(log).constData()), 0);
+    vb::ErrObject e;
+    e.Number = 5;
+    e.Description = QStringLiteral("x");
+    e.Source = QStringLiteral("Origen");
+    const QString cambio = QStringLiteral("UPDATE V_TA_DEPOSITO SET Descripcion = 'Otro' WHERE IdDeposito = '   1'");
+    {
+        data::LoteTransaccion t(data::gDB());
+        t.enviar(QStringLiteral("BEGIN TRANSACTION \r\r") + cambio);
+        scripted.pushMsgBoxAnswer(ui::vbAbort);
+        session::TratarError(e, std::nullopt, QStringLiteral("Cfg"));
+        QString mensaje;
+        EXPECT_EQ(testsupport::escribirDesdeOtroProceso(db, cambio, &mensaje), 5) << mensaje.toStdString();
+        EXPECT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(t.confirmar());
+    }
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes()[1].text.contains(log) && boxes()[1].text.contains(db)) << boxes()[1].text.toStdString();
 }

@@ -376,4 +376,13 @@ struct ConnectionSettings {
 };
 ConnectionSettings &connectionSettings();
 
+// Why the program must not open `path` for a file of its own (a log, a setting, a
+// page it writes): it names a database file that a connection of the process has
+// open, or one of that file's side files (-journal, -wal, -shm), by that name, by
+// another name of the same place or as another link to the same file. Opening and
+// closing a descriptor of such a file would drop every lock the process's
+// connections hold on it; a side file put there by the program would be read by the
+// engine as its own. The message names both files; empty when `path` is free.
+QString rechazoArchivoDeBase(const QString &path);
+
 } // namespace ado

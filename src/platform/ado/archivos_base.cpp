@@ -4,9 +4,12 @@
 #include "platform/runtime/archivo_comun.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <map>
+#include <utility>
+#include <vector>
 #include <mutex>
 #include <ctime>
 #include <fcntl.h>
@@ -38,18 +41,26 @@ QString refusedDatabaseFile(const QString &file)
     return {};
 }
 
-namespace {
-
-struct Abierto {
-    int fd;
-    int usos;
+// A database file as the process holds it beside its connections: the file, and its
+// wal-index once it was looked at. A name whose file was replaced keeps the
+// descriptor of the file that stood there before: closing it could drop locks.
+struct ArchivoRetenido {
+    int fd = -1;
+    int usos = 0;
+    QString ruta;                 // its real name, as the engine names its side files
+    int shm = -1;
+    dev_t shmDev = 0;
+    ino_t shmIno = 0;
+    std::vector<int> retirados;   // wal-indexes that stood at its name before
 };
 
-// The descriptors the watchers of this process hold, by file. Never destroyed: a
+namespace {
+
+// The descriptors the connections of this process hold, by file. Never destroyed: a
 // connection kept in a static object lets go of its files after them at exit.
-std::map<std::pair<dev_t, ino_t>, Abierto> &abiertos()
+std::map<std::pair<dev_t, ino_t>, ArchivoRetenido> &abiertos()
 {
-    static auto *m = new std::map<std::pair<dev_t, ino_t>, Abierto>;
+    static auto *m = new std::map<std::pair<dev_t, ino_t>, ArchivoRetenido>;
     return *m;
 }
 
@@ -58,6 +69,17 @@ std::mutex &guardaAbiertos()
     static auto *m = new std::mutex;
     return *m;
 }
+
+// A path made absolute through its folder's real name (the file itself may be missing
+// or a link): two names of one place compare equal.
+QString rutaReal(const QString &ruta)
+{
+    const QFileInfo fi(ruta);
+    const QString carpeta = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return carpeta.isEmpty() ? fi.absoluteFilePath() : carpeta + QLatin1Char('/') + fi.fileName();
+}
+
+constexpr const char *kArchivosLaterales[] = {"-journal", "-wal", "-shm"};
 
 } // namespace
 
@@ -70,20 +92,26 @@ int DescriptorCompartido::tomar(const QString &file)
     if (::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
         if (const auto it = m.find({st.st_dev, st.st_ino}); it != m.end()) {
             ++it->second.usos;
-            dev_ = st.st_dev;
-            ino_ = st.st_ino;
+            entrada_ = &it->second;
+            clave_ = it->first;
             return fd_ = it->second.fd;
         }
     }
     const int fd = vb::abrirArchivoComun(file, O_RDONLY).fd;
     if (fd < 0 || ::fstat(fd, &st) != 0)
         return -1;   // (a failed fstat leaves the descriptor open: closing it could drop locks)
-    const auto [it, nuevo] = m.try_emplace({st.st_dev, st.st_ino}, Abierto{fd, 0});
-    // A file put in place between the look and the open that is watched already: the
+    const auto [it, nuevo] = m.try_emplace({st.st_dev, st.st_ino});
+    if (nuevo) {
+        it->second.fd = fd;
+        // The name the engine derives its side files from: links followed.
+        const QString real = QFileInfo(file).canonicalFilePath();
+        it->second.ruta = real.isEmpty() ? rutaReal(file) : real;
+    }
+    // A file put in place between the look and the open that is held already: the
     // new descriptor stays open for good, since closing it would drop the locks.
     ++it->second.usos;
-    dev_ = st.st_dev;
-    ino_ = st.st_ino;
+    entrada_ = &it->second;
+    clave_ = it->first;
     return fd_ = it->second.fd;
 }
 
@@ -93,26 +121,57 @@ void DescriptorCompartido::soltar()
         return;
     fd_ = -1;
     const std::lock_guard<std::mutex> guarda(guardaAbiertos());
-    auto &m = abiertos();
-    const auto it = m.find({dev_, ino_});
-    if (it != m.end() && --it->second.usos == 0) {
-        ::close(it->second.fd);
-        m.erase(it);
+    ArchivoRetenido *a = std::exchange(entrada_, nullptr);
+    if (--a->usos > 0)
+        return;
+    // The last connection of the process to the file closed before: nothing of the
+    // process holds a lock on it or on its wal-index any more.
+    for (const int fd : a->retirados)
+        ::close(fd);
+    if (a->shm >= 0)
+        ::close(a->shm);
+    ::close(a->fd);
+    abiertos().erase(clave_);
+}
+
+int DescriptorCompartido::indiceWal(bool deNuevo)
+{
+    if (fd_ < 0)
+        return -1;
+    const std::lock_guard<std::mutex> guarda(guardaAbiertos());
+    ArchivoRetenido &a = *entrada_;
+    const QString ruta = a.ruta + QStringLiteral("-shm");
+    if (a.shm >= 0 && deNuevo) {
+        struct stat st;
+        if (::stat(QFile::encodeName(ruta).constData(), &st) == 0 && (st.st_dev != a.shmDev || st.st_ino != a.shmIno)) {
+            a.retirados.push_back(a.shm);
+            a.shm = -1;
+        }
     }
+    if (a.shm < 0) {
+        const int fd = vb::abrirArchivoComun(ruta, O_RDONLY).fd;
+        struct stat st;
+        if (fd >= 0 && ::fstat(fd, &st) == 0) {
+            a.shm = fd;
+            a.shmDev = st.st_dev;
+            a.shmIno = st.st_ino;
+        } else if (fd >= 0) {
+            a.retirados.push_back(fd);
+        }
+    }
+    return a.shm;
 }
 
 void SchemaWatch::watch(const QString &file)
 {
     stop();
-    file_ = file;
     header_.tomar(file);
 }
 
 void SchemaWatch::stop()
 {
     header_.soltar();
-    walIndex_.soltar();
-    known_ = walKnown_ = false;
+    known_ = walKnown_ = wal_ = false;
 }
 
 namespace {
@@ -151,15 +210,16 @@ bool SchemaWatch::changed(const std::function<std::optional<quint32>()> &cookie,
     if (::pread(header_.fd(), h, sizeof h, 18) != ssize_t(sizeof h))
         return false;   // not a database yet (an empty file): nothing kept can be stale
     std::optional<quint32> now;
+    const bool eraWal = wal_;
     wal_ = h[0] == 2 || h[1] == 2;
     if (wal_) {
         // The header in the file lags behind the WAL: the wal-index's counter moves with
-        // every transaction, and only then is the cookie read with a statement.
-        if (walIndex_.fd() < 0)
-            walIndex_.tomar(file_ + QStringLiteral("-shm"));
+        // every transaction, and only then is the cookie read with a statement. A file
+        // that has just become a WAL file may have a new wal-index.
+        const int indice = header_.indiceWal(!eraWal);
         quint32 change = 0;
         unsigned char w[12];
-        const bool leido = walIndex_.fd() >= 0 && ::pread(walIndex_.fd(), w, sizeof w, 0) == ssize_t(sizeof w);
+        const bool leido = indice >= 0 && ::pread(indice, w, sizeof w, 0) == ssize_t(sizeof w);
         if (leido)
             std::memcpy(&change, w + 8, sizeof change);
         // A counter seen inside a transaction was seen by its snapshot only: outside
@@ -182,3 +242,34 @@ bool SchemaWatch::changed(const std::function<std::optional<quint32>()> &cookie,
 }
 
 } // namespace ado::detail
+
+namespace ado {
+
+QString rechazoArchivoDeBase(const QString &ruta)
+{
+    if (ruta.isEmpty())
+        return {};
+    struct stat st;
+    const bool existe = ::stat(QFile::encodeName(ruta).constData(), &st) == 0;
+    const QString real = detail::rutaReal(ruta);
+    const std::lock_guard<std::mutex> guarda(detail::guardaAbiertos());
+    for (const auto &[clave, a] : detail::abiertos()) {
+        if ((existe && clave == std::make_pair(st.st_dev, st.st_ino)) || real == a.ruta)
+            return QStringLiteral("No se usa el archivo \"%1\": es la base de datos \"%2\", que el programa tiene "
+                                  "abierta; abrirlo y cerrarlo soltaría los bloqueos de sus conexiones.")
+                .arg(ruta, a.ruta);
+        for (const char *sufijo : detail::kArchivosLaterales) {
+            const QString lateral = a.ruta + QLatin1String(sufijo);
+            struct stat sl;
+            const bool mismo = existe && ::stat(QFile::encodeName(lateral).constData(), &sl) == 0
+                               && sl.st_dev == st.st_dev && sl.st_ino == st.st_ino;
+            if (mismo || real == lateral)
+                return QStringLiteral("No se usa el archivo \"%1\": es el archivo \"%2\" del motor de la base de "
+                                      "datos \"%3\", que el programa tiene abierta.")
+                    .arg(ruta, lateral, a.ruta);
+        }
+    }
+    return {};
+}
+
+} // namespace ado

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace ado::detail {
@@ -143,6 +144,13 @@ long adoNumberFor(long nativeError, const QString &sqlState);
 // no date ...). False for any other message.
 bool serverErrorOfMessage(const QString &message, long &native, QString &sqlState);
 
+// Puts the indexes of the database file `file` in the SQLSRV collation's order
+// (tsql::reindexForCollation) through a connection of its own, waiting for the file up
+// to `timeoutSeconds` (0: without limit) as a write waits: for a connection through
+// the SQLite ODBC driver, before its session runs anything. Empty, or why the file
+// must not be used, naming it, with its native number in `native`.
+QString prepareCollationOrder(const QString &file, long timeoutSeconds, long &native);
+
 // An error list entry with its Number from adoNumberFor.
 // The hook of setBusyWaitHook (ado.h).
 BusyWaitHook &busyWaitHook();
@@ -159,10 +167,14 @@ Error lostConnectionError(const QString &description, const QString &source);
 // may be opened. The error of such a refusal carries nativeRefusedFile.
 QString refusedDatabaseFile(const QString &file);
 
-// A file of an embedded database held open for reading beside the engine. The
-// engine's locks are the process's locks on the file, and closing any descriptor of
-// the file drops them all: so every watcher of one file shares one descriptor, closed
-// only when the last of them lets go (after its connection has closed).
+struct ArchivoRetenido;
+
+// An embedded database file held open for reading beside the engine, with its
+// wal-index (its "-shm") once asked for. The engine's locks are the process's locks
+// on those files, and closing any descriptor of one of them drops them all: so every
+// connection of the process to one file (the embedded engine's and the SQLite ODBC
+// driver's, whatever names the driver) shares these descriptors, closed only when the
+// last of them lets go, after its connection has closed.
 class DescriptorCompartido {
 public:
     DescriptorCompartido() = default;
@@ -174,11 +186,15 @@ public:
     int tomar(const QString &file);
     void soltar();
     int fd() const { return fd_; }
+    // The descriptor of the file's wal-index, opened at the first call (-1 while there
+    // is none); with `deNuevo`, opened again when another file now stands at its name
+    // (the one held before stays open while the database file is held).
+    int indiceWal(bool deNuevo);
 
 private:
     int fd_ = -1;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    ArchivoRetenido *entrada_ = nullptr;
+    std::pair<dev_t, ino_t> clave_{};
 };
 
 // The schema version of an embedded database file as its header and the engine's
@@ -203,11 +219,11 @@ public:
     // as seen, so that a change made after the snapshot is found at a later statement.
     bool changed(const std::function<std::optional<quint32>()> &cookie, const struct stat *file = nullptr,
                  bool enTransaccion = false);
+    // The file was a WAL file when its header was last read.
+    bool enWal() const { return wal_; }
 
 private:
-    DescriptorCompartido header_;     // the database file, read only
-    DescriptorCompartido walIndex_;   // its -shm, opened when first needed
-    QString file_;
+    DescriptorCompartido header_;     // the database file and its -shm, read only
     bool known_ = false;
     quint32 cookie_ = 0;
     quint32 walChange_ = 0;

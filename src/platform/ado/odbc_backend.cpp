@@ -292,6 +292,7 @@ private:
     SQLRETURN connect(const QString &odbcString);
     bool reconnectWith(const QString &odbcString, std::vector<Error> &errs);
     void checkExtension(std::vector<Error> &errs);
+    bool holdDatabaseFile(std::vector<Error> &errs);
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
@@ -486,10 +487,12 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
     if (succeeded(SQLGetInfoW(dbc_, SQL_DBMS_NAME, name, sizeof name, &length)))
         dbms_ = fromWide(name, std::min<int>(length / int(sizeof(SQLWCHAR)), 255));
     isSqlite_ = dbms_.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
-    if (isSqlite_ && sqliteDriver)
-        schema_.watch(odbcAttribute(target.odbcString, QStringLiteral("Database")));
     isSqlServer_ = dbms_.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
     narrow_ = isSqlite_;
+    if (isSqlite_ && !holdDatabaseFile(errs)) {
+        close();
+        return false;
+    }
     if (isSqlite_ && !sqliteDriver) {
         // A data source that names the SQLite driver: the extension can only be
         // given when connecting.
@@ -597,6 +600,33 @@ bool OdbcBackend::reconnectWith(const QString &odbcString, std::vector<Error> &e
     }
     connected_ = true;
     return true;
+}
+
+// The file the driver's engine has open, whatever named it (Driver=, a data source, a
+// driver registered under any name), as the engine itself tells it: the program's
+// descriptors of it are held while this connection is open, and its indexes are put
+// in the collation's order before the session runs anything. False, with the reason,
+// when the file may not be used.
+bool OdbcBackend::holdDatabaseFile(std::vector<Error> &errs)
+{
+    std::vector<Error> ignored;
+    StatementResult r;
+    // A read first: in a WAL file the engine then holds the file and maps its
+    // wal-index before the program's descriptors are taken.
+    run(QStringLiteral("SELECT count(*) FROM sqlite_master"), r, ignored);
+    if (!run(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"), r, ignored)
+        || r.table.rowCount() == 0)
+        return true;
+    const QString file = r.table.cellText(0, 0);
+    if (file.isEmpty())
+        return true;   // a database in memory: no file to hold
+    schema_.watch(file);
+    long native = 0;
+    const QString refused = prepareCollationOrder(file, commandTimeout_, native);
+    if (refused.isEmpty())
+        return true;
+    errs.push_back(makeError(native, QStringLiteral("08001"), refused, source_));
+    return false;
 }
 
 // The driver gives no word when an extension does not load: a statement that needs

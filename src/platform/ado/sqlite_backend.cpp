@@ -105,6 +105,69 @@ bool plainRead(sqlite3_stmt *st)
     return k == "SELECT" || k == "WITH" || k == "VALUES";
 }
 
+// The wait for a database another connection holds locked: short sleeps up to the
+// command time-out; after a second the busy-wait hook shows it and may give up.
+struct EsperaOcupada {
+    QElapsedTimer desde;
+    int timeoutMs = 30000;
+
+    static int esperar(void *self, int attempt)
+    {
+        auto *e = static_cast<EsperaOcupada *>(self);
+        if (attempt == 0)
+            e->desde.start();
+        const qint64 waited = e->desde.elapsed();
+        if (waited >= e->timeoutMs)
+            return 0;
+        if (waited >= kBusyWaitNoticeMs && busyWaitHook() && !busyWaitHook()(waited))
+            return 0;   // the user gave up
+        QThread::msleep(attempt < 10 ? 5 : 25);
+        return 1;
+    }
+};
+
+int timeoutMsDe(long seconds)
+{
+    // 0 waits without limit, as a command time-out of 0 does.
+    return seconds <= 0 || seconds > 2000000 ? 2000000000 : int(seconds * 1000);
+}
+
+// Runs tsql::reindexForCollation on `db`, a connection with the collation, with the
+// busy wait it has. Empty, or the refusal naming `file`, with its native number in
+// `native` (nativeRefusedFile when waiting again cannot help).
+QString ordenDeIntercalacion(sqlite3 *db, const QString &file, long &native)
+{
+    int ultimo = SQLITE_OK;
+    const bool soloLectura = sqlite3_db_readonly(db, "main") == 1;
+    const QString problema = tsql::reindexForCollation(
+        [&](const QString &sql, QString &error) -> std::optional<QStringList> {
+            sqlite3_stmt *st = nullptr;
+            const QByteArray texto = sql.toUtf8();
+            int rc = sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &st, nullptr);
+            QStringList filas;
+            while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+                rc = sqlite3_step(st);
+                if (rc == SQLITE_ROW)
+                    filas << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            }
+            sqlite3_finalize(st);
+            if (rc == SQLITE_DONE)
+                return filas;
+            ultimo = sqlite3_extended_errcode(db);
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+            return std::nullopt;
+        },
+        soloLectura);
+    if (problema.isEmpty())
+        return {};
+    const int primario = ultimo & 0xFF;
+    native = soloLectura || primario == SQLITE_READONLY || primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB
+                 || ultimo == SQLITE_OK
+             ? long(nativeRefusedFile)
+             : long(ultimo);
+    return QStringLiteral("No se abre la base de datos \"%1\": %2.").arg(file, problema);
+}
+
 class SqliteBackend;
 
 // The back ends of the process that keep a read group's transaction, and the
@@ -179,25 +242,19 @@ private:
     void syncLevel();
     QStringList names(const QString &tableName, const QString &tableType, QStringList *types, std::vector<Error> &errs);
 
-    // The wait for a database another connection holds locked: short sleeps up
-    // to the command time-out; after a second the busy-wait hook shows it and
-    // may give up.
-    static int onBusy(void *self, int attempt);
-
     // Statements run with bound values stay prepared for the next run of the same
     // text (the engine prepares one again by itself when the schema changes).
     static constexpr size_t kMaxKept = 256;
     std::unordered_map<QString, Kept> kept_;
     std::pair<const QString, Kept> *last_ = nullptr;   // the statement run last (keptFor)
     sqlite3 *db_ = nullptr;
-    QElapsedTimer busySince_;
+    EsperaOcupada espera_;
     QString file_;
     QByteArray encodedFile_;     // file_ as the system names it, for the check of every call
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     bool broken_ = false;
     int level_ = 0;
-    int timeoutMs_ = 30000;
     // The read group: wanted by the connection's owner; holding_ while this
     // connection keeps the group's read transaction (outside it, level_ is 0).
     bool groupWanted_ = false;
@@ -260,6 +317,10 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
         errs.push_back(makeError(nativeRefusedFile, QStringLiteral("08001"), refused, kSource));
         return false;
     }
+    // The program's descriptors of the file are held before the engine has it, so
+    // that no other connection of the program closing drops this one's locks, nor
+    // this one's closing the others'.
+    schema_.watch(file_);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(encodedFile_.constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -269,11 +330,12 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
                                      .arg(file_, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))),
                                  kSource));
         sqlite3_close_v2(db);
+        schema_.stop();
         return false;
     }
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_handler(db_, &SqliteBackend::onBusy, this);
+    sqlite3_busy_handler(db_, &EsperaOcupada::esperar, &espera_);
     // Reading the schema tells a database from any other file.
     char *msg = nullptr;
     if (sqlite3_exec(db_, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, &msg) != SQLITE_OK) {
@@ -301,32 +363,28 @@ bool SqliteBackend::open(const BackendTarget &target, long, std::vector<Error> &
         close();
         return false;
     }
-    // Without waiting on a busy file: the indexes are put in the collation's order by
-    // the next connection when another writes now.
-    sqlite3_busy_handler(db_, nullptr, nullptr);
-    tsql::reindexForCollation([this](const QString &sql) -> std::optional<QString> {
-        sqlite3_stmt *st = nullptr;
-        const QByteArray texto = sql.toUtf8();
-        if (sqlite3_prepare_v2(db_, texto.constData(), int(texto.size()), &st, nullptr) != SQLITE_OK)
-            return std::nullopt;
-        std::optional<QString> valor;
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW)
-            valor = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        else if (rc == SQLITE_DONE)
-            valor = QString();
-        sqlite3_finalize(st);
-        return valor;
-    });
-    sqlite3_busy_handler(db_, &SqliteBackend::onBusy, this);
+    // Before any statement of the session: a file indexed in another order than the
+    // collation's is indexed again, waiting for the file as any write waits, or not
+    // opened at all.
+    long native = 0;
+    if (const QString refused = ordenDeIntercalacion(db_, file_, native); !refused.isEmpty()) {
+        errs.push_back(makeError(native, QStringLiteral("08001"), refused, kSource));
+        close();
+        return false;
+    }
     fileIdentity(encodedFile_, dev_, ino_);
-    schema_.watch(file_);
     return true;
 }
 
 bool SqliteBackend::schemaChanged()
 {
     if (!db_)
+        return false;
+    // While a read group's transaction holds the shared lock of a rollback-journal
+    // file, no connection can write to it: its schema is still the one looked at
+    // before the group's first read (a statement that is no read ends the group, and
+    // writes under a lock of its own taken at once after it).
+    if (holding_ && groupReadFresh() && !schema_.enWal() && sqlite3_txn_state(db_, "main") == SQLITE_TXN_READ)
         return false;
     // The stat taken here serves the check of the file's identity that follows.
     struct stat st;
@@ -346,20 +404,6 @@ bool SqliteBackend::schemaChanged()
     }, &st, !sqlite3_get_autocommit(db_));
 }
 
-int SqliteBackend::onBusy(void *self, int attempt)
-{
-    auto *b = static_cast<SqliteBackend *>(self);
-    if (attempt == 0)
-        b->busySince_.start();
-    const qint64 waited = b->busySince_.elapsed();
-    if (waited >= b->timeoutMs_)
-        return 0;
-    if (waited >= kBusyWaitNoticeMs && busyWaitHook() && !busyWaitHook()(waited))
-        return 0;   // the user gave up
-    QThread::msleep(attempt < 10 ? 5 : 25);
-    return 1;
-}
-
 void SqliteBackend::close()
 {
     endGroupRead();
@@ -375,10 +419,9 @@ void SqliteBackend::close()
 
 void SqliteBackend::setCommandTimeout(long seconds)
 {
-    // 0 waits without limit, as a command time-out of 0 does.
-    timeoutMs_ = seconds <= 0 || seconds > 2000000 ? 2000000000 : int(seconds * 1000);
+    espera_.timeoutMs = timeoutMsDe(seconds);
     if (db_)
-        sqlite3_busy_handler(db_, &SqliteBackend::onBusy, this);
+        sqlite3_busy_handler(db_, &EsperaOcupada::esperar, &espera_);
 }
 
 bool SqliteBackend::fileGone() const
@@ -974,6 +1017,26 @@ QStringList SqliteBackend::primaryKey(const QString &table)
 }
 
 } // namespace
+
+QString prepareCollationOrder(const QString &file, long timeoutSeconds, long &native)
+{
+    // A connection of its own, closed while the caller's holds the file: the engine
+    // keeps the locks of the process's other connections to it (one engine in the
+    // process), and the caller holds the program's descriptors.
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    const auto cerrar = qScopeGuard([&] { sqlite3_close_v2(db); });
+    if (rc != SQLITE_OK || !tsql::registerSqliteExtensions(db, runtimeClock)) {
+        native = rc != SQLITE_OK ? rc : sqlite3_extended_errcode(db);
+        return QStringLiteral("No se abre la base de datos \"%1\": no se pudo ver el orden de sus índices (%2).")
+            .arg(file, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    }
+    EsperaOcupada espera;
+    espera.timeoutMs = timeoutMsDe(timeoutSeconds);
+    sqlite3_busy_handler(db, &EsperaOcupada::esperar, &espera);
+    return ordenDeIntercalacion(db, file, native);
+}
 
 std::unique_ptr<Backend> makeSqliteBackend()
 {

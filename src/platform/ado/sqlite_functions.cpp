@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -24,33 +25,46 @@ namespace {
 using vb::PesoLetra;
 using Pesos = std::vector<PesoLetra>;
 
-// Decodes UTF-8 into weights (malformed bytes stand for themselves).
+// The character of UTF-8 text at `i`, which moves past it (malformed bytes stand for
+// themselves).
+char32_t siguienteUtf8(const unsigned char *s, int n, int &i)
+{
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    char32_t c = b;
+    int len = 1;
+    if ((b & 0xE0) == 0xC0) { c = b & 0x1F; len = 2; }
+    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; len = 3; }
+    else if ((b & 0xF8) == 0xF0) { c = b & 0x07; len = 4; }
+    if (len == 1 || i + len > n) {
+        ++i;
+        return b;
+    }
+    for (int k = 1; k < len; ++k)
+        c = (c << 6) | (s[i + k] & 0x3F);
+    i += len;
+    return c;
+}
+
+// Decodes UTF-8 into weights.
 void utf8Weights(const unsigned char *s, int n, Pesos &out)
 {
     out.clear();
-    for (int i = 0; i < n;) {
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-            out.push_back(vb::pesoLetra(b));
-            ++i;
-            continue;
-        }
-        char32_t c = b;
-        int len = 1;
-        if ((b & 0xE0) == 0xC0) { c = b & 0x1F; len = 2; }
-        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; len = 3; }
-        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; len = 4; }
-        if (len == 1 || i + len > n) {
-            out.push_back(vb::pesoLetra(b));
-            ++i;
-            continue;
-        }
-        for (int k = 1; k < len; ++k)
-            c = (c << 6) | (s[i + k] & 0x3F);
-        i += len;
-        out.push_back(vb::pesoLetra(c));
-    }
+    for (int i = 0; i < n;)
+        out.push_back(vb::pesoLetra(siguienteUtf8(s, n, i)));
 }
+
+// The weights of UTF-8 text read in place (vb::compararLectores).
+struct LectorUtf8 {
+    const unsigned char *s;
+    int n;
+    int i = 0;
+    bool hay() const { return i < n; }
+    PesoLetra siguiente() { return vb::pesoLetra(siguienteUtf8(s, n, i)); }
+};
 
 void qstringWeights(const QString &s, Pesos &out)
 {
@@ -61,17 +75,12 @@ void qstringWeights(const QString &s, Pesos &out)
 
 int trimmedLength(const Pesos &w) { return int(vb::largoSinBlancosFinales(w.data(), qsizetype(w.size()))); }
 
-int compareWeights(const Pesos &a, const Pesos &b)
-{
-    return vb::compararPesos(a.data(), qsizetype(a.size()), b.data(), qsizetype(b.size()));
-}
-
+// Read in place, up to the first difference: every look-up in an index over a SQLSRV
+// column compares texts this way many times.
 int collationCompare(void *, int na, const void *a, int nb, const void *b)
 {
-    thread_local Pesos wa, wb;
-    utf8Weights(static_cast<const unsigned char *>(a), na, wa);
-    utf8Weights(static_cast<const unsigned char *>(b), nb, wb);
-    return compareWeights(wa, wb);
+    return vb::compararLectores(LectorUtf8{static_cast<const unsigned char *>(a), na},
+                                LectorUtf8{static_cast<const unsigned char *>(b), nb});
 }
 
 // ---------------------------------------------------------------------------------
@@ -990,21 +999,127 @@ bool registerSqliteExtensions(sqlite3 *db, ServerClock clock)
     return sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collationCompare, nullptr) == SQLITE_OK;
 }
 
-void reindexForCollation(const std::function<std::optional<QString>(const QString &sql)> &exec)
+namespace {
+
+// The user version a file of this family carries once its indexes are in the
+// collation's order: "CIAS".
+const QString kOrdenActual = QString::number(0x43494153);
+
+// The indexes over a SQLSRV key of the file, by table.
+std::optional<std::vector<std::pair<QString, QStringList>>> indicesIntercalados(const EjecutarEnArchivo &exec,
+                                                                                   QString &error)
 {
-    // The file's user version says the order it is indexed by: 0 in a file of this
-    // family indexed under the earlier order; any other value is some other program's,
-    // whose file is left as it is.
-    static const QString kOrden = QString::number(0x43494153);   // "CIAS"
+    const auto tablas = exec(QStringLiteral("SELECT DISTINCT m.tbl_name FROM sqlite_master m, pragma_index_xinfo(m.name) x "
+                                            "WHERE m.type = 'index' AND x.coll = 'SQLSRV' COLLATE NOCASE "
+                                            "ORDER BY m.tbl_name"),
+                             error);
+    if (!tablas)
+        return std::nullopt;
+    std::vector<std::pair<QString, QStringList>> out;
+    for (const QString &tabla : *tablas) {
+        QString literal = tabla;
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        const auto indices = exec(QStringLiteral("SELECT DISTINCT m.name FROM sqlite_master m, pragma_index_xinfo(m.name) x "
+                                                 "WHERE m.type = 'index' AND m.tbl_name = '%1' "
+                                                 "AND x.coll = 'SQLSRV' COLLATE NOCASE ORDER BY m.name").arg(literal),
+                                  error);
+        if (!indices)
+            return std::nullopt;
+        out.emplace_back(tabla, *indices);
+    }
+    return out;
+}
+
+// The SQLSRV indexes whose entries the engine does not find by the collation's
+// order: the integrity check of their table looks each row up in each of its
+// indexes and names the index that misses one or holds a wrong count.
+std::optional<QStringList> indicesDesordenados(const EjecutarEnArchivo &exec, QString &error)
+{
+    const auto porTabla = indicesIntercalados(exec, error);
+    if (!porTabla)
+        return std::nullopt;
+    QStringList out;
+    for (const auto &[tabla, indices] : *porTabla) {
+        QString literal = tabla;
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        const auto mensajes = exec(QStringLiteral("PRAGMA integrity_check('%1')").arg(literal), error);
+        if (!mensajes)
+            return std::nullopt;
+        for (const QString &indice : indices) {
+            const QString nombrado = QStringLiteral(" index ") + indice;
+            if (std::any_of(mensajes->begin(), mensajes->end(), [&](const QString &m) { return m.endsWith(nombrado); }))
+                out << indice;
+        }
+    }
+    return out;
+}
+
+QString comillas(const QString &nombre)
+{
+    QString n = nombre;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// Runs `sentencias` as one write transaction (waiting for the file as any write
+// waits); rolled back when one fails.
+bool escribir(const EjecutarEnArchivo &exec, const QStringList &sentencias, QString &error)
+{
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    for (const QString &s : sentencias) {
+        if (!exec(s, error)) {
+            QString ignorado;
+            exec(QStringLiteral("ROLLBACK"), ignorado);
+            return false;
+        }
+    }
+    if (exec(QStringLiteral("COMMIT"), error))
+        return true;
+    QString ignorado;
+    exec(QStringLiteral("ROLLBACK"), ignorado);
+    return false;
+}
+
+} // namespace
+
+QString reindexForCollation(const EjecutarEnArchivo &exec, bool soloLectura)
+{
+    QString error;
     const QString marca = QStringLiteral("PRAGMA user_version");
-    if (exec(marca) != QStringLiteral("0"))
-        return;
-    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return;
-    const bool hecho = exec(marca) == QStringLiteral("0") && exec(QStringLiteral("REINDEX ") + QLatin1String(kCollation))
-                       && exec(QStringLiteral("PRAGMA user_version = ") + kOrden);
-    if (!hecho || !exec(QStringLiteral("COMMIT")))
-        exec(QStringLiteral("ROLLBACK"));
+    const auto version = exec(marca, error);
+    if (!version || version->isEmpty())
+        return QStringLiteral("no se pudo leer su versión de usuario (%1)").arg(error);
+    if (version->first() == kOrdenActual)
+        return {};
+    // A file of this family not yet marked: indexed again whole, once, and marked.
+    if (version->first() == QLatin1String("0") && !soloLectura) {
+        const QStringList sentencias = {QStringLiteral("REINDEX ") + QLatin1String(kCollation),
+                                        QStringLiteral("PRAGMA user_version = ") + kOrdenActual};
+        if (!escribir(exec, sentencias, error))
+            return QStringLiteral("no se pudo indexar de nuevo en el orden de la intercalación %1 (%2)")
+                .arg(QLatin1String(kCollation), error);
+        return {};
+    }
+    // A file that cannot be written, or whose user version another program keeps (it
+    // is left as it is): its SQLSRV indexes are looked at, at every open, and those
+    // out of the collation's order are indexed again.
+    const auto desordenados = indicesDesordenados(exec, error);
+    if (!desordenados)
+        return QStringLiteral("no se pudo ver el orden de sus índices (%1)").arg(error);
+    if (desordenados->isEmpty())
+        return {};
+    if (soloLectura)
+        return QStringLiteral("sus índices %1 están en otro orden que el de la intercalación %2, y el archivo es de "
+                              "solo lectura")
+            .arg(desordenados->join(QStringLiteral(", ")), QLatin1String(kCollation));
+    QStringList sentencias;
+    for (const QString &indice : *desordenados)
+        sentencias << QStringLiteral("REINDEX ") + comillas(indice);
+    if (!escribir(exec, sentencias, error))
+        return QStringLiteral("no se pudieron indexar de nuevo %1 en el orden de la intercalación %2 (%3)")
+            .arg(desordenados->join(QStringLiteral(", ")), QLatin1String(kCollation), error);
+    return {};
 }
 
 } // namespace ado::tsql

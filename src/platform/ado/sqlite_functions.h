@@ -43,13 +43,21 @@ QDateTime dateFromNumber(double days);
 // milliseconds are not zero.
 QString formatSqlDateTime(const QDateTime &dt);
 
+// Runs one statement on a connection to a database file and hands back the first
+// cell of each row as text, or nothing when it fails (with the engine's message in
+// `error`).
+using EjecutarEnArchivo = std::function<std::optional<QStringList>(const QString &sql, QString &error)>;
+
 // A file indexed under an earlier order of the SQLSRV collation (which folded
 // accents) has its indexes over such texts out of the collation's order, where a
-// look-up misses rows: they are built again once (REINDEX), and the file's user
-// version remembers the order it is indexed by. `exec` runs one statement on the
-// connection and hands back its first cell as text ("" for none), nothing when it
-// fails. It is run where a busy file answers at once: while another connection
-// writes, the file is left for the next connection that opens it.
-void reindexForCollation(const std::function<std::optional<QString>(const QString &sql)> &exec);
+// look-up misses rows or a DELETE reaches other rows: no session may run on it. Run
+// on a connection that has the collation, before any statement of the session: a
+// file of this family not yet marked (user version 0) is indexed again whole and its
+// user version says so; a file that cannot be written (`soloLectura`) or whose user
+// version another program set has its SQLSRV indexes checked against the collation
+// (the integrity check of their tables), and those out of order are indexed again.
+// The writes wait for the file as any write does (the connection's busy wait).
+// Empty when the session may run; otherwise why not, for a message naming the file.
+QString reindexForCollation(const EjecutarEnArchivo &exec, bool soloLectura);
 
 } // namespace ado::tsql

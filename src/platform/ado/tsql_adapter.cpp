@@ -2695,18 +2695,22 @@ Shape shapeOf(const QString &tsql, const Options &options)
         return shape;
     shape.key.reserve(tsql.size() + 32);
     const QStringView text(tsql);
+    // The text between two literals goes into the key in one piece.
+    qsizetype copied = 0;
     for (const TokenPlace &t : lexed.spans) {
-        const QStringView tokenText = text.mid(t.pos, t.size);
+        if (t.kind != Token::String && t.kind != Token::NString && t.kind != Token::Number)
+            continue;
         Literal literal;
-        if (bindable(t.kind, tokenText, t.pos, literal)) {
-            shape.key += QChar(0x1);
-            shape.key += valueClass(t.kind, literal, options);
-            shape.key += QChar(0x1);
-            shape.literals.push_back(std::move(literal));
-        } else {
-            shape.key += tokenText;
-        }
+        if (!bindable(t.kind, text.mid(t.pos, t.size), t.pos, literal))
+            continue;
+        shape.key += text.mid(copied, t.pos - copied);
+        shape.key += QChar(0x1);
+        shape.key += valueClass(t.kind, literal, options);
+        shape.key += QChar(0x1);
+        shape.literals.push_back(std::move(literal));
+        copied = t.pos + t.size;
     }
+    shape.key += text.mid(copied);
     return shape;
 }
 

@@ -1,12 +1,30 @@
 #include "platform/ado/tsql_lexer.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ado::tsql {
 
-bool Token::isWord(const char *upperName) const
+bool Token::isWordWhole(const char *upperName) const
 {
-    return kind == Word && text.compare(QLatin1String(upperName), Qt::CaseInsensitive) == 0;
+    // An ASCII word (nearly every one) is compared here letter by letter, a word
+    // holding another character by Qt's case folding (a few such letters fold to
+    // ASCII ones).
+    const auto upper = [](char16_t c) { return c >= 'a' && c <= 'z' ? char16_t(c - 32) : c; };
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n && upperName[i]; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return text.compare(QLatin1String(upperName), Qt::CaseInsensitive) == 0;
+        if (upper(c) != upper(char16_t(uchar(upperName[i]))))
+            return false;
+    }
+    for (qsizetype k = i; k < n; ++k) {
+        if (text[k].unicode() >= 0x80)
+            return text.compare(QLatin1String(upperName), Qt::CaseInsensitive) == 0;
+    }
+    return i == n && upperName[i] == '\0';
 }
 
 bool Token::hasLineBreak() const
@@ -16,33 +34,47 @@ bool Token::hasLineBreak() const
 
 namespace {
 
-// Statements are mostly ASCII: its characters are told apart without the
-// Unicode tables, any other character by them.
-bool isAsciiLetter(char16_t u) { return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z'); }
+// Statements are mostly ASCII: its characters are told apart by a table, any other
+// character by the Unicode tables. The tests run for every character read: the
+// ASCII ones are inlined where they are asked.
+enum : unsigned char { kInicioPalabra = 1, kEnPalabra = 2, kBlanco = 4 };
+
+constexpr std::array<unsigned char, 128> clasesAscii()
+{
+    std::array<unsigned char, 128> t{};
+    for (int c = 0; c < 128; ++c) {
+        const bool letra = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digito = c >= '0' && c <= '9';
+        t[size_t(c)] = (letra || c == '_' || c == '#' ? kInicioPalabra : 0)
+                       | (letra || digito || c == '_' || c == '#' || c == '$' ? kEnPalabra : 0)
+                       | (c == ' ' || (c >= '\t' && c <= '\r') ? kBlanco : 0);
+    }
+    return t;
+}
+constexpr std::array<unsigned char, 128> kClasesAscii = clasesAscii();
+
 bool isAsciiDigit(char16_t u) { return u >= '0' && u <= '9'; }
 
-bool isWordStart(QChar c)
+[[gnu::noinline]] bool isWordStartOther(QChar c) { return c.isLetter(); }
+[[gnu::noinline]] bool isWordCharOther(QChar c) { return c.isLetterOrNumber(); }
+[[gnu::noinline]] bool isBlankOther(QChar c) { return c.isSpace(); }
+
+[[gnu::always_inline]] inline bool isWordStart(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 128)
-        return isAsciiLetter(u) || u == '_' || u == '#';
-    return c.isLetter();
+    return u < 128 ? (kClasesAscii[u] & kInicioPalabra) != 0 : isWordStartOther(c);
 }
 
-bool isWordChar(QChar c)
+[[gnu::always_inline]] inline bool isWordChar(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 128)
-        return isAsciiLetter(u) || isAsciiDigit(u) || u == '_' || u == '#' || u == '$';
-    return c.isLetterOrNumber();
+    return u < 128 ? (kClasesAscii[u] & kEnPalabra) != 0 : isWordCharOther(c);
 }
 
-bool isBlank(QChar c)
+[[gnu::always_inline]] inline bool isBlank(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 128)
-        return u == ' ' || (u >= '\t' && u <= '\r');
-    return c.isSpace();
+    return u < 128 ? (kClasesAscii[u] & kBlanco) != 0 : isBlankOther(c);
 }
 
 bool isDigit(QChar c)
@@ -62,6 +94,32 @@ const QString &oneCharacter(char16_t u)
         return t;
     }();
     return texts[u];
+}
+
+// The texts of the tokens read lately, by content: a statement names the keywords and
+// columns the ones before it named, and each token met again shares its text with them
+// instead of a copy of its own.
+class TextosRecientes {
+public:
+    QString texto(QStringView t)
+    {
+        quint32 h = 2166136261u;   // FNV-1a over the code units
+        for (const QChar c : t)
+            h = (h ^ c.unicode()) * 16777619u;
+        QString &kept = recent_[h & (recent_.size() - 1)];
+        if (QStringView(kept) != t)
+            kept = t.toString();
+        return kept;
+    }
+
+private:
+    std::array<QString, 1024> recent_;
+};
+
+TextosRecientes &textosRecientes()
+{
+    thread_local TextosRecientes textos;
+    return textos;
 }
 
 class Lexer {
@@ -87,12 +145,13 @@ public:
         LexResult r;
         std::vector<Token> tokens;
         tokens.reserve(size_t(s_.size() / 4 + 4));
+        TextosRecientes &recientes = textosRecientes();
         r.error = scan([&](Token::Kind k, int start, int size) {
             const char16_t first = s_[start].unicode();
             if (size == 1 && first < 128)
                 tokens.push_back(Token{k, oneCharacter(first), start});
             else
-                tokens.push_back(Token{k, s_.mid(start, size), start});
+                tokens.push_back(Token{k, recientes.texto(QStringView(s_).mid(start, size)), start});
         });
         r.tokens = Tokens(std::move(tokens));
         return r;
@@ -272,21 +331,25 @@ LexResult lex(const QString &text)
 {
     // The layers a statement passes through each read it on its tokens, one
     // after the other: the last few texts read are kept with their tokens.
+    // The one read longest ago gives its place to a new one.
     struct Kept {
         QString text;
         LexResult result;
+        quint64 used = 0;
     };
     thread_local std::array<Kept, 4> kept;
-    thread_local size_t next = 0;
-    for (const Kept &k : kept) {
-        if (k.text.size() == text.size() && !k.result.tokens.empty() && k.text == text)
+    thread_local quint64 clock = 0;
+    for (Kept &k : kept) {
+        if (k.text.size() == text.size() && !k.result.tokens.empty() && k.text == text) {
+            k.used = ++clock;
             return k.result;
+        }
     }
     LexResult r = Lexer(text).run();
-    Kept &slot = kept[next];
-    next = (next + 1) % kept.size();
+    Kept &slot = *std::min_element(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.used < b.used; });
     slot.text = text;
     slot.result = r;
+    slot.used = ++clock;
     return r;
 }
 

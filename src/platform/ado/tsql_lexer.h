@@ -32,11 +32,24 @@ struct Token {
     int pos = 0;                  // offset in the input
 
     bool is(Kind k) const { return kind == k; }
-    bool isWord(const char *upperName) const;   // a Word equal to the name, any case
+    // A Word equal to the name, any case. Most words asked about are not the name:
+    // an ASCII first letter tells them at once.
+    bool isWord(const char *upperName) const
+    {
+        if (kind != Word || text.isEmpty())
+            return false;
+        const char16_t first = text.front().unicode();
+        if (first < 0x80 && (first | 0x20) != (char16_t(uchar(upperName[0])) | 0x20))
+            return false;
+        return isWordWhole(upperName);
+    }
     bool isOp(const char *op) const { return kind == Operator && text == QLatin1String(op); }
     bool hasLineBreak() const;    // a Space or Comment token containing CR or LF
     bool isTrivia() const { return kind == Space || kind == Comment; }
     QString upper() const { return text.toUpper(); }
+
+private:
+    bool isWordWhole(const char *upperName) const;
 };
 
 // The tokens of one text, read-only and shared by every copy: a text read a

@@ -8,8 +8,6 @@ namespace vb {
 
 namespace {
 
-constexpr quint32 kBlanco = quint32(' ') * 2;
-
 // The primary weight of a character already case-folded: its base letter (the
 // canonical decomposition's first character, for the Latin, Greek and Cyrillic
 // letters), folded, doubled so that ñ fits between n and o.
@@ -57,6 +55,32 @@ std::vector<PesoLetra> pesosDe(QStringView s)
     return out;
 }
 
+// The weights of an array, up to `n`.
+struct LectorArreglo {
+    const PesoLetra *w;
+    qsizetype n;
+    qsizetype i = 0;
+    bool hay() const { return i < n; }
+    PesoLetra siguiente() { return w[i++]; }
+};
+
+// The weights of a text read in place, each character as toUcs4 reads it: a surrogate
+// pair as one character, a lone surrogate as U+FFFD.
+struct LectorTexto {
+    QStringView s;
+    qsizetype i = 0;
+    bool hay() const { return i < s.size(); }
+    PesoLetra siguiente()
+    {
+        const QChar c = s[i++];
+        if (!c.isSurrogate())
+            return pesoLetra(c.unicode());
+        if (c.isHighSurrogate() && i < s.size() && s[i].isLowSurrogate())
+            return pesoLetra(QChar::surrogateToUcs4(c, s[i++]));
+        return pesoLetra(QChar::ReplacementCharacter);
+    }
+};
+
 } // namespace
 
 PesoLetra pesoLetraExtendida(char32_t c)
@@ -71,33 +95,18 @@ PesoLetra pesoLetraExtendida(char32_t c)
 
 qsizetype largoSinBlancosFinales(const PesoLetra *w, qsizetype n)
 {
-    while (n > 0 && w[n - 1].primario == kBlanco)
+    while (n > 0 && esBlanco(w[n - 1]))
         --n;
     return n;
 }
 
 int compararPesos(const PesoLetra *a, qsizetype na, const PesoLetra *b, qsizetype nb)
 {
-    na = largoSinBlancosFinales(a, na);
-    nb = largoSinBlancosFinales(b, nb);
-    // Accents decide only between texts whose letters are the same.
-    int acento = 0;
-    for (qsizetype i = 0; i < na && i < nb; ++i) {
-        if (a[i].primario != b[i].primario)
-            return a[i].primario < b[i].primario ? -1 : 1;
-        if (acento == 0 && a[i].secundario != b[i].secundario)
-            acento = a[i].secundario < b[i].secundario ? -1 : 1;
-    }
-    if (na != nb)
-        return na < nb ? -1 : 1;
-    return acento;
+    return compararLectores(LectorArreglo{a, na}, LectorArreglo{b, nb});
 }
 
-int compararEnBase(QStringView a, QStringView b)
-{
-    const std::vector<PesoLetra> pa = pesosDe(a), pb = pesosDe(b);
-    return compararPesos(pa.data(), qsizetype(pa.size()), pb.data(), qsizetype(pb.size()));
-}
+// Read in place: the program compares texts for every row it lists.
+int compararEnBase(QStringView a, QStringView b) { return compararLectores(LectorTexto{a}, LectorTexto{b}); }
 
 bool igualEnBase(QStringView a, QStringView b) { return compararEnBase(a, b) == 0; }
 

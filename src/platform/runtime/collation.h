@@ -41,8 +41,50 @@ inline bool menorPeso(const PesoLetra &a, const PesoLetra &b)
     return a.primario != b.primario ? a.primario < b.primario : a.secundario < b.secundario;
 }
 
+// Whether a character's weight is the blank's, which trailing blanks are ignored by.
+// The blank (U+0020) is the one character of that weight.
+inline bool esBlanco(const PesoLetra &w) { return w.primario == quint32(' ') * 2; }
+
 // How many weights are left without the trailing blanks.
 qsizetype largoSinBlancosFinales(const PesoLetra *w, qsizetype n);
+
+// Whether what is left of a text (a reader, see compararLectores) is blanks alone.
+template <class Lector>
+bool soloBlancos(Lector resto)
+{
+    while (resto.hay())
+        if (!esBlanco(resto.siguiente()))
+            return false;
+    return true;
+}
+
+// -1, 0 or 1: two texts, each read as its weights one character at a time by a reader
+// (a small copyable object that `hay()` while a character is left and hands out its
+// weight at `siguiente()`), trailing blanks ignored: the primary weights decide;
+// accents decide only between texts whose letters are the same; then the longer text
+// is the greater. Read in step, up to the first difference.
+template <class LectorA, class LectorB>
+int compararLectores(LectorA a, LectorB b)
+{
+    int acento = 0;
+    while (a.hay() && b.hay()) {
+        const PesoLetra x = a.siguiente(), y = b.siguiente();
+        if (x.primario != y.primario) {
+            // A blank followed by blanks alone is where that text ends.
+            const bool finA = esBlanco(x) && soloBlancos(a), finB = esBlanco(y) && soloBlancos(b);
+            if (finA != finB)
+                return finA ? -1 : 1;
+            return x.primario < y.primario ? -1 : 1;
+        }
+        if (acento == 0 && x.secundario != y.secundario)
+            acento = x.secundario < y.secundario ? -1 : 1;
+    }
+    const bool restoA = !soloBlancos(a), restoB = !soloBlancos(b);
+    if (restoA != restoB)
+        return restoA ? 1 : -1;
+    return acento;
+}
+
 // -1, 0 or 1: two texts given as their weights, trailing blanks ignored.
 int compararPesos(const PesoLetra *a, qsizetype na, const PesoLetra *b, qsizetype nb);
 

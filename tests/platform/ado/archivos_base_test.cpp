@@ -2,12 +2,19 @@
 // side files goes (-journal, -wal, -shm): the connection is refused before the engine
 // opens anything, with an error naming the file, on either engine; it never waits.
 #include "platform/ado/ado_fixture.h"
+#include "platform/ado/registro_odbc.h"
+#include "support/procesos_base.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace adotest;
+
+namespace {
+const auto *const kOdbc = ::testing::AddGlobalTestEnvironment(new RegistroOdbc);
+} // namespace
 
 class ArchivosBaseTest : public AdoTest, public ::testing::WithParamInterface<Motor> {};
 
@@ -127,4 +134,177 @@ TEST_F(AdoTest, AFileIndexedUnderTheEarlierOrderIsFoundWholeAfterItsFirstOpen)
     cn->Close();
     cn->Open(connectionStringFor(ajeno));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toLong(), 7);
+}
+
+namespace {
+
+// What raw SQLite reads as the file's user version.
+long versionDeUsuario(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    long v = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = long(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+}
+
+enum class Via { Embebido, Driver, Fuente, OtroNombre };
+
+std::string nombreVia(const ::testing::TestParamInfo<Via> &info)
+{
+    switch (info.param) {
+    case Via::Embebido: return "Embebido";
+    case Via::Driver: return "Driver";
+    case Via::Fuente: return "Fuente";
+    case Via::OtroNombre: return "OtroNombre";
+    }
+    return "";
+}
+
+const char *const kCodigos[] = {"A050", "Á050", "A199", "Á000", "a123 "};
+
+} // namespace
+
+// A file whose SQLSRV index is in the collation's earlier order, opened by each way
+// to it: before any statement of the session it is indexed again (waiting for a
+// reader of another process as a write waits) and every code is found once, or the
+// open is refused with one message naming the file.
+class OrdenAnteriorTest : public AdoTest, public ::testing::WithParamInterface<Via> {
+protected:
+    void SetUp() override
+    {
+        base = temp.file(QStringLiteral("anterior.db"));
+        fuente = RegistroOdbc::fuente(QStringLiteral("SQLite3"), base);
+    }
+
+    QString cadena(const QString &file) const
+    {
+        switch (GetParam()) {
+        case Via::Embebido: return connectionStringFor(file);
+        case Via::Driver: return QStringLiteral("Driver=SQLite3;Database=%1;").arg(file);
+        case Via::Fuente: return file == base ? QStringLiteral("DSN=%1;").arg(fuente) : QString();
+        case Via::OtroNombre: return QStringLiteral("Driver=Motor;Database=%1;").arg(file);
+        }
+        return {};
+    }
+
+    void cadaCodigoUnaVez()
+    {
+        for (const char *codigo : kCodigos) {
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM T WHERE K = '%1'").arg(QString::fromUtf8(codigo));
+            EXPECT_EQ(scalar(sql).toLong(), 1) << codigo;
+        }
+    }
+
+    QString base;
+    QString fuente;
+};
+
+TEST_P(OrdenAnteriorTest, IsIndexedAgainBeforeAnyStatementWaitingForAReader)
+{
+    archivoIndexadoAntes(base, 0);
+    {
+        testsupport::LectorEnOtroProceso lector(base, 1500);
+        ASSERT_TRUE(lector.leyendo());
+        cn = ado::Connection::create();
+        QElapsedTimer reloj;
+        reloj.start();
+        try {
+            cn->Open(cadena(base));
+        } catch (const vb::VbError &e) {
+            FAIL() << e.description().toStdString();
+        }
+        EXPECT_GE(reloj.elapsed(), 1000) << "the open waits for the reader";
+    }
+    cadaCodigoUnaVez();
+    long borradas = 0;
+    cn->Execute(QStringLiteral("DELETE FROM T WHERE K = 'Á050'"), &borradas);
+    EXPECT_EQ(borradas, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 'A050'")).toLong(), 1);
+    cn->Close();
+    EXPECT_EQ(versionDeUsuario(base), 0x43494153);
+
+    // A file whose user version another program set: its indexes are looked at, those
+    // out of order indexed again, and the user version stays the other program's.
+    if (GetParam() == Via::Fuente)
+        return;   // the data source names the one file
+    const QString ajeno = temp.file(QStringLiteral("ajeno.db"));
+    archivoIndexadoAntes(ajeno, 7);
+    cn->Open(cadena(ajeno));
+    cadaCodigoUnaVez();
+    cn->Close();
+    EXPECT_EQ(versionDeUsuario(ajeno), 7);
+}
+
+TEST_P(OrdenAnteriorTest, AReaderLongerThanTheTimeOutRefusesTheOpenNamingTheFile)
+{
+    archivoIndexadoAntes(base, 0);
+    {
+        testsupport::LectorEnOtroProceso lector(base, 4000);
+        ASSERT_TRUE(lector.leyendo());
+        cn = ado::Connection::create();
+        cn->setCommandTimeout(1);
+        failure([&] { cn->Open(cadena(base)); });
+        EXPECT_NE(cn->State(), ado::adStateOpen);
+        ASSERT_EQ(cn->errors().Count(), 1);
+        EXPECT_TRUE(cn->errors().Item(0).Description.contains(base)) << cn->errors().Item(0).Description.toStdString();
+        EXPECT_EQ(versionDeUsuario(base), 0);
+    }
+    cn->Open(cadena(base));
+    cadaCodigoUnaVez();
+}
+
+TEST_P(OrdenAnteriorTest, AReadOnlyFileInTheEarlierOrderIsRefusedOneInTheCollationsOrderOpens)
+{
+    archivoIndexadoAntes(base, 0);
+    bool abrio = true;
+    const QStringList leido = testsupport::conexionSoloLectura(
+        base, cadena(base), {QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 'A050'")}, &abrio);
+    EXPECT_FALSE(abrio) << leido.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(leido.size(), 1) << leido.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(leido[0].contains(base)) << leido[0].toStdString();
+    EXPECT_EQ(versionDeUsuario(base), 0);
+
+    // The same file indexed in the collation's order, its user version 0 again (a file
+    // some tool wrote): read-only, it opens and finds each code.
+    ::chmod(QFile::encodeName(base).constData(), 0644);
+    cn = ado::Connection::create();
+    cn->Open(connectionStringFor(base));
+    cn->Close();
+    sqliteExec(base, "PRAGMA user_version = 0;");
+    const QStringList bueno = testsupport::conexionSoloLectura(
+        base, cadena(base),
+        {QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 'A050'"), QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 'Á050'")},
+        &abrio);
+    EXPECT_TRUE(abrio) << bueno.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(bueno, (QStringList{"1", "1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Vias, OrdenAnteriorTest,
+                         ::testing::Values(Via::Embebido, Via::Driver, Via::Fuente, Via::OtroNombre), nombreVia);
+
+// The connection opens the file again after it was replaced under it: the file put
+// in its place is indexed again as at a first open, waiting for its reader.
+TEST_F(AdoTest, AFileReplacedUnderTheConnectionIsIndexedAgainWhenOpenedAgain)
+{
+    const QString base = temp.file(QStringLiteral("base.db"));
+    archivoIndexadoAntes(base, 0);
+    cn = ado::Connection::create();
+    cn->Open(connectionStringFor(base));
+    const QString otro = temp.file(QStringLiteral("otro.db"));
+    archivoIndexadoAntes(otro, 0);
+    ASSERT_TRUE(QFile::remove(base));
+    ASSERT_TRUE(QFile::rename(otro, base));
+    failure([&] { cn->Execute(QStringLiteral("SELECT COUNT(*) FROM T")); });
+    testsupport::LectorEnOtroProceso lector(base, 1500);
+    ASSERT_TRUE(lector.leyendo());
+    for (const char *codigo : kCodigos) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM T WHERE K = '%1'").arg(QString::fromUtf8(codigo));
+        EXPECT_EQ(scalar(sql).toLong(), 1) << codigo;
+    }
+    EXPECT_EQ(versionDeUsuario(base), 0x43494153);
 }

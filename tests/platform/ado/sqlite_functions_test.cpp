@@ -198,6 +198,9 @@ TEST_F(SqliteFunctions, CollationAnswersPairsAsCiAs)
         {"UN", "un", 0},          {"UN", "ún", -1},         {"TUERCA MODELO 2 ", "tuerca modelo 2", 0},
         {"a", "ab", -1},          {"á", "ab", -1},          {"", "   ", 0},
         {"ñandú", "nz", 1},       {"ＦＣ", "FC", 1},
+        // A trailing blank meeting another character ends its text.
+        {"ab ", "ab\x01", -1},    {"a ", "a\t", -1},          {"á ", "a!", -1},
+        {"ab  c", "ab", 1},       {"a b", "a  ", 1},         {"a\x01 ", "a ", 1},
     };
     for (const auto &p : pares) {
         const QString a = QString::fromUtf8(p.a);
@@ -210,6 +213,58 @@ TEST_F(SqliteFunctions, CollationAnswersPairsAsCiAs)
         EXPECT_EQ(vb::igualEnBase(a, b), p.orden == 0) << p.a << " / " << p.b;
         EXPECT_EQ(vb::claveEnBase(a) == vb::claveEnBase(b), p.orden == 0) << p.a << " / " << p.b;
     }
+    // Texts of blanks, control characters, accented letters and a character outside
+    // the basic plane, compared read in place, answer as their whole weights compared
+    // after their trailing blanks are left out, in the program and in the engine.
+    const QList<QString> letras = {QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\x01"), QStringLiteral("a"),
+                                   QStringLiteral("A"), QString::fromUtf8("á"), QString::fromUtf8("ñ"), QStringLiteral("b"),
+                                   QString::fromUtf8("\xF0\x9D\x90\x80")};
+    quint32 semilla = 12345;
+    const auto azar = [&](int n) {
+        semilla = semilla * 1103515245u + 12345u;
+        return int((semilla >> 16) % quint32(n));
+    };
+    const auto texto = [&] {
+        QString t;
+        for (int k = azar(6); k > 0; --k)
+            t += letras[azar(int(letras.size()))];
+        return t;
+    };
+    const auto porPesos = [](const QString &a, const QString &b) {
+        const auto pesos = [](const QString &s) {
+            std::vector<vb::PesoLetra> w;
+            for (const char32_t c : s.toUcs4())
+                w.push_back(vb::pesoLetra(c));
+            while (!w.empty() && vb::esBlanco(w.back()))
+                w.pop_back();
+            return w;
+        };
+        const auto wa = pesos(a), wb = pesos(b);
+        for (size_t i = 0; i < wa.size() && i < wb.size(); ++i)
+            if (wa[i].primario != wb[i].primario)
+                return wa[i].primario < wb[i].primario ? -1 : 1;
+        if (wa.size() != wb.size())
+            return wa.size() < wb.size() ? -1 : 1;
+        for (size_t i = 0; i < wa.size(); ++i)
+            if (wa[i].secundario != wb[i].secundario)
+                return wa[i].secundario < wb[i].secundario ? -1 : 1;
+        return 0;
+    };
+    for (int n = 0; n < 400; ++n) {
+        const QString a = texto(), b = texto();
+        const int esperado = porPesos(a, b);
+        EXPECT_EQ(vb::compararEnBase(a, b), esperado) << a.toStdString() << " / " << b.toStdString();
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db_, "SELECT CASE WHEN ?1 = ?2 COLLATE SQLSRV THEN 0 WHEN ?1 < ?2 COLLATE SQLSRV THEN -1 "
+                                          "ELSE 1 END", -1, &st, nullptr), SQLITE_OK);
+        const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+        sqlite3_bind_text(st, 1, ua.constData(), int(ua.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, ub.constData(), int(ub.size()), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), esperado) << a.toStdString() << " / " << b.toStdString();
+        sqlite3_finalize(st);
+    }
+
     // GROUP BY and DISTINCT keep apart what "=" keeps apart.
     exec("CREATE TABLE u (m varchar(10))");
     for (const char *m : {"'UN'", "'un'", "'UN  '", "'ÚN'", "'ún'"})
@@ -283,3 +338,47 @@ TEST_F(SqliteFunctions, IdentityColumnAndSeed)
 }
 
 } // namespace
+
+// The order check tells every failure of its reads and writes, never leaves quietly:
+// a failed read of the user version, a failed look at the indexes, a failed write.
+TEST(OrdenDeIntercalacion, EveryFailureIsTold)
+{
+    struct Caso {
+        const char *falla;        // the first statement that fails (its start)
+        const char *version;      // the user version read
+        bool soloLectura;
+        const char *dicho;
+    };
+    const Caso casos[] = {
+        {"PRAGMA user_version", "0", false, "versión de usuario"},
+        {"BEGIN IMMEDIATE", "0", false, "indexar de nuevo"},
+        {"COMMIT", "0", false, "indexar de nuevo"},
+        {"SELECT DISTINCT m.tbl_name", "7", false, "orden de sus índices"},
+        {"PRAGMA integrity_check", "0", true, "orden de sus índices"},
+    };
+    for (const Caso &c : casos) {
+        QStringList corridas;
+        const QString dicho = ado::tsql::reindexForCollation(
+            [&](const QString &sql, QString &error) -> std::optional<QStringList> {
+                corridas << sql;
+                if (sql.startsWith(QLatin1String(c.falla))) {
+                    error = QStringLiteral("disk I/O error");
+                    return std::nullopt;
+                }
+                if (sql == QLatin1String("PRAGMA user_version"))
+                    return QStringList{QString::fromLatin1(c.version)};
+                if (sql.startsWith(QLatin1String("SELECT DISTINCT m.tbl_name")))
+                    return QStringList{QStringLiteral("T")};
+                if (sql.startsWith(QLatin1String("SELECT DISTINCT m.name")))
+                    return QStringList{QStringLiteral("IX_T")};
+                return QStringList{};
+            },
+            c.soloLectura);
+        EXPECT_TRUE(dicho.contains(QString::fromUtf8(c.dicho)) && dicho.contains(QLatin1String("disk I/O error")))
+            << c.falla << ": " << dicho.toStdString();
+        // A write that failed is rolled back.
+        if (QLatin1String(c.falla) == QLatin1String("COMMIT")) {
+            EXPECT_EQ(corridas.last(), QStringLiteral("ROLLBACK"));
+        }
+    }
+}
