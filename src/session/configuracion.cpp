@@ -65,11 +65,15 @@ QString leer(const Lectura &l, const QString &Clave, QString *ValorAux)
     const QString clave = vb::Trim(Clave);
     if (sameText(clave, QStringLiteral("[FECHA DESDE]")) || sameText(clave, QStringLiteral("[FECHA HASTA]")))
         sql = sql.toUpper();
+    // A failure the clerk answered with a retry stands no longer once the read is run
+    // again: only an answer that leaves the value unread makes the read a failed one.
     bool fallo = false;
     const auto manejar = [&](const vb::VbError &e) {
-        fallo = true;
         const int a = TratarError(e.err(), {}, l.rutina);
-        return a == vb::AnswerRetry && !l.reintenta ? int(vb::AnswerAbort) : a;   // Cfg does not retry
+        const int respuesta = a == vb::AnswerRetry && !l.reintenta ? int(vb::AnswerAbort) : a;   // Cfg does not retry
+        if (respuesta != vb::AnswerRetry)
+            fallo = true;
+        return respuesta;
     };
     int answer = vb::runSteps(
         {[&] { l.db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); }},

@@ -2,6 +2,8 @@
 #include "session/configuracion.h"
 #include "session_fixture.h"
 
+#include "support/bloqueo.h"
+
 using session::Cfg;
 using session::GrabaDfg;
 
@@ -117,4 +119,48 @@ TEST_F(ConfiguracionTest, WriterUnderDatosSelectsByKeyAloneAsTheReaderDoes)
     EXPECT_EQ(rows(db, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'CLAVEX'")),
               QStringList{QStringLiteral("2")});
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A statistics setting read that meets a lock, answered Reintentar and then read, is a
+// read like any other: the value comes back and no failed read is counted (a posting
+// refuses while a failed settings read stands). A read whose retries end in Anular
+// still counts.
+TEST_F(ConfiguracionTest, AStatisticsReadRetriedWithSuccessCountsNoFailure)
+{
+    openDemo();
+    makeStatistics(QStringLiteral("1"));
+    const QString vm = folder.file(QStringLiteral("VM_ESTADISTICAS.db"));
+    class Operador : public ui::ScriptedUi {
+    public:
+        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
+        int respuesta = ui::vbRetry;
+        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+        {
+            if (bloqueo && respuesta == ui::vbRetry)
+                bloqueo->soltar();
+            pushMsgBoxAnswer(respuesta);
+            return ScriptedUi::MsgBox(prompt, buttons, title);
+        }
+    };
+    for (const int respuesta : {int(ui::vbRetry), int(ui::vbAbort)}) {
+        SCOPED_TRACE(respuesta);
+        testsupport::BloqueoEnSentencia bloqueo(vm, QStringLiteral("'Prueba'"));
+        session::ConectarEstadisticas();
+        data::gDBEstadisticas().cnn()->setCommandTimeout(1);
+        Operador operador;
+        operador.bloqueo = &bloqueo;
+        operador.respuesta = respuesta;
+        ui::ScopedServices servicios(operador);
+        const std::uint64_t antes = session::LecturasCfgFallidas();
+        const QString valor = session::CfgVm(QStringLiteral("Prueba"));
+        EXPECT_TRUE(bloqueo.alcanzado());
+        EXPECT_EQ(operador.recordsOf(ui::ScriptedUi::Kind::MsgBox).size(), 1);
+        if (respuesta == ui::vbRetry) {
+            EXPECT_EQ(valor, QStringLiteral(" "));   // no such setting: read, and empty
+            EXPECT_EQ(session::LecturasCfgFallidas(), antes);
+        } else {
+            EXPECT_EQ(valor, QString());
+            EXPECT_EQ(session::LecturasCfgFallidas(), antes + 1);
+        }
+    }
 }
