@@ -17,8 +17,10 @@
 #include <QSaveFile>
 #include <QStyle>
 #include <QStyleOption>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -39,9 +41,17 @@ int main(int argc, char **argv)
                      qPrintable(abierto.rechazo.isEmpty() ? QStringLiteral("no se pudo abrir ") + origen : abierto.rechazo));
         return 1;
     }
-    QFile archivo;
-    archivo.open(abierto.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    const QImage icono = QImage::fromData(archivo.readAll());
+    // Nor is a file far beyond what an icon holds read whole.
+    const vb::Lectura leido = vb::leerHasta(abierto.fd, vb::limiteDeLectura(vb::ClaseArchivo::Apariencia));
+    ::close(abierto.fd);
+    if (!leido.bytes) {
+        std::fprintf(stderr, "icono-gris: %s\n",
+                     qPrintable(leido.error == EFBIG ? vb::mensajeDemasiadoGrande(origen, leido.tamano,
+                                                                                  vb::limiteDeLectura(vb::ClaseArchivo::Apariencia))
+                                                     : QStringLiteral("no se pudo leer ") + origen));
+        return 1;
+    }
+    const QImage icono = QImage::fromData(*leido.bytes);
     if (icono.isNull()) {
         std::fprintf(stderr, "icono-gris: no se pudo leer la imagen %s\n", qPrintable(origen));
         return 1;

@@ -42,7 +42,7 @@ QString envTrimmed(const char *name)
 // bytes are valid UTF-8, else the ANSI code page (files written by older tools).
 std::optional<QStringList> readLines(const QString &path)
 {
-    const std::optional<QByteArray> leido = dorvzel2::leerArchivoProgramaAvisando(path);
+    const std::optional<QByteArray> leido = dorvzel2::leerArchivoProgramaAvisando(path, dorvzel2::ClaseArchivo::Ajustes);
     if (!leido)
         return std::nullopt;
     const QByteArray &bytes = *leido;

@@ -877,7 +877,7 @@ QImage UtilZel::IconImage(const QString &path) const
         return it->image;
     // The picture is built from the bytes the one opener read: the toolkit never
     // opens the file itself, so a pipe swapped in after the look never hangs a paint.
-    const std::optional<QByteArray> bytes = dorvzel2::leerArchivoProgramaAvisando(path);
+    const std::optional<QByteArray> bytes = dorvzel2::leerArchivoProgramaAvisando(path, dorvzel2::ClaseArchivo::Apariencia);
     CachedIcon entry{modified, bytes ? QImage::fromData(*bytes) : QImage()};
     iconCache_.insert(path, entry);
     return entry.image;

@@ -135,7 +135,17 @@ QString rechazoDeLectura(const QString &ruta)
     return rechazo.isEmpty() ? rechazo : noEsArchivoDe(rechazo);
 }
 
-std::optional<QByteArray> leerArchivoPrograma(const QString &ruta)
+namespace {
+
+[[noreturn]] void noLeido(const QString &ruta, int numero)
+{
+    throw vb::VbError(numero == EACCES || numero == EPERM ? 70 : 75,
+                      QStringLiteral("No se puede leer el archivo \"%1\": %2.").arg(ruta, textoDeErrno(numero)));
+}
+
+} // namespace
+
+std::optional<QByteArray> leerArchivoPrograma(const QString &ruta, ClaseArchivo clase)
 {
     if (ruta.isEmpty())
         return std::nullopt;
@@ -145,25 +155,34 @@ std::optional<QByteArray> leerArchivoPrograma(const QString &ruta)
     const vb::ArchivoAbierto abierto = vb::abrirArchivoComun(ruta, O_RDONLY);
     if (!abierto.rechazo.isEmpty())
         throw vb::VbError(75, noEsArchivoDe(abierto.rechazo));
-    if (abierto.fd < 0)
-        return std::nullopt;   // absent or not readable: as before, no file
-    QFile archivo;
-    if (!archivo.open(abierto.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(abierto.fd);
-        return std::nullopt;
+    if (abierto.fd < 0) {
+        if (abierto.error == ENOENT || abierto.error == ENOTDIR)
+            return std::nullopt;   // nothing there
+        noLeido(ruta, abierto.error);
     }
-    return archivo.readAll();
+    const vb::Lectura leido = vb::leerHasta(abierto.fd, limiteDeLectura(clase));
+    ::close(abierto.fd);
+    if (leido.bytes)
+        return leido.bytes;
+    if (leido.error == EFBIG)
+        throw vb::VbError(75, vb::mensajeDemasiadoGrande(ruta, leido.tamano, limiteDeLectura(clase)) + QLatin1Char('.'));
+    noLeido(ruta, leido.error);
 }
 
-std::optional<QByteArray> leerArchivoProgramaAvisando(const QString &ruta)
+void avisarRechazo(const QString &ruta, const QString &mensaje)
+{
+    if (avisados().contains(ruta))
+        return;
+    avisados().insert(ruta);
+    ui::services().MsgBox(mensaje, ui::vbExclamation);
+}
+
+std::optional<QByteArray> leerArchivoProgramaAvisando(const QString &ruta, ClaseArchivo clase)
 {
     try {
-        return leerArchivoPrograma(ruta);
+        return leerArchivoPrograma(ruta, clase);
     } catch (const vb::VbError &e) {
-        if (!avisados().contains(ruta)) {
-            avisados().insert(ruta);
-            ui::services().MsgBox(e.description(), ui::vbExclamation);
-        }
+        avisarRechazo(ruta, e.description());
         return std::nullopt;
     }
 }

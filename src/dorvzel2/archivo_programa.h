@@ -9,6 +9,8 @@
 // program has open, or one of its side files, is refused too, by any name
 // (ado::rechazoArchivoDeBase): its descriptor's closing would drop the connections'
 // locks, and a file put in its place would replace the database.
+#include "platform/runtime/archivo_comun.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -25,14 +27,23 @@ QString rechazoDeEscritura(const QString &ruta);
 // file stands there (a link is followed to what it names). Empty when it may be read.
 QString rechazoDeLectura(const QString &ruta);
 
+// The ceiling of a file read whole, by what it holds (platform/runtime/archivo_comun.h).
+using vb::ClaseArchivo;
+using vb::limiteDeLectura;
+
 // The whole content of `ruta`, read without waiting on it: nothing when there is no
-// such file or it cannot be read. Anything but a regular file in its place throws
-// VbError 75 with the message that names the file.
-std::optional<QByteArray> leerArchivoPrograma(const QString &ruta);
+// such file. Anything else is refused before a byte is kept, with VbError (75; 70
+// without the right to read) and a message naming the file: anything but a regular
+// file in its place, a file that is there and cannot be read (a writer that took it
+// for an absent one would replace what it holds), a file beyond its class's ceiling.
+std::optional<QByteArray> leerArchivoPrograma(const QString &ruta, ClaseArchivo clase);
 
 // The same for a reader that goes on without the file (a settings file, a registry):
 // the refusal is shown once in the run, naming the file, and the file reads as absent.
-std::optional<QByteArray> leerArchivoProgramaAvisando(const QString &ruta);
+std::optional<QByteArray> leerArchivoProgramaAvisando(const QString &ruta, ClaseArchivo clase);
+// Shows `mensaje`, the refusal of `ruta`, unless a refusal of that file was shown
+// already in the run: for a writer that refuses to rewrite a file it could not read.
+void avisarRechazo(const QString &ruta, const QString &mensaje);
 // Whether a regular file stands at `ruta`, for a reader that looks before it reads
 // (the action bar's icons): anything else there is refused as leerArchivoProgramaAvisando
 // refuses it, once in the run, naming the file.

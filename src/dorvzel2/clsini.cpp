@@ -63,10 +63,10 @@ struct IniText {
     bool exists = false;
 };
 
-IniText readIni(const QString &path)
+// The text of the file's bytes; no file when there are none.
+IniText iniDe(const std::optional<QByteArray> &leido)
 {
     IniText ini;
-    const std::optional<QByteArray> leido = leerArchivoProgramaAvisando(path);
     if (!leido)
         return ini;
     ini.exists = true;
@@ -100,6 +100,10 @@ IniText readIni(const QString &path)
     }
     return ini;
 }
+
+// A reader goes on without a file it may not read: its refusal is shown once in the
+// run and the file reads as absent.
+IniText readIni(const QString &path) { return iniDe(leerArchivoProgramaAvisando(path, ClaseArchivo::Ajustes)); }
 
 // The section named by a line "[name]", or nothing.
 std::optional<QString> sectionOf(const QString &line)
@@ -163,7 +167,15 @@ bool ClsIni::EscribirIni(const QString &file, const QString &section, const QStr
                          const QString &value) const
 {
     const QString path = resolveProgramFile(file);
-    IniText ini = readIni(path);
+    // A file that is there and cannot be read is never taken for an absent one: the
+    // new file would hold this key alone, every other setting lost.
+    IniText ini;
+    try {
+        ini = iniDe(leerArchivoPrograma(path, ClaseArchivo::Ajustes));
+    } catch (const vb::VbError &e) {
+        avisarRechazo(path, e.description());
+        return false;
+    }
     QString cleanValue = value;
     cleanValue.replace(QLatin1String("\r\n"), QLatin1String(" "));
     cleanValue.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));

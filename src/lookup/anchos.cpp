@@ -34,19 +34,42 @@ bool mismaTabla(const QString &a, const QString &b) { return vb::sameText(vb::Tr
 
 QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
-// One line of the file as its two values; false for a line that is not one.
-bool leerLinea(QString line, QString &tabla, QString &anchos)
+// The fields of one line as the sequential input the file was written for reads them:
+// separated by commas, each quoted or not, the blanks around each skipped; a quoted
+// field keeps the blanks and commas inside its quotes. Nothing for a line that reading
+// would not take as it stands (a quote left open, text after a closing quote).
+std::optional<QStringList> camposDe(const QString &linea)
 {
-    if (line.endsWith(QLatin1Char('\r')))
-        line.chop(1);
-    const qsizetype sep = line.indexOf(QStringLiteral("\",\""));
-    if (!line.startsWith(QLatin1Char('"')) || sep < 0)
-        return false;
-    tabla = line.mid(1, sep - 1);
-    anchos = line.mid(sep + 3);
-    if (anchos.endsWith(QLatin1Char('"')))
-        anchos.chop(1);
-    return true;
+    const qsizetype n = linea.size();
+    const auto blanco = [&](qsizetype k) { return k < n && (linea[k] == QLatin1Char(' ') || linea[k] == QLatin1Char('\t')); };
+    QStringList campos;
+    qsizetype i = 0;
+    for (;;) {
+        while (blanco(i))
+            ++i;
+        if (i < n && linea[i] == QLatin1Char('"')) {
+            const qsizetype cierre = linea.indexOf(QLatin1Char('"'), i + 1);
+            if (cierre < 0)
+                return std::nullopt;
+            campos << linea.mid(i + 1, cierre - i - 1);
+            i = cierre + 1;
+            while (blanco(i))
+                ++i;
+            if (i < n && linea[i] != QLatin1Char(','))
+                return std::nullopt;
+        } else {
+            const qsizetype coma = linea.indexOf(QLatin1Char(','), i);
+            const qsizetype fin = coma < 0 ? n : coma;
+            qsizetype ultimo = fin;
+            while (ultimo > i && (linea[ultimo - 1] == QLatin1Char(' ') || linea[ultimo - 1] == QLatin1Char('\t')))
+                --ultimo;
+            campos << linea.mid(i, ultimo - i);
+            i = fin;
+        }
+        if (i >= n)
+            return campos;
+        ++i;   // past the comma
+    }
 }
 
 struct Linea {
@@ -54,17 +77,54 @@ struct Linea {
     QString anchos;
 };
 
+// The table and widths of one line of the file; nothing for a line that does not
+// hold exactly those two fields.
+std::optional<Linea> leerLinea(const QByteArray &linea)
+{
+    const std::optional<QStringList> campos = camposDe(vb::fromAnsi(linea));
+    if (!campos || campos->size() != 2)
+        return std::nullopt;
+    return Linea{campos->at(0), campos->at(1)};
+}
+
+// One line of the file as its bytes stand, and the line end that followed it (CR LF,
+// LF or CR; none for a last line without one).
+struct LineaDelArchivo {
+    QByteArray texto;
+    QByteArray fin;
+};
+
+QList<LineaDelArchivo> lineasDelArchivo(const QByteArray &bytes)
+{
+    QList<LineaDelArchivo> out;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        qsizetype j = i;
+        while (j < bytes.size() && bytes[j] != '\r' && bytes[j] != '\n')
+            ++j;
+        LineaDelArchivo l{bytes.mid(i, j - i), {}};
+        if (j < bytes.size()) {
+            const qsizetype largo = bytes[j] == '\r' && j + 1 < bytes.size() && bytes[j + 1] == '\n' ? 2 : 1;
+            l.fin = bytes.mid(j, largo);
+            j += largo;
+        }
+        out << l;
+        i = j;
+    }
+    return out;
+}
+
+// The lines the reader takes, in file order. A file that cannot be read counts as
+// absent for the reader, its refusal shown once in the run.
 QList<Linea> lineasDe(const QString &ruta)
 {
     QList<Linea> out;
-    const std::optional<QByteArray> leido = dorvzel2::leerArchivoProgramaAvisando(ruta);
+    const std::optional<QByteArray> leido = dorvzel2::leerArchivoProgramaAvisando(ruta, dorvzel2::ClaseArchivo::Ajustes);
     if (!leido)
         return out;
-    for (const QByteArray &raw : leido->split('\n')) {
-        Linea l;
-        if (leerLinea(vb::fromAnsi(raw), l.tabla, l.anchos))
-            out << l;
-    }
+    for (const LineaDelArchivo &l : lineasDelArchivo(*leido))
+        if (const std::optional<Linea> linea = leerLinea(l.texto))
+            out << *linea;
     return out;
 }
 
@@ -95,9 +155,9 @@ QStringList anchosGuardados(const QString &carpeta, const QString &tabla)
     return out;
 }
 
-QList<double> leerAnchos(const QString &anchos, int columnas, bool &completo)
+QList<AnchoLeido> anchosLeidos(const QString &anchos, int columnas, bool &completo)
 {
-    QList<double> out;
+    QList<AnchoLeido> out;
     QString resto = anchos;
     completo = true;
     for (int i = 0; i < columnas; ++i) {
@@ -107,17 +167,33 @@ QList<double> leerAnchos(const QString &anchos, int columnas, bool &completo)
             completo = false;
             break;
         }
-        out << *w;
+        out << AnchoLeido{*w, resto.left(p)};
         resto = resto.mid(p + 1);
     }
     return out;
 }
 
+QList<double> leerAnchos(const QString &anchos, int columnas, bool &completo)
+{
+    QList<double> out;
+    for (const AnchoLeido &a : anchosLeidos(anchos, columnas, completo))
+        out << a.twips;
+    return out;
+}
+
 QString textoAnchos(const QList<int> &twips)
 {
-    QString out;
+    QStringList textos;
     for (int w : twips)
-        out += QString::number(w) + QLatin1Char('|');
+        textos << QString::number(w);
+    return textoAnchos(textos);
+}
+
+QString textoAnchos(const QStringList &textos)
+{
+    QString out;
+    for (const QString &t : textos)
+        out += t + QLatin1Char('|');
     return out;
 }
 
@@ -127,10 +203,24 @@ void reescribirAnchos(const QString &carpeta, const QString &tabla, const QStrin
     // A link, a pipe or a folder in the file's place: refused before it is read.
     if (const QString rechazo = dorvzel2::rechazoDeEscritura(archivo); !rechazo.isEmpty())
         throw vb::VbError(75, rechazo, QStringLiteral("CONSULTASLEN"));
+    // A file that is there and cannot be read is never taken for an absent one: the new
+    // file would hold this table alone, every other table's widths lost.
+    std::optional<QByteArray> leido;
+    try {
+        leido = dorvzel2::leerArchivoPrograma(archivo, dorvzel2::ClaseArchivo::Ajustes);
+    } catch (const vb::VbError &e) {
+        throw vb::VbError(e.number(), QStringLiteral("No se guardan los anchos de las columnas: ") + e.description(),
+                          QStringLiteral("CONSULTASLEN"));
+    }
+    // Every line but the saved table's stays as its bytes stand, the lines no reader
+    // takes included; a last line without its end gets one before the new line.
     QByteArray contenido;
-    for (const Linea &l : lineasDe(archivo))
-        if (!mismaTabla(l.tabla, tabla))
-            contenido += vb::toAnsi(quoted(l.tabla) + QLatin1Char(',') + quoted(l.anchos)) + "\r\n";
+    for (const LineaDelArchivo &l : lineasDelArchivo(leido.value_or(QByteArray()))) {
+        const std::optional<Linea> linea = leerLinea(l.texto);
+        if (linea && mismaTabla(linea->tabla, tabla))
+            continue;
+        contenido += l.texto + (l.fin.isEmpty() ? QByteArray("\r\n") : l.fin);
+    }
     contenido += vb::toAnsi(quoted(tabla) + QLatin1Char(',') + quoted(anchos)) + "\r\n";
     // Through the work file, which takes the name once whole; never through a link.
     try {

@@ -1,7 +1,9 @@
 #pragma once
 // The column-width file "CONSULTASLEN.VML" of the program folder: one line per
 // table, "table","w|w|...|" (Windows-1252, CR LF), the widths in twips. Table
-// names are compared ignoring case.
+// names are compared ignoring case. A line whose fields are unquoted or have blanks
+// around them (table,w|w|) is read as the sequential input reads it; a line that is
+// not two fields is no table's and is kept as it stands.
 #include <QList>
 #include <QString>
 #include <optional>
@@ -22,14 +24,28 @@ QStringList anchosGuardados(const QString &carpeta, const QString &tabla);
 // width that is no number): the widths before that point are returned.
 QList<double> leerAnchos(const QString &anchos, int columnas, bool &completo);
 
+// The same, each width with its text as the file holds it: a width the clerk did not
+// move is written back as it was read, never as the pixels it was shown in.
+struct AnchoLeido {
+    double twips;
+    QString texto;
+};
+QList<AnchoLeido> anchosLeidos(const QString &anchos, int columnas, bool &completo);
+
 // The widths text of a list of widths in twips: each a whole number followed by "|".
 QString textoAnchos(const QList<int> &twips);
+// The widths text of widths already written as text: each followed by "|".
+QString textoAnchos(const QStringList &textos);
 
 // Replaces the line of `tabla` by `tabla` and `anchos`, keeping the other
-// lines in their order, the saved table last. The new file is written whole
-// to "CONSULTASLEN.AUX" first and only then takes the width file's name, so a
-// failure leaves the old file as it was. Failures throw vb::VbError (75 with
-// the file's name).
+// lines in their order, the saved table last. A line is read as the sequential
+// input the file was written for reads it (fields separated by commas, quoted or
+// not, the blanks around them skipped); every line but the saved table's stays as
+// its bytes stand, with its own line end, a line no reader takes included. The new
+// file is written whole to "CONSULTASLEN.AUX" first and only then takes the width
+// file's name, so a failure leaves the old file as it was. A file that is there
+// and cannot be read (or is refused, see archivo_programa.h) is not rewritten.
+// Failures throw vb::VbError naming the file.
 void reescribirAnchos(const QString &carpeta, const QString &tabla, const QString &anchos);
 
 } // namespace lookup

@@ -471,26 +471,32 @@ QString Lib_ClsCons3::MenuOpciones(const QString &Titulo, const QStringList &Opc
 QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo, const QString &Separador)
 {
     Q_UNUSED(Separador);
-    if (!ExisteArchivo(QueArchivo)) {
+    QString ruta = QueArchivo;
+    ruta.remove(QLatin1Char('"'));
+    // The file is read once, as ExisteArchivo would open it: a file that is there and is
+    // refused (anything but a regular file, a file that cannot be read, one far beyond
+    // what a list of lines holds) is named with the reason, never called missing.
+    std::optional<QByteArray> leido;
+    try {
+        leido = dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Definiciones);
+    } catch (const vb::VbError &e) {
+        ui::services().MsgBox(e.description(), ui::vbExclamation);
+        return QString();
+    }
+    if (!leido) {
         ui::services().MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo
                                   + QStringLiteral(" que desea consultar consulta "),
                               ui::vbOKOnly);
         return QString();
     }
-    QString ruta = QueArchivo;
-    ruta.remove(QLatin1Char('"'));
     QStringList lineas;
-    std::optional<QByteArray> leido;
-    vb::resumeNext([&] { leido = dorvzel2::leerArchivoPrograma(ruta); });
-    if (leido) {
-        QString texto = vb::fromAnsi(*leido);
-        texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (texto.endsWith(QLatin1Char('\n')))
-            texto.chop(1);
-        if (!texto.isEmpty() || !leido->isEmpty())
-            lineas = texto.split(QLatin1Char('\n'));
-    }
+    QString texto = vb::fromAnsi(*leido);
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (texto.endsWith(QLatin1Char('\n')))
+        texto.chop(1);
+    if (!texto.isEmpty() || !leido->isEmpty())
+        lineas = texto.split(QLatin1Char('\n'));
     int largo = int(Titulo.size());
     for (const QString &l : lineas)
         largo = qMax(largo, int(l.size()));

@@ -477,6 +477,7 @@ void Lib_FrmCons3::Leer(ado::Recordset &rs)
 
 void Lib_FrmCons3::LeerAnchosColumnas()
 {
+    anchosAplicados_.assign(size_t(list_->columnCount()), {});
     const QString carpeta = carpetaConsultas();
     if (!existeArchivoAnchos(carpeta))
         return;
@@ -484,10 +485,14 @@ void Lib_FrmCons3::LeerAnchosColumnas()
         tablaConsulta_ = QStringLiteral("VT_MA_ARTICULOS");
     for (const QString &anchos : anchosGuardados(carpeta, tablaConsulta_)) {
         bool completo = true;
-        const QList<double> w = leerAnchos(anchos, list_->columnCount(), completo);
-        for (int i = 0; i < w.size(); ++i)
-            if (w[i] > 0 && w[i] <= kAnchoMaximoTw)
-                list_->setColumnWidth(i, qMax(1, int(std::lround(w[i] / ui::kTwipsPerPixel))));
+        const QList<AnchoLeido> w = anchosLeidos(anchos, list_->columnCount(), completo);
+        for (int i = 0; i < w.size(); ++i) {
+            if (w[i].twips > 0 && w[i].twips <= kAnchoMaximoTw) {
+                const int pixeles = qMax(1, int(std::lround(w[i].twips / ui::kTwipsPerPixel)));
+                list_->setColumnWidth(i, pixeles);
+                anchosAplicados_[size_t(i)] = {pixeles, vb::Trim(w[i].texto)};
+            }
+        }
         if (!completo)
             break;
     }
@@ -495,10 +500,13 @@ void Lib_FrmCons3::LeerAnchosColumnas()
 
 void Lib_FrmCons3::GrabarAnchosColumnas()
 {
-    QList<int> twips;
-    for (int i = 0; i < list_->columnCount(); ++i)
-        twips << ui::pixelsToTwips(list_->columnWidth(i));
-    reescribirAnchos(carpetaConsultas(), tablaConsulta_, textoAnchos(twips));
+    QStringList textos;
+    for (int i = 0; i < list_->columnCount(); ++i) {
+        const int pixeles = list_->columnWidth(i);
+        const bool leido = size_t(i) < anchosAplicados_.size() && anchosAplicados_[size_t(i)].pixeles == pixeles;
+        textos << (leido ? anchosAplicados_[size_t(i)].texto : QString::number(ui::pixelsToTwips(pixeles)));
+    }
+    reescribirAnchos(carpetaConsultas(), tablaConsulta_, textoAnchos(textos));
 }
 
 void Lib_FrmCons3::CalcularAncho()

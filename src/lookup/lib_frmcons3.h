@@ -157,6 +157,14 @@ private:
     QPushButton *nueva_ = nullptr;
 
     QString tablaConsulta_;
+    // The saved width each column was shown with: its text as the file holds it and the
+    // pixels it became. A column still that wide is saved with that text, so that a
+    // width the clerk did not move never drifts by the pixels' rounding.
+    struct AnchoAplicado {
+        int pixeles = -1;
+        QString texto;
+    };
+    std::vector<AnchoAplicado> anchosAplicados_;
     QString primeraConsulta_;         // the first query of the dialog's life
     QString base_;                    // the query last loaded: F5 narrows it
     bool articulos_ = false;          // the query reads articles

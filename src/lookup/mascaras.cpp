@@ -145,24 +145,26 @@ QString limpiarCampoFijo(const QString &field)
 namespace {
 
 // The bytes of the file as they stand; empty when there is no file. A pipe, a
-// device or a folder in its place is refused, naming the file.
+// device or a folder in its place, a file that cannot be read or one far beyond
+// what a definitions file holds is refused, naming the file.
 QByteArray contenidoDe(const QString &ruta)
 {
     if (!QFileInfo::exists(ruta))
         return {};
-    const std::optional<QByteArray> leido = dorvzel2::leerArchivoPrograma(ruta);
+    const std::optional<QByteArray> leido = dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Definiciones);
     if (!leido)
         fileError(ruta);
     return *leido;
 }
 
 // The query file's records to read one by one, from memory: nothing when there is
-// no file. Anything but a regular file in its place is refused once in the run.
+// no file. A file that is there and is refused (anything but a regular file, a file
+// that cannot be read, one far beyond what a definitions file holds) throws, naming
+// the file: it is no file without the table's record, since its record (and its
+// condition) may be in it.
 bool abrirRegistros(const QString &ruta, QBuffer &registros)
 {
-    if (ruta.isEmpty())
-        return false;
-    const std::optional<QByteArray> leido = dorvzel2::leerArchivoProgramaAvisando(ruta);
+    const std::optional<QByteArray> leido = dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Definiciones);
     if (!leido)
         return false;
     registros.setData(*leido);
@@ -222,17 +224,10 @@ void agregarMascara(const QString &ruta, const RegMascara &reg)
 
 std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla)
 {
+    // A refusal goes to the lookup, which tells it and lists nothing.
     QBuffer file;
-    if (!abrirRegistros(ruta, file)) {
-        // A file that is there and cannot be read is no file without the table's
-        // record: its record (and its condition) may be in it.
-        if (QFileInfo(ruta).isFile()) {
-            QFile archivo(ruta);
-            const QString porque = archivo.open(QIODevice::ReadOnly) ? QStringLiteral("falló la lectura") : archivo.errorString();
-            throw vb::VbError(75, QStringLiteral("No se puede leer el archivo de consultas \"%1\": %2.").arg(ruta, porque));
-        }
+    if (!abrirRegistros(ruta, file))
         return std::nullopt;
-    }
     const QString buscada = vb::Trim(tabla);
     inicioDeRegistros(file);
     while (const auto r = siguienteRegistro(file)) {
@@ -291,7 +286,7 @@ bool ExisteArchivo(const QString &ruta)
     path.remove(QLatin1Char('"'));
     // Opened without a wait: a pipe, a device or a folder is no file to read.
     try {
-        return dorvzel2::leerArchivoPrograma(path).has_value();
+        return dorvzel2::leerArchivoPrograma(path, dorvzel2::ClaseArchivo::Definiciones).has_value();
     } catch (const vb::VbError &) {
         return false;
     }

@@ -51,7 +51,8 @@ QString columnaRechazada(const QString &campos);
 
 // The first record whose table (cleaned) equals `tabla` trimmed, ignoring case;
 // nothing when the file is missing or holds no such record. A file that is there
-// and cannot be read throws vb::VbError 75 naming it.
+// and cannot be read, or is refused (anything but a regular file, a file far beyond
+// what a definitions file holds), throws vb::VbError naming it.
 std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla);
 
 // Appends the eleven default query definitions to the file named by

@@ -186,7 +186,7 @@ QString copiaDeImagen(const QString &ruta)
     if (hecha != copias.constEnd())
         return hecha.value();
     QString copia;
-    const std::optional<QByteArray> bytes = dorvzel2::leerArchivoProgramaAvisando(ruta);
+    const std::optional<QByteArray> bytes = dorvzel2::leerArchivoProgramaAvisando(ruta, dorvzel2::ClaseArchivo::Apariencia);
     if (bytes && carpeta.isValid()) {
         const QString destino = carpeta.filePath(QString::number(copias.size()) + QLatin1Char('.')
                                                  + QFileInfo(ruta).suffix());
@@ -229,7 +229,8 @@ namespace {
 void cargarSkin(QWidget *ventana, int estilo)
 {
     const std::optional<QByteArray> leido =
-        dorvzel2::leerArchivoProgramaAvisando(dorvzel2::resolveProgramFile(ArchivoEstilo(estilo)));
+        dorvzel2::leerArchivoProgramaAvisando(dorvzel2::resolveProgramFile(ArchivoEstilo(estilo)),
+                                              dorvzel2::ClaseArchivo::Apariencia);
     if (!leido)
         return;
     const QString hoja = HojaConImagenesLeidas(QString::fromUtf8(*leido));
@@ -437,7 +438,8 @@ void AplicarIcono(QWidget *Formulario)
         // Read from the program folder through the one opener, never by the toolkit
         // from the current folder: a pipe planted in its place would hang the window.
         const std::optional<QByteArray> bytes =
-            dorvzel2::leerArchivoProgramaAvisando(dorvzel2::resolveProgramFile(ajustes.archivoIcono));
+            dorvzel2::leerArchivoProgramaAvisando(dorvzel2::resolveProgramFile(ajustes.archivoIcono),
+                                                  dorvzel2::ClaseArchivo::Apariencia);
         QPixmap imagen;
         if (bytes && imagen.loadFromData(*bytes))
             Formulario->setWindowIcon(QIcon(imagen));

@@ -145,10 +145,11 @@ bool FrmAcceso::ExisteBaseDeDatos(const QString &Servidor, const QString &Dbname
 void FrmAcceso::RegistrarBases()
 {
     rutaBases = archivoBases();
-    // A pipe, a device or a folder in the registry's place is named once, and
-    // nothing is registered into it.
+    // A pipe, a device or a folder in the registry's place, or a registry that cannot
+    // be read or is far beyond a registry's size, is named once, and nothing is
+    // registered into it.
     try {
-        if (!dorvzel2::leerArchivoPrograma(rutaBases))
+        if (!dorvzel2::leerArchivoPrograma(rutaBases, dorvzel2::ClaseArchivo::Ajustes))
             Registrar();
     } catch (const vb::VbError &e) {
         ui::MsgBox(e.description(), ui::vbExclamation);

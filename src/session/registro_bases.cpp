@@ -54,7 +54,9 @@ bool leerArchivo(const QString &ruta, QByteArray &bytes)
 {
     if (!QFileInfo::exists(ruta))
         return false;
-    const std::optional<QByteArray> leido = dorvzel2::leerArchivoPrograma(ruta);   // a pipe or a folder: refused
+    // A pipe or a folder in its place, a file that cannot be read or one far beyond a
+    // registry's size: refused, naming the file.
+    const std::optional<QByteArray> leido = dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Ajustes);
     if (!leido)
         fallo(vb::ErrPermissionDenied, QStringLiteral("No se puede leer el archivo de conexiones"), ruta);
     bytes = *leido;

@@ -3,6 +3,7 @@
 #include "dorvzel2/archivo_programa.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/vberror.h"
+#include "support/archivos_hostiles.h"
 #include "support/procesos_base.h"
 #include "support/test_support.h"
 
@@ -109,11 +110,12 @@ TEST(ArchivoPrograma, OnlyARegularFileIsReadOrWrittenAndNothingWaitsOnAPipe)
     testsupport::TempFolder carpeta;
     const QString ruta = carpeta.file(QStringLiteral("vq318kt.ini"));
     // Absent: nothing to read. A regular file: its bytes, also through a link.
-    EXPECT_FALSE(dorvzel2::leerArchivoPrograma(ruta));
+    EXPECT_FALSE(dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Ajustes));
     testsupport::writeBytes(ruta, "[S]\r\nK=V\r\n");
-    EXPECT_EQ(dorvzel2::leerArchivoPrograma(ruta), QByteArray("[S]\r\nK=V\r\n"));
+    EXPECT_EQ(dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Ajustes), QByteArray("[S]\r\nK=V\r\n"));
     ASSERT_TRUE(QFile::link(ruta, carpeta.file(QStringLiteral("enlace.ini"))));
-    EXPECT_EQ(dorvzel2::leerArchivoPrograma(carpeta.file(QStringLiteral("enlace.ini"))), QByteArray("[S]\r\nK=V\r\n"));
+    EXPECT_EQ(dorvzel2::leerArchivoPrograma(carpeta.file(QStringLiteral("enlace.ini")), dorvzel2::ClaseArchivo::Ajustes),
+              QByteArray("[S]\r\nK=V\r\n"));
     ASSERT_TRUE(QFile::remove(ruta));
     ASSERT_TRUE(QFile::remove(carpeta.file(QStringLiteral("enlace.ini"))));
     struct Plantado {
@@ -133,7 +135,7 @@ TEST(ArchivoPrograma, OnlyARegularFileIsReadOrWrittenAndNothingWaitsOnAPipe)
         }
         alarm(30);   // a wait on the pipe ends the test here
         for (const auto &usar : std::vector<std::function<void()>>{
-                 [&] { dorvzel2::leerArchivoPrograma(ruta); },
+                 [&] { dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Ajustes); },
                  [&] { escribirArchivoPrograma(ruta, "nuevo"); },
                  [&] { agregarArchivoPrograma(ruta, "linea\r\n"); }}) {
             QString mensaje;
@@ -152,6 +154,78 @@ TEST(ArchivoPrograma, OnlyARegularFileIsReadOrWrittenAndNothingWaitsOnAPipe)
         if (::rmdir(nativo.constData()) != 0)
             ::unlink(nativo.constData());
     }
+}
+
+// A file far beyond what its kind holds is refused before a byte of it is kept, with a
+// message naming it: a sparse file of gigabytes planted where a settings file goes never
+// fills the memory. A file at its class's ceiling is still read whole; one that is there
+// and cannot be read is refused by name, never taken for an absent one.
+TEST(ArchivoPrograma, AFileBeyondItsClassOrOneThatCannotBeReadIsRefusedByName)
+{
+    using dorvzel2::ClaseArchivo;
+    testsupport::TempFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("consultas.vml"));
+    // The number and text of the refusal ("" and -1 when none), and the size read.
+    struct Resultado {
+        long numero = -1;
+        QString mensaje;
+        qsizetype leidos = -1;
+    };
+    const auto leer = [&](ClaseArchivo clase) {
+        Resultado r;
+        try {
+            if (const std::optional<QByteArray> b = dorvzel2::leerArchivoPrograma(ruta, clase))
+                r.leidos = b->size();
+        } catch (const vb::VbError &e) {
+            r.numero = e.number();
+            r.mensaje = e.description();
+        }
+        return r;
+    };
+    const struct {
+        ClaseArchivo clase;
+        qint64 limite;
+    } clases[] = {
+        {ClaseArchivo::Ajustes, qint64(16) << 20},
+        {ClaseArchivo::Definiciones, qint64(64) << 20},
+        {ClaseArchivo::Apariencia, qint64(64) << 20},
+    };
+    for (const auto &c : clases) {
+        EXPECT_EQ(dorvzel2::limiteDeLectura(c.clase), c.limite);
+        for (const qint64 tamano : {c.limite, c.limite + 1, qint64(3) << 30}) {
+            ASSERT_TRUE(testsupport::archivoDisperso(ruta, tamano));
+            alarm(60);   // a read of the whole file would end the test here
+            const Resultado r = leer(c.clase);
+            alarm(0);
+            const std::string caso = std::to_string(int(c.clase)) + " " + std::to_string(tamano);
+            if (tamano == c.limite) {
+                EXPECT_EQ(r.leidos, tamano) << caso << ": " << r.mensaje.toStdString();
+                continue;
+            }
+            EXPECT_EQ(r.numero, 75) << caso;
+            EXPECT_TRUE(r.mensaje.contains(ruta)) << caso << ": " << r.mensaje.toStdString();
+            EXPECT_TRUE(r.mensaje.contains(QString::number(tamano))) << caso << ": " << r.mensaje.toStdString();
+            EXPECT_TRUE(r.mensaje.contains(QString::number(c.limite))) << caso << ": " << r.mensaje.toStdString();
+            EXPECT_EQ(QFileInfo(ruta).size(), tamano) << caso;
+        }
+    }
+    // There and not readable: refused (70), not read as absent; absent: nothing.
+    testsupport::writeBytes(ruta, "registro");
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0), 0);
+    Resultado r;
+    {
+        const testsupport::SinAccesoDeSuperusuario sinAcceso;
+        ASSERT_FALSE(QFile(ruta).open(QIODevice::ReadOnly)) << "the file is still readable";
+        r = leer(ClaseArchivo::Definiciones);
+    }
+    EXPECT_EQ(r.numero, 70);
+    EXPECT_TRUE(r.mensaje.contains(ruta)) << r.mensaje.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0644), 0);
+    EXPECT_EQ(leer(ClaseArchivo::Definiciones).leidos, 8);
+    ASSERT_TRUE(QFile::remove(ruta));
+    const Resultado ausente = leer(ClaseArchivo::Definiciones);
+    EXPECT_EQ(ausente.numero, -1);
+    EXPECT_EQ(ausente.leidos, -1);
 }
 
 // A path that names a database file a connection of the program has open, or one of
@@ -187,7 +261,7 @@ TEST(ArchivoPrograma, ADatabaseFileTheProgramHasOpenOrItsSideFilesAreNeverOpened
             SCOPED_TRACE(ruta.toStdString());
             const bool existia = QFileInfo::exists(ruta);
             const auto nombrada = [&](const QString &m) { return m.contains(ruta) && m.contains(base); };
-            EXPECT_TRUE(nombrada(rechazo([&] { dorvzel2::leerArchivoPrograma(ruta); })));
+            EXPECT_TRUE(nombrada(rechazo([&] { dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Ajustes); })));
             EXPECT_TRUE(nombrada(rechazo([&] { agregarArchivoPrograma(ruta, "linea\r\n"); })));
             EXPECT_TRUE(nombrada(rechazo([&] { escribirArchivoPrograma(ruta, "contenido"); })));
             EXPECT_TRUE(nombrada(dorvzel2::rechazoDeLectura(ruta)));

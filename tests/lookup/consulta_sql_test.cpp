@@ -170,6 +170,59 @@ TEST(AnchosColumnas, RewritingKeepsTheOtherTablesAndAFailureLeavesTheOldFile)
     EXPECT_EQ(testsupport::readBytes(archivo), antes);
 }
 
+// A width file written by hand or by another program, in every form the sequential
+// input it was written for reads (fields quoted or not, blanks around them), with lines
+// no reader takes, CR LF, LF or CR line ends, no final line end: a save for TT keeps
+// every other line as it stood, byte for byte, with its own line end, and replaces
+// TT's lines in whatever form they were; the reader takes each line as that input does.
+TEST(AnchosColumnas, ASaveKeepsEveryOtherLineAsItStoodInWhateverForm)
+{
+    testsupport::TempFolder folder;
+    const QString carpeta = folder.path() + QLatin1Char('/');
+    const QString archivo = folder.file(QStringLiteral("CONSULTASLEN.VML"));
+    const QByteArray tt = "\"TT\",\"9|8|\"\r\n";
+    struct Caso {
+        const char *nombre;
+        QByteArray antes, despues;
+        const char *otra;   // OTRA's widths as the reader takes them ("" when it has no line)
+    };
+    const Caso casos[] = {
+        {"sin comillas", "OTRA,1500|700|\r\n\"TT\",\"3000|2000|\"\r\n\"Z\",\"1|\"\r\n",
+         "OTRA,1500|700|\r\n\"Z\",\"1|\"\r\n" + tt, "1500|700|"},
+        {"tabla entre comillas, anchos sin ellas", "\"OTRA\",1500|700|\r\n\"TT\",\"3000|2000|\"\r\n\"Z\",\"1|\"\r\n",
+         "\"OTRA\",1500|700|\r\n\"Z\",\"1|\"\r\n" + tt, "1500|700|"},
+        {"un blanco tras la coma", "\"OTRA\", \"1500|700|\"\r\n\"TT\",\"3000|\"\r\n",
+         "\"OTRA\", \"1500|700|\"\r\n" + tt, "1500|700|"},
+        {"blancos y tabuladores alrededor", "  OTRA ,\t1500|700|  \r\n\"TT\",\"3000|\"\r\n",
+         "  OTRA ,\t1500|700|  \r\n" + tt, "1500|700|"},
+        {"coma dentro de las comillas", "\"OTRA\",\"1439,811|700|\"\r\n\"TT\",\"3000|\"\r\n",
+         "\"OTRA\",\"1439,811|700|\"\r\n" + tt, "1439,811|700|"},
+        {"la tabla guardada en cada forma", "TT,1|\r\n\"OTRA\",\"5|\"\r\n \"tt\" , \"2|\"\r\n\"Tt\",3|\r\n TT ,4|\r\n",
+         "\"OTRA\",\"5|\"\r\n" + tt, "5|"},
+        {"líneas que ningún lector toma",
+         "basura sin coma\r\n\r\n   \r\n\"abierta,1|\r\n\"A\",\"1|\",\"extra\"\r\n\"TT\"x,\"2|\"\r\nTT\r\n\"TT\",\"3|\"\r\n",
+         "basura sin coma\r\n\r\n   \r\n\"abierta,1|\r\n\"A\",\"1|\",\"extra\"\r\n\"TT\"x,\"2|\"\r\nTT\r\n" + tt, ""},
+        {"fin de línea LF", "OTRA,1500|700|\n\"TT\",\"3000|\"\n\"Z\",\"1|\"\n",
+         "OTRA,1500|700|\n\"Z\",\"1|\"\n" + tt, "1500|700|"},
+        {"fines de línea mezclados y CR solo", "OTRA,1500|700|\r\"TT\",\"3000|\"\n\"Z\",\"1|\"\r\n\"Y\",\"2|\"\r",
+         "OTRA,1500|700|\r\"Z\",\"1|\"\r\n\"Y\",\"2|\"\r" + tt, "1500|700|"},
+        {"sin fin de línea al final", "\"TT\",\"3000|\"\r\n\"Z\",\"1|\"\r\nOTRA,1500|700|",
+         "\"Z\",\"1|\"\r\nOTRA,1500|700|\r\n" + tt, "1500|700|"},
+        {"Windows-1252", "\"\xD1" "and\xFA\",\"4|\"\r\nOTRA,\"1500|700|\"\r\n",
+         "\"\xD1" "and\xFA\",\"4|\"\r\nOTRA,\"1500|700|\"\r\n" + tt, "1500|700|"},
+    };
+    for (const Caso &c : casos) {
+        testsupport::writeBytes(archivo, c.antes);
+        const QString otra = QString::fromLatin1(c.otra);
+        EXPECT_EQ(anchosGuardados(carpeta, QStringLiteral("otra")), otra.isEmpty() ? QStringList() : QStringList{otra})
+            << c.nombre;
+        reescribirAnchos(carpeta, QStringLiteral("TT"), QStringLiteral("9|8|"));
+        EXPECT_EQ(testsupport::readBytes(archivo), c.despues) << c.nombre;
+        EXPECT_EQ(anchosGuardados(carpeta, QStringLiteral("TT")), QStringList{QStringLiteral("9|8|")}) << c.nombre;
+    }
+    EXPECT_EQ(anchosGuardados(carpeta, QStringLiteral("ñandú")), QStringList{QStringLiteral("4|")});
+}
+
 TEST_F(LookupTest, GrabarLargosReplacesTheTablesLineAndNeverFails)
 {
     openDemo();

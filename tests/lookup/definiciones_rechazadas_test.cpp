@@ -6,34 +6,11 @@
 // lookup closes with no value; well-formed definitions list their rows as before.
 #include "lookup_fixture.h"
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "support/archivos_hostiles.h"
 
 using lookup::gConsulta;
 using lookup::RegMascara;
-
-namespace {
-
-// While it lives, this thread opens files as a user does, without the superuser's
-// override of file permissions (the tests may run as root).
-class SinAccesoDeSuperusuario {
-public:
-    SinAccesoDeSuperusuario()
-    {
-        syscall(SYS_capget, &cabecera_, antes_);
-        __user_cap_data_struct sin[2] = {antes_[0], antes_[1]};
-        sin[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        syscall(SYS_capset, &cabecera_, sin);
-    }
-    ~SinAccesoDeSuperusuario() { syscall(SYS_capset, &cabecera_, antes_); }
-
-private:
-    __user_cap_header_struct cabecera_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct antes_[2]{};
-};
-
-} // namespace
+using testsupport::SinAccesoDeSuperusuario;
 
 class DefinicionesRechazadasTest : public LookupTest {
 protected:

@@ -3,6 +3,7 @@
 // stock-shortage report, the master-data editor, widths and colours. Keys are
 // real key events sent to the focused widget.
 #include "lookup_fixture.h"
+#include "support/como_persona.h"
 
 #include "lookup/anchos.h"
 #include "platform/runtime/datetime.h"
@@ -445,7 +446,49 @@ TEST_F(ListaTest, SavedWidthsAreAppliedAndWrittenOnUnload)
         dlg->GrabarCfg = true;
         dlg->CmdCancelar()->click();
     });
-    EXPECT_EQ(testsupport::readBytes(anchos), QByteArray("\"x\",\"100|\"\r\n\"VT_MA_ARTICULOS\",\"1500|2400|750|\"\r\n"));
+    // The widths not moved are written as they were read, the moved one from its pixels.
+    EXPECT_EQ(testsupport::readBytes(anchos), QByteArray("\"x\",\"100|\"\r\n\"VT_MA_ARTICULOS\",\"1500|2400,5|750|\"\r\n"));
+}
+
+// A list over TT saving its widths in a width file written by hand and by other
+// programs: every other table's line stays as it stood, whatever its form; a width the
+// clerk did not move is written as it was read (2000 twips are 133 pixels, which would
+// come back as 1995), the one dragged with the mouse from its new width.
+TEST_F(ListaTest, SavingTheWidthsKeepsEveryOtherLineAndAWidthNotMovedAsItWasRead)
+{
+    openDemo();
+    ejecutar(QStringLiteral("CREATE TABLE TT (A varchar(10), B varchar(10), C varchar(10))"));
+    ejecutar(QStringLiteral("INSERT INTO TT VALUES ('1', 'UNO', 'X')"));
+    const QString anchos = folder.file(QStringLiteral("CONSULTASLEN.VML"));
+    const QByteArray otras = "OTRA,1500|700|\r\n\"Y\", \"900|\"\nlinea sin coma\r\n\"Z\",\"1|\"";
+    testsupport::writeBytes(anchos, otras + "\r\n\"TT\",\"2000|1000|1439,811|\"\r\n");
+    int arrastrada = 0;
+    consultar(QStringLiteral("SELECT A, B, C FROM TT"), [&](Lib_FrmCons3 *dlg) {
+        EXPECT_EQ(dlg->TablaConsulta(), QStringLiteral("TT"));
+        QTreeWidget *lista = dlg->ListView1();
+        EXPECT_EQ(lista->columnWidth(0), 133);
+        EXPECT_EQ(lista->columnWidth(2), 96);
+        // The edge of the middle column dragged 30 pixels to the right.
+        QHeaderView *h = lista->header();
+        const int borde = h->sectionViewportPosition(1) + h->sectionSize(1) - 1;
+        const int y = h->height() / 2;
+        // At a person's pace: the loop runs between the press, each move and the release.
+        QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(borde, y));
+        QTest::qWait(20);
+        QTest::mouseMove(h->viewport(), QPoint(borde + 15, y));
+        QTest::qWait(20);
+        QTest::mouseMove(h->viewport(), QPoint(borde + 30, y));
+        QTest::qWait(20);
+        QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(borde + 30, y));
+        QTest::qWait(20);
+        arrastrada = lista->columnWidth(1);
+        EXPECT_EQ(arrastrada, 67 + 30);
+        dlg->GrabarCfg = true;
+        testsupport::clicPausado(dlg->CmdCancelar(), 20);
+    });
+    EXPECT_EQ(testsupport::readBytes(anchos),
+              otras + "\r\n\"TT\",\"2000|" + QByteArray::number(ui::pixelsToTwips(arrastrada)) + "|1439,811|\"\r\n");
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 TEST_F(ListaTest, ACancelledCattleLotLookupLeavesNoIdAndNoBox)

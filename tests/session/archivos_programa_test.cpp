@@ -1,7 +1,8 @@
 // Every file the program reads and writes in its folder, where every clerk can
-// write, with a link, a pipe, a folder or a device planted in its place: the
-// link's target is never written, a missing target is never created, nothing
-// waits on a pipe, and one message names the file.
+// write, with a link, a pipe, a folder or a device planted in its place, or a file
+// that cannot be read or is far too big: the link's target is never written, a
+// missing target is never created, nothing waits on a pipe or reads gigabytes, a
+// file is never rewritten from a read that failed, and one message names the file.
 #include "data/database_logins.h"
 #include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/clsini.h"
@@ -11,6 +12,7 @@
 #include "session/ajustes_programa.h"
 #include "session/registro_bases.h"
 #include "session_fixture.h"
+#include "support/archivos_hostiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -245,4 +247,114 @@ TEST_F(ArchivosProgramaTest, APipeNamedDbloginsIsRefusedAsNotARegularFile)
     EXPECT_TRUE(b[0].text.contains(logins)) << b[0].text.toStdString();
     EXPECT_TRUE(b[0].text.contains(QStringLiteral("tubería"))) << b[0].text.toStdString();
     EXPECT_FALSE(b[0].text.contains(QLatin1String("otros usuarios"))) << b[0].text.toStdString();
+}
+
+namespace {
+
+// What stands where a file of the program folder goes: a file this user may not read,
+// or a sparse file of gigabytes, far beyond what any file of the folder holds.
+enum class Hostil { Ilegible, Enorme };
+
+constexpr qint64 kEnorme = qint64(3) << 30;
+
+} // namespace
+
+// Every reader and rewriter of a file of the program folder, with a file there that
+// cannot be read or is far beyond what its kind holds: the file is refused at once with a
+// message naming it (thrown, or one box however often it is read), never taken for an
+// absent one, and stays as it was: a rewrite from what was read would have replaced it
+// whole, every other table's widths or setting lost.
+TEST_F(ArchivosProgramaTest, AFileThatCannotBeReadOrIsFarTooBigIsRefusedByNameAndLeftAsItWas)
+{
+    openDemo();
+    const auto ruta = [&](const char *nombre) { return folder.file(QString::fromLatin1(nombre)); };
+    const auto unaCaja = [&](const std::function<void()> &f) {
+        scripted.clearRecords();
+        const QString lanzado = errorDe(f);
+        const auto b = boxes();
+        if (lanzado.isEmpty() == (b.size() == 1))
+            return b.isEmpty() ? lanzado : b[0].text;
+        return QStringLiteral("%1 cajas y el error \"%2\"").arg(b.size()).arg(lanzado);
+    };
+    lookup::gConsulta().gRutaMascaraConsultas = ruta("consultas.vml");
+    const QString carpeta = folder.path() + QLatin1Char('/');
+    struct Case {
+        const char *archivo;
+        std::function<QString()> usar;   // the message naming the file ("" when none)
+    };
+    const Case cases[] = {
+        {"consultas.vml", [&] { return unaCaja([&] { lookup::PrepararMascaraConsultas(ruta("consultas.vml")); }); }},
+        {"consultas.vml", [&] { return unaCaja([] { lookup::CrearMascaraConsultas(); }); }},
+        {"consultas.vml", [&] {
+             return unaCaja([&] { lookup::buscarMascara(ruta("consultas.vml"), QStringLiteral("VT_CLIENTES")); });
+         }},
+        {"CONSULTASLEN.VML", [&] {
+             return unaCaja([&] { lookup::reescribirAnchos(carpeta, QStringLiteral("X"), QStringLiteral("1|")); });
+         }},
+        {"CONSULTASLEN.VML", [&] {
+             return unaCaja([&] {
+                 lookup::anchosGuardados(carpeta, QStringLiteral("X"));
+                 lookup::anchosGuardados(carpeta, QStringLiteral("Y"));
+                 lookup::GrabarLargos(QStringLiteral("X"), QStringLiteral("1|"));   // the shared writer says nothing more
+             });
+         }},
+        {"BASES.TXT", [&] {
+             return unaCaja([] {
+                 session::GrabaBaseEnBasesTxt(QStringLiteral("N"), QStringLiteral("B"), QStringLiteral("U"),
+                                              QStringLiteral("S"), QString(), false);
+             });
+         }},
+        {"vq318kt.ini", [&] {
+             return unaCaja([&] {
+                 EXPECT_EQ(dorvzel2::gIni().LeerIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),
+                           QStringLiteral("d"));
+                 EXPECT_FALSE(dorvzel2::gIni().EscribirIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"),
+                                                           QStringLiteral("V")));
+             });
+         }},
+        {"vq318kt.ini", [&] {   // written before it is ever read in the run
+             return unaCaja([&] {
+                 EXPECT_FALSE(dorvzel2::gIni().EscribirIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"),
+                                                           QStringLiteral("V")));
+             });
+         }},
+        {"orbeliaoc.ini", [&] {
+             return unaCaja([] {
+                 EXPECT_EQ(session::AjustePrograma(QStringLiteral("Programa"), QStringLiteral("X"), QStringLiteral("d")),
+                           QStringLiteral("d"));
+             });
+         }},
+        {"dblogins.ini", [&] { return unaCaja([] { EXPECT_FALSE(data::databaseLogin(QStringLiteral("demo.db"))); }); }},
+    };
+    const QByteArray contenido = "\"OTRA\",\"1500|700|\"\r\n[S]\r\nK=propio\r\n";
+    for (const Hostil h : {Hostil::Ilegible, Hostil::Enorme}) {
+        for (const Case &c : cases) {
+            const std::string caso = std::string(c.archivo) + (h == Hostil::Ilegible ? " ilegible" : " enorme");
+            const QString donde = ruta(c.archivo);
+            QFile::remove(donde);
+            if (h == Hostil::Ilegible) {
+                testsupport::writeBytes(donde, contenido);
+                ASSERT_EQ(::chmod(QFile::encodeName(donde).constData(), 0), 0);
+            } else {
+                ASSERT_TRUE(testsupport::archivoDisperso(donde, kEnorme, 0600)) << caso;
+            }
+            const QStringList antes = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+            dorvzel2::olvidarAvisosDeArchivos();
+            QString mensaje;
+            {
+                const testsupport::SinAccesoDeSuperusuario sinAcceso;
+                alarm(30);   // a read of the whole file ends the test here
+                mensaje = c.usar();
+                alarm(0);
+            }
+            EXPECT_TRUE(mensaje.contains(donde)) << caso << ": " << mensaje.toStdString();
+            ::chmod(QFile::encodeName(donde).constData(), 0600);
+            if (h == Hostil::Ilegible)
+                EXPECT_EQ(testsupport::readBytes(donde), contenido) << caso;
+            else
+                EXPECT_EQ(QFileInfo(donde).size(), kEnorme) << caso;
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), antes) << caso;
+            QFile::remove(donde);
+        }
+    }
 }

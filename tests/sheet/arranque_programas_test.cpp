@@ -4,9 +4,11 @@
 // picture, the action bar's icons) and beside the database (the engine's side files,
 // the statistics database). None hangs; one message names the file; the run ends with
 // status 1 where it cannot go on and opens its window where the file only counts as
-// absent. And the requests program started on databases that each lack one table or
+// absent; a sparse file of gigabytes there is refused the same way without being read.
+// And the requests program started on databases that each lack one table or
 // column its statements read: one message naming it, status 1.
 #include "demodb/demodb.h"
+#include "support/archivos_hostiles.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -236,6 +238,71 @@ TEST_F(ArranqueProgramasTest, AFileThatIsNotARegularOneNeverHangsAStartAndIsName
             EXPECT_EQ(a.estado, 1) << caso << ": " << a.salida.toStdString();
             EXPECT_FALSE(a.ventana()) << caso;
         }
+    }
+}
+
+// A sparse file of gigabytes (no room taken on the disk) where a file the programs read
+// whole at start-up goes: each program refuses it at once with one message naming it and
+// never reads it; the run ends with status 1 where it cannot go on without the file (the
+// query definitions) and opens its window where the file counts as absent.
+TEST_F(ArranqueProgramasTest, AFileFarBeyondWhatItsKindHoldsIsRefusedAtOnceAndNamedOnce)
+{
+    struct Archivo {
+        const char *ruta;          // in the program folder
+        bool sigue;                // the run goes on without it (its window opens)
+        QStringList programas;     // empty: every program
+    };
+    const QStringList soloPlanilla = {QStringLiteral("orbeliaoc")};
+    const Archivo archivos[] = {
+        {"vq318kt.ini", true, {}},
+        {"orbeliaoc.ini", true, {}},
+        {"dblogins.ini", true, {}},
+        {"consultas.vml", false, {}},
+        {"Styles/iTunes/Normalitunes.qss", true, {}},
+        {"fondo.png", true, {}},
+        {"valmora.ico", true, soloPlanilla},
+        {"img_menu/CERRAR.png", true, soloPlanilla},
+    };
+    constexpr qint64 kEnorme = qint64(3) << 30;
+    std::vector<Arranque> arranques;
+    std::vector<const Archivo *> de;
+    for (const Archivo &f : archivos) {
+        for (const QString &programa : kProgramas) {
+            if (!f.programas.isEmpty() && !f.programas.contains(programa))
+                continue;
+            Arranque a = nuevo(programa);
+            ASSERT_TRUE(QDir().mkpath(a.carpeta + QStringLiteral("/Styles/iTunes")));
+            ASSERT_TRUE(QDir().mkpath(a.carpeta + QStringLiteral("/img_menu")));
+            // The skin names a picture of the program folder.
+            const QString hoja = a.carpeta + QStringLiteral("/Styles/iTunes/Normalitunes.qss");
+            testsupport::writeBytes(hoja, "QWidget { background-image: url(fondo.png); }");
+            const QString ruta = a.carpeta + QLatin1Char('/') + QString::fromLatin1(f.ruta);
+            QFile::remove(ruta);
+            // Owner-only: the logins file is refused for its size, not for being readable by others.
+            ASSERT_TRUE(testsupport::archivoDisperso(ruta, kEnorme, 0600)) << f.ruta;
+            arranques.push_back(a);
+            de.push_back(&f);
+        }
+    }
+    correr(arranques);
+    for (size_t i = 0; i < arranques.size(); ++i) {
+        const Arranque &a = arranques[i];
+        const Archivo &f = *de[i];
+        const QString ruta = a.carpeta + QLatin1Char('/') + QString::fromLatin1(f.ruta);
+        const std::string caso = a.programa.toStdString() + " " + f.ruta;
+        EXPECT_FALSE(a.colgado) << caso;
+        const QStringList cajas = a.cajas();
+        EXPECT_EQ(cajas.size(), 1) << caso << ": " << a.salida.toStdString();
+        EXPECT_TRUE(!cajas.isEmpty() && cajas[0].contains(ruta) && cajas[0].contains(QString::number(kEnorme)))
+            << caso << ": " << a.salida.toStdString();
+        if (f.sigue) {
+            EXPECT_EQ(a.estado, 0) << caso << ": " << a.salida.toStdString();
+            EXPECT_TRUE(a.ventana()) << caso << ": " << a.salida.toStdString();
+        } else {
+            EXPECT_EQ(a.estado, 1) << caso << ": " << a.salida.toStdString();
+            EXPECT_FALSE(a.ventana()) << caso;
+        }
+        EXPECT_EQ(QFileInfo(ruta).size(), kEnorme) << caso;
     }
 }
 

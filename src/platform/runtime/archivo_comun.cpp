@@ -67,4 +67,56 @@ ArchivoAbierto abrirArchivoComun(const QString &ruta, int banderas, mode_t modo)
     return a;
 }
 
+Lectura leerHasta(int fd, qint64 limite)
+{
+    Lectura l;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        l.error = errno;
+        return l;
+    }
+    l.tamano = st.st_size;
+    if (l.tamano > limite) {
+        l.error = EFBIG;
+        return l;
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(l.tamano));
+    constexpr qsizetype kTramo = 64 * 1024;
+    for (;;) {
+        // Never more than one byte past the ceiling: enough to know the file grew beyond it.
+        const qsizetype cabe = qsizetype(qMin<qint64>(kTramo, limite + 1 - bytes.size()));
+        if (cabe <= 0) {
+            l.tamano = qMax<qint64>(l.tamano, bytes.size());
+            l.error = EFBIG;
+            return l;
+        }
+        const qsizetype antes = bytes.size();
+        bytes.resize(antes + cabe);
+        const ssize_t n = ::read(fd, bytes.data() + antes, size_t(cabe));
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(antes);
+            continue;
+        }
+        if (n < 0) {
+            l.error = errno;
+            return l;
+        }
+        bytes.resize(antes + n);
+        if (n == 0)
+            break;
+    }
+    l.bytes = std::move(bytes);
+    return l;
+}
+
+QString mensajeDemasiadoGrande(const QString &ruta, qint64 tamano, qint64 limite)
+{
+    return QStringLiteral("No se lee el archivo \"%1\": mide %2 bytes, más de los %3 que puede tener un archivo de "
+                          "su clase")
+        .arg(ruta)
+        .arg(tamano)
+        .arg(limite);
+}
+
 } // namespace vb
