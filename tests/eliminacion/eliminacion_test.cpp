@@ -8,6 +8,7 @@
 #include "voucher/auditoria.h"
 #include "eliminacion_fixture.h"
 #include "support/bloqueo.h"
+#include "support/operador_bloqueo.h"
 #include "eliminacion/eliminacion.h"
 #include "eliminacion/form1.h"
 #include "eliminacion/frm_mv_ventas.h"
@@ -852,16 +853,11 @@ TEST_F(EliminacionTest, AKillAtAnyPointLeavesAllTheRowsOrNone)
 // lines and both audit rows written.
 TEST_F(EliminacionTest, AGuardReadRetriedWithSuccessDeletesAsIfNothingHadFailed)
 {
-    class Operador : public ui::ScriptedUi {
-    public:
-        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
-        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+    struct Operador : testsupport::OperadorDelBloqueo {
+        Operador()
         {
-            if (prompt.contains(QStringLiteral("bloqueada")) && bloqueo) {
-                bloqueo->soltar();
-                pushMsgBoxAnswer(ui::vbRetry);
-            }
-            return ScriptedUi::MsgBox(prompt, buttons, title);
+            caja = QStringLiteral("bloqueada");
+            respuestas = {ui::vbRetry};
         }
     };
     data::DB_Dll &db = data::gDB();

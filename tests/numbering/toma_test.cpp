@@ -6,6 +6,7 @@
 #include "numbering/nro_comprobante.h"
 #include "numbering_fixture.h"
 #include "support/bloqueo.h"
+#include "support/operador_bloqueo.h"
 
 #include <QProcess>
 #include <QSet>
@@ -229,16 +230,7 @@ TEST_F(TomaTest, ProposalAndAdvanceOverOdbc)
 // read as none would check and move a book the type does not number from.
 TEST_F(TomaTest, AReadThatFailedMovesNoBook)
 {
-    class Operador : public ui::ScriptedUi {
-    public:
-        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
-        int MsgBox(const QString &prompt, int buttons, const QString &title) override
-        {
-            if (bloqueo)
-                bloqueo->soltar();
-            return ScriptedUi::MsgBox(prompt, buttons, title);
-        }
-    };
+    using Operador = testsupport::OperadorDelBloqueo;
     cfg(QStringLiteral("NUM_NCC"), QStringLiteral("FCC"));
     // Avance writes the book; Sentencias hands its statements to the caller's batch.
     enum class Que { Toma, Avance, Sentencias };
@@ -305,16 +297,8 @@ TEST_F(TomaTest, AReadThatFailedMovesNoBook)
 // the book or the reservation at it, and the caller's write goes on.
 TEST_F(TomaTest, AWriteOfTheTakeRetriedWithSuccessTakesTheNumberAndTheCallerGoesOn)
 {
-    class Operador : public ui::ScriptedUi {
-    public:
-        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
-        int MsgBox(const QString &prompt, int buttons, const QString &title) override
-        {
-            if (bloqueo)
-                bloqueo->soltar();
-            pushMsgBoxAnswer(ui::vbRetry);
-            return ScriptedUi::MsgBox(prompt, buttons, title);
-        }
+    struct Operador : testsupport::OperadorDelBloqueo {
+        Operador() { respuestas = {ui::vbRetry}; }
     };
     struct Caso {
         const char *nombre, *tc, *marca;

@@ -5,6 +5,7 @@
 
 #include "session/cadena_sesion.h"
 #include "support/bloqueo.h"
+#include "support/operador_bloqueo.h"
 
 #include <QTimer>
 
@@ -533,18 +534,12 @@ TEST_F(GrabacionTest, HandOffRefusesSeparatorsAndKeepsTheRequestWhenTheProgramCa
 // plus one, and the window reads its lists and prepares the next request.
 TEST_F(GrabacionTest, AStoredRequestSavedAgainUnderALockOnItsBookAsksOnce)
 {
-    class Operador : public ui::ScriptedUi {
-    public:
-        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
-        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+    struct Operador : testsupport::OperadorDelBloqueo {
+        Operador()
         {
-            if (prompt.contains(QStringLiteral("bloqueada")) && bloqueo) {
-                bloqueo->soltar();
-                pushMsgBoxAnswer(ui::vbRetry);
-            } else {
-                pushMsgBoxAnswer(ui::vbYes);
-            }
-            return ScriptedUi::MsgBox(prompt, buttons, title);
+            caja = QStringLiteral("bloqueada");
+            respuestas = {ui::vbRetry};
+            otras = ui::vbYes;
         }
     };
     libro(20);

@@ -6,6 +6,7 @@
 
 #include "quotations/grabacion.h"
 #include "support/bloqueo.h"
+#include "support/operador_bloqueo.h"
 #include "voucher/cls_cmn_cptes.h"
 #include "data/transaccion.h"
 
@@ -346,17 +347,8 @@ TEST_F(GrabarCotizacionTest, ARequestIsSavedWithoutTheAuditRowItCannotWrite)
 // the request saved and the book at the saved number plus one.
 TEST_F(GrabarCotizacionTest, TheBookMovedAfterAStoredRequestsSaveRetriedWithSuccessAsksOnce)
 {
-    class Operador : public ui::ScriptedUi {
-    public:
-        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
-        int MsgBox(const QString &prompt, int buttons, const QString &title) override
-        {
-            if (bloqueo)
-                bloqueo->soltar();
-            pushMsgBoxAnswer(std::exchange(respuesta, ui::vbAbort));
-            return ScriptedUi::MsgBox(prompt, buttons, title);
-        }
-        int respuesta = ui::vbRetry;
+    struct Operador : testsupport::OperadorDelBloqueo {
+        Operador() { respuestas = {ui::vbRetry, ui::vbAbort}; }
     };
     libro(20);
     cotizacion(QStringLiteral("000100000025X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}});

@@ -37,6 +37,18 @@ QString errorDe(const std::function<void()> &f)
 
 class ArchivosProgramaTest : public SessionTest {
 protected:
+    // The message of the refusal `f` meets: thrown, or shown once in a box however often
+    // the file is read; what came instead otherwise.
+    QString unaCaja(const std::function<void()> &f)
+    {
+        scripted.clearRecords();
+        const QString lanzado = errorDe(f);
+        const auto b = boxes();
+        if (lanzado.isEmpty() == (b.size() == 1))
+            return b.isEmpty() ? lanzado : b[0].text;
+        return QStringLiteral("%1 cajas y el error \"%2\"").arg(b.size()).arg(lanzado);
+    }
+
     // Two errors through the data layer's handler in a new run, with the log refused: the
     // refusal comes once, after the first error's box; its text, or what came instead.
     QString dosErroresDelRegistro()
@@ -146,15 +158,6 @@ TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsReadOrWrittenButARegularO
 {
     openDemo();
     const auto ruta = [&](const char *nombre) { return folder.file(QString::fromLatin1(nombre)); };
-    // The message of the refusal: thrown, or shown once in a box however often the file is read.
-    const auto unaCaja = [&](const std::function<void()> &f) {
-        scripted.clearRecords();
-        const QString lanzado = errorDe(f);
-        const auto b = boxes();
-        if (lanzado.isEmpty() == (b.size() == 1))
-            return b.isEmpty() ? lanzado : b[0].text;
-        return QStringLiteral("%1 cajas y el error \"%2\"").arg(b.size()).arg(lanzado);
-    };
     struct Case {
         const char *archivo;
         std::function<QString()> usar;
@@ -268,14 +271,6 @@ TEST_F(ArchivosProgramaTest, AFileThatCannotBeReadOrIsFarTooBigIsRefusedByNameAn
 {
     openDemo();
     const auto ruta = [&](const char *nombre) { return folder.file(QString::fromLatin1(nombre)); };
-    const auto unaCaja = [&](const std::function<void()> &f) {
-        scripted.clearRecords();
-        const QString lanzado = errorDe(f);
-        const auto b = boxes();
-        if (lanzado.isEmpty() == (b.size() == 1))
-            return b.isEmpty() ? lanzado : b[0].text;
-        return QStringLiteral("%1 cajas y el error \"%2\"").arg(b.size()).arg(lanzado);
-    };
     lookup::gConsulta().gRutaMascaraConsultas = ruta("consultas.vml");
     const QString carpeta = folder.path() + QLatin1Char('/');
     struct Case {

@@ -3,6 +3,7 @@
 #include "session_fixture.h"
 
 #include "support/bloqueo.h"
+#include "support/operador_bloqueo.h"
 
 using session::Cfg;
 using session::GrabaDfg;
@@ -130,26 +131,14 @@ TEST_F(ConfiguracionTest, AStatisticsReadRetriedWithSuccessCountsNoFailure)
     openDemo();
     makeStatistics(QStringLiteral("1"));
     const QString vm = folder.file(QStringLiteral("VM_ESTADISTICAS.db"));
-    class Operador : public ui::ScriptedUi {
-    public:
-        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
-        int respuesta = ui::vbRetry;
-        int MsgBox(const QString &prompt, int buttons, const QString &title) override
-        {
-            if (bloqueo && respuesta == ui::vbRetry)
-                bloqueo->soltar();
-            pushMsgBoxAnswer(respuesta);
-            return ScriptedUi::MsgBox(prompt, buttons, title);
-        }
-    };
     for (const int respuesta : {int(ui::vbRetry), int(ui::vbAbort)}) {
         SCOPED_TRACE(respuesta);
         testsupport::BloqueoEnSentencia bloqueo(vm, QStringLiteral("'Prueba'"));
         session::ConectarEstadisticas();
         data::gDBEstadisticas().cnn()->setCommandTimeout(1);
-        Operador operador;
+        testsupport::OperadorDelBloqueo operador;
         operador.bloqueo = &bloqueo;
-        operador.respuesta = respuesta;
+        operador.respuestas = {respuesta};
         ui::ScopedServices servicios(operador);
         const std::uint64_t antes = session::LecturasCfgFallidas();
         const QString valor = session::CfgVm(QStringLiteral("Prueba"));

@@ -66,4 +66,18 @@ bool execNativeOn(const QString &file, const QString &sql, QString *error)
     return ok;
 }
 
+QString storedNative(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    QString out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+              + QString::fromLatin1(sqlite3_column_type(st, 0) == SQLITE_TEXT ? " (text)" : " (other)");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
 } // namespace testsupport

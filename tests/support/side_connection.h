@@ -17,5 +17,9 @@ QString valueOf(const QString &file, const QString &sql);
 // Runs a statement through the engine's own API, past the program's SQL dialect
 // (a trigger, a pragma); false with the engine's message in `error` when it fails.
 bool execNativeOn(const QString &file, const QString &sql, QString *error = nullptr);
+// What the engine itself stores in the first cell of a query, read read-only
+// through its own API: the text, then " (text)" when it is stored as a text or
+// " (other)"; "" when no row.
+QString storedNative(const QString &file, const char *sql);
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 // meanwhile; and a connection kept open answers as a fresh one after another process
 // changed the schema.
 #include "platform/ado/ado_fixture.h"
+#include "support/side_connection.h"
 #include "platform/ado/registro_odbc.h"
 #include "support/procesos_base.h"
 
@@ -42,20 +43,7 @@ std::string nombreCaso(const ::testing::TestParamInfo<Caso> &info)
     return std::string(nombreVia(info.param.via)) + (info.param.diario == Diario::Wal ? "Wal" : "Rollback");
 }
 
-// What raw SQLite stores in a cell: its text, and whether it is stored as a text.
-QString guardado(const QString &file, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *st = nullptr;
-    QString out;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
-              + QString::fromLatin1(sqlite3_column_type(st, 0) == SQLITE_TEXT ? " (text)" : " (other)");
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
+QString guardado(const QString &file, const char *sql) { return testsupport::storedNative(file, sql); }
 
 } // namespace
 

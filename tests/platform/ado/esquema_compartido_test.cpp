@@ -2,6 +2,7 @@
 // table again with other types), the other's next statements answer as a fresh
 // connection's, on either engine and in either journal mode.
 #include "platform/ado/ado_fixture.h"
+#include "support/side_connection.h"
 
 #include <QThread>
 
@@ -26,20 +27,7 @@ std::string nombreCaso(const ::testing::TestParamInfo<Caso> &info)
            + (info.param.diario == Diario::Wal ? "Wal" : "Rollback");
 }
 
-// What raw SQLite stores in a cell: its type and its text.
-QString guardado(const QString &file, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *st = nullptr;
-    QString out;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
-              + QString::fromLatin1(sqlite3_column_type(st, 0) == SQLITE_TEXT ? " (text)" : " (other)");
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
+QString guardado(const QString &file, const char *sql) { return testsupport::storedNative(file, sql); }
 
 // Whether another process finds a lock of this one on the database file's lock bytes
 // or on its wal-index's lock bytes (the engine's locks are the process's locks).

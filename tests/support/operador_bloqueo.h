@@ -1,0 +1,46 @@
+#pragma once
+// The clerk before the box of a lock another workstation holds: the other lets go
+// of it while the box is up, and the clerk answers as a person would once it is gone.
+#include "platform/ui/scripted_ui.h"
+#include "support/bloqueo.h"
+
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+namespace testsupport {
+
+class OperadorDelBloqueo : public ui::ScriptedUi {
+public:
+    // The lock the other workstation lets go of at the lock's box, unless the clerk
+    // answers there with anything but "Reintentar".
+    BloqueoEnSentencia *bloqueo = nullptr;
+    // A box of the lock is one whose text holds `caja`; empty: every box.
+    QString caja;
+    // The answers to the lock's boxes in turn, the last one given again to any later
+    // box of the lock; none: each of them takes its queued answer.
+    std::deque<int> respuestas;
+    // The answer to every other box; none: its queued answer.
+    std::optional<int> otras;
+
+    int MsgBox(const QString &prompt, int buttons, const QString &title) override
+    {
+        if (caja.isEmpty() || prompt.contains(caja)) {
+            std::optional<int> respuesta;
+            if (!respuestas.empty()) {
+                respuesta = respuestas.front();
+                if (respuestas.size() > 1)
+                    respuestas.pop_front();
+            }
+            if (bloqueo && (!respuesta || *respuesta == ui::vbRetry))
+                bloqueo->soltar();
+            if (respuesta)
+                pushMsgBoxAnswer(*respuesta);
+        } else if (otras) {
+            pushMsgBoxAnswer(*otras);
+        }
+        return ScriptedUi::MsgBox(prompt, buttons, title);
+    }
+};
+
+} // namespace testsupport
