@@ -144,6 +144,46 @@ protected:
         objeto->ActualizaStock(&grid, tc, id, QStringLiteral("0"), a);
     }
 
+    // Posts the grid's one line as `tc` into an empty stock, executed or as SQL text (the
+    // caller's text "previo" before), a transfer from deposit 1 to deposit 9 when asked.
+    void postearLinea(const char *tc, bool texto, bool transferencia, const QString &loteFijo = {})
+    {
+        a = {};
+        a.GeneraSentenciaSQL = texto;
+        a.SqlTemp = QStringLiteral("previo");
+        a.LoteFijo = loteFijo;
+        a.EsTransferencia = transferencia;
+        if (transferencia) {
+            a.IdDeposito = QStringLiteral("1");
+            a.IdDepositoDestino = QStringLiteral("9");
+        }
+        postear(QString::fromLatin1(tc));
+    }
+    // The voucher refused: the error, the caller's text as it came, nothing stored and one
+    // box naming `linea`.
+    void esRechazo(const QString &linea) const
+    {
+        EXPECT_TRUE(a.HayError);
+        EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
+        EXPECT_TRUE(filas().isEmpty()) << filas().join('\n').toStdString();
+        EXPECT_EQ(boxes().size(), 1) << cajas();
+        EXPECT_TRUE(!boxes().isEmpty() && boxes()[0].text.contains(linea)) << cajas();
+    }
+    // The rows the posting stored, as lot|serial|quantity ("~" for Null); its SQL text run
+    // first in one transaction.
+    QStringList lotesGuardados(bool texto) const
+    {
+        if (texto)
+            data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\r") + a.SqlTemp.mid(6)
+                                           + QStringLiteral("\rCOMMIT TRANSACTION"));
+        QStringList out;
+        for (const QString &f : filas()) {
+            const QStringList p = f.split(QLatin1Char('|'));
+            out << p[2] + QLatin1Char('|') + p[3] + QLatin1Char('|') + p[4];
+        }
+        return out;
+    }
+
     // The stored rows: TC|article|lot|serial|quantity|sequence|deposit ("~" for Null).
     QStringList filas(const QString &donde = QStringLiteral("1 = 1")) const
     {
@@ -440,34 +480,13 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
             linea(1, {{0, "C1"}, {1, "Tabla"}, {5, "UN"}, {8, c.cantidad}, {44, "UN"}, {24, c.lotes},
                       {25, c.segunda}, {22, c.serie ? "1" : "0"}, {23, c.lote ? "1" : "0"},
                       {49, c.perecedero ? "1" : ""}, {66, QLatin1String(c.cantidad) == QLatin1String("0") ? "2" : ""}});
-            a = {};
-            a.GeneraSentenciaSQL = texto;
-            a.SqlTemp = QStringLiteral("previo");
-            a.LoteFijo = QString::fromUtf8(c.loteFijo);
-            a.EsTransferencia = c.transferencia;
-            if (c.transferencia) {
-                a.IdDeposito = QStringLiteral("1");
-                a.IdDepositoDestino = QStringLiteral("9");
-            }
-            postear(QString::fromLatin1(c.tc));
+            postearLinea(c.tc, texto, c.transferencia, QString::fromUtf8(c.loteFijo));
             if (c.esperado.isEmpty()) {
-                EXPECT_TRUE(a.HayError);
-                EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
-                EXPECT_TRUE(filas().isEmpty()) << filas().join('\n').toStdString();
-                ASSERT_EQ(boxes().size(), 1) << cajas();
-                EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("línea 1"))) << cajas();
+                esRechazo(QStringLiteral("línea 1"));
                 continue;
             }
             ASSERT_FALSE(a.HayError) << cajas();
-            if (texto)
-                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\r") + a.SqlTemp.mid(6)
-                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
-            QStringList obtenido;
-            for (const QString &f : filas()) {
-                const QStringList p = f.split(QLatin1Char('|'));
-                obtenido << p[2] + QLatin1Char('|') + p[3] + QLatin1Char('|') + p[4];
-            }
-            EXPECT_EQ(obtenido, c.esperado);
+            EXPECT_EQ(lotesGuardados(texto), c.esperado);
         }
     }
 }
@@ -530,34 +549,14 @@ TEST_F(ActualizaStockTest, EachLinePostsExactlyItsUnitsOnTheLotsTyped)
             grid.setRows(1);
             linea(1, {{0, "C1"}, {1, "Tabla"}, {5, "UN"}, {8, c.cantidad}, {44, "UN"}, {24, c.lotes},
                       {25, c.segunda}, {22, c.serie ? "1" : "0"}, {23, c.serie ? "0" : "1"}});
-            a = {};
-            a.GeneraSentenciaSQL = texto;
-            a.SqlTemp = QStringLiteral("previo");
-            a.EsTransferencia = c.transferencia;
-            if (c.transferencia) {
-                a.IdDeposito = QStringLiteral("1");
-                a.IdDepositoDestino = QStringLiteral("9");
-            }
-            postear(QString::fromLatin1(c.tc));
+            postearLinea(c.tc, texto, c.transferencia);
             if (c.esperado.isEmpty()) {
-                EXPECT_TRUE(a.HayError);
-                EXPECT_EQ(a.SqlTemp, QStringLiteral("previo"));
-                EXPECT_TRUE(filas().isEmpty()) << filas().join('\n').toStdString();
-                EXPECT_EQ(boxes().size(), 1) << cajas();
-                EXPECT_TRUE(!boxes().isEmpty() && boxes()[0].text.contains(QStringLiteral("línea 1 (C1)"))) << cajas();
+                esRechazo(QStringLiteral("línea 1 (C1)"));
                 continue;
             }
             EXPECT_FALSE(a.HayError) << cajas();
             EXPECT_TRUE(boxes().isEmpty()) << cajas();
-            if (texto)
-                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\r") + a.SqlTemp.mid(6)
-                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
-            QStringList obtenido;
-            for (const QString &f : filas()) {
-                const QStringList p = f.split(QLatin1Char('|'));
-                obtenido << p[2] + QLatin1Char('|') + p[3] + QLatin1Char('|') + p[4];
-            }
-            EXPECT_EQ(obtenido, c.esperado);
+            EXPECT_EQ(lotesGuardados(texto), c.esperado);
         }
     }
 }
