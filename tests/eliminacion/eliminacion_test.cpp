@@ -862,10 +862,7 @@ TEST_F(EliminacionTest, AGuardReadRetriedWithSuccessDeletesAsIfNothingHadFailed)
     };
     data::DB_Dll &db = data::gDB();
     testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("SELECT ANULADA FROM V_MV_CPTE"));
-    db.gCnn->Close();
-    db.OpenServerADODB(false, 3, QString(), false, false);
-    ASSERT_TRUE(db.gOpenFlag);
-    db.cnn()->setCommandTimeout(1);
+    ASSERT_NO_FATAL_FAILURE(testsupport::reabrirSobreElBloqueo(db));
     Operador operador;
     ui::ScopedServices servicios(operador);
     operador.bloqueo = &bloqueo;

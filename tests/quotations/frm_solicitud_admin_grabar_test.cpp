@@ -552,10 +552,7 @@ TEST_F(GrabacionTest, AStoredRequestSavedAgainUnderALockOnItsBookAsksOnce)
     ASSERT_EQ(w().TxtFields(1)->text(), QStringLiteral("00000025"));
     data::DB_Dll &db = data::gDB();
     testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("UPDATE V_TA_CPTE SET"));
-    db.gCnn->Close();
-    db.OpenServerADODB(false, 3, QString(), false, false);
-    ASSERT_TRUE(db.gOpenFlag);
-    db.cnn()->setCommandTimeout(1);
+    ASSERT_NO_FATAL_FAILURE(testsupport::reabrirSobreElBloqueo(db));
     operador.bloqueo = &bloqueo;
     operador.clearRecords();
     clic(w().cmdGuardar());

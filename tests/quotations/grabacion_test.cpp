@@ -354,10 +354,7 @@ TEST_F(GrabarCotizacionTest, TheBookMovedAfterAStoredRequestsSaveRetriedWithSucc
     cotizacion(QStringLiteral("000100000025X"), QStringLiteral("PROV1"), {{"A1", "Tornillo", 2}});
     data::DB_Dll &db = data::gDB();
     testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("UPDATE V_TA_CPTE SET"));
-    db.gCnn->Close();
-    db.OpenServerADODB(false, 3, QString(), false, false);
-    ASSERT_TRUE(db.gOpenFlag);
-    db.cnn()->setCommandTimeout(1);
+    ASSERT_NO_FATAL_FAILURE(testsupport::reabrirSobreElBloqueo(db));
     Operador operador;
     ui::ScopedServices servicios(operador);
     operador.bloqueo = &bloqueo;

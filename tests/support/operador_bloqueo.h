@@ -1,10 +1,12 @@
 #pragma once
 // The clerk before the box of a lock another workstation holds: the other lets go
 // of it while the box is up, and the clerk answers as a person would once it is gone.
+#include "data/db_dll.h"
 #include "platform/ui/scripted_ui.h"
 #include "support/bloqueo.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <deque>
 #include <optional>
 
@@ -42,5 +44,15 @@ public:
         return ScriptedUi::MsgBox(prompt, buttons, title);
     }
 };
+
+// Opens the program's shared connection again, so that it runs over the back end of a
+// lock made before, its statements waiting one second for the lock.
+inline void reabrirSobreElBloqueo(data::DB_Dll &db)
+{
+    db.gCnn->Close();
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(db.gOpenFlag);
+    db.cnn()->setCommandTimeout(1);
+}
 
 } // namespace testsupport

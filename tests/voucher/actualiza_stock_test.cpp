@@ -6,6 +6,7 @@
 #include "data/transaccion.h"
 #include "dorvzel2/dorvzel2.h"
 #include "support/bloqueo.h"
+#include "support/operador_bloqueo.h"
 #include "support/lost_link_backend.h"
 
 #include <sqlite3.h>
@@ -780,10 +781,7 @@ TEST_F(ActualizaStockTest, EveryReadOfAPostingThatFailsEndsItWithNothingStored)
                 Operador operador;
                 ui::ScopedServices servicios(operador);
                 testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QString::fromLatin1(c.marca));
-                db.gCnn->Close();
-                db.OpenServerADODB(false, 3, QString(), false, false);
-                ASSERT_TRUE(db.gOpenFlag);
-                db.cnn()->setCommandTimeout(1);
+                ASSERT_NO_FATAL_FAILURE(testsupport::reabrirSobreElBloqueo(db));
                 operador.bloqueo = &bloqueo;
                 operador.respuesta = respuesta;
                 postearTodo(QStringLiteral("previo"));
@@ -982,10 +980,7 @@ TEST_F(ActualizaStockTest, ANumberTakeRetriedWithSuccessLetsThePostingGoOn)
             Operador operador;
             ui::ScopedServices servicios(operador);
             testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QString::fromLatin1(marca));
-            db.gCnn->Close();
-            db.OpenServerADODB(false, 3, QString(), false, false);
-            ASSERT_TRUE(db.gOpenFlag);
-            db.cnn()->setCommandTimeout(1);
+            ASSERT_NO_FATAL_FAILURE(testsupport::reabrirSobreElBloqueo(db));
             operador.bloqueo = &bloqueo;
             operador.respuesta = ui::vbRetry;
             a = {};
