@@ -259,6 +259,9 @@ private:
     // connection keeps the group's read transaction (outside it, level_ is 0).
     bool groupWanted_ = false;
     bool holding_ = false;
+    // The schema was looked at while the group's transaction already held the file's
+    // shared lock: until the group ends, no connection can have changed it.
+    bool lookedInGroup_ = false;
     bool stepping_ = false;
     QElapsedTimer heldSince_;
     SchemaWatch schema_;
@@ -285,6 +288,7 @@ void SqliteBackend::beforeStatement(bool read)
     if (sqlite3_exec(db_, "BEGIN DEFERRED", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;   // the read runs on its own, as outside a group
     holding_ = true;
+    lookedInGroup_ = false;
     heldSince_.start();
     holdingGroups().push_back(this);
 }
@@ -294,6 +298,7 @@ void SqliteBackend::endGroupRead(bool evenWhileStepping)
     if (!holding_ || (stepping_ && !evenWhileStepping))
         return;
     holding_ = false;
+    lookedInGroup_ = false;
     auto &holding = holdingGroups();
     holding.erase(std::remove(holding.begin(), holding.end(), this), holding.end());
     // Only reads ran in it: ending it writes nothing.
@@ -381,10 +386,13 @@ bool SqliteBackend::schemaChanged()
     if (!db_)
         return false;
     // While a read group's transaction holds the shared lock of a rollback-journal
-    // file, no connection can write to it: its schema is still the one looked at
-    // before the group's first read (a statement that is no read ends the group, and
-    // writes under a lock of its own taken at once after it).
-    if (holding_ && groupReadFresh() && !schema_.enWal() && sqlite3_txn_state(db_, "main") == SQLITE_TXN_READ)
+    // file, no connection can write to it: once the schema was looked at under that
+    // lock, it is still the one looked at (a statement that is no read ends the group,
+    // and writes under a lock of its own taken at once after it). The look before the
+    // group's first read is not enough: the lock is taken by that read's step, and
+    // another connection may commit a schema change in between.
+    const bool bajoElBloqueo = holding_ && !schema_.enWal() && sqlite3_txn_state(db_, "main") == SQLITE_TXN_READ;
+    if (bajoElBloqueo && lookedInGroup_ && groupReadFresh())
         return false;
     // The stat taken here serves the check of the file's identity that follows.
     struct stat st;
@@ -392,6 +400,7 @@ bool SqliteBackend::schemaChanged()
         return false;   // gone: the statement's own check reports it
     seen_ = st;
     seenAt_.start();
+    lookedInGroup_ = bajoElBloqueo;
     return schema_.changed([this]() -> std::optional<quint32> {
         sqlite3_stmt *pragma = nullptr;
         if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &pragma, nullptr) != SQLITE_OK)

@@ -4,9 +4,12 @@
 #include "platform/runtime/datetime.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QThread>
 
 #include <optional>
+#include <sqlite3.h>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -425,6 +428,40 @@ TEST_F(ConnectionTest, AReadGroupReportsAFileLostUnderIt)
         cn->Open();
         EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 1);
     }
+}
+
+// A read group trusts the file's schema only once it looked at it under the group's
+// own read lock: the look before the group's first read is made before that read's step
+// takes the lock, and another connection may commit a schema change in between (the read
+// waiting for the writer). The group's next read sees the change: a column made a date
+// compares as a date.
+TEST_F(ConnectionTest, AReadGroupSeesASchemaChangeCommittedBeforeItsFirstReadTookTheLock)
+{
+    cn->Execute(QStringLiteral("CREATE TABLE R (ID int, D varchar(30))"));
+    cn->Execute(QStringLiteral("INSERT INTO R VALUES (1, '2024-03-06 00:00:00')"));
+    const QString porFecha = QStringLiteral("SELECT ID FROM R WHERE D = '06/03/2024'");
+    EXPECT_EQ(cn->Execute(porFecha)->RecordCount(), 0);   // a text column: the texts differ
+    QSemaphore tomado;
+    std::thread otro([&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(file).constData(), &db);
+        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE R2 (ID int, D datetime); INSERT INTO R2 SELECT ID, D FROM R; DROP TABLE R; "
+                         "ALTER TABLE R2 RENAME TO R",
+                     nullptr, nullptr, nullptr);
+        tomado.release();
+        QThread::msleep(50);   // the group's first read waits for the file meanwhile
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    tomado.acquire();
+    cn->beginReadGroup();
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 1);
+    const long filas = cn->Execute(porFecha)->RecordCount();
+    cn->endReadGroup();
+    otro.join();
+    EXPECT_EQ(filas, 1);
+    EXPECT_EQ(cn->Execute(porFecha)->RecordCount(), 1);
 }
 
 TEST_P(ConnectionOnBothTest, TraceSeesTheTextAsGiven)
