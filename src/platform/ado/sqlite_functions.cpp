@@ -1005,6 +1005,9 @@ namespace {
 // collation's order: "CIAS".
 const QString kOrdenActual = QString::number(0x43494153);
 
+// The most findings the engine's integrity check reports before it stops.
+constexpr qsizetype kHallazgosDelChequeo = 100;
+
 // The indexes over a SQLSRV key of the file, by table.
 std::optional<std::vector<std::pair<QString, QStringList>>> indicesIntercalados(const EjecutarEnArchivo &exec,
                                                                                    QString &error)
@@ -1032,7 +1035,9 @@ std::optional<std::vector<std::pair<QString, QStringList>>> indicesIntercalados(
 
 // The SQLSRV indexes whose entries the engine does not find by the collation's
 // order: the integrity check of their table looks each row up in each of its
-// indexes and names the index that misses one or holds a wrong count.
+// indexes and names the index that misses one or holds a wrong count. The check
+// stops at its hundredth finding: a table whose findings reach it may hold other
+// indexes out of order that it never named, so every SQLSRV index of it is taken.
 std::optional<QStringList> indicesDesordenados(const EjecutarEnArchivo &exec, QString &error)
 {
     const auto porTabla = indicesIntercalados(exec, error);
@@ -1045,9 +1050,11 @@ std::optional<QStringList> indicesDesordenados(const EjecutarEnArchivo &exec, QS
         const auto mensajes = exec(QStringLiteral("PRAGMA integrity_check('%1')").arg(literal), error);
         if (!mensajes)
             return std::nullopt;
+        const bool cortado = mensajes->size() >= kHallazgosDelChequeo;
         for (const QString &indice : indices) {
             const QString nombrado = QStringLiteral(" index ") + indice;
-            if (std::any_of(mensajes->begin(), mensajes->end(), [&](const QString &m) { return m.endsWith(nombrado); }))
+            if (cortado
+                || std::any_of(mensajes->begin(), mensajes->end(), [&](const QString &m) { return m.endsWith(nombrado); }))
                 out << indice;
         }
     }

@@ -382,3 +382,48 @@ TEST(OrdenDeIntercalacion, EveryFailureIsTold)
         }
     }
 }
+
+// A table whose integrity check stops at its hundredth finding may hold indexes out of
+// order that it never named: every SQLSRV index of that table is indexed again. Below
+// that, the indexes named alone are.
+TEST(OrdenDeIntercalacion, ACheckCutShortIndexesEveryIndexOfItsTable)
+{
+    const auto hallazgos = [](int n, const char *indice) {
+        QStringList out;
+        for (int i = 1; i <= n; ++i)
+            out << QStringLiteral("row %1 missing from index %2").arg(i).arg(QLatin1String(indice));
+        return out;
+    };
+    struct Caso {
+        const char *nombre;
+        QStringList mensajes;   // what the check of table T says
+        QStringList reindexados;
+    };
+    const Caso casos[] = {
+        {"one index fills the findings", hallazgos(100, "IA"), {"REINDEX \"IA\"", "REINDEX \"IB\""}},
+        {"an index of another order fills them", hallazgos(100, "IX_BINARIO"), {"REINDEX \"IA\"", "REINDEX \"IB\""}},
+        {"fewer findings name their indexes", hallazgos(99, "IB"), {"REINDEX \"IB\""}},
+        {"a sound table", {QStringLiteral("ok")}, {}},
+    };
+    for (const Caso &c : casos) {
+        QStringList reindexados;
+        const QString dicho = ado::tsql::reindexForCollation(
+            [&](const QString &sql, QString &) -> std::optional<QStringList> {
+                if (sql.startsWith(QLatin1String("REINDEX")))
+                    reindexados << sql;
+                if (sql == QLatin1String("PRAGMA user_version"))
+                    return QStringList{QStringLiteral("7")};
+                if (sql.startsWith(QLatin1String("SELECT DISTINCT m.tbl_name")))
+                    return QStringList{QStringLiteral("T")};
+                if (sql.startsWith(QLatin1String("SELECT DISTINCT m.name")))
+                    return QStringList{QStringLiteral("IA"), QStringLiteral("IB")};
+                if (sql.startsWith(QLatin1String("PRAGMA integrity_check")))
+                    return c.mensajes;
+                return QStringList{};
+            },
+            false);
+        EXPECT_TRUE(dicho.isEmpty()) << c.nombre << ": " << dicho.toStdString();
+        EXPECT_EQ(reindexados.join(QStringLiteral("; ")).toStdString(), c.reindexados.join(QStringLiteral("; ")).toStdString())
+            << c.nombre;
+    }
+}
