@@ -36,8 +36,9 @@ QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'
 
 // The fields of one line as the sequential input the file was written for reads them:
 // separated by commas, each quoted or not, the blanks around each skipped; a quoted
-// field keeps the blanks and commas inside its quotes. Nothing for a line that reading
-// would not take as it stands (a quote left open, text after a closing quote).
+// field keeps the blanks, commas and quotes inside its quotes up to the quote that
+// closes it (one followed by a comma or the line's end). Nothing for a line that
+// reading would not take as it stands (a quote left open).
 std::optional<QStringList> camposDe(const QString &linea)
 {
     const qsizetype n = linea.size();
@@ -48,15 +49,26 @@ std::optional<QStringList> camposDe(const QString &linea)
         while (blanco(i))
             ++i;
         if (i < n && linea[i] == QLatin1Char('"')) {
-            const qsizetype cierre = linea.indexOf(QLatin1Char('"'), i + 1);
+            // The field closes at the first quote followed by blanks and a comma or
+            // the line's end: a name that holds quotes of its own (a quoted
+            // identifier, "TT" or dbo."My T") is written between quotes as it stands,
+            // and is read back whole.
+            qsizetype cierre = -1;
+            for (qsizetype q = linea.indexOf(QLatin1Char('"'), i + 1); q >= 0; q = linea.indexOf(QLatin1Char('"'), q + 1)) {
+                qsizetype k = q + 1;
+                while (blanco(k))
+                    ++k;
+                if (k >= n || linea[k] == QLatin1Char(',')) {
+                    cierre = q;
+                    break;
+                }
+            }
             if (cierre < 0)
                 return std::nullopt;
             campos << linea.mid(i + 1, cierre - i - 1);
             i = cierre + 1;
             while (blanco(i))
                 ++i;
-            if (i < n && linea[i] != QLatin1Char(','))
-                return std::nullopt;
         } else {
             const qsizetype coma = linea.indexOf(QLatin1Char(','), i);
             const qsizetype fin = coma < 0 ? n : coma;

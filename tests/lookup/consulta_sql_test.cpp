@@ -223,6 +223,26 @@ TEST(AnchosColumnas, ASaveKeepsEveryOtherLineAsItStoodInWhateverForm)
     EXPECT_EQ(anchosGuardados(carpeta, QStringLiteral("ñandú")), QStringList{QStringLiteral("4|")});
 }
 
+// A table named by a quoted identifier ("TT", dbo."My T", [A"B]) keeps its quotes in
+// its line: its widths are read back, and saved again they replace that line instead of
+// adding one more each time the dialog closes.
+TEST(AnchosColumnas, ATableNameHoldingQuotesIsReadBackAndReplaced)
+{
+    testsupport::TempFolder folder;
+    const QString carpeta = folder.path() + QLatin1Char('/');
+    const QString archivo = folder.file(QStringLiteral("CONSULTASLEN.VML"));
+    for (const char *nombre : {"\"TT\"", "dbo.\"My T\"", "[A\"B]", "\"A, B\""}) {
+        const QString tabla = QString::fromLatin1(nombre);
+        SCOPED_TRACE(nombre);
+        testsupport::writeBytes(archivo, "\"Z\",\"1|\"\r\n");
+        reescribirAnchos(carpeta, tabla, QStringLiteral("100|"));
+        reescribirAnchos(carpeta, tabla, QStringLiteral("200|"));
+        EXPECT_EQ(testsupport::readBytes(archivo), "\"Z\",\"1|\"\r\n\"" + QByteArray(nombre) + "\",\"200|\"\r\n");
+        EXPECT_EQ(anchosGuardados(carpeta, tabla), QStringList{QStringLiteral("200|")});
+        EXPECT_EQ(anchosGuardados(carpeta, QStringLiteral("Z")), QStringList{QStringLiteral("1|")});
+    }
+}
+
 TEST_F(LookupTest, GrabarLargosReplacesTheTablesLineAndNeverFails)
 {
     openDemo();
