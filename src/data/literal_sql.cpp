@@ -1,5 +1,7 @@
 #include "data/literal_sql.h"
 
+#include "platform/ado/sqlite_functions.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -38,7 +40,7 @@ QString CantidadSQL(double cantidad)
 {
     if (!std::isfinite(cantidad) || cantidad == 0)
         return QStringLiteral("0");
-    return QString::number(cantidad, 'f', QLocale::FloatingPointShortest);
+    return ado::tsql::textoDeReal(cantidad);
 }
 
 } // namespace data

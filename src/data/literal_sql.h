@@ -16,10 +16,10 @@ QString ApostrofesDoblados(const QString &texto);
 // trailing zeros, "." as decimal point ("1234.5", "-0.25", "0").
 QString ImporteSQL(vb::Currency importe);
 // A quantity of units as it enters a statement for a float column: every digit
-// the double carries (the shortest text that reads back as the same double),
-// "." as decimal point, no exponent and no thousands separators ("1.23456",
-// "0.00004", "-3"). A quantity is never rounded to an amount's four decimals:
-// the units stored are the units counted.
+// the double carries (the shortest text that every engine reads back as the same
+// double, ado::tsql::textoDeReal), "." as decimal point, no exponent and no
+// thousands separators ("1.23456", "0.00004", "-3"). A quantity is never rounded
+// to an amount's four decimals: the units stored are the units counted.
 QString CantidadSQL(double cantidad);
 
 } // namespace data

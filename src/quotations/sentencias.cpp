@@ -142,7 +142,7 @@ QString condicionGrupo(const FuenteLinea &f)
 
 } // namespace
 
-QString NumeroLeidoSQL(double valor) { return QString::number(valor, 'f', QLocale::FloatingPointShortest); }
+QString NumeroLeidoSQL(double valor) { return data::CantidadSQL(valor); }
 
 QString SentenciaTomaLineas(const QString &id, const FuenteLinea &f)
 {

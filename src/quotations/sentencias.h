@@ -85,8 +85,9 @@ struct Cotizacion {
 // before the requisition lines are taken.
 QStringList SentenciasGrabacion(const Cotizacion &c);
 // A quantity read from the database as it enters a statement: the shortest
-// decimal text that reads back as the very same number (never rounded to the
-// configured decimals, never in exponent form).
+// decimal text that every engine reads back as the very same number
+// (data::CantidadSQL; never rounded to the configured decimals, never in exponent
+// form).
 QString NumeroLeidoSQL(double valor);
 // Takes the lines of one group for the request: exactly the lines read (their
 // ids), each still open and with the quantity read, so that as many rows change

@@ -4,6 +4,9 @@
 #include "data/literal_sql.h"
 #include "platform/runtime/regional.h"
 
+#include <sqlite3.h>
+
+#include <cmath>
 #include <cstdint>
 
 using data::DB_Dll;
@@ -170,4 +173,35 @@ TEST_F(DataTest, AnAmountEntersAStatementAsItsRegionalTextWould)
                                std::pair{0.1 + 0.2, "0.30000000000000004"}, std::pair{0.0, "0"}, std::pair{-0.0, "0"},
                                std::pair{2.5e7, "25000000"}})
         EXPECT_EQ(data::CantidadSQL(q), QString::fromLatin1(t)) << t;
+    // Whatever the double, the embedded engine reads its text in a statement back as
+    // that very double: the shortest text of some is read a unit in the last place off
+    // (a request's sum of such lines, stored and then looked for, was not found).
+    sqlite3 *mem = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &mem), SQLITE_OK);
+    const auto leido = [&](const QString &texto) {
+        sqlite3_stmt *st = nullptr;
+        double d = std::nan("");
+        if (sqlite3_prepare_v2(mem, ("SELECT " + texto.toLatin1()).constData(), -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            d = sqlite3_column_double(st, 0);
+        sqlite3_finalize(st);
+        return d;
+    };
+    std::vector<double> valores = {35157996443.0 / 1000000.0, 343.2018452263396, 0.004057440704504573,
+                                   -35157996443.0 / 1000000.0, 1.23456 + 3, 0.1 + 0.2, 1e15 / 3, 123456789.123456789};
+    quint32 semilla = 2024;
+    for (int i = 0; i < 20000; ++i) {
+        semilla = semilla * 1103515245u + 12345u;
+        const quint32 a = semilla;
+        semilla = semilla * 1103515245u + 12345u;
+        valores.push_back(double(a % 100000000u) / std::pow(10.0, double(semilla % 10u)));
+    }
+    int malLeidos = 0;
+    for (const double v : valores) {
+        const QString t = data::CantidadSQL(v);
+        EXPECT_FALSE(t.contains(QLatin1Char('e')) || t.contains(QLatin1Char(','))) << t.toStdString();
+        if (leido(t) != v && ++malLeidos <= 5)
+            ADD_FAILURE() << "written " << t.toStdString() << " for " << QString::number(v, 'g', 17).toStdString();
+    }
+    sqlite3_close(mem);
 }

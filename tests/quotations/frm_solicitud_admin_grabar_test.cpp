@@ -578,9 +578,14 @@ TEST_F(GrabacionTest, ARequestAsksExactlyItsLinesSumWhateverTheirDecimals)
         QList<double> lineas;
         double suma;
         const char *mostrada;   // in the list, with the configured decimals
+        const char *guardada = nullptr;   // the line stored by this expression instead
     };
     const Caso casos[] = {
         {"1.23456 and 3", {1.23456, 3}, 4.23456, "4,23"},
+        // Stored as a program that binds its double stores it: the shortest text of
+        // this sum is read by the embedded engine a unit in the last place off.
+        {"a line the engine misreads in its shortest text", {35157996443.0 / 1000000.0}, 35157996443.0 / 1000000.0,
+         "35158,00", "35157996443.0 / 1000000.0"},
         {"a small line", {0.00004}, 0.00004, "0,00"},
         {"7.00005", {7.00005}, 7.00005, "7,00"},
         {"ten tenths", QList<double>(10, 0.1), 1.0, "1,00"},
@@ -597,7 +602,8 @@ TEST_F(GrabacionTest, ARequestAsksExactlyItsLinesSumWhateverTheirDecimals)
         for (double q : c.lineas)
             sql(QStringLiteral("INSERT INTO SolicitudCpraDet (NroSolicitud, IdArticulo, Descripcion, Cantidad, UniMed, "
                                "Estado) VALUES ('000100000001X', %1, 'Tornillo', %2, 'UN', 1)")
-                    .arg(lit(guardado(QStringLiteral("A1"))), quotations::NumeroLeidoSQL(q)));
+                    .arg(lit(guardado(QStringLiteral("A1"))),
+                         c.guardada ? QString::fromLatin1(c.guardada) : quotations::NumeroLeidoSQL(q)));
         ASSERT_NO_FATAL_FAILURE(abrir());
         tildarLasQueQuedan();
         ASSERT_EQ(w().LvwArt()->count(), 1);

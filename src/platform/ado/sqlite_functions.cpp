@@ -4,6 +4,7 @@
 #include "platform/ado/tsql_adapter.h"
 #include "platform/runtime/collation.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -997,6 +998,62 @@ bool registerSqliteExtensions(sqlite3 *db, ServerClock clock)
             return false;
     }
     return sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collationCompare, nullptr) == SQLITE_OK;
+}
+
+namespace {
+
+// The engine's own reading of a number's text, on a database in memory of the thread.
+class LectorDeReales {
+public:
+    LectorDeReales()
+    {
+        if (sqlite3_open(":memory:", &db_) == SQLITE_OK)
+            sqlite3_prepare_v2(db_, "SELECT CAST(?1 AS REAL)", -1, &st_, nullptr);
+    }
+    ~LectorDeReales()
+    {
+        sqlite3_finalize(st_);
+        sqlite3_close(db_);
+    }
+    LectorDeReales(const LectorDeReales &) = delete;
+    LectorDeReales &operator=(const LectorDeReales &) = delete;
+    std::optional<double> leer(const QByteArray &texto)
+    {
+        if (!st_)
+            return std::nullopt;
+        sqlite3_reset(st_);
+        sqlite3_bind_text(st_, 1, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st_) != SQLITE_ROW)
+            return std::nullopt;
+        return sqlite3_column_double(st_, 0);
+    }
+
+private:
+    sqlite3 *db_ = nullptr;
+    sqlite3_stmt *st_ = nullptr;
+};
+
+} // namespace
+
+QString textoDeReal(double valor)
+{
+    const QString corto = QString::number(valor, 'f', QLocale::FloatingPointShortest);
+    if (valor == 0 || !std::isfinite(valor))
+        return corto;
+    thread_local LectorDeReales lector;
+    const auto leeIgual = [&](const QString &t) {
+        const std::optional<double> leido = lector.leer(t.toLatin1());
+        return !leido || *leido == valor;   // without the engine's reading, the shortest stands
+    };
+    if (leeIgual(corto))
+        return corto;
+    const int magnitud = int(std::floor(std::log10(std::fabs(valor))));
+    for (int cifras = 16; cifras <= 20; ++cifras) {
+        const QString t = QString::number(valor, 'f', std::max(0, cifras - 1 - magnitud));
+        if (leeIgual(t))
+            return t;
+    }
+    return corto;
 }
 
 namespace {

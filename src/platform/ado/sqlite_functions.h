@@ -29,6 +29,13 @@ QDateTime parseSqlDateTime(const QString &text, int style = 0);
 // without a time. Invalid on failure.
 QDateTime parseSqlDateTime(const QString &text, DateOrder order);
 
+// The text of a finite double as it enters a statement: positional ("." as the point,
+// no exponent) and read back by the embedded engine as that very double. SQL Server
+// reads the shortest text that reads back as the double exactly; the embedded engine
+// reads some of those a unit in the last place off, so for those a longer text (up to
+// 20 significant digits) that it reads exactly is taken.
+QString textoDeReal(double valor);
+
 // SQL Server's messages for the implicit conversions that fail.
 QString dateConversionMessage();          // 241: the text is no date
 QString dateOutOfRangeMessage();          // 242: a date form, but no such day
