@@ -80,7 +80,8 @@ void sumarGuardada(GuardadasDeId &g, const ado::RecordsetPtr &rs)
         return;
     }
     g.cabeceras << CabeceraGuardada{Texto(rs, "CUENTA"), rs->fields().Item(QStringLiteral("ANULADA")).Value().toBool(),
-                                    rs->fields().Item(QStringLiteral("FINALIZADO")).Value().toBool()};
+                                    rs->fields().Item(QStringLiteral("FINALIZADO")).Value().toBool(),
+                                    rs->fields().Item(QStringLiteral("CUENTA")).Value().isNull()};
 }
 
 QList<CotizacionGuardada> cotizaciones(const QString &sentencia)
@@ -253,7 +254,8 @@ bool AnularCotizacion(const QString &id, QString &rechazo)
     if (!rechazo.isEmpty())
         return false;
     long filas = 0;
-    db.cnn()->Execute(SentenciaAnulacion(id, guardadas.cabeceras.first().cuenta), &filas);
+    const CabeceraGuardada &cabecera = guardadas.cabeceras.first();
+    db.cnn()->Execute(SentenciaAnulacion(id, cabecera.cuenta, cabecera.cuentaNula), &filas);
     // Another workstation annulled or finished it between the read and the statement.
     if (filas != 1) {
         rechazo = QStringLiteral("La solicitud de cotización ") + id

@@ -178,10 +178,11 @@ QString SentenciaBorraAuditoria(const QString &id)
     return QStringLiteral("DELETE V_MV_CPTEACCIONES WHERE TC = 'SCOT' AND IDCOMPROBANTE = ") + LiteralSQL(id);
 }
 
-QString SentenciaAnulacion(const QString &id, const QString &cuenta)
+QString SentenciaAnulacion(const QString &id, const QString &cuenta, bool cuentaNula)
 {
     return QStringLiteral("UPDATE C_MV_CPTE SET ANULADA = 1 WHERE TC = 'SCOT' AND IDCOMPROBANTE = ") + LiteralSQL(id)
-           + QStringLiteral(" AND CUENTA = ") + LiteralSQL(cuenta) + QStringLiteral(" AND ANULADA = 0 AND FINALIZADO = 0");
+           + (cuentaNula ? QStringLiteral(" AND CUENTA IS NULL") : QStringLiteral(" AND CUENTA = ") + LiteralSQL(cuenta))
+           + QStringLiteral(" AND ANULADA = 0 AND FINALIZADO = 0");
 }
 
 QString SentenciaGuardaCotizacion(const QString &id)

@@ -94,9 +94,9 @@ QString NumeroLeidoSQL(double valor);
 // as the group read only when no other workstation took or changed any of them.
 QString SentenciaTomaLineas(const QString &id, const FuenteLinea &f);
 QString SentenciaBorraAuditoria(const QString &id);
-// The annulment of the one stored header the guard read (its account), and only
-// while it is still pending.
-QString SentenciaAnulacion(const QString &id, const QString &cuenta);
+// The annulment of the one stored header the guard read (its account, matched as
+// NULL when the header holds none), and only while it is still pending.
+QString SentenciaAnulacion(const QString &id, const QString &cuenta, bool cuentaNula = false);
 
 // The guard of the statements that delete, rewrite or annul a stored request:
 // they reach every header and line of its id, whatever their account, and so
@@ -107,6 +107,7 @@ struct CabeceraGuardada {
     QString cuenta;
     bool anulada = false;
     bool finalizada = false;
+    bool cuentaNula = false;   // the header holds no account (NULL)
 };
 struct GuardadasDeId {
     QList<CabeceraGuardada> cabeceras;

@@ -397,6 +397,10 @@ TEST_F(GrabarCotizacionTest, SavesAndAnnulmentsRunOnlyOverTheRowsTheirGuardRead)
         sql(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CUENTA, IDARTICULO, DESCRIPCION, CANTIDAD) "
                            "VALUES ('SCOT', '000100000007X', 'PROV2', 'X', 'Suelta', 1)"));
     };
+    const auto sinCuenta = [&] {
+        pendiente();
+        sql(QStringLiteral("UPDATE C_MV_CPTE SET CUENTA = NULL WHERE TC = 'SCOT'"));
+    };
     const auto nada = [] {};
     const Caso casos[] = {
         {"new, the book's number free", nada, "nueva", ""},
@@ -408,13 +412,15 @@ TEST_F(GrabarCotizacionTest, SavesAndAnnulmentsRunOnlyOverTheRowsTheirGuardRead)
         {"stored, finished meanwhile", finalizada, "guardada", "ya fue finalizada en otra estación de trabajo"},
         {"stored for two providers", dosProveedores, "guardada", "está guardada para más de un proveedor"},
         {"annul, still pending", pendiente, "anular", ""},
+        {"annul, pending without an account", sinCuenta, "anular", ""},
         {"annul, annulled meanwhile", anulada, "anular", "fue anulada en otra estación de trabajo: no se anuló"},
         {"annul, finished meanwhile", finalizada, "anular", "ya fue finalizada en otra estación de trabajo"},
         {"annul, stored for two providers", dosProveedores, "anular", "está guardada para más de un proveedor"},
         {"annul, nothing stored", nada, "anular", "no está guardada: no se anuló"},
     };
     const QString filas = QStringLiteral(
-        "SELECT 'C:' || CUENTA || ':' || ANULADA || ':' || FINALIZADO FROM C_MV_CPTE WHERE TC = 'SCOT' UNION ALL "
+        "SELECT 'C:' || coalesce(CUENTA, '<null>') || ':' || ANULADA || ':' || FINALIZADO FROM C_MV_CPTE WHERE TC = 'SCOT' "
+        "UNION ALL "
         "SELECT 'L:' || CUENTA || ':' || DESCRIPCION || ':' || CANTIDAD FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT' "
         "UNION ALL SELECT 'A:' || Tipo_accion FROM V_MV_CPTEACCIONES ORDER BY 1");
     solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
