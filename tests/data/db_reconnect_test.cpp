@@ -48,6 +48,9 @@ protected:
 
 TEST_F(ReconnectTest, LostConnectionBetweenStatementsIsRepairedSilently)
 {
+    // A statement run again after the link is repaired leaves no failure standing
+    // against a write under way.
+    const std::uint64_t marca = gDB().SentenciasFallidas();
     testsupport::cutLink(*gDB().gCnn);
     ado::RecordsetPtr rs = ado::Recordset::create();
     gDB().EjecutaConsultaSQL(QStringLiteral("SELECT COUNT(*) FROM V_TA_DEPOSITO"), nullptr, &rs);
@@ -64,6 +67,7 @@ TEST_F(ReconnectTest, LostConnectionBetweenStatementsIsRepairedSilently)
     gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_DEPOSITO"), rs);
     EXPECT_EQ(rs->State(), ado::adStateOpen);
     EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_FALSE(gDB().FallaEnPieDesde(marca));
 }
 
 TEST_F(ReconnectTest, WriteFoundDeadBeforeSendingRunsOnceAfterReconnecting)
