@@ -1177,9 +1177,11 @@ QString reindexForCollation(const EjecutarEnArchivo &exec, bool soloLectura)
         return QStringLiteral("sus índices %1 están en otro orden que el de la intercalación %2, y el archivo es de "
                               "solo lectura")
             .arg(desordenados->join(QStringLiteral(", ")), QLatin1String(kCollation));
+    // Each by its schema and name: a bare name that is also a collation's (an index
+    // named NOCASE) would index again that collation's indexes instead.
     QStringList sentencias;
     for (const QString &indice : *desordenados)
-        sentencias << QStringLiteral("REINDEX ") + comillas(indice);
+        sentencias << QStringLiteral("REINDEX main.") + comillas(indice);
     if (!escribir(exec, sentencias, error))
         return QStringLiteral("no se pudieron indexar de nuevo %1 en el orden de la intercalación %2 (%3)")
             .arg(desordenados->join(QStringLiteral(", ")), QLatin1String(kCollation), error);

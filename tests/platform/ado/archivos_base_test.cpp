@@ -95,15 +95,17 @@ int ordenAnterior(void *, int la, const void *a, int lb, const void *b)
     return plegado(a, la).compare(plegado(b, lb));
 }
 
-// A file whose index over a SQLSRV column was built under that order: each accented
-// code before its plain one, as they were inserted.
-void archivoIndexadoAntes(const QString &file, int versionDeUsuario)
+// A file whose index over a SQLSRV column (named `indice`) was built under that order:
+// each accented code before its plain one, as they were inserted.
+void archivoIndexadoAntes(const QString &file, int versionDeUsuario, const char *indice = "IX_T")
 {
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
     sqlite3_create_collation(db, "SQLSRV", SQLITE_UTF8, nullptr, &ordenAnterior);
-    QString sql = QStringLiteral("CREATE TABLE T (K varchar(10) COLLATE SQLSRV); CREATE INDEX IX_T ON T (K);"
-                                 "PRAGMA user_version = %1;").arg(versionDeUsuario);
+    QString sql = QStringLiteral("CREATE TABLE T (K varchar(10) COLLATE SQLSRV); CREATE INDEX \"%2\" ON T (K);"
+                                 "PRAGMA user_version = %1;")
+                      .arg(versionDeUsuario)
+                      .arg(QString::fromUtf8(indice).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
     for (int i = 0; i < 200; ++i)
         sql += QStringLiteral("INSERT INTO T VALUES ('Á%1'); INSERT INTO T VALUES ('A%1');").arg(i, 3, 10, QLatin1Char('0'));
     char *msg = nullptr;
@@ -134,6 +136,26 @@ TEST_F(AdoTest, AFileIndexedUnderTheEarlierOrderIsFoundWholeAfterItsFirstOpen)
     cn->Close();
     cn->Open(connectionStringFor(ajeno));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toLong(), 7);
+}
+
+// An index out of the collation's order in a file whose user version another program
+// set is indexed again by its own name, whatever the name: one named as a collation is
+// (REINDEX with a bare name takes a collation's name first).
+TEST_F(AdoTest, AnIndexNamedAsACollationIsIndexedAgainByItsName)
+{
+    int n = 0;
+    for (const char *indice : {"NOCASE", "SQLSRV", "binary", "Ix \"T\""}) {
+        SCOPED_TRACE(indice);
+        const QString ajeno = temp.file(QStringLiteral("ajeno-%1.db").arg(++n));
+        archivoIndexadoAntes(ajeno, 7, indice);
+        cn = ado::Connection::create();
+        cn->Open(connectionStringFor(ajeno));
+        for (const char *codigo : {"A050", "Á050", "A199", "Á000", "a123 "}) {
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM T WHERE K = '%1'").arg(QString::fromUtf8(codigo));
+            EXPECT_EQ(scalar(sql).toLong(), 1) << codigo;
+        }
+        cn->Close();
+    }
 }
 
 namespace {
