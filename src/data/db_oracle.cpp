@@ -101,7 +101,7 @@ QString reglasDeTokens(const QString &w)
         if (t.is(Token::LParen))
             enToChar = i > 0 && toks[i - 1].isWord("TO_CHAR");
         if (t.is(Token::Bracketed)) {
-            out += QLatin1Char('"') + ado::tsql::nameValue(t).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            out += ado::tsql::quotedName(ado::tsql::nameValue(t));
         } else if (t.is(Token::Comment)) {
             out += ado::tsql::commentAsBlank(t.text);
         } else if (t.is(Token::String) || t.is(Token::NString)) {

@@ -293,11 +293,9 @@ public:
             return known.value();
         if (!backend_)
             return nullptr;
-        QString quoted = table;
-        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
         StatementResult r;
         std::vector<Error> errs;
-        const bool ran = backend_->run(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted), r, errs);
+        const bool ran = backend_->run(QStringLiteral("PRAGMA table_info(%1)").arg(tsql::quotedName(table)), r, errs);
         if (!ran || !errs.empty() || r.table.rowCount() == 0) {
             // Not cached: the table may be made later by another connection; nor is
             // the translation that asked (it read no column's type). A schema that

@@ -3,6 +3,7 @@
 // parameters.
 #include "platform/ado/ado_internal.h"
 #include "platform/ado/sql_values.h"
+#include "platform/ado/tsql_lexer.h"
 #include "platform/runtime/text.h"
 
 #include <QRegularExpression>
@@ -28,13 +29,6 @@ const QString kFieldSource = QStringLiteral("ADODB.Field");
     throwAdo(adErrFeatureNotAvailable,
              QStringLiteral("El recordset no admite actualizaciones%1.").arg(why.isEmpty() ? QString() : QStringLiteral(": ") + why),
              kRecordsetSource);
-}
-
-QString quoteName(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 bool isTableName(const QString &source)
@@ -181,7 +175,7 @@ QString keyCondition(const Recordset::Data &d, long row, std::vector<vb::Variant
         params.push_back(d.table.cell(row, 0));
     } else {
         for (int f : d.keyFields) {
-            parts << quoteName(d.info(f).baseColumn) + QStringLiteral(" = ?");
+            parts << tsql::quotedName(d.info(f).baseColumn) + QStringLiteral(" = ?");
             params.push_back(d.stored(row, f));
         }
     }
@@ -219,7 +213,7 @@ void refreshRow(Recordset::Data &d, long row)
     std::vector<int> fields;
     for (int i = 0; i < d.fieldCount(); ++i) {
         if (d.info(i).baseTable.compare(d.baseTable, Qt::CaseInsensitive) == 0 && !d.info(i).baseColumn.isEmpty()) {
-            cols << quoteName(d.info(i).baseColumn);
+            cols << tsql::quotedName(d.info(i).baseColumn);
             fields.push_back(i);
         }
     }
@@ -227,7 +221,7 @@ void refreshRow(Recordset::Data &d, long row)
         return;
     std::vector<vb::Variant> params;
     const QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                        + quoteName(d.baseTable) + keyCondition(d, row, params);
+                        + tsql::quotedName(d.baseTable) + keyCondition(d, row, params);
     StatementResult r;
     std::vector<Error> errs;
     if (!d.conn->impl().backend->runPrepared(sql, params, r, errs) || r.table.rowCount() != 1)
@@ -260,13 +254,13 @@ void insertRow(Recordset::Data &d)
     for (int i = 0; i < d.fieldCount(); ++i) {
         if (!d.changed[size_t(i)])
             continue;
-        cols << quoteName(d.info(i).baseColumn);
+        cols << tsql::quotedName(d.info(i).baseColumn);
         marks << QStringLiteral("?");
         params.push_back(d.pending[size_t(i)]);
     }
     const QString sql = cols.isEmpty()
-        ? QStringLiteral("INSERT INTO ") + quoteName(d.baseTable) + QStringLiteral(" DEFAULT VALUES")
-        : QStringLiteral("INSERT INTO ") + quoteName(d.baseTable) + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+        ? QStringLiteral("INSERT INTO ") + tsql::quotedName(d.baseTable) + QStringLiteral(" DEFAULT VALUES")
+        : QStringLiteral("INSERT INTO ") + tsql::quotedName(d.baseTable) + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
               + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     StatementResult r;
     std::vector<Error> errs;
@@ -294,12 +288,12 @@ void updateRow(Recordset::Data &d)
     for (int i = 0; i < d.fieldCount(); ++i) {
         if (!d.changed[size_t(i)])
             continue;
-        sets << quoteName(d.info(i).baseColumn) + QStringLiteral(" = ?");
+        sets << tsql::quotedName(d.info(i).baseColumn) + QStringLiteral(" = ?");
         params.push_back(d.pending[size_t(i)]);
     }
     if (sets.isEmpty())
         return;
-    const QString sql = QStringLiteral("UPDATE ") + quoteName(d.baseTable) + QStringLiteral(" SET ")
+    const QString sql = QStringLiteral("UPDATE ") + tsql::quotedName(d.baseTable) + QStringLiteral(" SET ")
                         + sets.join(QStringLiteral(", ")) + keyCondition(d, d.cur, params);
     StatementResult r;
     std::vector<Error> errs;
@@ -548,7 +542,7 @@ void Recordset::Delete()
         readOnly(d.whyReadOnly);
     Backend &b = writer(d);
     std::vector<vb::Variant> params;
-    const QString sql = QStringLiteral("DELETE FROM ") + quoteName(d.baseTable) + keyCondition(d, d.cur, params);
+    const QString sql = QStringLiteral("DELETE FROM ") + tsql::quotedName(d.baseTable) + keyCondition(d, d.cur, params);
     StatementResult r;
     std::vector<Error> errs;
     if (!b.runPrepared(sql, params, r, errs))

@@ -2,6 +2,7 @@
 #include "platform/ado/sqlite_functions.h"
 #include "platform/ado/sql_types.h"
 #include "platform/ado/tsql_adapter.h"
+#include "platform/ado/tsql_lexer.h"
 #include "platform/runtime/collation.h"
 
 #include <QLocale>
@@ -1077,11 +1078,9 @@ std::optional<std::vector<std::pair<QString, QStringList>>> indicesIntercalados(
         return std::nullopt;
     std::vector<std::pair<QString, QStringList>> out;
     for (const QString &tabla : *tablas) {
-        QString literal = tabla;
-        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
         const auto indices = exec(QStringLiteral("SELECT DISTINCT m.name FROM sqlite_master m, pragma_index_xinfo(m.name) x "
-                                                 "WHERE m.type = 'index' AND m.tbl_name = '%1' "
-                                                 "AND x.coll = 'SQLSRV' COLLATE NOCASE ORDER BY m.name").arg(literal),
+                                                 "WHERE m.type = 'index' AND m.tbl_name = %1 "
+                                                 "AND x.coll = 'SQLSRV' COLLATE NOCASE ORDER BY m.name").arg(quotedString(tabla)),
                                   error);
         if (!indices)
             return std::nullopt;
@@ -1102,9 +1101,7 @@ std::optional<QStringList> indicesDesordenados(const EjecutarEnArchivo &exec, QS
         return std::nullopt;
     QStringList out;
     for (const auto &[tabla, indices] : *porTabla) {
-        QString literal = tabla;
-        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-        const auto mensajes = exec(QStringLiteral("PRAGMA integrity_check('%1')").arg(literal), error);
+        const auto mensajes = exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(quotedString(tabla)), error);
         if (!mensajes)
             return std::nullopt;
         const bool cortado = mensajes->size() >= kHallazgosDelChequeo;
@@ -1116,13 +1113,6 @@ std::optional<QStringList> indicesDesordenados(const EjecutarEnArchivo &exec, QS
         }
     }
     return out;
-}
-
-QString comillas(const QString &nombre)
-{
-    QString n = nombre;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
 // Runs `sentencias` as one write transaction (waiting for the file as any write
@@ -1181,7 +1171,7 @@ QString reindexForCollation(const EjecutarEnArchivo &exec, bool soloLectura)
     // named NOCASE) would index again that collation's indexes instead.
     QStringList sentencias;
     for (const QString &indice : *desordenados)
-        sentencias << QStringLiteral("REINDEX main.") + comillas(indice);
+        sentencias << QStringLiteral("REINDEX main.") + quotedName(indice);
     if (!escribir(exec, sentencias, error))
         return QStringLiteral("no se pudieron indexar de nuevo %1 en el orden de la intercalación %2 (%3)")
             .arg(desordenados->join(QStringLiteral(", ")), QLatin1String(kCollation), error);

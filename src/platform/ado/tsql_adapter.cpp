@@ -217,13 +217,6 @@ bool isDboName(const Node &n)
         && nameValue(n.tok).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
 }
 
-QString quoteName(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 // Owner prefixes, [names], N'text' and the identity and row-count variables.
 void rewriteNames(Seq &s)
 {
@@ -235,7 +228,7 @@ void rewriteNames(Seq &s)
             s.erase(s.begin() + k, s.begin() + k + 2);
             --k;
         } else if (n.tok.kind == Token::Bracketed) {
-            n.tok.text = quoteName(nameValue(n.tok));
+            n.tok.text = quotedName(nameValue(n.tok));
             n.tok.kind = Token::Quoted;
         } else if (n.tok.kind == Token::NString) {
             n.tok.kind = Token::String;
@@ -308,12 +301,7 @@ QString typeText(const Seq &s)
     return t.toLower();
 }
 
-Node stringNode(const QString &value)
-{
-    QString q = value;
-    q.replace(QLatin1Char('\''), QLatin1String("''"));
-    return tokNode(Token::String, QLatin1Char('\'') + q + QLatin1Char('\''));
-}
+Node stringNode(const QString &value) { return tokNode(Token::String, quotedString(value)); }
 
 // CONVERT(type, x[, style]) and CAST(x AS type) -> convert('type', x[, style]);
 // the interval of DATEADD/DATEDIFF/DATEPART/DATENAME becomes text; functions whose
@@ -1599,7 +1587,7 @@ private:
                     add.push_back(space());
                     add.push_back(word(QStringLiteral("AS")));
                     add.push_back(space());
-                    add.push_back(tokNode(Token::Quoted, quoteName(name)));
+                    add.push_back(tokNode(Token::Quoted, quotedName(name)));
                 }
                 s_.insert(s_.begin() + pos, add.begin(), add.end());
             }

@@ -102,6 +102,20 @@ TokenPlaces lexSpans(const QString &text);
 QString stringValue(const Token &t);
 QString stringValue(Token::Kind kind, QStringView text);   // of a String/NString token's text
 QString nameValue(const Token &t);
+// The other way: a value written as a quoted name ("x""y") and as a string literal
+// ('it''s'), each read back whole whatever it holds.
+inline QString quotedName(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+inline QString quotedString(const QString &value)
+{
+    QString q = value;
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
 
 // What stands for a Comment token where a statement is handed to an engine: the
 // comment's line breaks, or one blank when it has none. An engine, a driver or a
