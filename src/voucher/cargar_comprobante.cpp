@@ -763,15 +763,8 @@ bool mismoValor(CampoDeLinea::Clase clase, const vb::Variant &a, const vb::Varia
         return vb::igualEnBase(ta, tb);
     case CampoDeLinea::Numero:
         return numero(util().ValorSinNulo(a)) == numero(util().ValorSinNulo(b));
-    case CampoDeLinea::Lista: {
-        const QStringList la = listapipe::ItemsDeLinea(ta), lb = listapipe::ItemsDeLinea(tb);
-        if (la.size() != lb.size())
-            return false;
-        for (qsizetype k = 0; k < la.size(); ++k)
-            if (listapipe::ClaveDeItem(la[k]) != listapipe::ClaveDeItem(lb[k]))
-                return false;
-        return true;
-    }
+    case CampoDeLinea::Lista:
+        return listapipe::MismosItems(ta, tb);
     }
     return false;
 }
@@ -1525,15 +1518,10 @@ bool mismaTabla(const ui::GridControl &g, int i, int r)
             if (u.ValorDoble(a) != u.ValorDoble(b))
                 return false;
             break;
-        case ColumnaDeLinea::Lista: {
-            const QStringList la = listapipe::ItemsDeLinea(a), lb = listapipe::ItemsDeLinea(b);
-            if (la.size() != lb.size())
+        case ColumnaDeLinea::Lista:
+            if (!listapipe::MismosItems(a, b))
                 return false;
-            for (qsizetype k = 0; k < la.size(); ++k)
-                if (listapipe::ClaveDeItem(la[k]) != listapipe::ClaveDeItem(lb[k]))
-                    return false;
             break;
-        }
         }
     }
     const auto porElemento = [&](int x) {
