@@ -175,6 +175,14 @@ QString ClaveDeItem(const QString &item)
     return vb::claveEnBase(ls.lote) + kSeparadorLoteSerie + vb::claveEnBase(ls.serie);
 }
 
+bool MismosItems(const QString &a, const QString &b)
+{
+    const QStringList la = ItemsDeLinea(a), lb = ItemsDeLinea(b);
+    return la.size() == lb.size()
+           && std::equal(la.cbegin(), la.cend(), lb.cbegin(),
+                         [](const QString &x, const QString &y) { return ClaveDeItem(x) == ClaveDeItem(y); });
+}
+
 QList<UnidadesDeItem> UnidadesPorItem(const QString &lotes, const QString &cantidades, qsizetype *fallida)
 {
     const QStringList l = ItemsDeLinea(lotes);

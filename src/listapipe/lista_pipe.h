@@ -84,6 +84,10 @@ LoteYSerie LoteYSerieDe(const QString &item);
 // and serial ("L1" and "l1ÿ" name the same lot; the database's comparison).
 QString ClaveDeItem(const QString &item);
 
+// Two of a line's lists that the posting takes alike: as many items, each
+// naming the same lot and serial as its partner (ClaveDeItem) in the same place.
+bool MismosItems(const QString &a, const QString &b);
+
 // The units a line's parallel lists (lots or ParLoteSerie items, and their
 // quantities) give each lot and serial, in the order of the first item that
 // names it: every item counts its own quantity, so a lot named twice takes

@@ -98,8 +98,6 @@ Fuentes AgruparLineas(const QList<std::pair<FuenteLinea, LineaLeida>> &lineas)
         }
         out[*it].lineas << linea;
     }
-    for (FuenteLinea &f : out)
-        f.cantidad = SumaDeLineas(f.lineas);
     return out;
 }
 

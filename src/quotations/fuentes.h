@@ -31,7 +31,6 @@ struct FuenteLinea {
     QString uniMed;
     bool uniMedNula = false;  // the lines' unit is NULL (uniMed then empty)
     QList<LineaLeida> lineas; // the open lines read, by id
-    double cantidad = 0;      // their quantity: the sum of their lines (SumaDeLineas)
 
     // The same requisition, article, description and unit, as the database
     // compares them (case and trailing blanks aside; NULL apart from every text).

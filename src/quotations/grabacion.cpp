@@ -169,14 +169,14 @@ Intento intentarGrabacion(Cotizacion &c, NumeroCotizacion &numero, bool nueva, v
         }
         if (!cambiados.isEmpty()) {
             transaccion.deshacer();
-            return {ResultadoGrabacion{false, QString(), cambiados}, {}};
+            return {ResultadoGrabacion{false, QString(), cambiados, {}}, {}};
         }
         db.cnn()->Execute(SentenciaBorraAuditoria(c.id));
         cmnCptes.ActualizaBuchon(QStringLiteral("SCOT"), c.id, QStringLiteral("0"), true, false, false);
         // Refused when a statement inside failed (the audit's reads included).
         transaccion.confirmar();
         fallaSiHayError(db);
-        return {ResultadoGrabacion{true, c.id, {}}, {}};
+        return {ResultadoGrabacion{true, c.id, {}, {}}, {}};
     } catch (const vb::EndSignal &) {
         throw;
     } catch (const vb::VbError &e) {
@@ -211,7 +211,7 @@ ResultadoGrabacion GrabarCotizacion(Cotizacion c, NumeroCotizacion numero, bool 
                                                   QString::number(qlonglong(vb::Val(numero.numero)) + 1), letra, false,
                                                   sentencia, false, false);
     }
-    return {true, c.id, {}};
+    return {true, c.id, {}, {}};
 }
 
 Fuentes LineasAbiertasDeSolicitud(const QString &nroSolicitud)

@@ -763,15 +763,8 @@ bool mismoValor(CampoDeLinea::Clase clase, const vb::Variant &a, const vb::Varia
         return vb::igualEnBase(ta, tb);
     case CampoDeLinea::Numero:
         return numero(util().ValorSinNulo(a)) == numero(util().ValorSinNulo(b));
-    case CampoDeLinea::Lista: {
-        const QStringList la = listapipe::ItemsDeLinea(ta), lb = listapipe::ItemsDeLinea(tb);
-        if (la.size() != lb.size())
-            return false;
-        for (qsizetype k = 0; k < la.size(); ++k)
-            if (listapipe::ClaveDeItem(la[k]) != listapipe::ClaveDeItem(lb[k]))
-                return false;
-        return true;
-    }
+    case CampoDeLinea::Lista:
+        return listapipe::MismosItems(ta, tb);
     }
     return false;
 }
@@ -1525,15 +1518,10 @@ bool mismaTabla(const ui::GridControl &g, int i, int r)
             if (u.ValorDoble(a) != u.ValorDoble(b))
                 return false;
             break;
-        case ColumnaDeLinea::Lista: {
-            const QStringList la = listapipe::ItemsDeLinea(a), lb = listapipe::ItemsDeLinea(b);
-            if (la.size() != lb.size())
+        case ColumnaDeLinea::Lista:
+            if (!listapipe::MismosItems(a, b))
                 return false;
-            for (qsizetype k = 0; k < la.size(); ++k)
-                if (listapipe::ClaveDeItem(la[k]) != listapipe::ClaveDeItem(lb[k]))
-                    return false;
             break;
-        }
         }
     }
     const auto porElemento = [&](int x) {
@@ -1560,25 +1548,25 @@ void Carga::unirMadera()
             break;
     if (i >= r)
         return;
-    // Quantities that cancel out give no weights: the lines stay apart.
+    // Quantities that cancel out give no weights: the lines stay apart. The
+    // quantities are added as the posting reads them (every digit), never as
+    // amounts rounded to four decimals.
     const double qi = D(cCantidad, i), qr = D(cCantidad, r);
-    const double mqi = M(cCantidad, i).toDouble(), mqr = M(cCantidad, r).toDouble();
-    if (qi + qr == 0 || mqi + mqr == 0)
+    if (qi + qr == 0)
         return;
     const double largo = util().ValorDoble(plano(D(cCoeficiente, i) * qi + D(cCoeficiente, r) * qr)) / (qi + qr);
     g.setTextMatrix(i, cCoeficiente, plano(largo));
     g.setTextMatrix(i, cLargoAnt, plano(M(cCoeficiente, i)));
-    g.setTextMatrix(i, cCantEquiv, plano(M(cCantEquiv, r) + M(cCantEquiv, i)));
+    g.setTextMatrix(i, cCantEquiv, plano(D(cCantEquiv, r) + D(cCantEquiv, i)));
     // Averages by the two quantities as they stood before the sum.
     auto promedio = [&](int c) {
-        return vb::Currency::fromDouble((M(c, i).toDouble() * mqi + M(c, r).toDouble() * mqr) / (mqi + mqr));
+        return vb::Currency::fromDouble((M(c, i).toDouble() * qi + M(c, r).toDouble() * qr) / (qi + qr));
     };
     const vb::Currency precio = promedio(cImporte);
     const vb::Currency costo = promedio(cCosto), impuestos = promedio(cImpuestos), itc = promedio(cItc);
     const vb::Currency total = M(cTotal, r) + M(cTotal, i);
     const vb::Currency totalConImp = M(cTotalConImp, r) + M(cTotalConImp, i);
-    const vb::Currency cantidad = M(cCantidad, r) + M(cCantidad, i);
-    g.setTextMatrix(i, cCantidad, plano(cantidad));
+    g.setTextMatrix(i, cCantidad, plano(qi + qr));
     g.setTextMatrix(i, cImporte, plano(precio));
     g.setTextMatrix(i, cTotal, plano(total));
     g.setTextMatrix(i, cCosto, plano(costo));
@@ -1590,7 +1578,7 @@ void Carga::unirMadera()
     // line of the summed quantity would have them (stock posting reads them):
     // the remainders add up, and the bulks, kilograms and cubic metres are worked
     // out again; bulks kept as stored add up instead.
-    g.setTextMatrix(i, cRestoPorAplicar, plano(M(cRestoPorAplicar, r) + M(cRestoPorAplicar, i)));
+    g.setTextMatrix(i, cRestoPorAplicar, plano(D(cRestoPorAplicar, r) + D(cRestoPorAplicar, i)));
     const vb::Currency bultos = M(cBultos, i) + util().ValorMoneda(texto(rsIns, "Cant_BL"));
     g.setRows(g.Rows() - 1);
     linea.unida = true;

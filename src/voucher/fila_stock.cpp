@@ -36,7 +36,6 @@ enum Col : int {
 const dorvzel2::ClsUtil &util() { return dorvzel2::gUtil(); }
 QString codigo(const QString &t, int ancho) { return util().FormatoCodigo(t, ancho); }
 QString texto(const QString &t) { return data::LiteralSQL(t); }
-QString numero(const vb::Variant &v) { return data::gDB().SQLValue(v, QStringLiteral("@")).toString(); }
 // An amount goes into the statement as it is, without the round trip through text.
 QString numero(vb::Currency c) { return data::ImporteSQL(c); }
 // A quantity of units goes in with every digit, as its float column keeps it.

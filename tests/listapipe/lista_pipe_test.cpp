@@ -243,6 +243,34 @@ TEST(ListaPipe, UnitsOfEachLotAsThePostingStoresThem)
     EXPECT_EQ(listapipe::ExtraeSerieLoteConValor(serie, lote), QStringLiteral("L2"));
 }
 
+// Two lists are the same items where the posting would store each item of one
+// on the lot and serial of the other's item in its place.
+TEST(ListaPipe, ListsOfTheSameItems)
+{
+    struct Caso {
+        const char *a, *b;
+        bool mismos;
+    };
+    const Caso casos[] = {
+        {"|L1|L2|", "|L1|L2|", true},
+        {"|L1|L2|", "|l1 | L2|||", true},          // the database's comparison; bars after the last add nothing
+        {"L1", "|L1|", true},                       // a bare code is one item
+        {"|L1ÿ|", "|L1|", true},                    // no serial either way
+        {"|-|L1|", "||L1|", true},                  // the lot window's empty cell is none
+        {"", "|||", true},
+        {"|L1|L2|", "|L2|L1|", false},              // the same lots in another place
+        {"|L1|L2|", "|L1|", false},
+        {"|L1ÿS1|", "|L1ÿS2|", false},
+        {"||L1|", "|L1|", false},                   // a blank item before a written one stays an item
+        {"|Lote|", "|Löte|", false},                // accents are kept
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(listapipe::MismosItems(L(c.a), L(c.b)), c.mismos);
+        EXPECT_EQ(listapipe::MismosItems(L(c.b), L(c.a)), c.mismos);
+    }
+}
+
 TEST(ListaPipe, PositionsQuantitiesAndLots)
 {
     QStringList posiciones, cantidades, lotes;

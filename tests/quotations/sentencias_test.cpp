@@ -113,7 +113,6 @@ TEST(FuentesLinea, AGroupHeldAlreadyIsNeverCountedTwice)
         f.uniMed = QString::fromLatin1(unidad);
         for (long i = 0; i < lineas; ++i)
             f.lineas << LineaLeida{++id, double(cantidad) / lineas};
-        f.cantidad = double(cantidad);
         return f;
     };
     Fuentes a{grupo("R1", "UN", 7), grupo("R2", "UN", 7)};
@@ -156,7 +155,7 @@ TEST(FuentesLinea, LinesGatherIntoTheGroupsTheDatabaseTellsApart)
     });
     ASSERT_EQ(g.size(), 5);
     EXPECT_EQ(g[0].lineas, (QList<LineaLeida>{{1, 12}, {2, 0.125}, {7, 2.3333}}));
-    EXPECT_EQ(g[0].cantidad, 14.4583);
+    EXPECT_EQ(SumaDeLineas(g[0].lineas), 14.4583);
     EXPECT_TRUE(g[0].deLinea(QStringLiteral("0002"), QStringLiteral("Tuerca Modelo 2  ")));
     EXPECT_FALSE(g[0].deLinea(QStringLiteral("0002"), QStringLiteral("TÚERCA MODELO 2")));
     EXPECT_FALSE(g[0].deLinea(QStringLiteral("0002"), QStringLiteral(" TUERCA MODELO 2")));

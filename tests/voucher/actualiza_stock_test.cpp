@@ -145,6 +145,19 @@ protected:
         objeto->ActualizaStock(&grid, tc, id, QStringLiteral("0"), a);
     }
 
+    // Posts the grid as `tc` with the arguments as the case set them, executed or
+    // as SQL text that is then run as its caller runs it, in a transaction of its
+    // own; a posting that fails fails the test (wrap in ASSERT_NO_FATAL_FAILURE).
+    void postearYGrabar(const QString &tc, bool texto)
+    {
+        a.GeneraSentenciaSQL = texto;
+        postear(tc);
+        ASSERT_FALSE(a.HayError) << cajas();
+        if (texto)
+            data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
+                                           + QStringLiteral("\rCOMMIT TRANSACTION"));
+    }
+
     // Posts the grid's one line as `tc` into an empty stock, executed or as SQL text (the
     // caller's text "previo" before), a transfer from deposit 1 to deposit 9 when asked.
     void postearLinea(const char *tc, bool texto, bool transferencia, const QString &loteFijo = {})
@@ -611,12 +624,7 @@ TEST_F(ActualizaStockTest, BothModesBookTheSameEntryForWhatMoved)
             c.preparar();
             a = {};
             a.fecha = QStringLiteral("05/03/2024");
-            a.GeneraSentenciaSQL = texto;
-            postear(QString::fromLatin1(c.tc));
-            ASSERT_FALSE(a.HayError) << cajas();
-            if (texto)
-                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
-                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            ASSERT_NO_FATAL_FAILURE(postearYGrabar(QString::fromLatin1(c.tc), texto));
             EXPECT_EQ(valor(asiento), QString::fromLatin1(c.esperado));
         }
     }
@@ -642,12 +650,7 @@ TEST_F(ActualizaStockTest, ATransfersEntryIsBookedOnceInBothModes)
         a.IdDeposito = QStringLiteral("1");
         a.IdDepositoDestino = QStringLiteral("9");
         a.fecha = QStringLiteral("05/03/2024");
-        a.GeneraSentenciaSQL = texto;
-        postear(QStringLiteral("TR"));
-        ASSERT_FALSE(a.HayError) << cajas();
-        if (texto)
-            data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
-                                           + QStringLiteral("\rCOMMIT TRANSACTION"));
+        ASSERT_NO_FATAL_FAILURE(postearYGrabar(QStringLiteral("TR"), texto));
         EXPECT_EQ(filas().size(), 6);
         EXPECT_EQ(valor(asiento), QStringLiteral("5.1.03 D 34, 1.3.01 H 34"));
     }
@@ -815,11 +818,7 @@ TEST_F(ActualizaStockTest, AProductionOrderNumbersItsRowsAfterTheStoredOnes)
                        "('OP', '000100000012X', 'P1', 1, 1), ('OP', '000100000012X', 'C1', -1, 2)"));
     linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}, {31, "-1"}});
     linea(2, {{0, "C1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
-    a.GeneraSentenciaSQL = true;
-    postear(QStringLiteral("OP"));
-    ASSERT_FALSE(a.HayError) << cajas();
-    data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
-                                   + QStringLiteral("\rCOMMIT TRANSACTION"));
+    ASSERT_NO_FATAL_FAILURE(postearYGrabar(QStringLiteral("OP"), true));
     EXPECT_EQ(filas(QStringLiteral("Secuencia > 2")),
               (QStringList{QStringLiteral("OP|P1|~|~|1|4|   1"), QStringLiteral("OP|C1|~|~|-1|5|   1")}));
 }
@@ -1124,15 +1123,11 @@ TEST_F(ActualizaStockTest, DecimalQuantitiesReachTheInputsAndTheEntryWhole)
             linea(1, {{0, c.articulo}, {1, "Mesa"}, {5, "UN"}, {8, c.cantidad}, {44, "UN"}, {41, "10"}});
             a = {};
             a.fecha = QStringLiteral("05/03/2024");
-            a.GeneraSentenciaSQL = texto;
-            postear(QString::fromLatin1(c.tc));
-            ASSERT_FALSE(a.HayError) << cajas();
-            if (texto)
-                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
-                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            ASSERT_NO_FATAL_FAILURE(postearYGrabar(QString::fromLatin1(c.tc), texto));
             EXPECT_EQ(filas(), c.filas);
-            if (c.asiento)
+            if (c.asiento) {
                 EXPECT_EQ(valor(asiento), QString::fromLatin1(c.asiento));
+            }
         }
     }
 }
@@ -1309,12 +1304,7 @@ TEST_F(ActualizaStockTest, TheReceptionDateGoesOnTheSuppliersOwnOrder)
             a.TcOrigen = QStringLiteral("OC");
             a.ComprobanteOrigen = QStringLiteral("0001000000071");
             a.Cuenta = QString::fromLatin1(c.cuenta);
-            a.GeneraSentenciaSQL = texto;
-            postear(QStringLiteral("FCC"));
-            ASSERT_FALSE(a.HayError) << cajas();
-            if (texto)
-                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
-                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            ASSERT_NO_FATAL_FAILURE(postearYGrabar(QStringLiteral("FCC"), texto));
             EXPECT_EQ(valor(QStringLiteral("SELECT coalesce(group_concat(coalesce(CUENTA, '~'), ','), '') FROM "
                                            "(SELECT CUENTA FROM C_MV_CPTE WHERE FechaRecepcion IS NOT NULL ORDER BY "
                                            "CUENTA)")),

@@ -787,6 +787,37 @@ TEST_F(LoadedLines, AMergedTimberRowsQuantitiesAgreeWithItsQuantity)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// Two lines of one board merge into the sum of their quantities as the posting
+// reads and stores them, every digit kept: 1.23456 and 2.00001 are 3.23457
+// units on the merged row and in the stock, never 3.2346.
+TEST_F(LoadedLines, AMergedTimberRowKeepsEveryDigitOfItsQuantities)
+{
+    session::session().gMaderera = true;
+    session::session().gMadTiras = QStringLiteral("TI");
+    session::session().gUNegocio = QStringLiteral("   1");
+    setting(QStringLiteral("DepositoDefault"), QStringLiteral("1"));
+    setting(QStringLiteral("MotivoStockDefault"), QStringLiteral("3"));
+    articulo(QStringLiteral("T1"), {{QStringLiteral("PIDEMEDIDAS"), QStringLiteral("'SI'")}});
+    CpteGuardado c;
+    c.tc = QStringLiteral("RM");
+    c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+    c.lineas = {tablon(QStringLiteral("T1"), QStringLiteral("1.23456"), QStringLiteral("3"), {}),
+                tablon(QStringLiteral("T1"), QStringLiteral("2.00001"), QStringLiteral("3"), {})};
+    escribir(c);
+    ui::GridControl &g = cargar(c, QString());
+    ASSERT_EQ(columna(g, 0), (QStringList{QStringLiteral("T1"), QString()}));
+    EXPECT_EQ(g.TextMatrix(1, 8), QStringLiteral("3,23457"));
+    voucher::ArgumentosStock a;
+    a.SignoRemota = -1;
+    ClsCmnCptes().ActualizaStock(&g, c.tc, c.id, QStringLiteral("0"), a);
+    ASSERT_FALSE(a.HayError);
+    EXPECT_EQ(data::gDB().cnn()->Execute(QStringLiteral("SELECT printf('%.10g', sum(Cantidad)) FROM V_MV_STOCK"))
+                  ->fields().Item(0).Value().toString(),
+              QStringLiteral("-3.23457"));
+    for (const auto &b : boxes())
+        ADD_FAILURE() << b.text.toStdString();
+}
+
 // A line whose quantity is Null loads as a quantity of 0, with no box, and the
 // lines after it load too.
 TEST_F(LoadedLines, ANullQuantityLoadsAsZero)
