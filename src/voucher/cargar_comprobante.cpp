@@ -739,7 +739,7 @@ struct CampoDeLinea {
     const char *campo;
     const char *nombre;   // as the clerk is told
     enum Clase { Codigo, Numero, Lista } clase;
-    enum Cuando { Siempre, ConLotes, ConDeposito } cuando;
+    enum Cuando { Siempre, ConLotes, ConDeposito, ConMedidas } cuando;
 };
 constexpr CampoDeLinea kCamposDeLinea[] = {
     {"Descripcion", "descripción", CampoDeLinea::Codigo, CampoDeLinea::Siempre},
@@ -753,6 +753,10 @@ constexpr CampoDeLinea kCamposDeLinea[] = {
     {"Nro_Serie", "serie", CampoDeLinea::Lista, CampoDeLinea::ConLotes},
     {"IdOrigen", "origen", CampoDeLinea::Codigo, CampoDeLinea::ConLotes},
     {"ControladoPor", "despacho", CampoDeLinea::Codigo, CampoDeLinea::ConLotes},
+    // In timber mode an article asked by measures loads them, its width the row's
+    // position in the posting.
+    {"Espesor", "espesor", CampoDeLinea::Codigo, CampoDeLinea::ConMedidas},
+    {"Ancho", "ancho", CampoDeLinea::Codigo, CampoDeLinea::ConMedidas},
 };
 
 bool mismoValor(CampoDeLinea::Clase clase, const vb::Variant &a, const vb::Variant &b)
@@ -783,6 +787,18 @@ void Carga::repetidosDistintos()
         return;
     const bool conLotes = !vb::igualEnBase(vb::Trim(TC), QStringLiteral("NP"));
     const bool conDeposito = pideDeposito && !esCompras;
+    // Whether the article loads its measures: looked up only for two lines whose
+    // measures differ.
+    const auto conMedidas = [&](const QString &codigo) {
+        if (esCompras || !session::session().gMaderera)
+            return false;
+        QString s = vb::Trim(db().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo, QStringLiteral("PIDEMEDIDAS"),
+                                             QStringLiteral("IDARTICULO"), 8, QString(), true, false)
+                                 .toString());
+        if (s.isEmpty())
+            s = QStringLiteral("FALSO");
+        return session::TextoABoolean(s, true);
+    };
     struct Tomada {
         QString codigo;
         long linea;
@@ -813,7 +829,8 @@ void Carga::repetidosDistintos()
             const CampoDeLinea &c = kCamposDeLinea[k];
             if ((c.cuando == CampoDeLinea::ConLotes && !conLotes) || (c.cuando == CampoDeLinea::ConDeposito && !conDeposito))
                 continue;
-            if (!mismoValor(c.clase, tomada->valores[k], valores[k]))
+            if (!mismoValor(c.clase, tomada->valores[k], valores[k])
+                && (c.cuando != CampoDeLinea::ConMedidas || conMedidas(codigo)))
                 distintos << QString::fromUtf8(c.nombre);
         }
         if (!distintos.isEmpty())

@@ -245,7 +245,9 @@ TEST_F(LoaderTest, ARoutedOrderDropsOnlyALineTakenAgain)
                          {QStringLiteral("AlicIVA"), QStringLiteral("10.5")},
                          {QStringLiteral("PorcDto"), QStringLiteral("5")},
                          {QStringLiteral("IdDeposito"), QStringLiteral("'   1'")},
-                         {QStringLiteral("Nro_Lote"), QStringLiteral("'|L1|'")}};
+                         {QStringLiteral("Nro_Lote"), QStringLiteral("'|L1|'")},
+                         {QStringLiteral("Espesor"), QStringLiteral("1")},
+                         {QStringLiteral("Ancho"), QStringLiteral("4")}};
     const auto con = [&](const QString &campo, const QString &valor) {
         Campos c = base;
         for (auto &p : c)
@@ -257,6 +259,8 @@ TEST_F(LoaderTest, ARoutedOrderDropsOnlyALineTakenAgain)
         const char *nombre, *tc;
         Campos segunda;
         const char *distinto;   // "": the later line is dropped
+        bool maderera = false;
+        bool medidas = false;   // A1 is asked by measures
     };
     const QList<Caso> casos = {
         {"lot", "RM", con(QStringLiteral("Nro_Lote"), QStringLiteral("'|L2|'")), "lote"},
@@ -266,11 +270,20 @@ TEST_F(LoaderTest, ARoutedOrderDropsOnlyALineTakenAgain)
         {"discount", "NP", con(QStringLiteral("PorcDto"), QStringLiteral("0")), "descuento"},
         {"the same line again", "NP", base, ""},
         {"an order's lots, which it does not load", "NP", con(QStringLiteral("Nro_Lote"), QStringLiteral("'|L2|'")), ""},
+        // In timber mode an article asked by measures loads its width as the row's
+        // position; one that is not asked by measures loads none.
+        {"width, timber, asked by measures", "NP", con(QStringLiteral("Ancho"), QStringLiteral("5")), "ancho", true, true},
+        {"thickness, timber, asked by measures", "NP", con(QStringLiteral("Espesor"), QStringLiteral("2")), "espesor", true,
+         true},
+        {"width, timber, no measures", "NP", con(QStringLiteral("Ancho"), QStringLiteral("5")), "", true, false},
+        {"width, not timber", "NP", con(QStringLiteral("Ancho"), QStringLiteral("5")), "", false, true},
     };
     int n = 0;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         scripted.clearRecords();
+        session::session().gMaderera = c.maderera;
+        articulo(QStringLiteral("A1"), {{QStringLiteral("PIDEMEDIDAS"), c.medidas ? QStringLiteral("'SI'") : QStringLiteral("'NO'")}});
         CpteGuardado v;
         v.tc = QString::fromLatin1(c.tc);
         v.id = QStringLiteral("00010000%1A").arg(++n, 4, 10, QLatin1Char('0'));
