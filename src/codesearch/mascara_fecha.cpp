@@ -188,16 +188,6 @@ CampoFecha pegarEnFecha(const QString &texto, int desde, int hasta, const QStrin
     return campo;
 }
 
-QString fechaDesdeDigitos(const QString &texto)
-{
-    QString s = forma(QString());
-    int c = 0;
-    for (QChar ch : texto)
-        if (cifra(ch) && c < kLargo)
-            c = ponerDigito(s, c, ch);
-    return s;
-}
-
 bool fechaVacia(const QString &texto)
 {
     return std::none_of(texto.begin(), texto.end(), [](QChar ch) { return ch.isDigit(); });

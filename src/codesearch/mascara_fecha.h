@@ -44,10 +44,6 @@ CampoFecha teclaEnFecha(const QString &texto, int desde, int hasta, QChar tecla)
 // separators ("1/2/2023") gives its parts in the mask's places ("01022023").
 CampoFecha pegarEnFecha(const QString &texto, int desde, int hasta, const QString &pegado);
 
-// Any text's digits in order in the mask's places: how fechaEnForma lays out a
-// text that is neither in the shape nor a written date.
-QString fechaDesdeDigitos(const QString &texto);
-
 // True when the field holds no digit at all (blanks and slashes).
 bool fechaVacia(const QString &texto);
 

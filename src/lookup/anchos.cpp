@@ -185,22 +185,6 @@ QList<AnchoLeido> anchosLeidos(const QString &anchos, int columnas, bool &comple
     return out;
 }
 
-QList<double> leerAnchos(const QString &anchos, int columnas, bool &completo)
-{
-    QList<double> out;
-    for (const AnchoLeido &a : anchosLeidos(anchos, columnas, completo))
-        out << a.twips;
-    return out;
-}
-
-QString textoAnchos(const QList<int> &twips)
-{
-    QStringList textos;
-    for (int w : twips)
-        textos << QString::number(w);
-    return textoAnchos(textos);
-}
-
 QString textoAnchos(const QStringList &textos)
 {
     QString out;

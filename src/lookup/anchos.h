@@ -19,22 +19,19 @@ std::optional<double> anchoDeTexto(const QString &texto);
 // they are applied); empty when the file or the table's line is missing.
 QStringList anchosGuardados(const QString &carpeta, const QString &tabla);
 
-// The widths of `tabla` read from a widths text, up to `columnas` of them.
-// `completo` is false when the text holds fewer widths than columns (or a
-// width that is no number): the widths before that point are returned.
-QList<double> leerAnchos(const QString &anchos, int columnas, bool &completo);
-
-// The same, each width with its text as the file holds it: a width the clerk did not
-// move is written back as it was read, never as the pixels it was shown in.
+// The widths of `tabla` read from a widths text, up to `columnas` of them, each
+// with its text as the file holds it: a width the clerk did not move is written
+// back as it was read, never as the pixels it was shown in. `completo` is false
+// when the text holds fewer widths than columns (or a width that is no number):
+// the widths before that point are returned.
 struct AnchoLeido {
     double twips;
     QString texto;
 };
 QList<AnchoLeido> anchosLeidos(const QString &anchos, int columnas, bool &completo);
 
-// The widths text of a list of widths in twips: each a whole number followed by "|".
-QString textoAnchos(const QList<int> &twips);
-// The widths text of widths already written as text: each followed by "|".
+// The widths text of widths written as text (a whole number of twips for a width
+// the clerk moved): each followed by "|".
 QString textoAnchos(const QStringList &textos);
 
 // Replaces the line of `tabla` by `tabla` and `anchos`, keeping the other

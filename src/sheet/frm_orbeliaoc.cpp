@@ -21,7 +21,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace sheet {
 
@@ -36,6 +40,25 @@ Frm_Orbeliaoc *gVentana = nullptr;
 QRect tw(int left, int top, int width, int height) { return QRect(left, top, width, height); }
 
 void ubicar(QWidget *w, const QRect &r) { ui::placeTwips(w, r.x(), r.y(), r.width(), r.height()); }
+
+// A box that takes a code of `largo` characters (an account of fifteen) shows the
+// longest one whole: at least as wide as that many of its font's widest digit,
+// inside its frame and QLineEdit's margins; never narrower than its design.
+void anchoParaElCodigo(QLineEdit *caja, int largo)
+{
+    if (largo <= 0)
+        return;
+    const QFontMetricsF fm(caja->font());
+    qreal digito = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digito = std::max(digito, fm.horizontalAdvance(QLatin1Char(c)));
+    const int marco = caja->hasFrame() ? caja->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, caja) : 0;
+    const QMargins m = caja->textMargins();
+    const int ancho = int(std::ceil(digito * largo)) + 2 * marco + 4 + m.left() + m.right()
+                      + std::max(0, -QFontMetrics(caja->font()).minLeftBearing()) + (caja->width() - caja->contentsRect().width());
+    if (ancho > caja->width())
+        caja->resize(ancho, caja->height());
+}
 
 // The action bar's entries as the window's design keeps them: its item height,
 // its colours and the state of every item it can address.
@@ -137,6 +160,7 @@ void Frm_Orbeliaoc::crearFiltro(int index, int label, const QString &texto, cons
     t->setTag(tag);
     t->setContextMenuPolicy(Qt::NoContextMenu);   // the right button opens the lookup
     ubicar(t, caja);
+    anchoParaElCodigo(t, maxLength);
     TxtFields[index] = t;
 }
 

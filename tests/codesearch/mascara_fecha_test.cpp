@@ -44,8 +44,8 @@ TEST(MascaraFecha, PastedAndUnmaskedTextsKeepTheirDigitsInOrder)
                   QString::fromUtf8(p.queda)) << p.pegado;
     EXPECT_EQ(codesearch::pegarEnFecha(QStringLiteral("15/03/    "), 6, 6, QStringLiteral("20245")).texto,
               QStringLiteral("15/03/2024"));
-    EXPECT_EQ(codesearch::fechaDesdeDigitos(QStringLiteral("15/0/32024")), QStringLiteral("15/03/2024"));
-    EXPECT_EQ(codesearch::fechaDesdeDigitos(QStringLiteral("' OR 1=1 --")), QStringLiteral("11/  /    "));
+    EXPECT_EQ(codesearch::fechaEnForma(QStringLiteral("15/0/32024"), 0).texto, QStringLiteral("15/03/2024"));
+    EXPECT_EQ(codesearch::fechaEnForma(QStringLiteral("' OR 1=1 --"), 0).texto, QStringLiteral("11/  /    "));
     EXPECT_TRUE(codesearch::fechaVacia(QStringLiteral("  /  /    ")));
     EXPECT_FALSE(codesearch::fechaVacia(QStringLiteral("  /  /   1")));
     const struct { const char *texto; bool completa; } fechas[] = {

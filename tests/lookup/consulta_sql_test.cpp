@@ -141,12 +141,18 @@ TEST(AnchosColumnas, ReadingTakesEitherSeparatorAndStopsAtAShortLine)
     EXPECT_EQ(anchoDeTexto(QStringLiteral("1529.188")), 1529.188);
     EXPECT_EQ(anchoDeTexto(QStringLiteral("1439,811")), 1439.811);
     EXPECT_EQ(anchoDeTexto(QStringLiteral("x")), std::nullopt);
+    const auto twips = [](const QList<AnchoLeido> &leidos) {
+        QList<double> out;
+        for (const AnchoLeido &a : leidos)
+            out << a.twips;
+        return out;
+    };
     bool completo = false;
-    EXPECT_EQ(leerAnchos(QStringLiteral("100|200|300|"), 2, completo), (QList<double>{100, 200}));
+    EXPECT_EQ(twips(anchosLeidos(QStringLiteral("100|200|300|"), 2, completo)), (QList<double>{100, 200}));
     EXPECT_TRUE(completo);
-    EXPECT_EQ(leerAnchos(QStringLiteral("100|200|"), 4, completo), (QList<double>{100, 200}));
+    EXPECT_EQ(twips(anchosLeidos(QStringLiteral("100|200|"), 4, completo)), (QList<double>{100, 200}));
     EXPECT_FALSE(completo);
-    EXPECT_EQ(textoAnchos({1500, 750}), QStringLiteral("1500|750|"));
+    EXPECT_EQ(textoAnchos(QStringList{QStringLiteral("1500"), QStringLiteral("750")}), QStringLiteral("1500|750|"));
 }
 
 TEST(AnchosColumnas, RewritingKeepsTheOtherTablesAndAFailureLeavesTheOldFile)

@@ -40,9 +40,14 @@ protected:
 
     QString ruta() const { return gConsulta().gRutaMascaraConsultas; }
 
-    // A definitions file holding `reg` first and the default records after it.
-    void definicion(const RegMascara &reg)
+    // A definitions file holding the suppliers' definition with these columns and
+    // condition first, and the default records after it.
+    void definicion(const QString &campos, const QString &extra = {})
     {
+        RegMascara reg;
+        reg.Tabla = QStringLiteral("VT_PROVEEDORES");
+        reg.Campos = campos;
+        reg.Extra = extra;
         QFile::remove(ruta());
         lookup::agregarMascara(ruta(), reg);
         lookup::CrearMascaraConsultas();
@@ -94,11 +99,7 @@ TEST_F(DefinicionesRechazadasTest, AMalformedDefinitionIsToldNamingItAndRunsNoth
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        RegMascara r;
-        r.Tabla = QStringLiteral("VT_PROVEEDORES");
-        r.Campos = QString::fromLatin1(c.campos);
-        r.Extra = QString::fromLatin1(c.extra);
-        definicion(r);
+        definicion(QString::fromLatin1(c.campos), QString::fromLatin1(c.extra));
         rechazada(consultar(QStringLiteral("VT_PROVEEDORES")),
                   {QStringLiteral("\"VT_PROVEEDORES\""), ruta(), QString::fromLatin1(c.porque)});
     }
@@ -119,11 +120,7 @@ TEST_F(DefinicionesRechazadasTest, WellFormedDefinitionsListAsBefore)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        RegMascara r;
-        r.Tabla = QStringLiteral("VT_PROVEEDORES");
-        r.Campos = QString::fromLatin1(c.campos);
-        r.Extra = QString::fromLatin1(c.extra);
-        definicion(r);
+        definicion(QString::fromLatin1(c.campos), QString::fromLatin1(c.extra));
         const QString valor = consultar(QStringLiteral("VT_PROVEEDORES"));
         EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? std::string() : boxes()[0].text.toStdString());
         EXPECT_EQ(modals().size(), 1);
@@ -165,11 +162,7 @@ TEST_F(DefinicionesRechazadasTest, ACallersMalformedNameColumnOrConditionIsToldA
 // nothing: the default lookup would list every row, the definition's condition lost.
 TEST_F(DefinicionesRechazadasTest, ADefinitionsFileThatCannotBeReadIsToldAndListsNothing)
 {
-    RegMascara r;
-    r.Tabla = QStringLiteral("VT_PROVEEDORES");
-    r.Campos = QStringLiteral("|RAZON_SOCIAL|CODIGO|");
-    r.Extra = QStringLiteral("Dada_De_Baja = 1");
-    definicion(r);
+    definicion(QStringLiteral("|RAZON_SOCIAL|CODIGO|"), QStringLiteral("Dada_De_Baja = 1"));
     ASSERT_EQ(::chmod(QFile::encodeName(ruta()).constData(), 0), 0);
     QString valor;
     {
@@ -188,10 +181,7 @@ TEST_F(DefinicionesRechazadasTest, ADefinitionsFileThatCannotBeReadIsToldAndList
 // is told and runs nothing.
 TEST_F(DefinicionesRechazadasTest, ALikeLookupOverAMalformedDefinitionIsToldAndRunsNothing)
 {
-    RegMascara r;
-    r.Tabla = QStringLiteral("VT_PROVEEDORES");
-    r.Campos = QStringLiteral("|RAZON_SOCIAL|CODIGO FROM VT_PROVEEDORES; DELETE FROM TT; --|");
-    definicion(r);
+    definicion(QStringLiteral("|RAZON_SOCIAL|CODIGO FROM VT_PROVEEDORES; DELETE FROM TT; --|"));
     const struct {
         QString tabla;
         QStringList nombra;

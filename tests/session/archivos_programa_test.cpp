@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -47,6 +49,57 @@ protected:
         if (lanzado.isEmpty() == (b.size() == 1))
             return b.isEmpty() ? lanzado : b[0].text;
         return QStringLiteral("%1 cajas y el error \"%2\"").arg(b.size()).arg(lanzado);
+    }
+
+    // A use of a file of the program folder: the file, and what it does with it, giving
+    // the message naming the file ("" when none).
+    struct Uso {
+        const char *archivo;
+        std::function<QString()> usar;
+    };
+
+    // The uses every refusal of a file in place of the program folder's own meets the same
+    // way, whatever stands there: each gives one message naming the file.
+    std::vector<Uso> usosComunes()
+    {
+        const auto ruta = [this](const char *nombre) { return folder.file(QString::fromLatin1(nombre)); };
+        return {
+            {"consultas.vml", [=, this] { return unaCaja([&] { lookup::PrepararMascaraConsultas(ruta("consultas.vml")); }); }},
+            {"consultas.vml", [=, this] {
+                 lookup::gConsulta().gRutaMascaraConsultas = ruta("consultas.vml");
+                 return unaCaja([] { lookup::CrearMascaraConsultas(); });
+             }},
+            {"consultas.vml", [=, this] {
+                 return unaCaja([&] {
+                     lookup::buscarMascara(ruta("consultas.vml"), QStringLiteral("VT_CLIENTES"));
+                     lookup::buscarMascara(ruta("consultas.vml"), QStringLiteral("MA_CUENTAS"));
+                 });
+             }},
+            {"CONSULTASLEN.VML", [this] {
+                 return unaCaja([&] { lookup::reescribirAnchos(folder.path() + QLatin1Char('/'), QStringLiteral("X"), QStringLiteral("1|")); });
+             }},
+            {"BASES.TXT", [this] {
+                 return unaCaja([] {
+                     session::GrabaBaseEnBasesTxt(QStringLiteral("N"), QStringLiteral("B"), QStringLiteral("U"),
+                                                  QStringLiteral("S"), QString(), false);
+                 });
+             }},
+            {"vq318kt.ini", [=, this] {
+                 return unaCaja([&] {
+                     EXPECT_EQ(dorvzel2::gIni().LeerIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),
+                               QStringLiteral("d"));
+                     EXPECT_FALSE(dorvzel2::gIni().EscribirIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"),
+                                                               QStringLiteral("V")));
+                 });
+             }},
+            {"orbeliaoc.ini", [this] {
+                 return unaCaja([] {
+                     EXPECT_EQ(session::AjustePrograma(QStringLiteral("Programa"), QStringLiteral("X"), QStringLiteral("d")),
+                               QStringLiteral("d"));
+                 });
+             }},
+            {"dblogins.ini", [this] { return unaCaja([] { EXPECT_FALSE(data::databaseLogin(QStringLiteral("demo.db"))); }); }},
+        };
     }
 
     // Two errors through the data layer's handler in a new run, with the log refused: the
@@ -158,58 +211,20 @@ TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsReadOrWrittenButARegularO
 {
     openDemo();
     const auto ruta = [&](const char *nombre) { return folder.file(QString::fromLatin1(nombre)); };
-    struct Case {
-        const char *archivo;
-        std::function<QString()> usar;
-    };
-    const Case cases[] = {
-        {"consultas.vml", [&] { return unaCaja([&] { lookup::PrepararMascaraConsultas(ruta("consultas.vml")); }); }},
-        {"consultas.vml", [&] {
-             lookup::gConsulta().gRutaMascaraConsultas = ruta("consultas.vml");
-             return unaCaja([] { lookup::CrearMascaraConsultas(); });
-         }},
-        {"consultas.vml", [&] {
-             return unaCaja([&] {
-                 lookup::buscarMascara(ruta("consultas.vml"), QStringLiteral("VT_CLIENTES"));
-                 lookup::buscarMascara(ruta("consultas.vml"), QStringLiteral("MA_CUENTAS"));
-             });
-         }},
-        {"CONSULTASLEN.VML", [&] {
-             return unaCaja([&] { lookup::reescribirAnchos(folder.path() + QLatin1Char('/'), QStringLiteral("X"), QStringLiteral("1|")); });
-         }},
+    std::vector<Uso> cases = usosComunes();
+    cases.insert(cases.end(), {
         {"CONSULTASLEN.VML", [&] {
              return unaCaja([&] {
                  lookup::anchosGuardados(folder.path() + QLatin1Char('/'), QStringLiteral("X"));
                  lookup::anchosGuardados(folder.path() + QLatin1Char('/'), QStringLiteral("Y"));
              });
          }},
-        {"BASES.TXT", [&] {
-             return unaCaja([] {
-                 session::GrabaBaseEnBasesTxt(QStringLiteral("N"), QStringLiteral("B"), QStringLiteral("U"),
-                                              QStringLiteral("S"), QString(), false);
-             });
-         }},
         {"VMERR.LOG", [&] { return dosErroresDelRegistro(); }},
-        {"vq318kt.ini", [&] {
-             return unaCaja([&] {
-                 EXPECT_EQ(dorvzel2::gIni().LeerIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),
-                           QStringLiteral("d"));
-                 EXPECT_FALSE(dorvzel2::gIni().EscribirIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"),
-                                                           QStringLiteral("V")));
-             });
-         }},
-        {"orbeliaoc.ini", [&] {
-             return unaCaja([] {
-                 EXPECT_EQ(session::AjustePrograma(QStringLiteral("Programa"), QStringLiteral("X"), QStringLiteral("d")),
-                           QStringLiteral("d"));
-             });
-         }},
-        {"dblogins.ini", [&] { return unaCaja([] { EXPECT_FALSE(data::databaseLogin(QStringLiteral("demo.db"))); }); }},
         {"pcc.xls", [&] { return unaCaja([&] { dorvzel2::escribirArchivoPrograma(ruta("pcc.xls"), "<table>"); }); }},
         {"VMELI.LOG", [&] { return unaCaja([&] { dorvzel2::agregarArchivoPrograma(ruta("VMELI.LOG"), "linea\r\n"); }); }},
-    };
+    });
     for (const Plantado que : {Plantado::Tuberia, Plantado::Carpeta, Plantado::Dispositivo}) {
-        for (const Case &c : cases) {
+        for (const Uso &c : cases) {
             const QString donde = ruta(c.archivo);
             QFile::remove(donde);
             if (!plantar(que, donde)) {
@@ -273,38 +288,13 @@ TEST_F(ArchivosProgramaTest, AFileThatCannotBeReadOrIsFarTooBigIsRefusedByNameAn
     const auto ruta = [&](const char *nombre) { return folder.file(QString::fromLatin1(nombre)); };
     lookup::gConsulta().gRutaMascaraConsultas = ruta("consultas.vml");
     const QString carpeta = folder.path() + QLatin1Char('/');
-    struct Case {
-        const char *archivo;
-        std::function<QString()> usar;   // the message naming the file ("" when none)
-    };
-    const Case cases[] = {
-        {"consultas.vml", [&] { return unaCaja([&] { lookup::PrepararMascaraConsultas(ruta("consultas.vml")); }); }},
-        {"consultas.vml", [&] { return unaCaja([] { lookup::CrearMascaraConsultas(); }); }},
-        {"consultas.vml", [&] {
-             return unaCaja([&] { lookup::buscarMascara(ruta("consultas.vml"), QStringLiteral("VT_CLIENTES")); });
-         }},
-        {"CONSULTASLEN.VML", [&] {
-             return unaCaja([&] { lookup::reescribirAnchos(carpeta, QStringLiteral("X"), QStringLiteral("1|")); });
-         }},
+    std::vector<Uso> cases = usosComunes();
+    cases.insert(cases.end(), {
         {"CONSULTASLEN.VML", [&] {
              return unaCaja([&] {
                  lookup::anchosGuardados(carpeta, QStringLiteral("X"));
                  lookup::anchosGuardados(carpeta, QStringLiteral("Y"));
                  lookup::GrabarLargos(QStringLiteral("X"), QStringLiteral("1|"));   // the shared writer says nothing more
-             });
-         }},
-        {"BASES.TXT", [&] {
-             return unaCaja([] {
-                 session::GrabaBaseEnBasesTxt(QStringLiteral("N"), QStringLiteral("B"), QStringLiteral("U"),
-                                              QStringLiteral("S"), QString(), false);
-             });
-         }},
-        {"vq318kt.ini", [&] {
-             return unaCaja([&] {
-                 EXPECT_EQ(dorvzel2::gIni().LeerIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),
-                           QStringLiteral("d"));
-                 EXPECT_FALSE(dorvzel2::gIni().EscribirIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"),
-                                                           QStringLiteral("V")));
              });
          }},
         {"vq318kt.ini", [&] {   // written before it is ever read in the run
@@ -313,17 +303,10 @@ TEST_F(ArchivosProgramaTest, AFileThatCannotBeReadOrIsFarTooBigIsRefusedByNameAn
                                                            QStringLiteral("V")));
              });
          }},
-        {"orbeliaoc.ini", [&] {
-             return unaCaja([] {
-                 EXPECT_EQ(session::AjustePrograma(QStringLiteral("Programa"), QStringLiteral("X"), QStringLiteral("d")),
-                           QStringLiteral("d"));
-             });
-         }},
-        {"dblogins.ini", [&] { return unaCaja([] { EXPECT_FALSE(data::databaseLogin(QStringLiteral("demo.db"))); }); }},
-    };
+    });
     const QByteArray contenido = "\"OTRA\",\"1500|700|\"\r\n[S]\r\nK=propio\r\n";
     for (const Hostil h : {Hostil::Ilegible, Hostil::Enorme}) {
-        for (const Case &c : cases) {
+        for (const Uso &c : cases) {
             const std::string caso = std::string(c.archivo) + (h == Hostil::Ilegible ? " ilegible" : " enorme");
             const QString donde = ruta(c.archivo);
             QFile::remove(donde);

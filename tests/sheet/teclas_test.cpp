@@ -264,7 +264,8 @@ TEST_F(TeclasTest, TheDatePickerOpensOnTheBoxsDate)
     EXPECT_EQ(caja->text(), QStringLiteral("20/03/2024"));
 }
 
-// Every label, button and box of the sheet, every grid header the column
+// Every label, button and box of the sheet (an account box with the longest
+// account), every grid header the column
 // model gives room for, and every date of the grid show whole at the
 // application font; so do the action bar's captions.
 TEST_F(TeclasTest, EveryTextFitsItsControl)
@@ -272,7 +273,9 @@ TEST_F(TeclasTest, EveryTextFitsItsControl)
     sheet::Frm_Orbeliaoc &w = start(40);
     w.panelAyuda()->show();
     w.Campo(QStringLiteral("usuario"))->setText(QStringLiteral("SUPERVISOR"));
-    w.Campo(QStringLiteral("CuentaDesde"))->setText(QStringLiteral("100001"));
+    // The longest account the family allows, in each account box.
+    w.Campo(QStringLiteral("CuentaDesde"))->setText(QStringLiteral("100001000010000"));
+    w.Campo(QStringLiteral("CuentaHasta"))->setText(QStringLiteral("999999999999999"));
     w.Campo(QStringLiteral("FechaDesde"))->setText(QStringLiteral("01/01/2020"));
     w.Campo(QStringLiteral("FechaHasta"))->setText(QStringLiteral("31/12/2030"));
     QStringList cortados = testsupport::textosCortados(&w);
