@@ -2,6 +2,7 @@
 // generated database: the start state and the keys, the requisition lists and
 // their sort, ticking rows into the request, and the header fields.
 #include "quotations/quotations_fixture.h"
+#include "support/text_fit.h"
 
 #include <QDir>
 #include <QImage>
@@ -283,4 +284,18 @@ TEST_F(VentanaTest, TheBarShowsTheProgramFoldersIcons)
         EXPECT_EQ(item->IconPath, folder.file(QStringLiteral("img_menu/%1.png").arg(QLatin1String(clave)))) << clave;
         EXPECT_TRUE(item->HasPng) << clave;
     }
+}
+
+// Every text of the window fits its control in both views, the lists' column headers
+// included: in the requester view the business unit's column is the narrowest.
+TEST_F(VentanaTest, EveryTextFitsItsControlInBothViews)
+{
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    EXPECT_EQ(testsupport::textosCortados(&w()), QStringList());
+    clic(w().optUsuarios());
+    EXPECT_EQ(testsupport::textosCortados(&w()), QStringList());
+    clic(w().optArticulos());
+    EXPECT_EQ(testsupport::textosCortados(&w()), QStringList());
 }

@@ -424,10 +424,14 @@ TEST_F(PickerTest, TouchLayoutOnThisComputerOnly)
         EXPECT_EQ(l->font().family(), QStringLiteral("Arial"));
         EXPECT_EQ(l->font().pointSize(), 14);
         EXPECT_TRUE(l->font().bold());
+        // The designed widths, a column widened only where its caption in the touch
+        // font needs more: every header is read whole.
         const int anchos[] = {2200, 2500, 1000, 3500, 2500};
         ASSERT_EQ(l->columns(), 5);
         for (int c = 0; c < 5; ++c)
-            EXPECT_EQ(l->columnWidthTwips(c), ui::pixelsToTwips(ui::twipsToPixels(anchos[c]))) << c;
+            EXPECT_GE(l->columnWidthTwips(c), ui::pixelsToTwips(ui::twipsToPixels(anchos[c]))) << c;
+        EXPECT_EQ(l->columnWidthTwips(1), ui::pixelsToTwips(ui::twipsToPixels(2500)));
+        EXPECT_EQ(testsupport::textosCortados(p), QStringList());
         EXPECT_EQ(p->width(), ui::twipsToPixels(13730));
         EXPECT_EQ(l->width(), ui::twipsToPixels(13730 - 100));
         EXPECT_FALSE(l->topLevelItem(0)->icon(0).isNull());   // the one touch image

@@ -2,6 +2,7 @@
 
 #include "platform/ui/twips.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -68,7 +69,15 @@ void ListView::setColumnWidthTwips(int column, int widthTwips)
 {
     if (column < 0 || column >= columnCount())
         return;
-    setColumnWidth(column, std::max(0, twipsToPixels(widthTwips)));
+    int pixeles = std::max(0, twipsToPixels(widthTwips));
+    // A shown column is never narrower than its caption at the header's font: a
+    // width designed for another font would cut the header the clerk reads.
+    if (pixeles > 0) {
+        const QHeaderView *h = header();
+        const int margen = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        pixeles = std::max(pixeles, QFontMetrics(h->font()).horizontalAdvance(headerItem()->text(column)) + 2 * margen);
+    }
+    setColumnWidth(column, pixeles);
 }
 
 void ListView::setCheckboxes(bool on)
