@@ -54,7 +54,7 @@ QString enCodigo(const QString &texto, Regla regla)
     return out + regla(codigo);
 }
 
-// Rules 2, 5, 6, 9 and 10: function names.
+// T-SQL function names as Oracle's (LEN, CHARINDEX, CONVERT, SUBSTRING, ISNULL).
 QString funciones(QString w)
 {
     for (const char *len : {" LEN(", " LEN (", " LEN  (", " LEN   (", " LEN    ("})
@@ -77,8 +77,8 @@ QString fechaOracle(const QString &valor)
         .arg(d.year, 4, 10, QLatin1Char('0'));
 }
 
-// Rules 3, 4, 7 and 8, on the statement's tokens: a bracketed name in double quotes; a
-// literal that reads as a date as TO_DATE (one that already is TO_DATE's first
+// On the statement's tokens: a bracketed name in double quotes; a literal that
+// reads as a date as TO_DATE (one that already is TO_DATE's first
 // argument stays); from the first WHERE on, "= ''" and "=''" as " IS NULL "; a 103
 // whose nearest opening bracket ends "TO_CHAR(" as the format 'DD/MM/YYYY'.
 QString reglasDeTokens(const QString &w)
@@ -238,7 +238,7 @@ QString DB_Dll::ORACLE_Dicc(const QString &Valor)
     // A literal, name or comment that does not close could not be told from the code.
     if (!ado::tsql::lex(Valor).error.isEmpty())
         vb::raise(vb::ErrInvalidArgument);
-    // Rule 1: the row limit of "TOP n" becomes a ROWNUM condition.
+    // The row limit of "TOP n" becomes a ROWNUM condition.
     const QString w = enCodigo(FilasComoRownum(Valor), funciones);
     return reglasDeTokens(w);
 }
