@@ -282,15 +282,7 @@ TEST_F(LoaderTest, ARoutedOrderDropsOnlyALineTakenAgain)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         scripted.clearRecords();
-        session::session().gMaderera = c.maderera;
-        articulo(QStringLiteral("A1"), {{QStringLiteral("PIDEMEDIDAS"), c.medidas ? QStringLiteral("'SI'") : QStringLiteral("'NO'")}});
-        CpteGuardado v;
-        v.tc = QString::fromLatin1(c.tc);
-        v.id = QStringLiteral("00010000%1A").arg(++n, 4, 10, QLatin1Char('0'));
-        v.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("-1")}};
-        v.lineas = {art(QStringLiteral("A1"), QStringLiteral("2"), base), art(QStringLiteral("B2"), QStringLiteral("1")),
-                    art(QStringLiteral("A1"), QStringLiteral("3"), c.segunda)};
-        escribir(v);
+        const CpteGuardado v = pedidoRuteado(QString::fromLatin1(c.tc), ++n, c.maderera, c.medidas, base, c.segunda);
         ui::GridControl &g = cargar(v, QStringLiteral("FC"));
         if (QString::fromUtf8(c.distinto).isEmpty()) {
             EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QString()}));
@@ -339,16 +331,7 @@ TEST_F(LoaderTest, ARoutedOrderLoadsFromALinesTableWithoutMeasures)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         scripted.clearRecords();
-        session::session().gMaderera = c.maderera;
-        articulo(QStringLiteral("A1"), {{QStringLiteral("PIDEMEDIDAS"), c.medidas ? QStringLiteral("'SI'") : QStringLiteral("'NO'")}});
-        articulo(QStringLiteral("B2"), {{QStringLiteral("PIDEMEDIDAS"), QStringLiteral("'NO'")}});
-        CpteGuardado v;
-        v.tc = QStringLiteral("NP");
-        v.id = QStringLiteral("00010000%1A").arg(++n, 4, 10, QLatin1Char('0'));
-        v.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("-1")}};
-        v.lineas = {art(QStringLiteral("A1"), QStringLiteral("2")), art(QStringLiteral("B2"), QStringLiteral("1")),
-                    art(QStringLiteral("A1"), QStringLiteral("2"))};
-        escribir(v);
+        const CpteGuardado v = pedidoRuteado(QStringLiteral("NP"), ++n, c.maderera, c.medidas);
         ui::GridControl &g = cargar(v, QStringLiteral("FC"));
         if (!c.falla) {
             EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QString()}));
