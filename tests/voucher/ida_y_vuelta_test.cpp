@@ -143,36 +143,39 @@ TEST_F(IdaYVuelta, TheLotWindowGivesBackTheLotsItChoseFromStock)
     }
 }
 
-// The lot window taking what an incoming line brings (entry mode): the units
-// typed, F2, then the window reopened on its answer and F2 pressed with no
-// change. A lot typed once on the first unit is filled into the others: one
-// lot, which a perishable article enters whole.
+// The lot window taking what an incoming line brings (entry mode): the units'
+// lots and serials typed, F2, then the window reopened on its answer and F2
+// pressed with no change. A lot typed once on the first unit is filled into the
+// others: one lot, which a perishable article enters whole.
 TEST_F(IdaYVuelta, TheLotWindowGivesBackTheLotsAndSerialsTyped)
 {
     struct Caso {
         const char *nombre;
         bool serie, lote, perecedero;
         double cantidad;
-        QStringList tipeado;   // row by row
+        QStringList tipeado;   // "row,column,text" in the order typed
         const char *lotes, *series;
         QStringList filas;     // posted as a receipt
     };
     const QList<Caso> casos = {
-        {"a lot typed once", false, true, false, 3, {"VTO-2025-03"}, "|VTO-2025-03|VTO-2025-03|VTO-2025-03|", "",
+        {"a lot typed once", false, true, false, 3, {"1,1,VTO-2025-03"}, "|VTO-2025-03|VTO-2025-03|VTO-2025-03|", "",
          {"VTO-2025-03|~|1", "VTO-2025-03|~|1", "VTO-2025-03|~|1"}},
-        {"a perishable lot typed once", false, true, true, 3, {"VTO-2025-03"},
+        {"a perishable lot typed once", false, true, true, 3, {"1,1,VTO-2025-03"},
          "|VTO-2025-03|VTO-2025-03|VTO-2025-03|", "", {"VTO-2025-03|~|3"}},
-        {"lots typed", false, true, false, 3, {"L1", "L2", "L2"}, "|L1|L2|L2|", "",
+        {"lots typed", false, true, false, 3, {"1,1,L1", "2,1,L2", "3,1,L2"}, "|L1|L2|L2|", "",
          {"L1|~|1", "L2|~|1", "L2|~|1"}},
-        {"serials typed", true, false, false, 2, {"S1", "S2"}, "", "|S1|S2|", {"~|S1|1", "~|S2|1"}},
+        {"serials typed", true, false, false, 2, {"1,1,S1", "2,1,S2"}, "", "|S1|S2|", {"~|S1|1", "~|S2|1"}},
+        {"a lot and its serials typed", true, true, false, 2, {"1,2,L1", "1,3,S1", "2,3,S2"}, "|L1|L1|", "|S1|S2|",
+         {"L1|S1|1", "L1|S2|1"}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         scripted.clearRecords();
         const QStringList tipeado = c.tipeado;
         guion<lotdialogs::FrmCargaLotesySeries>([tipeado](auto &w) {
-            for (int i = 0; i < tipeado.size(); ++i)
-                escribir(w, i + 1, 1, tipeado[i]);
+            for (const QString &t : tipeado)
+                escribir(w, t.section(QLatin1Char(','), 0, 0).toInt(), t.section(QLatin1Char(','), 1, 1).toInt(),
+                         t.section(QLatin1Char(','), 2));
             pulsar(Qt::Key_F2);
         });
         QString series, lotes;
