@@ -250,12 +250,20 @@ void FrmCargaLotesySeries::VerificaAnteriores()
 
     if (Lotes.isEmpty())
         return;
-    // Every row shows the units the line's lists give its lot and serial, all
-    // their items summed: what the posting takes from it (an earlier |L1|L1|
-    // with |1|2| is 3 on L1), and what the accept writes back.
+    // The first row of each lot and serial shows the units the line's lists give
+    // it, all their items summed: what the posting takes from it (an earlier
+    // |L1|L1| with |1|2| is 3 on L1), and what the accept writes back. A later
+    // row of the same lot and serial (the closing row, which names neither, after
+    // a stock row without lot or serial) shows none, or the accept would hand
+    // its units back twice.
     const QHash<QString, double> unidades = totalesPorItem(Lotes, Series);
-    for (int r = 1; r < g.Rows(); ++r)
-        g.setTextMatrix(r, kColCantidad, EscribirCantidad(unidades.value(listapipe::ClaveDeItem(itemDeFila(r)), 0)));
+    QSet<QString> puestas;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString clave = listapipe::ClaveDeItem(itemDeFila(r));
+        const bool primera = !puestas.contains(clave);
+        puestas.insert(clave);
+        g.setTextMatrix(r, kColCantidad, EscribirCantidad(primera ? unidades.value(clave, 0) : 0));
+    }
 }
 
 void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()

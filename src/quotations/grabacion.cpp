@@ -72,6 +72,26 @@ long lineasNuevas(data::DB_Dll &db, const FuenteLinea &f)
     return nuevas;
 }
 
+// How many significant digits the connection hands a float back with: a third
+// computed by the engine, read, against the same third cut to fewer digits. 0:
+// every digit (the embedded engine, SQL Server); 15 through the SQLite ODBC
+// driver, which hands every float back as its text of 15 digits. Read inside
+// the save's transaction; a failed read fails the save.
+int cifrasDeLectura(data::DB_Dll &db)
+{
+    const double tercio = 1.0 / 3.0;
+    ado::RecordsetPtr rs = db.cnn()->Execute(QStringLiteral("SELECT CAST(1 AS FLOAT) / CAST(3 AS FLOAT) AS Tercio"));
+    if (rs->EOF())
+        return 0;
+    const double leido = vb::CDbl(rs->fields().Item(QStringLiteral("Tercio")).Value());
+    if (leido == tercio)
+        return 0;
+    for (int cifras = 1; cifras < 17; ++cifras)
+        if (QString::number(tercio, 'g', cifras).toDouble() == leido)
+            return cifras;
+    return 0;
+}
+
 // The rows the guard's statement gives, one by one.
 void sumarGuardada(GuardadasDeId &g, const ado::RecordsetPtr &rs)
 {
@@ -149,10 +169,13 @@ Intento intentarGrabacion(Cotizacion &c, NumeroCotizacion &numero, bool nueva, v
         // then, with every line of the request taken, what is still open in a
         // group came to it since.
         QList<GrupoCambiado> cambiados;
+        std::optional<int> cifras;   // read once there is a line to take
         for (const LineaCotizacion &l : c.lineas) {
             for (const FuenteLinea &f : l.fuentes) {
+                if (!cifras)
+                    cifras = cifrasDeLectura(db);
                 long tomadas = -1;
-                db.cnn()->Execute(SentenciaTomaLineas(c.id, f), &tomadas);
+                db.cnn()->Execute(SentenciaTomaLineas(c.id, f, *cifras), &tomadas);
                 if (tomadas != f.lineas.size())
                     cambiados << GrupoCambiado{f, std::max(0L, tomadas), 0};
             }

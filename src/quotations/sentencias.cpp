@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace quotations {
 
 using data::LiteralSQL;
@@ -144,13 +146,31 @@ QString condicionGrupo(const FuenteLinea &f)
 
 QString NumeroLeidoSQL(double valor) { return data::CantidadSQL(valor); }
 
-QString SentenciaTomaLineas(const QString &id, const FuenteLinea &f)
+QString CondicionLeida(const QString &columna, double valor, int cifras)
+{
+    if (cifras <= 0 || cifras >= 17 || valor == 0 || !std::isfinite(valor))
+        return columna + QStringLiteral(" = ") + NumeroLeidoSQL(valor);
+    // Half a unit of the last digit handed back, and the few units of the last
+    // place that reading the digits back may add on either side.
+    const double magnitud = std::floor(std::log10(std::fabs(valor)));
+    const double medio = 0.5 * std::pow(10.0, magnitud - (cifras - 1));
+    double desde = valor - medio, hasta = valor + medio;
+    for (int i = 0; i < 4; ++i) {
+        desde = std::nextafter(desde, -HUGE_VAL);
+        hasta = std::nextafter(hasta, HUGE_VAL);
+    }
+    return columna + QStringLiteral(" BETWEEN ") + NumeroLeidoSQL(desde) + QStringLiteral(" AND ")
+           + NumeroLeidoSQL(hasta);
+}
+
+QString SentenciaTomaLineas(const QString &id, const FuenteLinea &f, int cifras)
 {
     QStringList leidas;
     for (const LineaLeida &l : f.lineas)
-        leidas << QStringLiteral("(ID = %1 AND CANTIDAD %2)")
+        leidas << QStringLiteral("(ID = %1 AND %2)")
                       .arg(l.id)
-                      .arg(l.cantidad ? QStringLiteral("= ") + NumeroLeidoSQL(*l.cantidad) : QStringLiteral("IS NULL"));
+                      .arg(l.cantidad ? CondicionLeida(QStringLiteral("CANTIDAD"), *l.cantidad, cifras)
+                                      : QStringLiteral("CANTIDAD IS NULL"));
     // A group read without lines takes none.
     const QString lineas = leidas.isEmpty() ? QStringLiteral("1 = 0") : leidas.join(QStringLiteral(" OR "));
     return QStringLiteral("UPDATE SOLICITUDCPRADET SET ESTADO = 0, SCOT = ") + LiteralSQL(id) + QStringLiteral(" WHERE ")

@@ -89,10 +89,17 @@ QStringList SentenciasGrabacion(const Cotizacion &c);
 // (data::CantidadSQL; never rounded to the configured decimals, never in exponent
 // form).
 QString NumeroLeidoSQL(double valor);
+// The test that a float column still holds `valor` as it was read through a way
+// into the database that hands floats back with `cifras` significant digits (0:
+// every digit, as the embedded engine and SQL Server do; 15: the SQLite ODBC
+// driver). True for the very value stored when it was read, whatever digits the
+// way in dropped; false for a value that differs from it in a digit handed back.
+QString CondicionLeida(const QString &columna, double valor, int cifras);
 // Takes the lines of one group for the request: exactly the lines read (their
-// ids), each still open and with the quantity read, so that as many rows change
-// as the group read only when no other workstation took or changed any of them.
-QString SentenciaTomaLineas(const QString &id, const FuenteLinea &f);
+// ids), each still open and with the quantity read (through a way in of `cifras`
+// digits, CondicionLeida), so that as many rows change as the group read only
+// when no other workstation took or changed any of them.
+QString SentenciaTomaLineas(const QString &id, const FuenteLinea &f, int cifras = 0);
 QString SentenciaBorraAuditoria(const QString &id);
 // The annulment of the one stored header the guard read (its account, matched as
 // NULL when the header holds none), and only while it is still pending.

@@ -439,11 +439,45 @@ private:
         QStringList lotes, segunda;   // the items of columns 24 and 25
         long n = 0;                   // the items the line's lists give; 0: the whole line, once
         double cantidad = 0;          // column 8
+        // -1 when column 25's quantities are the units of a line below 0 written
+        // as counts (none below 0): a return made of a voucher whose lists the
+        // loader copied as they were stored, its quantity turned.
+        double signoDeCantidades = 1;
 
         static QString de(const QStringList &items, int j) { return j >= 1 && j <= items.size() ? items[j - 1] : QString(); }
         QString lote(int j) const { return de(lotes, j); }
         QString segundo(int j) const { return de(segunda, j); }
+        // One unit of the line, with its sign, and how many units it has.
+        double unidad() const { return cantidad < 0 ? -1.0 : 1.0; }
+        bool unaPorItem(qsizetype items) const { return items > 1 && double(items) == std::abs(cantidad); }
     };
+
+    // Lots chosen from stock (the lot window's consultation answer: every item a
+    // lot and serial pair) with their quantities beside them, whatever voucher
+    // they are posted in: a return or a receipt made of an outgoing voucher
+    // gets its lists copied as they were stored.
+    static bool elegidosDeStock(const QStringList &lotes)
+    {
+        return !lotes.isEmpty() && std::all_of(lotes.cbegin(), lotes.cend(), [](const QString &t) {
+            return t.contains(listapipe::kSeparadorLoteSerie);
+        });
+    }
+
+    // Column 25's quantities as counts of a line below 0: every one that is a
+    // number is 0 or more and one is above 0.
+    static bool cuentasDeLineaNegativa(const Linea &l)
+    {
+        if (l.cantidad >= 0)
+            return false;
+        bool alguna = false;
+        for (const QString &q : l.segunda) {
+            const std::optional<double> v = listapipe::CantidadDeItem(q);
+            if (v && *v < 0)
+                return false;
+            alguna = alguna || (v && *v > 0);
+        }
+        return alguna;
+    }
 
     Linea leerLinea(int r)
     {
@@ -457,7 +491,13 @@ private:
         l.cantidad = cantidadDeLinea(r);
         l.lotes = listapipe::ItemsDeLinea(celda(r, cLotes));
         l.segunda = listapipe::ItemsDeLinea(celda(r, cSeries));
-        if (ps_.signo == 1 && !a_.EsTransferencia && perecedera(r)) {
+        const bool entrada = ps_.signo == 1 && !a_.EsTransferencia;
+        if (entrada && elegidosDeStock(l.lotes) && !l.segunda.isEmpty()) {
+            // Each lot and serial takes its own quantity, as the voucher it was
+            // chosen for took it.
+            l.lectura = Lectura::ConCantidades;
+            l.n = l.lotes.size();
+        } else if (entrada && perecedera(r)) {
             l.lectura = Lectura::Perecedera;
             l.n = 1;
         } else if (ps_.signo != 1 || a_.EsTransferencia || l.talle) {
@@ -468,6 +508,10 @@ private:
             l.lectura = Lectura::Entrada;
             l.n = l.segunda.isEmpty() ? l.lotes.size() : l.segunda.size();
         }
+        // A production order's product item below 0 ends its line: never one
+        // turned here.
+        if (!esOP() && cuentasDeLineaNegativa(l))
+            l.signoDeCantidades = -1;
         return l;
     }
 
@@ -593,13 +637,14 @@ private:
         switch (l.lectura) {
         case Lectura::Perecedera:
             sinBlancos(l, l.lotes, nombreLotes(l));
-            // The line's one lot, as the list's one item; never the list itself.
-            if (l.lotes.size() > 1)
+            // The line's one lot, never the list itself: one lot named on every
+            // unit (the lot window fills the units from the first) is one lot.
+            if (const qsizetype lotes = lotesDistintos(l.lotes); lotes > 1)
                 throw FalloPosteo{QStringLiteral("La línea %1 (%2) es de un artículo perecedero y tiene %3 lotes: "
                                                  "un artículo perecedero entra en un solo lote. No se grabó el stock "
                                                  "del comprobante.")
                                       .arg(QString::number(l.fila), vb::Trim(celda(l.fila, cArticulo)),
-                                           QString::number(l.lotes.size()))};
+                                           QString::number(lotes))};
             return {{item(l, 1, l.cantidad)}, false};
         case Lectura::ConCantidades:
             if (l.lotes.isEmpty())
@@ -611,6 +656,15 @@ private:
             return l.serie ? porSeries(l) : entradaConCantidades(l);
         }
         return {};
+    }
+
+    // How many lots the items name, as the posting stores them.
+    static qsizetype lotesDistintos(const QStringList &items)
+    {
+        QSet<QString> claves;
+        for (const QString &t : items)
+            claves.insert(listapipe::ClaveDeItem(t));
+        return claves.size();
     }
 
     static bool conCantidades(const Linea &l)
@@ -641,9 +695,9 @@ private:
         sinBlancos(l, l.lotes, nombreLotes(l));
         const qsizetype n = l.lotes.size();
         Reparto rep;
-        if (n > 1 && double(n) == l.cantidad) {
+        if (l.unaPorItem(n)) {
             for (int j = 1; j <= n; ++j)
-                rep.items << item(l, j, 1.0);
+                rep.items << item(l, j, l.unidad());
             return rep;
         }
         const QString primero = listapipe::ClaveDeItem(l.lote(1));
@@ -666,7 +720,7 @@ private:
         if (!v)
             rechazar(l, QStringLiteral("tiene \"%1\" como cantidad del elemento %2 de su lista: no es un número")
                             .arg(vb::Trim(q), QString::number(j)));
-        return *v;
+        return *v * l.signoDeCantidades;
     }
     bool otroSigno(const Linea &l, double q) const { return l.cantidad < 0 ? q > 0 : q < 0; }
     [[noreturn]] void rechazarSigno(const Linea &l, int j, double q) const
@@ -709,7 +763,7 @@ private:
         sinBlancos(l, l.lotes, nombreLotes(l));
         Reparto rep;
         for (int j = 1; j <= l.n; ++j)
-            rep.items << item(l, j, l.n > 1 ? 1.0 : l.cantidad);
+            rep.items << item(l, j, l.n > 1 ? l.unidad() : l.cantidad);
         return rep;
     }
 
@@ -723,7 +777,7 @@ private:
         for (int j = 1; j <= l.n; ++j) {
             if (j == 1 && nadaEnLotes(l))
                 continue;
-            const double q = j == 1 ? (l.n > 1 && double(l.n) == l.cantidad ? 1.0 : l.cantidad) : cantidadDeItem(l, j);
+            const double q = j == 1 ? (l.unaPorItem(l.n) ? l.unidad() : l.cantidad) : cantidadDeItem(l, j);
             if (abandona(q)) {
                 rep.abandonada = true;
                 break;

@@ -31,6 +31,8 @@
 #include "voucher/voucher_internal.h"
 #include "voucher/voucher_settings.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -787,17 +789,37 @@ void Carga::repetidosDistintos()
         return;
     const bool conLotes = !vb::igualEnBase(vb::Trim(TC), QStringLiteral("NP"));
     const bool conDeposito = pideDeposito && !esCompras;
-    // Whether the article loads its measures: looked up only for two lines whose
-    // measures differ.
+    const bool maderera = !esCompras && session::session().gMaderera;
+    // Whether the article loads its measures (timber mode, an article asked by
+    // measures): looked up once per article, in timber mode only.
+    QHash<QString, bool> medidas;
     const auto conMedidas = [&](const QString &codigo) {
-        if (esCompras || !session::session().gMaderera)
+        if (!maderera)
             return false;
+        const QString clave = vb::claveEnBase(codigo);
+        if (const auto leida = medidas.constFind(clave); leida != medidas.cend())
+            return *leida;
         QString s = vb::Trim(db().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo, QStringLiteral("PIDEMEDIDAS"),
                                              QStringLiteral("IDARTICULO"), 8, QString(), true, false)
                                  .toString());
         if (s.isEmpty())
             s = QStringLiteral("FALSO");
-        return session::TextoABoolean(s, true);
+        return *medidas.insert(clave, session::TextoABoolean(s, true));
+    };
+    // A field is read only where the load reads it: a lines table without the
+    // measures loads outside timber mode, one without the lots loads an order.
+    const auto seLee = [&](const CampoDeLinea &c, const QString &codigo) {
+        switch (c.cuando) {
+        case CampoDeLinea::Siempre:
+            return true;
+        case CampoDeLinea::ConLotes:
+            return conLotes;
+        case CampoDeLinea::ConDeposito:
+            return conDeposito;
+        case CampoDeLinea::ConMedidas:
+            return conMedidas(codigo);
+        }
+        return false;
     };
     struct Tomada {
         QString codigo;
@@ -817,7 +839,7 @@ void Carga::repetidosDistintos()
         const QString codigo = recortado(rsIns, "IdArticulo");
         std::vector<vb::Variant> valores;
         for (const CampoDeLinea &c : kCamposDeLinea)
-            valores.push_back(crudo(rsIns, c.campo));
+            valores.push_back(seLee(c, codigo) ? crudo(rsIns, c.campo) : vb::Variant());
         const auto tomada = std::find_if(tomadas.cbegin(), tomadas.cend(),
                                          [&](const Tomada &t) { return vb::igualEnBase(t.codigo, codigo); });
         if (tomada == tomadas.cend()) {
@@ -827,10 +849,7 @@ void Carga::repetidosDistintos()
         QStringList distintos;
         for (size_t k = 0; k < std::size(kCamposDeLinea); ++k) {
             const CampoDeLinea &c = kCamposDeLinea[k];
-            if ((c.cuando == CampoDeLinea::ConLotes && !conLotes) || (c.cuando == CampoDeLinea::ConDeposito && !conDeposito))
-                continue;
-            if (!mismoValor(c.clase, tomada->valores[k], valores[k])
-                && (c.cuando != CampoDeLinea::ConMedidas || conMedidas(codigo)))
+            if (seLee(c, codigo) && !mismoValor(c.clase, tomada->valores[k], valores[k]))
                 distintos << QString::fromUtf8(c.nombre);
         }
         if (!distintos.isEmpty())

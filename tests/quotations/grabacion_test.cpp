@@ -7,6 +7,7 @@
 #include "quotations/grabacion.h"
 #include "support/bloqueo.h"
 #include "support/operador_bloqueo.h"
+#include "support/side_connection.h"
 #include "voucher/cls_cmn_cptes.h"
 #include "data/transaccion.h"
 
@@ -455,3 +456,91 @@ TEST_F(GrabarCotizacionTest, SavesAndAnnulmentsRunOnlyOverTheRowsTheirGuardRead)
     }
     EXPECT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
 }
+
+// Requisition lines whose quantities need 16 and 17 digits (0.1 + 0.2, 0.1 * 3,
+// 1 / 3, 343.20184522633957), read and saved on the embedded engine and through
+// the SQLite ODBC driver, which hands a float back with 15 digits: the request
+// is saved taking every line, its quantity the lines' sum (to the digits the way
+// in reads). A line another workstation changed between the read and the save
+// refuses the save and takes nothing; a change past the digits the driver
+// hands back is one it cannot tell, and the embedded engine still sees it.
+class GrabarPorMotor : public GrabarCotizacionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GrabarPorMotor, QuantitiesOfSixteenAndSeventeenDigitsAreTakenAsRead)
+{
+    const bool odbc = GetParam();
+    const QString archivo = data::gDB().gDBName;
+    const double cantidades[] = {0.1 + 0.2, 0.1 * 3, 1.0 / 3.0, 343.20184522633957};
+    double suma = 0;
+    for (const double q : cantidades)
+        suma += q;
+    struct Caso {
+        const char *nombre;
+        const char *cambio;   // what another workstation does between the read and the save
+        bool vistoPorOdbc;    // the change shows through the driver's 15 digits
+    };
+    const Caso casos[] = {
+        {"nothing changed", "", false},
+        {"a quantity changed in its 13th digit", "UPDATE SolicitudCpraDet SET Cantidad = 343.2018452263 WHERE Cantidad > 300",
+         true},
+        {"a quantity changed to another", "UPDATE SolicitudCpraDet SET Cantidad = 0.4 WHERE Id = (SELECT MIN(Id) FROM "
+                                          "SolicitudCpraDet)",
+         true},
+        {"a quantity changed past its 15th digit", "UPDATE SolicitudCpraDet SET Cantidad = 0.3 WHERE Id = (SELECT MIN(Id) "
+                                                   "FROM SolicitudCpraDet)",
+         false},
+    };
+    if (odbc) {
+        ASSERT_NO_FATAL_FAILURE(reabrirPorOdbc());
+    }
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        for (const char *t : {"C_MV_CPTE", "C_MV_CPTEINSUMOS", "V_MV_CPTEACCIONES", "SolicitudCpra", "SolicitudCpraDet"})
+            sqlDirecto(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        libro(3);
+        solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+        for (const char *q : {"0.1 + 0.2", "0.1 * 3", "1.0 / 3.0", "343.20184522633957"})
+            sqlDirecto(QStringLiteral("INSERT INTO SolicitudCpraDet (NroSolicitud, IdArticulo, Descripcion, Cantidad, "
+                                      "UniMed, Estado) VALUES ('000100000001X', %1, 'Tornillo', %2, 'UN', 1)")
+                           .arg(lit(guardado(QStringLiteral("A1"))), QString::fromLatin1(q)));
+        quotations::Cotizacion pedida = pedido(QStringLiteral("Tornillo"), QString());
+        ASSERT_EQ(pedida.lineas.first().fuentes.size(), 1);
+        ASSERT_EQ(pedida.lineas.first().fuentes.first().lineas.size(), 4);
+        pedida.lineas.first().cantidadSQL =
+            quotations::NumeroLeidoSQL(quotations::CantidadDe(pedida.lineas.first().fuentes));
+        if (*c.cambio)
+            sqlDirecto(QString::fromLatin1(c.cambio));
+        const auto r = quotations::GrabarCotizacion(pedida, numero("00000003"), true, cmn());
+        EXPECT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
+        const bool refusal = *c.cambio && (!odbc || c.vistoPorOdbc);
+        if (refusal) {
+            EXPECT_FALSE(r.grabada);
+            ASSERT_EQ(r.cambiados.size(), 1);
+            EXPECT_TRUE(quotations::MensajeLineasCambiadas(r.cambiados).contains(QStringLiteral("de sus 4 líneas")));
+            EXPECT_EQ(testsupport::valueOf(archivo, QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")),
+                      QStringLiteral("4"));
+            nadaGuardado(3);
+            continue;
+        }
+        EXPECT_TRUE(r.grabada) << quotations::MensajeLineasCambiadas(r.cambiados).toStdString();
+        EXPECT_EQ(testsupport::valueOf(archivo, QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 0 "
+                                                               "AND SCOT = '000100000003X'")),
+                  QStringLiteral("4"));
+        // The request asks the sum of its lines, to every digit the way in read.
+        const double guardada =
+            testsupport::valueOf(archivo, QStringLiteral("SELECT printf('%.17g', CANTIDAD) FROM C_MV_CPTEINSUMOS WHERE "
+                                                         "TC = 'SCOT' AND IDCOMPROBANTE = '000100000003X'"))
+                .toDouble();
+        const double lineas = testsupport::valueOf(archivo, QStringLiteral("SELECT printf('%.17g', SUM(Cantidad)) FROM "
+                                                                           "SolicitudCpraDet"))
+                                  .toDouble();
+        if (odbc)
+            EXPECT_EQ(QString::number(guardada, 'g', 15), QString::number(lineas, 'g', 15));
+        else
+            EXPECT_EQ(guardada, suma);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, GrabarPorMotor, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? std::string("Odbc") : std::string("Embebido"); });

@@ -5,6 +5,10 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
 
 using namespace quotations;
 
@@ -102,6 +106,53 @@ TEST(SentenciasGrabacion, EachGroupOfLinesIsTakenByItselfAndTextsAreLiterals)
 
 // The groups a request's line is made of: joining one already held replaces
 // it, so that nothing is counted twice, and the quantity is theirs.
+// The test a take makes of a quantity it read, asked of the engine: through a
+// way in that hands floats back with 15 digits, true for the very value stored
+// (whatever digits past the 15th it has) and false for a value that differs from
+// it in a digit handed back; through one that hands every digit, true for that
+// value alone.
+TEST(SentenciasGrabacion, AQuantityReadIsFoundAsTheEngineStoresIt)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    const auto literal = [](double x) {
+        char t[40];
+        std::snprintf(t, sizeof t, "%.17g", x);
+        return QString::fromLatin1(t);
+    };
+    // Whether the engine finds `guardado` where the take looks for `condicion`.
+    const auto halla = [&](double guardado, const QString &condicion) {
+        const QByteArray sql =
+            (QStringLiteral("SELECT COUNT(*) FROM (SELECT ") + literal(guardado) + QStringLiteral(" AS CANTIDAD) WHERE ")
+             + condicion)
+                .toUtf8();
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sql.constData();
+        const bool si = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+        sqlite3_finalize(st);
+        return si;
+    };
+    const double valores[] = {0.1 + 0.2, 0.1 * 3, 1.0 / 3.0, 343.20184522633957, 2.0 / 3.0 * 1e-20,
+                              -7.0 / 3.0, 123456789012345678.0, 0.99999999999999994, 5.0, 1e-5};
+    for (const double x : valores) {
+        const QString leido15 = QString::number(x, 'g', 15);
+        SCOPED_TRACE(literal(x).toStdString() + " read as " + leido15.toStdString());
+        const double v = leido15.toDouble();
+        EXPECT_TRUE(halla(x, CondicionLeida(QStringLiteral("CANTIDAD"), v, 15)));
+        // One unit more or less in the 15th digit handed back.
+        const double unidad = std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 14);
+        EXPECT_FALSE(halla(v + unidad, CondicionLeida(QStringLiteral("CANTIDAD"), v, 15)));
+        EXPECT_FALSE(halla(v - unidad, CondicionLeida(QStringLiteral("CANTIDAD"), v, 15)));
+        // Every digit handed back: the value alone.
+        EXPECT_TRUE(halla(x, CondicionLeida(QStringLiteral("CANTIDAD"), x, 0)));
+        if (v != x)
+            EXPECT_FALSE(halla(v, CondicionLeida(QStringLiteral("CANTIDAD"), x, 0)));
+    }
+    EXPECT_TRUE(halla(0, CondicionLeida(QStringLiteral("CANTIDAD"), 0, 15)));
+    EXPECT_FALSE(halla(1e-300, CondicionLeida(QStringLiteral("CANTIDAD"), 0, 15)));
+    sqlite3_close(db);
+}
+
 TEST(FuentesLinea, AGroupHeldAlreadyIsNeverCountedTwice)
 {
     const auto grupo = [](const char *nro, const char *unidad, qint64 cantidad, long lineas = 1) {

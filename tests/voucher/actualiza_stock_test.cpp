@@ -462,8 +462,14 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
     const QList<Caso> casos = {
         {"incoming lots with quantities beyond the line", "IR", false, "3", "|L1|L2|", "|1|2|", false, true, false, "",
          {}},
+        // Lots chosen from stock (a receipt made of a delivery note) take their own quantities.
         {"incoming chosen lots with quantities, a fixed lot", "IR", false, "3", "|L1ÿ|L2ÿ|", "|1|2|", false, true,
-         false, "LF", {}},
+         false, "LF", {"L1|~|1", "L2|~|2"}},
+        {"incoming chosen lots with a row without lot, a fixed lot", "IR", false, "5", "|ÿ|L1ÿ|ÿ|", "|4|1|0|", false,
+         true, false, "LF", {"LF|~|4", "L1|~|1"}},
+        {"incoming chosen lots beyond the line", "IR", false, "3", "|L1ÿ|L2ÿ|", "|2|2|", false, true, false, "", {}},
+        {"incoming chosen serials", "IR", false, "2", "|ÿS1|ÿS2|ÿS3|ÿ|", "|1|1|0|0|", true, false, false, "",
+         {"~|S1|1", "~|S2|1"}},
         {"incoming serials, one a unit", "IR", false, "3", "", "|S1|S2|S3|", true, false, false, "",
          {"~|S1|1", "~|S2|1", "~|S3|1"}},
         {"incoming serials beyond the line", "IR", false, "2", "", "|S1|S2|S3|", true, false, false, "", {}},
@@ -482,6 +488,20 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
         {"perishable, its one lot", "IR", false, "3", "|L1|", "", false, true, true, "", {"L1|~|3"}},
         {"perishable, a bare lot", "IR", false, "3", "L1", "", false, true, true, "", {"L1|~|3"}},
         {"perishable, two lots", "IR", false, "3", "|L1|L2|", "", false, true, true, "", {}},
+        // The lot window fills every unit with the lot typed on the first: one lot.
+        {"perishable, one lot on every unit", "IR", false, "3", "|VTO-2025-03|VTO-2025-03|VTO-2025-03|", "", false,
+         true, true, "", {"VTO-2025-03|~|3"}},
+        {"perishable, one lot in two spellings", "IR", false, "2", "|L1|l1 |", "", false, true, true, "", {"L1|~|2"}},
+        {"perishable, lots chosen from stock", "IR", false, "5", "|L1ÿ|L2ÿ|ÿ|", "|2|3|0|", false, true, true, "",
+         {"L1|~|2", "L2|~|3"}},
+        // A line below 0 (a return made of a voucher, its quantity turned) takes
+        // the counts its lists were written with, with its own sign.
+        {"outgoing line below 0 with counts", "AJN", false, "-3", "|L1ÿ|L2ÿ|", "|1|2|", false, true, false, "",
+         {"L1|~|1", "L2|~|2"}},
+        {"incoming line below 0 with lots one a unit", "IR", false, "-2", "|L1|L2|", "", false, true, false, "",
+         {"L1|~|-1", "L2|~|-1"}},
+        {"outgoing line below 0 with quantities of both signs", "AJN", false, "-3", "|L1ÿ|L2ÿ|", "|-1|4|", false,
+         true, false, "", {}},
         {"a lot holding a bar", "IR", false, "2", "", "", false, false, false, "A|B", {}},
         {"a serial holding the lot separator", "IR", false, "1", "", "|S1ÿS2ÿS3|", true, false, false, "", {}},
     };
@@ -499,7 +519,9 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
                 esRechazo(QStringLiteral("línea 1"));
                 continue;
             }
-            ASSERT_FALSE(a.HayError) << cajas();
+            EXPECT_FALSE(a.HayError) << cajas();
+            if (a.HayError)
+                continue;
             EXPECT_EQ(lotesGuardados(texto), c.esperado);
         }
     }

@@ -492,6 +492,96 @@ TEST_F(LoadedLines, TimberLinesMergeOnlyWhenNothingTellsThemApart)
     }
 }
 
+// A voucher loaded into a voucher made from it (an invoice into a credit note,
+// a delivery note into a receipt or a credit note, an order into an invoice)
+// posts the units of the items its lists name, executed or as SQL text: lots
+// and serials chosen from stock (the lot window's pairs with their quantities
+// beside them, a row without lot or serial among them) each with its own
+// quantity, lots typed one per unit one each; a credit note of a delivery
+// note, whose quantity the load turns, takes them with the line's sign. The
+// loader copies the lists as stored.
+TEST_F(LoadedLines, AVoucherMadeFromAnotherPostsTheUnitsOfItsItems)
+{
+    session::session().gUNegocio = QStringLiteral("   1");
+    setting(QStringLiteral("DepositoDefault"), QStringLiteral("1"));
+    setting(QStringLiteral("MotivoStockDefault"), QStringLiteral("3"));
+    sql(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('IR', 'IR', 'STOCK')"));
+    articulo(QStringLiteral("L1A"), {{QStringLiteral("UsaLote"), QStringLiteral("1")}});
+    articulo(QStringLiteral("S1A"), {{QStringLiteral("UsaSerie"), QStringLiteral("1")}});
+    const QString y(QChar(0xFF));
+    const QString elegidos = QStringLiteral("'|L1%1|L2%1|%1|'").arg(y);
+    const QString sinLote = QStringLiteral("'|%1|L1%1|%1|'").arg(y);
+    const QString series = QStringLiteral("'|%1S1|%1S2|%1S3|%1|'").arg(y);
+    struct Caso {
+        const char *nombre, *origen, *destino, *articulo, *cantidad;
+        QString lotes, cantidades;   // SQL literals of the stored lists
+        QStringList filas;           // lot|serial|quantity
+    };
+    const QList<Caso> casos = {
+        {"lots chosen, invoice into credit note", "FC", "NC", "L1A", "5", elegidos, "'|2|3|0|'",
+         {"L1|~|2", "L2|~|3"}},
+        {"lots chosen, delivery note into receipt", "RM", "IR", "L1A", "5", elegidos, "'|2|3|0|'",
+         {"L1|~|2", "L2|~|3"}},
+        {"lots chosen, delivery note into credit note", "RM", "NC", "L1A", "5", elegidos, "'|2|3|0|'",
+         {"L1|~|-2", "L2|~|-3"}},
+        {"lots chosen, delivery note loaded again", "RM", "RM", "L1A", "5", elegidos, "'|2|3|0|'",
+         {"L1|~|-2", "L2|~|-3"}},
+        {"a row without lot chosen, delivery note into receipt", "RM", "IR", "L1A", "5", sinLote, "'|4|1|0|'",
+         {"~|~|4", "L1|~|1"}},
+        {"serials chosen, invoice into credit note", "FC", "NC", "S1A", "2", series, "'|1|1|0|0|'",
+         {"~|S1|1", "~|S2|1"}},
+        {"serials chosen, delivery note into receipt", "RM", "IR", "S1A", "2", series, "'|1|1|0|0|'",
+         {"~|S1|1", "~|S2|1"}},
+        {"serials chosen, delivery note into credit note", "RM", "NC", "S1A", "2", series, "'|1|1|0|0|'",
+         {"~|S1|-1", "~|S2|-1"}},
+        {"lots typed, invoice into credit note", "FC", "NC", "L1A", "3", "'|L1|L1|L2|'", "NULL",
+         {"L1|~|1", "L1|~|1", "L2|~|1"}},
+        {"lots typed, delivery note into receipt", "RM", "IR", "L1A", "3", "'|L1|L1|L2|'", "NULL",
+         {"L1|~|1", "L1|~|1", "L2|~|1"}},
+        {"lots typed, delivery note into credit note", "RM", "NC", "L1A", "3", "'|L1|L1|L2|'", "NULL",
+         {"L1|~|-1", "L1|~|-1", "L2|~|-1"}},
+        {"an order's lists, which it does not load", "NP", "FC", "L1A", "5", elegidos, "'|2|3|0|'", {"~|~|-5"}},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? ", sql text" : ", execute"));
+            scripted.clearRecords();
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            CpteGuardado v;
+            v.tc = QString::fromLatin1(c.origen);
+            v.id = QStringLiteral("00010000%1A").arg(++n, 4, 10, QLatin1Char('0'));
+            v.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
+            v.lineas = {art(QString::fromLatin1(c.articulo), QString::fromLatin1(c.cantidad),
+                            {{QStringLiteral("Nro_Lote"), c.lotes}, {QStringLiteral("Nro_Serie"), c.cantidades}})};
+            escribir(v);
+            const QString destino = QString::fromLatin1(c.destino);
+            ui::GridControl &g = cargar(v, destino);
+            ASSERT_EQ(columna(g, 0).first(), QString::fromLatin1(c.articulo));
+            voucher::ArgumentosStock a;
+            a.GeneraSentenciaSQL = texto;
+            ClsCmnCptes().ActualizaStock(&g, destino, QStringLiteral("000200000001A"), QStringLiteral("0"), a);
+            QStringList cajas;
+            for (const auto &b : boxes())
+                cajas << b.text;
+            EXPECT_FALSE(a.HayError) << cajas.join('\n').toStdString();
+            EXPECT_TRUE(cajas.isEmpty()) << cajas.join('\n').toStdString();
+            if (a.HayError)
+                continue;
+            if (texto)
+                data::gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp
+                                               + QStringLiteral("\rCOMMIT TRANSACTION"));
+            QStringList filas;
+            for (ado::RecordsetPtr rs = data::gDB().cnn()->Execute(QStringLiteral(
+                     "SELECT coalesce(trim(NROLOTE), '~') || '|' || coalesce(trim(NroSerie), '~') || '|' || "
+                     "printf('%g', Cantidad) FROM V_MV_STOCK ORDER BY Id"));
+                 !rs->EOF(); rs->MoveNext())
+                filas << rs->fields().Item(0).Value().toString();
+            EXPECT_EQ(filas, c.filas);
+        }
+    }
+}
+
 TEST_F(LoadedLines, ArticleOfAnotherBusinessUnit)
 {
     lookup::lookupSettings().programasVentaPorUNegocio = {QStringLiteral("ventas")};

@@ -282,15 +282,7 @@ TEST_F(LoaderTest, ARoutedOrderDropsOnlyALineTakenAgain)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         scripted.clearRecords();
-        session::session().gMaderera = c.maderera;
-        articulo(QStringLiteral("A1"), {{QStringLiteral("PIDEMEDIDAS"), c.medidas ? QStringLiteral("'SI'") : QStringLiteral("'NO'")}});
-        CpteGuardado v;
-        v.tc = QString::fromLatin1(c.tc);
-        v.id = QStringLiteral("00010000%1A").arg(++n, 4, 10, QLatin1Char('0'));
-        v.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("-1")}};
-        v.lineas = {art(QStringLiteral("A1"), QStringLiteral("2"), base), art(QStringLiteral("B2"), QStringLiteral("1")),
-                    art(QStringLiteral("A1"), QStringLiteral("3"), c.segunda)};
-        escribir(v);
+        const CpteGuardado v = pedidoRuteado(QString::fromLatin1(c.tc), ++n, c.maderera, c.medidas, base, c.segunda);
         ui::GridControl &g = cargar(v, QStringLiteral("FC"));
         if (QString::fromUtf8(c.distinto).isEmpty()) {
             EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QString()}));
@@ -305,6 +297,52 @@ TEST_F(LoaderTest, ARoutedOrderDropsOnlyALineTakenAgain)
         EXPECT_EQ(boxes()[0].title, QStringLiteral("Aviso al operador"));
         EXPECT_EQ(g.Rows(), 2);
         EXPECT_EQ(g.TextMatrix(1, 0), QString());
+    }
+}
+
+// A lines table without the measures (Espesor, Ancho) holds every line a load
+// reads outside timber mode, and in timber mode every line of an article not
+// asked by measures: a routed order loads one row per article with no box.
+// In timber mode an article asked by measures reads them, and their absence
+// fails with the database's message.
+TEST_F(LoaderTest, ARoutedOrderLoadsFromALinesTableWithoutMeasures)
+{
+    {
+        sqlite3 *db = demodb::openDatabase(data::gDB().gDBName);
+        ASSERT_NE(db, nullptr);
+        for (const char *s : {"ALTER TABLE V_MV_CPTEINSUMOS DROP COLUMN Espesor",
+                              "ALTER TABLE V_MV_CPTEINSUMOS DROP COLUMN Ancho"})
+            EXPECT_EQ(sqlite3_exec(db, s, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    for (const char *tc : {"NP", "FC"})
+        voucherType(QString::fromLatin1(tc), QStringLiteral("Ventas"));
+    struct Caso {
+        const char *nombre;
+        bool maderera, medidas;   // timber mode; A1 asked by measures
+        bool falla;               // the load fails on the missing field
+    };
+    const QList<Caso> casos = {
+        {"outside timber mode", false, true, false},
+        {"timber mode, no article asked by measures", true, false, false},
+        {"timber mode, an article asked by measures", true, true, true},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        const CpteGuardado v = pedidoRuteado(QStringLiteral("NP"), ++n, c.maderera, c.medidas);
+        ui::GridControl &g = cargar(v, QStringLiteral("FC"));
+        if (!c.falla) {
+            EXPECT_EQ(columna(g, 0), (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QString()}));
+            for (const auto &b : boxes())
+                ADD_FAILURE() << b.text.toStdString();
+            continue;
+        }
+        ASSERT_FALSE(boxes().isEmpty());
+        EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (3265)")))
+            << boxes()[0].text.toStdString();
+        EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Espesor"))) << boxes()[0].text.toStdString();
     }
 }
 

@@ -87,6 +87,26 @@ protected:
         return out + mas;
     }
 
+    // A routed order (IdReparto -1) of type `tc` written under a test's n-th id,
+    // its lines A1, B2 and A1 again (`primera` and `segunda` add or replace
+    // columns of the two A1 lines), timber mode on or off and A1 asked by
+    // measures or not.
+    CpteGuardado pedidoRuteado(const QString &tc, int n, bool maderera, bool a1PorMedidas, const Campos &primera = {},
+                               const Campos &segunda = {})
+    {
+        session::session().gMaderera = maderera;
+        articulo(QStringLiteral("A1"),
+                 {{QStringLiteral("PIDEMEDIDAS"), a1PorMedidas ? QStringLiteral("'SI'") : QStringLiteral("'NO'")}});
+        CpteGuardado v;
+        v.tc = tc;
+        v.id = QStringLiteral("00010000%1A").arg(n, 4, 10, QLatin1Char('0'));
+        v.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("-1")}};
+        v.lineas = {art(QStringLiteral("A1"), QStringLiteral("2"), primera), art(QStringLiteral("B2"), QStringLiteral("1")),
+                    art(QStringLiteral("A1"), QStringLiteral("3"), segunda)};
+        escribir(v);
+        return v;
+    }
+
     // An other-concept line: its text and its amounts with and without VAT.
     static Campos concepto(const QString &texto, const QString &importe = QStringLiteral("121"),
                            const QString &sinIva = QStringLiteral("100"), const Campos &mas = {})
