@@ -963,16 +963,19 @@ TEST_F(ActualizaStockTest, TransferGoesOutThenInAndItsInputsTwice)
     EXPECT_EQ(a.IdDepositoDestino, QStringLiteral("'   9'"));
 }
 
-// The number of a transfer's inputs is taken under a lock, at its reservation's
-// first write or at a later one, in both modes: the clerk answers "Reintentar"
-// once the other workstation lets go. The posting goes on as if nothing had
-// failed: one box in all, no HayError, every row posted and both numbers kept.
+// The number of a transfer's inputs is taken under a lock, at the removal of a
+// control row left for the proposed number, at its reservation's first write or at
+// a later one, in both modes: the clerk answers "Reintentar" once the other
+// workstation lets go. The posting goes on as if nothing had failed: one box in
+// all, no HayError, every row posted and both numbers kept (the step that failed
+// is the one retried: no number is used up without a voucher).
 TEST_F(ActualizaStockTest, ANumberTakeRetriedWithSuccessLetsThePostingGoOn)
 {
     insumo("P1", "C1", "UN", 2);
     linea(1, {{0, "P1"}, {1, "Mesa"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {6, "2"}});
     data::DB_Dll &db = data::gDB();
-    for (const char *marca : {"INSERT INTO TA_NUMERACION_SIN_TALONARIO", "UPDATE TA_NUMERACION_SIN_TALONARIO SET"}) {
+    for (const char *marca : {"DELETE V_MV_CTROL_CPTE", "INSERT INTO TA_NUMERACION_SIN_TALONARIO",
+                              "UPDATE TA_NUMERACION_SIN_TALONARIO SET"}) {
         for (const bool texto : {true, false}) {
             SCOPED_TRACE(std::string(marca) + (texto ? ", sql text" : ", execute"));
             sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
