@@ -211,6 +211,13 @@ public:
     // the transaction's owner. No box is shown while it is open (its locks would
     // wait on the answer): a failure is counted, and the owner rolls back, then asks.
     bool TransaccionAbierta() const { return transacciones_ > 0; }
+    // The engine ended that transaction by itself at a statement that failed (an I/O
+    // error, a full disk, a trigger's ROLLBACK, a deadlock): the write fails whole, and
+    // nothing more is sent on the connection (every statement would run on its own and
+    // stay) until the transaction's owner ends it. Each statement tried meanwhile fails
+    // with the failure that ended it; a failure met inside a transaction asks the engine
+    // (only then) whether the transaction still stands.
+    bool TransaccionTerminada() const { return transaccionTerminada_; }
 
     // ---- failed statements ---------------------------------------------------
     // A failure as counted: the error, and whether the user saw it (or a later
@@ -285,6 +292,17 @@ private:
     bool fallaSinCaja() const;
     bool mostradaDesde(std::uint64_t desde) const;
     void contarFalla(const vb::ErrObject &e, bool mostrada);
+    // After the failure `e` inside an open transaction: whether the engine ended the
+    // transaction, asked once (a tolerated failure that ended it is the write's failure).
+    bool transaccionTerminadaPor(const vb::ErrObject &e);
+    // Raises the failure that ended the transaction when the engine ended it: nothing
+    // more is sent until its owner ends it (the owner's ROLLBACK excepted).
+    void exigirTransaccion() const;
+    // After a ROLLBACK that failed: whether the engine still holds the transaction it
+    // undid nothing of; the connection is then opened anew, whose closing ends it in the
+    // engine (a transaction left open would take in the next write's BEGIN, and the
+    // engine would undo both when the connection closes).
+    bool reabrirSiTransaccionEnPie();
     // The failures counted after `desde` up to `hasta` no longer stand: their
     // step ran again and succeeded.
     void retirarFallas(std::uint64_t desde, std::uint64_t hasta);
@@ -331,6 +349,9 @@ private:
     bool questionOpen_ = false;
     bool busquedaFallida_ = false;
     int transacciones_ = 0;
+    bool transaccionTerminada_ = false;
+    vb::ErrObject finDeTransaccion_;   // the failure at which the engine ended it
+    bool terminando_ = false;          // the owner's ROLLBACK is on its way
     std::uint64_t fallidas_ = 0;
     std::deque<std::pair<std::uint64_t, Falla>> fallas_;   // the last failures, by their count
     // The withdrawn failures, as ranges (after first, up to second] of the count:

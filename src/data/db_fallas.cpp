@@ -21,6 +21,32 @@ constexpr size_t kFallasGuardadas = 32;
 
 } // namespace
 
+ado::Error detail::comoErrorDeConexion(const vb::ErrObject &e)
+{
+    ado::Error out;
+    out.Number = e.Number;
+    out.NativeError = e.NativeError;
+    out.SQLState = e.SQLState;
+    out.Description = e.Description;
+    out.Source = e.Source;
+    return out;
+}
+
+std::vector<ado::Error> detail::entradasDe(const ado::Errors &errs)
+{
+    std::vector<ado::Error> out;
+    for (int i = 0; i < errs.Count(); ++i)
+        out.push_back(errs.Item(i));
+    return out;
+}
+
+void detail::reponerEntradas(ado::Errors &errs, const std::vector<ado::Error> &guardadas)
+{
+    errs.Clear();
+    for (const ado::Error &e : guardadas)
+        errs.Add(e);
+}
+
 bool DB_Dll::retirada(std::uint64_t numero) const
 {
     for (const auto &[desde, hasta] : retiradas_) {
@@ -86,9 +112,39 @@ bool DB_Dll::fallaSinCaja() const
     return transacciones_ > 0 || toleradas_ > 0 || (escrituras_ > 0 && mostradaDesde(escrituraDesde_));
 }
 
+bool DB_Dll::transaccionTerminadaPor(const vb::ErrObject &e)
+{
+    if (transacciones_ == 0 || transaccionTerminada_)
+        return transaccionTerminada_;
+    bool enPie = false;
+    attempt([&] { enPie = gCnn && gCnn->transactionStands(); });
+    if (!enPie) {
+        transaccionTerminada_ = true;
+        finDeTransaccion_ = e;
+    }
+    return transaccionTerminada_;
+}
+
+void DB_Dll::exigirTransaccion() const
+{
+    if (transaccionTerminada_ && !terminando_)
+        throw vb::VbError(finDeTransaccion_);
+}
+
+bool DB_Dll::reabrirSiTransaccionEnPie()
+{
+    bool enPie = false;
+    attempt([&] { enPie = gCnn && gCnn->transactionStands(); });
+    if (enPie)
+        ReintentaConectar();
+    return enPie;
+}
+
 void DB_Dll::contarFalla(const vb::ErrObject &e, bool mostrada)
 {
-    if (toleradas_ > 0)
+    // A tolerance covers a failure that leaves the transaction standing, never one
+    // after which the rest of the write would run on its own.
+    if (!transaccionTerminadaPor(e) && toleradas_ > 0)
         return;
     ++fallidas_;
     fallas_.push_back({fallidas_, Falla{e, mostrada}});
@@ -158,6 +214,7 @@ void DB_Dll::cerrarTransaccion()
         --transacciones_;
     if (transacciones_ > 0)
         return;
+    transaccionTerminada_ = false;
     const QList<AvisoPendiente> avisos = std::exchange(avisos_, {});
     for (const AvisoPendiente &a : avisos)
         attempt([&] { ui::MsgBox(a.texto, a.botones, a.titulo); });

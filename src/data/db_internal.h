@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the data-access object's source files.
+#include "platform/ado/ado.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/vberror.h"
 
@@ -36,6 +37,12 @@ bool handlesTransaction(const QString &sql);
 // The statement only reads (a SELECT without INTO, or a WITH ... SELECT); a
 // script or a statement that writes gives false.
 bool isReadOnlyStatement(const QString &sql);
+
+// A failure as an entry of a connection's error list.
+ado::Error comoErrorDeConexion(const vb::ErrObject &e);
+// The entries of an error list, and the list put back to them.
+std::vector<ado::Error> entradasDe(const ado::Errors &errs);
+void reponerEntradas(ado::Errors &errs, const std::vector<ado::Error> &guardadas);
 
 // CR LF.
 inline const QString kCrLf = QStringLiteral("\r\n");

@@ -284,6 +284,7 @@ vb::Variant DB_Dll::BuscaMaximo(const QString &QueTabla, const QString &QueCampo
         const QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla
                             + (condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion);
         ado::RecordsetPtr rs = ado::Recordset::create();
+        exigirTransaccion();
         rs->Open(sql, cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
         if (rs->BOF() && rs->EOF())
             return vb::Variant();
@@ -310,6 +311,7 @@ vb::Variant DB_Dll::BuscaMinimo(const QString &QueTabla, const QString &QueCampo
                         + QStringLiteral("  with(nolock) ")
                         + (condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion);
     ado::RecordsetPtr rs = ado::Recordset::create();
+    exigirTransaccion();
     rs->Open(sql, cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
     vb::Variant result;
     if (!(rs->BOF() && rs->EOF())) {
@@ -326,6 +328,7 @@ vb::Variant DB_Dll::BuscaUltimoCodigo(const QString &QueTabla, const QString &Qu
     const QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla
                         + (vb::Trim(Condicion).isEmpty() ? QString() : QStringLiteral(" WHERE ") + Condicion);
     ado::RecordsetPtr rs = ado::Recordset::create();
+    exigirTransaccion();
     rs->Open(sql, cnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
     vb::Variant result = 0.0;
     if (!(rs->BOF() && rs->EOF()))

@@ -39,21 +39,6 @@ QString markerStage(DB_Dll &self, const QString &sql)
     return DB_Dll::removeAdminMarker(sql);
 }
 
-std::vector<ado::Error> entries(const ado::Errors &errs)
-{
-    std::vector<ado::Error> out;
-    for (int i = 0; i < errs.Count(); ++i)
-        out.push_back(errs.Item(i));
-    return out;
-}
-
-void restore(ado::Errors &errs, const std::vector<ado::Error> &saved)
-{
-    errs.Clear();
-    for (const ado::Error &e : saved)
-        errs.Add(e);
-}
-
 // The list holds warnings only (SQL state class 01): the statement ran.
 bool soloAvisos(const ado::Errors &errs)
 {
@@ -105,6 +90,14 @@ void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, ad
 {
     recordadas_.clear();   // what it writes may change what was read
     SentenciaSQL = markerStage(*this, SentenciaSQL);
+    if (transaccionTerminada_ && !terminando_) {
+        // The engine ended the write's transaction: nothing more of it is sent.
+        ado::Errors &errs = gDB().cnn()->errors();
+        errs.Clear();
+        errs.Add(comoErrorDeConexion(finDeTransaccion_));
+        contarFalla(finDeTransaccion_, false);
+        return;
+    }
     const bool trans = handlesTransaction(SentenciaSQL) || TransaccionAbierta();
     int n = 0;
     for (;;) {
@@ -135,13 +128,13 @@ void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, ad
                 contarFalla(primera, false);
             return;
         }
-        const std::vector<ado::Error> saved = entries(errs);
+        const std::vector<ado::Error> saved = entradasDe(errs);
         // A statement that writes runs again only when it cannot have reached the
         // server: it may have been carried out before the link broke.
         const bool mayRunAgain = isReadOnlyStatement(SentenciaSQL) || lostBeforeSending(saved.front());
         if (reconnectAfterLoss(n) && mayRunAgain)
             continue;
-        restore(gDB().cnn()->errors(), saved);   // the caller learns that the statement did not run
+        reponerEntradas(gDB().cnn()->errors(), saved);   // the caller learns that the statement did not run
         contarFalla(ado::toErrObject(saved.front()), false);
         return;
     }
@@ -190,6 +183,7 @@ void DB_Dll::EjecutaConsultaRSQL(QString &SentenciaSQL, long *RecordsAffected, a
     recordadas_.clear();   // what it writes may change what was read
     const std::optional<vb::VbError> failure = attempt([&] {
         SentenciaSQL = markerStage(*this, SentenciaSQL);
+        exigirTransaccion();
         if (!isOracleConnection() && !AsegurarConexion()) {
             ui::MsgBox(QStringLiteral("No hay conexión con el servidor. Intentá de nuevo en unos segundos."),
                        ui::vbOKOnly + ui::vbExclamation);
@@ -275,6 +269,8 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS, cons
 void DB_Dll::abrirRecordando(ado::Recordset &LRCS, const QString &query, const ado::ConnectionPtr &conexion,
                              int CursorType, int LockType, long Options)
 {
+    if (conexion == cnn())
+        exigirTransaccion();
     const bool lectura = CursorType == ado::adOpenForwardOnly && LockType == ado::adLockReadOnly;
     if (recordando_ == 0 || conexion != cnn()) {
         LRCS.Open(query, conexion, CursorType, LockType, Options);

@@ -1,12 +1,17 @@
 #include "data/transaccion.h"
 
 #include "data/db_dll.h"
+#include "data/db_internal.h"
 #include "platform/runtime/errcontract.h"
 
 #include <utility>
 #include <vector>
 
 namespace data {
+
+using detail::comoErrorDeConexion;
+using detail::entradasDe;
+using detail::reponerEntradas;
 
 namespace {
 const QString kCommit = QStringLiteral("COMMIT TRANSACTION");
@@ -22,21 +27,6 @@ LoteTransaccion::~LoteTransaccion()
     } catch (...) {   // the end of the program met in a destructor: nothing more to do here
     }
 }
-
-namespace {
-
-ado::Error comoErrorDeConexion(const vb::ErrObject &e)
-{
-    ado::Error out;
-    out.Number = e.Number;
-    out.NativeError = e.NativeError;
-    out.SQLState = e.SQLState;
-    out.Description = e.Description;
-    out.Source = e.Source;
-    return out;
-}
-
-} // namespace
 
 // The data layer learns that its connection holds the transaction.
 void LoteTransaccion::marcar(bool abierta)
@@ -60,11 +50,12 @@ void LoteTransaccion::enviar(const QString &lote, long *afectadas)
 
 bool LoteTransaccion::confirmar()
 {
-    if (abierta_ && db_.FallaEnPieDesde(desde_)) {
-        // Something was read (or written) from a statement that failed.
-        const DB_Dll::Falla f = db_.FallaDesde(desde_);
+    if (abierta_ && (db_.FallaEnPieDesde(desde_) || db_.TransaccionTerminada())) {
+        // Something was read (or written) from a statement that failed; or the engine
+        // ended the transaction, and a COMMIT would find nothing of it.
+        const vb::ErrObject f = db_.FallaEnPieDesde(desde_) ? db_.FallaDesde(desde_).error : db_.finDeTransaccion_;
         deshacer();
-        db_.cnn()->errors().Add(comoErrorDeConexion(f.error));
+        db_.cnn()->errors().Add(comoErrorDeConexion(f));
         return false;
     }
     const std::uint64_t antes = db_.SentenciasFallidas();
@@ -75,11 +66,23 @@ bool LoteTransaccion::confirmar()
     return true;
 }
 
+// A ROLLBACK that fails is never taken as done: while the engine still holds the
+// transaction, the connection is opened anew. When the engine had ended it already,
+// there was nothing left to undo: the refusal is no failure, and the connection's
+// error list stays as it was (the failure that led here is the one told).
 void LoteTransaccion::deshacer()
 {
     if (!abierta_)
         return;
+    const std::vector<ado::Error> lista = entradasDe(db_.cnn()->errors());
+    const std::uint64_t antes = db_.SentenciasFallidas();
+    const bool terminando = std::exchange(db_.terminando_, true);
     vb::resumeNext([&] { db_.EjecutaConsultaSQL(kRollback); });
+    db_.terminando_ = terminando;
+    if (db_.FallaEnPieDesde(antes) && !db_.reabrirSiTransaccionEnPie()) {
+        db_.retirarFallas(antes, db_.SentenciasFallidas());
+        reponerEntradas(db_.cnn()->errors(), lista);
+    }
     marcar(false);
 }
 
@@ -89,16 +92,9 @@ TransaccionConexion::~TransaccionConexion()
         return;
     try {
         ado::Errors &errs = cn_->errors();
-        std::vector<ado::Error> kept;
-        for (int i = 0; i < errs.Count(); ++i)
-            kept.push_back(errs.Item(i));
-        try {
-            cn_->RollbackTrans();
-        } catch (...) {
-        }
-        errs.Clear();
-        for (const ado::Error &e : kept)
-            errs.Add(e);
+        const std::vector<ado::Error> kept = entradasDe(errs);
+        revertir();
+        reponerEntradas(errs, kept);
     } catch (...) {
     }
     try {
@@ -127,8 +123,8 @@ void TransaccionConexion::comenzar()
 
 void TransaccionConexion::confirmar()
 {
-    if (db_ && db_->FallaEnPieDesde(desde_)) {
-        const vb::ErrObject falla = db_->FallaDesde(desde_).error;
+    if (db_ && (db_->FallaEnPieDesde(desde_) || db_->TransaccionTerminada())) {
+        const vb::ErrObject falla = db_->FallaEnPieDesde(desde_) ? db_->FallaDesde(desde_).error : db_->finDeTransaccion_;
         deshacer();
         throw vb::VbError(falla);
     }
@@ -138,8 +134,30 @@ void TransaccionConexion::confirmar()
 
 void TransaccionConexion::deshacer()
 {
-    cn_->RollbackTrans();
+    if (const std::optional<vb::VbError> falla = revertir()) {
+        marcar(false);
+        throw *falla;
+    }
     marcar(false);
+}
+
+// RollbackTrans, whose failure is never taken as done: while the engine still holds
+// the transaction the connection is opened anew (the shared one) or closed, which ends
+// it in the engine, and the failure goes on. When the engine had ended it already,
+// nothing was left to undo.
+std::optional<vb::VbError> TransaccionConexion::revertir()
+{
+    const std::optional<vb::VbError> falla = vb::attempt([&] { cn_->RollbackTrans(); });
+    if (!falla)
+        return std::nullopt;
+    if (db_)
+        return db_->reabrirSiTransaccionEnPie() ? falla : std::nullopt;
+    bool enPie = false;
+    vb::attempt([&] { enPie = cn_->transactionStands(); });
+    if (!enPie)
+        return std::nullopt;
+    vb::attempt([&] { cn_->Close(); });
+    return falla;
 }
 
 void TransaccionConexion::soltar() { marcar(false); }

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace data {
@@ -34,7 +35,9 @@ public:
     // failure in the connection's error list, where a failed COMMIT leaves its own.
     // True when the transaction was committed.
     bool confirmar();
-    // ROLLBACK TRANSACTION, its failure passed over; nothing when none is open.
+    // ROLLBACK TRANSACTION; nothing when none is open. A ROLLBACK that fails while the
+    // engine still holds the transaction is not taken as done: the connection is opened
+    // anew, whose closing ends it. One the engine ended already has nothing to undo.
     void deshacer();
     bool abierta() const { return abierta_; }
 
@@ -61,7 +64,9 @@ public:
     // CommitTrans. After a statement of the shared connection failed inside it,
     // it refuses: it rolls back and raises that failure.
     void confirmar();
-    // RollbackTrans; when it fails the transaction stays open and the failure goes on.
+    // RollbackTrans. When it fails while the engine still holds the transaction, the
+    // connection is opened anew (the shared one) or closed, which ends it, and the
+    // failure goes on; when the engine had ended it already, nothing is left to undo.
     void deshacer();
     // Leaves the transaction open for the statements that follow: a batch's
     // COMMIT may come in a later call on the same connection.
@@ -70,6 +75,7 @@ public:
 
 private:
     void marcar(bool abierta);
+    std::optional<vb::VbError> revertir();
     ado::ConnectionPtr cn_;   // the connection it began on, even if the shared one is replaced
     DB_Dll *db_ = nullptr;    // gDB() while it is open on that one's connection
     bool abierta_ = false;
@@ -102,7 +108,8 @@ private:
 // without it (an audit row, a read with a fallback value): while one lives, a
 // statement of `db` that fails shows no box and is not counted as a failure of
 // the write under way. Keep it around that step alone: whatever fails inside
-// it refuses nothing.
+// it refuses nothing, unless the engine ended the write's transaction at it
+// (DB_Dll::TransaccionTerminada): that failure is the write's, as any other.
 class FallaTolerada {
 public:
     explicit FallaTolerada(DB_Dll &db);

@@ -125,11 +125,13 @@ private:
             });
             return;
         }
-        // A control row left for the proposed number by an earlier save is removed.
+        // A control row left for the proposed number by an earlier save is removed. Its
+        // failure is this routine's, asked here: "Reintentar" runs the DELETE again, and
+        // the number stays the one proposed.
         r_([&] {
-            db_.EjecutaConsultaSQL(QStringLiteral("DELETE V_MV_CTROL_CPTE") + porTipo() + QStringLiteral(" AND SUCURSAL = ")
-                                   + data::LiteralSQL(sucursal_) + QStringLiteral(" AND NUMERO = ") + data::LiteralSQL(numero_)
-                                   + QStringLiteral(" AND LETRA = ") + data::LiteralSQL(letra_));
+            escribirFilas(QStringLiteral("DELETE V_MV_CTROL_CPTE") + porTipo() + QStringLiteral(" AND SUCURSAL = ")
+                          + data::LiteralSQL(sucursal_) + QStringLiteral(" AND NUMERO = ") + data::LiteralSQL(numero_)
+                          + QStringLiteral(" AND LETRA = ") + data::LiteralSQL(letra_));
         });
     }
 

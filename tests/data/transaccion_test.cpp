@@ -4,7 +4,10 @@
 
 #include "data/transaccion.h"
 #include "platform/runtime/errcontract.h"
+#include "support/bloqueo.h"
+#include "support/operador_bloqueo.h"
 #include "support/procesos_base.h"
+#include "support/side_connection.h"
 
 #include <sys/stat.h>
 
@@ -62,6 +65,34 @@ TEST_F(TransaccionTest, ABatchLeftBeforeItsCommitIsRolledBackOnce)
         EXPECT_EQ(data::gDB().gCnn->BeginTrans(), 1);   // the connection is outside any transaction
         data::gDB().gCnn->RollbackTrans();
     }
+}
+
+// A ROLLBACK that fails while the engine still holds the transaction (it met a lock)
+// is never taken as done: the connection is opened anew, which ends it, so that the
+// next write's BEGIN opens a transaction of its own, whose COMMIT stores it for
+// every connection to read.
+TEST_F(TransaccionTest, ARollbackThatFailsIsNotTakenAsDone)
+{
+    data::DB_Dll &db = data::gDB();
+    const QString archivo = db.gDBName;
+    const auto guardada = [&] {
+        return testsupport::rowsOf(archivo, QStringLiteral("SELECT Descripcion FROM V_TA_DEPOSITO WHERE IdDeposito = '   1'"))
+            .value(0);
+    };
+    {
+        testsupport::BloqueoEnSentencia bloqueo(archivo, QStringLiteral("ROLLBACK"));
+        ASSERT_NO_FATAL_FAILURE(testsupport::reabrirSobreElBloqueo(db));
+        data::LoteTransaccion t(db);
+        t.enviar(QStringLiteral("BEGIN TRANSACTION \r\r") + update(QStringLiteral("Deshecha")));
+        t.deshacer();
+        EXPECT_TRUE(bloqueo.alcanzado());
+        EXPECT_FALSE(db.TransaccionAbierta());
+    }
+    ASSERT_TRUE(db.gOpenFlag);
+    data::LoteTransaccion t(db);
+    t.enviar(QStringLiteral("BEGIN TRANSACTION \r\r") + update(QStringLiteral("Confirmada")));
+    EXPECT_TRUE(t.confirmar());
+    EXPECT_EQ(guardada(), QStringLiteral("Confirmada"));
 }
 
 TEST_F(TransaccionTest, AConnectionTransactionLeftOpenIsRolledBackKeepingTheErrorList)

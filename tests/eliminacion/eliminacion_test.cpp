@@ -8,6 +8,7 @@
 #include "voucher/auditoria.h"
 #include "eliminacion_fixture.h"
 #include "support/bloqueo.h"
+#include "support/fin_de_transaccion.h"
 #include "support/operador_bloqueo.h"
 #include "eliminacion/eliminacion.h"
 #include "eliminacion/form1.h"
@@ -96,6 +97,38 @@ TEST_F(EliminacionTest, AFailureInsideTheBatchUndoesAllOfIt)
     // No transaction is left open: a new one begins and ends.
     sql(QStringLiteral("BEGIN TRANSACTION"));
     sql(QStringLiteral("COMMIT TRANSACTION"));
+}
+
+// The engine ends the deletion's transaction by itself at a statement of its batch
+// (a trigger refusing the header's DELETE with a ROLLBACK, an I/O error on a read or
+// a write, a full file), on the embedded engine and through the SQLite ODBC driver:
+// the batch stops there, and the voucher keeps all its rows, with no audit row and
+// one box; or, where the engine went on, it goes whole.
+TEST_F(EliminacionTest, ADeletionTheEngineEndsKeepsEveryRow)
+{
+    const QString archivo = data::gDB().gDBName;
+    for (const testsupport::CasoDeFin &c : testsupport::casosDeFin()) {
+        SCOPED_TRACE(c.nombre());
+        testsupport::FinEnSentencia fin(c.como, archivo, QStringLiteral("DELETE V_MV_STOCK"), QStringLiteral("DELETE ON V_MV_CPTE"),
+                                        [] { return data::gDB().gCnn; });
+        ASSERT_NO_FATAL_FAILURE(reabrir(c.odbc));
+        scripted.clearRecords();
+        abrir();
+        clave(kClave);
+        eliminar({QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("A"), QString()});
+        ventana.reset();
+        EXPECT_TRUE(fin.alcanzado());
+        ASSERT_EQ(textos().size(), 1) << textos().join('\n').toStdString();
+        const bool borrado = textos()[0].startsWith(QStringLiteral("Anulado sin Errores"));
+        EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), borrado ? 0 : 9) << textos()[0].toStdString();
+        EXPECT_EQ(acciones().size(), borrado ? 2 : 0);
+        if (c.como != testsupport::FinDeTransaccion::ArchivoLleno)
+            EXPECT_FALSE(borrado);
+        if (borrado) {
+            sql(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+            factura(QStringLiteral("000100000123A"), true);
+        }
+    }
 }
 
 TEST_F(EliminacionTest, AVoucherThatDoesNotExistIsSaidSoAndNothingIsAudited)

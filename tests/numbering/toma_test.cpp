@@ -6,6 +6,7 @@
 #include "numbering/nro_comprobante.h"
 #include "numbering_fixture.h"
 #include "support/bloqueo.h"
+#include "support/fin_de_transaccion.h"
 #include "support/operador_bloqueo.h"
 
 #include <QProcess>
@@ -221,6 +222,41 @@ TEST_F(TomaTest, ProposalAndAdvanceOverOdbc)
     EXPECT_EQ(id, QStringLiteral("000100000010A"));
     EXPECT_EQ(ultimo(QStringLiteral("OC"), QStringLiteral("A")), QStringLiteral("11"));
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The engine ends the take's statement by itself (a trigger's ROLLBACK on the book,
+// an I/O error on a read or a write, a full file), on the embedded engine and through
+// the SQLite ODBC driver: the number is taken and the book moved, or neither, with
+// one box, and the next take goes on from the book as it stands.
+TEST_F(TomaTest, ATakeTheEngineEndsTakesTheNumberOrNothing)
+{
+    data::DB_Dll &g = data::gDB();
+    for (const testsupport::CasoDeFin &c : testsupport::casosDeFin()) {
+        SCOPED_TRACE(c.nombre());
+        exec(QStringLiteral("DELETE FROM V_TA_CPTE WHERE CODIGO = 'FC'"));
+        libro(libroSimple("FC", "A", 1, 10));
+        testsupport::FinEnSentencia fin(c.como, db, QStringLiteral("UPDATE V_TA_CPTE"), QStringLiteral("UPDATE ON V_TA_CPTE"),
+                                        [] { return data::gDB().gCnn; });
+        g.gCnn->Close();
+        g.gServidor = c.odbc ? QStringLiteral("odbc") : QStringLiteral("sqlite");
+        g.OpenServerADODB(false, 3, c.odbc ? QStringLiteral("Driver=SQLite3;Database=") + db + QLatin1Char(';') : QString(),
+                          false, false);
+        ASSERT_TRUE(g.gOpenFlag);
+        scripted.clearRecords();
+        scripted.pushMsgBoxAnswer(ui::vbAbort);
+        QString id;
+        const numbering::Toma t = tomar(id);
+        EXPECT_TRUE(fin.alcanzado());
+        if (t == numbering::Toma::Tomada) {
+            EXPECT_EQ(c.como, testsupport::FinDeTransaccion::ArchivoLleno);
+            EXPECT_EQ(id, QStringLiteral("000100000010A"));
+            EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("11"));
+            EXPECT_TRUE(boxes().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A")), QStringLiteral("10"));
+        EXPECT_EQ(boxes().size(), 1);
+    }
 }
 
 // A read of a take or of an advance that failed (another workstation held the

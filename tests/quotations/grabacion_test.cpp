@@ -6,6 +6,7 @@
 
 #include "quotations/grabacion.h"
 #include "support/bloqueo.h"
+#include "support/fin_de_transaccion.h"
 #include "support/operador_bloqueo.h"
 #include "support/side_connection.h"
 #include "voucher/cls_cmn_cptes.h"
@@ -118,6 +119,47 @@ TEST_F(GrabarCotizacionTest, AFailingStatementIsRolledBackAndRetryRunsTheWholeSa
     EXPECT_TRUE(r.grabada);
     EXPECT_EQ(r.id, QStringLiteral("000100000003X"));
     grabadaAlReintentar(r.id, 4);
+}
+
+// The engine ends the save's transaction by itself at one of its statements (a
+// trigger's ROLLBACK on a line, an I/O error on a read or a write, a full file), on
+// the embedded engine and through the SQLite ODBC driver: nothing of the save stays
+// (the book's number included) and one box tells it; or the save goes whole.
+TEST_F(GrabarCotizacionTest, ASaveTheEngineEndsIsWholeOrAbsent)
+{
+    const QString archivo = data::gDB().gDBName;
+    const QString larga = QStringLiteral("Tornillo ") + QString(90, QLatin1Char('x'));
+    for (const testsupport::CasoDeFin &c : testsupport::casosDeFin()) {
+        SCOPED_TRACE(c.nombre());
+        sql(QStringLiteral("DELETE FROM C_MV_CPTE"));
+        sql(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS"));
+        sql(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        sql(QStringLiteral("DELETE FROM SolicitudCpraDet"));
+        sql(QStringLiteral("DELETE FROM SolicitudCpra"));
+        libro(3);
+        solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+        for (int i = 0; i < 40; ++i)
+            linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), larga, 2);
+        cmn_.reset();
+        testsupport::FinEnSentencia fin(c.como, archivo, QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS"),
+                                        QStringLiteral("INSERT ON C_MV_CPTEINSUMOS"), [] { return data::gDB().gCnn; });
+        ASSERT_NO_FATAL_FAILURE(reabrir(c.odbc));
+        scripted.clearRecords();
+        scripted.pushMsgBoxAnswer(ui::vbAbort);
+        const quotations::ResultadoGrabacion r =
+            quotations::GrabarCotizacion(pedido(larga, QStringLiteral("80")), numero("00000003"), true, cmn());
+        EXPECT_TRUE(fin.alcanzado());
+        if (r.grabada) {
+            EXPECT_EQ(c.como, testsupport::FinDeTransaccion::ArchivoLleno);
+            EXPECT_TRUE(boxes().isEmpty());
+            EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE TC = 'SCOT'")), 1);
+            EXPECT_EQ(cuenta(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'SCOT'")), 4);
+            continue;
+        }
+        EXPECT_EQ(boxes().size(), 1) << textos().join('\n').toStdString();
+        nadaGuardado(3);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 40);
+    }
 }
 
 // No box is shown while the save's transaction is open: the book picker's

@@ -2,6 +2,7 @@
 #include "platform/runtime/regional.h"
 #include "session/sentencias.h"
 #include "session_fixture.h"
+#include "support/fin_de_transaccion.h"
 #include "support/side_connection.h"
 
 using session::CampoValor;
@@ -134,6 +135,48 @@ TEST_P(SentenciasBackEndTest, BatchIsAllOrNothing)
     EXPECT_EQ(r.NativeError, 77);
     EXPECT_EQ(r.SentenciaSQL, QStringLiteral("antes"));
     EXPECT_TRUE(trace.isEmpty());
+}
+
+// A batch of statements A, B and C where the engine ends the transaction at B (a
+// trigger's ROLLBACK, an I/O error on a read or a write, a full file): B stops the
+// batch, nothing of A, B or C stays, and the failure is told once, HuboError set.
+TEST_P(SentenciasBackEndTest, ABatchTheEngineEndsLeavesNothing)
+{
+    const QString db = makeDemo();
+    ASSERT_TRUE(testsupport::execNativeOn(db, QStringLiteral("CREATE TABLE NOTAS (Texto text)")));
+    const QString a = QStringLiteral("INSERT INTO V_TA_CAJAS (IDCajas, Descripcion) VALUES ('  91', 'A')");
+    const QString b = QStringLiteral("INSERT INTO NOTAS VALUES (REPLICATE('b', 20000))");
+    const QString c = QStringLiteral("INSERT INTO V_TA_CAJAS (IDCajas, Descripcion) VALUES ('  92', 'C')");
+    const auto guardadas = [&] {
+        return rows(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM V_TA_CAJAS WHERE IDCajas IN ('  91','  92')) || ' ' || "
+                                       "(SELECT COUNT(*) FROM NOTAS)"))[0];
+    };
+    for (const testsupport::FinDeTransaccion como : testsupport::kFinesDeTransaccion) {
+        SCOPED_TRACE(testsupport::nombreDeFin(como));
+        data::DB_Dll &g = data::gDB();
+        if (g.gCnn && g.gCnn->State() == ado::adStateOpen)
+            g.gCnn->Close();
+        const testsupport::FinEnSentencia fin(como, db, QStringLiteral("INSERT INTO NOTAS"), QStringLiteral("INSERT ON NOTAS"),
+                                              [] { return data::gDB().gCnn; });
+        session::session().gUsuarioLogeado = QStringLiteral("DEMO");
+        g.gServidor = GetParam() ? QStringLiteral("odbc") : QStringLiteral("sqlite");
+        g.gDBName = db;
+        g.OpenServerADODB(false, 3, GetParam() ? QStringLiteral("Driver=SQLite3;Database=") + db + QLatin1Char(';') : QString(),
+                          false, false);
+        ASSERT_TRUE(g.gOpenFlag);
+        scripted.clearRecords();
+        session::ResultadoScript r;
+        session::GActualizarDatoScript({a, b, c}, r, false, false, true);
+        EXPECT_TRUE(fin.alcanzado());
+        EXPECT_TRUE(r.HuboError);
+        EXPECT_EQ(guardadas(), QStringLiteral("0 0"));
+        EXPECT_EQ(boxes().size(), 1);
+        // The connection goes on with whole batches.
+        session::GActualizarDatoScript({a, c}, r, false, false, true);
+        EXPECT_FALSE(r.HuboError) << r.MensajeError.toStdString();
+        EXPECT_EQ(guardadas(), QStringLiteral("2 0"));
+        g.cnn()->Execute(QStringLiteral("DELETE FROM V_TA_CAJAS WHERE IDCajas IN ('  91','  92')"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, SentenciasBackEndTest, ::testing::Values(false, true),

@@ -3,6 +3,7 @@
 #include "platform/runtime/text.h"
 #include "platform/ui/vkeys.h"
 #include "sheet_fixture.h"
+#include "support/fin_de_transaccion.h"
 
 #include <QKeyEvent>
 #include <QTableView>
@@ -504,6 +505,93 @@ TEST_P(OrdenSinCuentaTest, IsFoundByItsNullKey)
         EXPECT_EQ(deposito(vacia), QStringLiteral("   5"));
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE CUENTA IS NULL")).value(0), QStringLiteral("1"));
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE CUENTA = ''")).value(0), QStringLiteral("1"));
+    }
+}
+
+// The engine ends the write-back's transaction by itself at its UPDATE (a trigger's
+// ROLLBACK, an I/O error on a read or a write, a full file), on the embedded engine
+// and through the SQLite ODBC driver: the order keeps its deposit, the cell shows it,
+// one box tells it; and the next edit, once the cause is gone, is stored (the
+// connection's next transaction holds its statement).
+TEST_P(OrdenSinCuentaTest, AWriteBackTheEngineEndsStoresNothing)
+{
+    const bool porOdbc = GetParam();
+    if (porOdbc && !testsupport::odbcDriverInstalled(QStringLiteral("SQLite3")))
+        GTEST_SKIP() << "no SQLite3 ODBC driver";
+    sheet::Frm_Orbeliaoc &w = start(40);
+    const QString id = QStringLiteral("000100000001X");
+    sinDeposito(id);
+    data::DB_Dll &g = data::gDB();
+    const auto reabrir = [&] {
+        g.gCnn->Close();
+        g.gServidor = porOdbc ? QStringLiteral("odbc") : QStringLiteral("sqlite");
+        g.OpenServerADODB(false, 3, porOdbc ? QStringLiteral("Driver=SQLite3;Database=") + db + QLatin1Char(';') : QString(),
+                          false, false);
+        ASSERT_TRUE(g.gOpenFlag);
+    };
+    const auto editar = [&](int fila, Qt::Key tecla, const QString &texto) {
+        irA(w, fila, 6);
+        pressKey(w.grilla()->view(), tecla, texto);
+        pressKey(w.editorCelda(), Qt::Key_Return, QStringLiteral("\r"));
+    };
+    for (const testsupport::FinDeTransaccion como : testsupport::kFinesDeTransaccion) {
+        SCOPED_TRACE(testsupport::nombreDeFin(como));
+        ASSERT_NO_FATAL_FAILURE(reabrir());
+        ejecutar(w);
+        ui::FlexGrid *grilla = w.grilla();
+        int fila = -1;
+        for (int r = 1; r < grilla->Rows(); ++r)
+            if (grilla->TextMatrix(r, 1) == id)
+                fila = r;
+        ASSERT_GT(fila, 0);
+        const QString antes = deposito(id);
+        const QString celda = grilla->TextMatrix(fila, 6);
+        {
+            testsupport::FinEnSentencia fin(como, db, QStringLiteral("UPDATE C_MV_CPTE"), QStringLiteral("UPDATE ON C_MV_CPTE"),
+                                            [] { return data::gDB().gCnn; });
+            ASSERT_NO_FATAL_FAILURE(reabrir());
+            scripted.clearRecords();
+            scripted.pushMsgBoxAnswer(ui::vbAbort);
+            editar(fila, Qt::Key_4, QStringLiteral("4"));
+            EXPECT_TRUE(fin.alcanzado());
+            if (w.UltimaGrabacion() == sheet::Frm_Orbeliaoc::Grabacion::Grabada) {
+                EXPECT_EQ(como, testsupport::FinDeTransaccion::ArchivoLleno);
+                EXPECT_EQ(deposito(id), QStringLiteral("   4"));
+            } else {
+                EXPECT_EQ(deposito(id), antes);
+                EXPECT_EQ(grilla->TextMatrix(fila, 6), celda);
+                EXPECT_EQ(boxes().size(), 1);
+            }
+        }
+        // "Repetir" over two orders: the first write the engine ends stops it, nothing written.
+        {
+            const QString otro = grilla->TextMatrix(fila + 1, 1);
+            const QString antesOtro = deposito(otro);
+            testsupport::FinEnSentencia fin(como, db, QStringLiteral("UPDATE C_MV_CPTE"), QStringLiteral("UPDATE ON C_MV_CPTE"),
+                                            [] { return data::gDB().gCnn; });
+            ASSERT_NO_FATAL_FAILURE(reabrir());
+            irA(w, fila, 6);
+            grilla->setTextMatrix(fila, 6, QStringLiteral("   2"));
+            grilla->setRowSel(fila + 1);
+            scripted.clearRecords();
+            scripted.pushMsgBoxAnswer(ui::vbAbort);
+            w.botonRepetir()->click();
+            EXPECT_TRUE(fin.alcanzado());
+            if (deposito(id) != QStringLiteral("   2")) {
+                EXPECT_EQ(boxes().size(), 1);
+                EXPECT_EQ(deposito(otro), antesOtro);
+            } else {
+                EXPECT_EQ(como, testsupport::FinDeTransaccion::ArchivoLleno);
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(reabrir());
+        scripted.clearRecords();
+        editar(fila, Qt::Key_5, QStringLiteral("5"));
+        EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? std::string() : boxes()[0].text.toStdString());
+        EXPECT_EQ(deposito(id), QStringLiteral("   5"));
+        ASSERT_NO_FATAL_FAILURE(reabrir());
+        EXPECT_EQ(deposito(id), QStringLiteral("   5"));
+        sinDeposito(id);
     }
 }
 

@@ -46,10 +46,13 @@ public:
         return !bloqueado(errs) && real_->runBatch(sql, out, errs);
     }
     bool begin(std::vector<ado::Error> &errs) override { return real_->begin(errs); }
-    bool commit(std::vector<ado::Error> &errs) override { return real_->commit(errs); }
-    bool rollback(std::vector<ado::Error> &errs) override { return real_->rollback(errs); }
+    bool commit(std::vector<ado::Error> &errs) override { return !bloqueado(errs) && real_->commit(errs); }
+    // A ROLLBACK that meets the lock undoes nothing: the transaction stays open.
+    bool rollback(std::vector<ado::Error> &errs) override { return !bloqueado(errs) && real_->rollback(errs); }
     bool inTransaction() const override { return real_->inTransaction(); }
     int transactionLevel() const override { return real_->transactionLevel(); }
+    bool transactionStands() override { return real_->transactionStands(); }
+    bool failureEndedTransaction() override { return real_->failureEndedTransaction(); }
     bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params, ado::detail::StatementResult &out,
                      std::vector<ado::Error> &errs) override
     {

@@ -42,6 +42,8 @@ public:
     bool rollback(std::vector<ado::Error> &errs) override;
     bool inTransaction() const override { return !cut_ && real_->inTransaction(); }
     int transactionLevel() const override { return cut_ ? 0 : real_->transactionLevel(); }
+    bool transactionStands() override { return !cut_ && real_->transactionStands(); }
+    bool failureEndedTransaction() override { return !cut_ && real_->failureEndedTransaction(); }
     bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params, ado::detail::StatementResult &out,
                      std::vector<ado::Error> &errs) override;
     bool tables(const QString &tableName, const QString &tableType, ado::detail::StatementResult &out,

@@ -71,6 +71,21 @@ protected:
             << g.gCnn->ConnectionString().toStdString();
     }
 
+    // Opens the shared connection again on the same database: embedded, or through
+    // unixODBC. Call it under ASSERT_NO_FATAL_FAILURE.
+    void reabrir(bool odbc)
+    {
+        if (odbc) {
+            reabrirPorOdbc();
+            return;
+        }
+        data::DB_Dll &g = data::gDB();
+        g.gCnn->Close();
+        g.gServidor = QStringLiteral("sqlite");
+        g.OpenServerADODB(false, 3, QString(), false, false);
+        ASSERT_TRUE(g.gOpenFlag);
+    }
+
     void sql(const QString &statement) { data::gDB().cnn()->Execute(statement); }
 
     static QString lit(const QString &t) { return QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }

@@ -8,6 +8,7 @@
 #include "support/bloqueo.h"
 #include "support/operador_bloqueo.h"
 #include "support/lost_link_backend.h"
+#include "support/fin_de_transaccion.h"
 
 #include <sqlite3.h>
 #include "platform/ui/grid_control.h"
@@ -984,16 +985,19 @@ TEST_F(ActualizaStockTest, TransferGoesOutThenInAndItsInputsTwice)
     EXPECT_EQ(a.IdDepositoDestino, QStringLiteral("'   9'"));
 }
 
-// The number of a transfer's inputs is taken under a lock, at its reservation's
-// first write or at a later one, in both modes: the clerk answers "Reintentar"
-// once the other workstation lets go. The posting goes on as if nothing had
-// failed: one box in all, no HayError, every row posted and both numbers kept.
+// The number of a transfer's inputs is taken under a lock, at the removal of a
+// control row left for the proposed number, at its reservation's first write or at
+// a later one, in both modes: the clerk answers "Reintentar" once the other
+// workstation lets go. The posting goes on as if nothing had failed: one box in
+// all, no HayError, every row posted and both numbers kept (the step that failed
+// is the one retried: no number is used up without a voucher).
 TEST_F(ActualizaStockTest, ANumberTakeRetriedWithSuccessLetsThePostingGoOn)
 {
     insumo("P1", "C1", "UN", 2);
     linea(1, {{0, "P1"}, {1, "Mesa"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {6, "2"}});
     data::DB_Dll &db = data::gDB();
-    for (const char *marca : {"INSERT INTO TA_NUMERACION_SIN_TALONARIO", "UPDATE TA_NUMERACION_SIN_TALONARIO SET"}) {
+    for (const char *marca : {"DELETE V_MV_CTROL_CPTE", "INSERT INTO TA_NUMERACION_SIN_TALONARIO",
+                              "UPDATE TA_NUMERACION_SIN_TALONARIO SET"}) {
         for (const bool texto : {true, false}) {
             SCOPED_TRACE(std::string(marca) + (texto ? ", sql text" : ", execute"));
             sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
@@ -1478,6 +1482,80 @@ TEST_F(ActualizaStockTest, WholeOrNothingOverOdbc)
     postear(QStringLiteral("RM"));
     EXPECT_TRUE(a.HayError);
     EXPECT_TRUE(filas().isEmpty()) << filas().join(QLatin1Char('\n')).toStdString();
+}
+
+// The engine ends the posting's transaction by itself at one of its statements (a
+// trigger's ROLLBACK, an I/O error on a read, the tolerated one included, or on a write,
+// a full file), in both modes, on the embedded engine and through the SQLite ODBC
+// driver: the database holds the posting whole or nothing of it, and a failure is told
+// (once, HayError set) exactly when nothing is stored. In SQL-text mode the caller runs
+// the text in its own transaction, whose batch stops at the statement that ended it.
+TEST_F(ActualizaStockTest, APostingTheEngineEndsIsStoredWholeOrNotAtAll)
+{
+    using testsupport::FinDeTransaccion;
+    conAsientos();
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "3"}, {44, "UN"}, {23, "1"}, {24, "|L1\u00ff|L2\u00ff|"}, {25, "|1|2|"}});
+    for (int r = 3; r <= 40; ++r)
+        linea(r, {{0, "P1"}, {1, "Mesa de una descripcion larga que llena las paginas"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    sql(QStringLiteral("DELETE FROM stk_despachos"));
+    sql(QStringLiteral("INSERT INTO stk_despachos (NroLote) VALUES ('D1')"));
+    data::DB_Dll &db = data::gDB();
+    const QString archivo = db.gDBName;
+    const auto contar = [this] {
+        return valor(QStringLiteral("SELECT (SELECT COUNT(*) FROM V_MV_STOCK) || ' ' || (SELECT COUNT(*) FROM MV_ASIENTOS)"));
+    };
+    const auto limpiar = [this] {
+        sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        sql(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+    };
+    for (const bool texto : {false, true}) {
+        ASSERT_NO_FATAL_FAILURE(reabrir(false));
+        a = {};
+        a.fecha = QStringLiteral("05/03/2024");
+        a.GeneraSentenciaSQL = texto;
+        postear(QStringLiteral("AJN"));
+        ASSERT_FALSE(a.HayError) << cajas();
+        if (texto)
+            db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp + QStringLiteral("\rCOMMIT TRANSACTION"));
+        const QString todo = contar();
+        ASSERT_NE(todo, QStringLiteral("0 0")) << cajas();
+        limpiar();
+        // Where each way meets the posting: the tolerated read of the dispatches, the first row.
+        const auto marca = [](FinDeTransaccion como) {
+            return como == FinDeTransaccion::LecturaFallida ? QStringLiteral("FROM stk_despachos")
+                                                            : QStringLiteral("INSERT INTO V_MV_STOCK");
+        };
+        for (const testsupport::CasoDeFin &c : testsupport::casosDeFin()) {
+            SCOPED_TRACE(c.nombre() + (texto ? ", sql text" : ", execute"));
+            testsupport::FinEnSentencia fin(c.como, archivo, marca(c.como), QStringLiteral("INSERT ON V_MV_STOCK"),
+                                            [] { return data::gDB().gCnn; });
+            ASSERT_NO_FATAL_FAILURE(reabrir(c.odbc));
+            scripted.clearRecords();
+            a = {};
+            a.fecha = QStringLiteral("05/03/2024");
+            a.GeneraSentenciaSQL = texto;
+            a.SqlTemp = QStringLiteral("previo");
+            postear(QStringLiteral("AJN"));
+            bool fallo = a.HayError;
+            if (texto && !fallo) {
+                db.cnn()->errors().Clear();
+                db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp.mid(6)
+                                      + QStringLiteral("\rCOMMIT TRANSACTION"));
+                fallo = db.cnn()->errors().Count() > 0;
+                if (fallo)
+                    db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+            } else if (!texto) {
+                EXPECT_EQ(boxes().size(), fallo ? 1 : 0) << cajas();
+            }
+            EXPECT_TRUE(fin.alcanzado());
+            EXPECT_EQ(contar(), fallo ? QStringLiteral("0 0") : todo) << cajas();
+            // Execute mode: the tolerated read that ended the transaction is the posting's failure.
+            if (!texto)
+                EXPECT_TRUE(fallo);
+            limpiar();
+        }
+    }
 }
 
 TEST_F(ActualizaStockTest, OnePostingOnTheFlexGrid)

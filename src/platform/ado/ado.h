@@ -291,6 +291,12 @@ public:
     long BeginTrans();                        // nesting level
     void CommitTrans();
     void RollbackTrans();
+    // Asked after a statement failed, never on the way of one that succeeded: whether
+    // the engine still holds a transaction of this connection, begun by BeginTrans or
+    // by a BEGIN TRANSACTION statement. The engine ends one by itself at some failures
+    // (an I/O error, a full disk, a trigger's ROLLBACK, a deadlock): every statement
+    // sent after that runs on its own and stays. False when the connection is closed.
+    bool transactionStands();
 
     // adSchemaTables: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE ("TABLE"/"VIEW");
     // criteria {catalog, schema, table, type}, empty Variant = no restriction.

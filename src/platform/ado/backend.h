@@ -93,6 +93,17 @@ public:
     virtual bool inTransaction() const = 0;
     // Nesting depth of BEGIN TRANSACTION (as @@TRANCOUNT).
     virtual int transactionLevel() const { return inTransaction() ? 1 : 0; }
+    // The engine can end a transaction by itself at a statement that fails (SQLite on
+    // an I/O error, a full disk, an interrupt or a trigger's RAISE(ROLLBACK); SQL Server
+    // on a deadlock or a trigger's ROLLBACK); every statement sent after it would run
+    // on its own and stay. Both are asked only after a failure, never on the way of a
+    // statement that succeeded.
+    // Whether the engine still holds a transaction of this connection (false when none
+    // was open).
+    virtual bool transactionStands() { return inTransaction(); }
+    // Whether the statement that failed last ended the transaction the connection held
+    // when it began.
+    virtual bool failureEndedTransaction() { return false; }
 
     // Runs one statement in the engine's own dialect with "?" placeholders bound to
     // the values, in order (updatable recordsets write through it).

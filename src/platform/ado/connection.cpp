@@ -92,10 +92,13 @@ struct ScriptRunner {
         }
     }
 
+    // A batch stops at a statement after which nothing more can run inside it: a
+    // lost link, or a failure the engine ended the transaction at (every statement
+    // after it would run on its own and stay), as SQL Server aborts its batch there.
     bool checked(bool ok)
     {
-        if (!ok && !out.errs.empty() && isLost(out.errs.back()))
-            stop = true;   // nothing more can run on a lost link
+        if (!ok && ((!out.errs.empty() && isLost(out.errs.back())) || backend.failureEndedTransaction()))
+            stop = true;
         return ok;
     }
 
@@ -147,8 +150,14 @@ struct ScriptRunner {
             if (!tried.isEmpty()) {
                 StatementResult r;
                 std::vector<Error> ignored;
-                if (backend.run(tried, r, ignored) && r.hasRows) {
-                    take(r, true);
+                if (backend.run(tried, r, ignored)) {
+                    if (r.hasRows) {
+                        take(r, true);
+                        return;
+                    }
+                } else if (backend.failureEndedTransaction()) {
+                    out.errs.insert(out.errs.end(), ignored.begin(), ignored.end());
+                    stop = true;
                     return;
                 }
             }
@@ -217,6 +226,10 @@ bool compiles(Backend &backend, const tsql::Step &s, std::vector<Error> &errs)
     std::vector<Error> found;
     if (backend.run(QStringLiteral("EXPLAIN ") + s.sql, ignored, found) || found.empty())
         return true;
+    if (backend.failureEndedTransaction()) {
+        errs.push_back(found.front());
+        return false;
+    }
     static const char *const kSyntax[] = {"syntax error", "unrecognized token", "incomplete input"};
     for (const char *syntax : kSyntax) {
         if (found.front().Description.contains(QLatin1String(syntax))) {
@@ -991,6 +1004,8 @@ static void finishTransaction(Connection &c, bool commit)
 
 void Connection::CommitTrans() { finishTransaction(*this, true); }
 void Connection::RollbackTrans() { finishTransaction(*this, false); }
+
+bool Connection::transactionStands() { return d_->isOpen() && d_->backend->transactionStands(); }
 
 RecordsetPtr Connection::OpenSchema(int schema, const QList<vb::Variant> &criteria)
 {

@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC must use 2-byte SQLWCHAR");
@@ -263,6 +264,8 @@ public:
     bool commit(std::vector<Error> &errs) override { return endTransaction(SQL_COMMIT, errs); }
     bool rollback(std::vector<Error> &errs) override { return endTransaction(SQL_ROLLBACK, errs); }
     bool inTransaction() const override { return inTransaction_; }
+    bool transactionStands() override;
+    bool failureEndedTransaction() override { return inTransaction_ && !transactionStands(); }
 
     bool tables(const QString &tableName, const QString &tableType, StatementResult &out, std::vector<Error> &errs) override;
     bool columns(const QString &tableName, const QString &columnName, StatementResult &out, std::vector<Error> &errs) override;
@@ -286,6 +289,10 @@ private:
     QString describeText(SQLHSTMT st, SQLUSMALLINT column, SQLUSMALLINT field) const;
     bool catalogCall(Statement &st, int which, const QString &a, const QString &b, std::vector<Error> &errs);
     bool endTransaction(SQLSMALLINT completion, std::vector<Error> &errs);
+    // SQLite driver: a BEGIN sent to the engine, taken only where it holds no
+    // transaction. nullopt when it was taken (an empty transaction is now open); else
+    // whether it was refused as one inside a transaction.
+    std::optional<bool> beginRefusedInside();
     enum class ConnectOutcome { Connected, Failed, TimedOut };
     ConnectOutcome connectWithin(const QString &odbcString, long timeoutSeconds);
     void addTimeout(long timeoutSeconds, std::vector<Error> &errs) const;
@@ -303,6 +310,9 @@ private:
     bool extensionLoaded_ = false; // SQLite: the SQL Server functions and SQLSRV are there
     QString extensionProblem_;     // SQLite: why they are not
     bool inTransaction_ = false;
+    // SQLite driver: the engine ended the transaction at a failed statement, and an
+    // empty one stands in its place until the program ends it (transactionStands).
+    bool engineEnded_ = false;
     long commandTimeout_ = 0;
     QString dbms_;
     QString source_;
@@ -672,6 +682,7 @@ void OdbcBackend::close()
     }
     connected_ = false;
     inTransaction_ = false;
+    engineEnded_ = false;
     isSqlite_ = isSqlServer_ = false;
     extensionLoaded_ = false;
     dbms_.clear();
@@ -1165,6 +1176,42 @@ bool OdbcBackend::begin(std::vector<Error> &errs)
     return true;
 }
 
+std::optional<bool> OdbcBackend::beginRefusedInside()
+{
+    std::vector<StatementResult> ignored;
+    std::vector<Error> errs;
+    if (execute(QStringLiteral("BEGIN"), ignored, errs))
+        return std::nullopt;
+    return std::any_of(errs.begin(), errs.end(), [](const Error &e) {
+        return e.Description.contains(QLatin1String("within a transaction"), Qt::CaseInsensitive);
+    });
+}
+
+// The SQLite driver notes that it began a transaction and never learns that the engine
+// ended it: it would send the next statements without a BEGIN, each committed on its
+// own, and fail every COMMIT and ROLLBACK of the connection from then on. A BEGIN tells
+// (the engine refuses one inside a transaction); taken, its empty transaction stands in
+// for the one the engine ended, so that the driver's end finds one to end. SQL Server
+// is asked its @@TRANCOUNT.
+bool OdbcBackend::transactionStands()
+{
+    if (!connected_)
+        return false;
+    if (isSqlite_) {
+        if (!inTransaction_ || engineEnded_)
+            return false;
+        const std::optional<bool> refused = beginRefusedInside();
+        if (!refused)
+            engineEnded_ = true;
+        return refused.value_or(false);
+    }
+    StatementResult r;
+    std::vector<Error> errs;
+    if (!run(QStringLiteral("SELECT @@TRANCOUNT"), r, errs) || r.table.rowCount() == 0)
+        return false;
+    return r.table.cell(0, 0).toDouble() > 0;
+}
+
 bool OdbcBackend::endTransaction(SQLSMALLINT completion, std::vector<Error> &errs)
 {
     if (dbc_ == SQL_NULL_HDBC) {
@@ -1179,11 +1226,33 @@ bool OdbcBackend::endTransaction(SQLSMALLINT completion, std::vector<Error> &err
         errs.push_back(e);
         return false;
     }
-    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
-    if (!succeeded(rc))
-        addErrors(SQL_HANDLE_DBC, dbc_, errs);
-    // The transaction is over either way (a failed commit leaves nothing to roll back
-    // on a lost link); the connection goes back to committing each statement.
+    SQLRETURN rc;
+    if (engineEnded_) {
+        // Nothing of the transaction the engine ended is left: the empty one in its
+        // place goes, and the end asked for fails as on a server whose transaction is gone.
+        SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        engineEnded_ = false;
+        errs.push_back(makeError(completion == SQL_COMMIT ? 3902 : 3903, QStringLiteral("25000"),
+                                 completion == SQL_COMMIT
+                                     ? QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION.")
+                                     : QStringLiteral("La solicitud ROLLBACK TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
+                                 source_));
+        rc = SQL_ERROR;
+    } else {
+        rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
+        if (!succeeded(rc)) {
+            addErrors(SQL_HANDLE_DBC, dbc_, errs);
+            if (isSqlite_ && connected_) {
+                const std::optional<bool> refused = beginRefusedInside();
+                if (!refused)   // the engine had ended it, unasked: the driver ends the empty one
+                    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+                else if (*refused)
+                    return false;   // it stands: open for its owner, whom nothing was undone or written for
+            }
+        }
+    }
+    // The transaction is over (a failed commit leaves nothing to roll back on a lost
+    // link); the connection goes back to committing each statement.
     inTransaction_ = false;
     if (connected_)
         SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);

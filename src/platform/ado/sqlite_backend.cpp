@@ -211,6 +211,8 @@ public:
     bool rollback(std::vector<Error> &errs) override;
     bool inTransaction() const override { return level_ > 0; }
     int transactionLevel() const override { return level_; }
+    bool transactionStands() override;
+    bool failureEndedTransaction() override { return std::exchange(endedByFailure_, false); }
 
     bool tables(const QString &tableName, const QString &tableType, StatementResult &out, std::vector<Error> &errs) override;
     bool columns(const QString &tableName, const QString &columnName, StatementResult &out, std::vector<Error> &errs) override;
@@ -240,6 +242,9 @@ private:
     void describe(sqlite3_stmt *st, ResultTable &t, ColumnFlags &typed, Description *kept);
     bool execSimple(const char *sql, std::vector<Error> &errs);
     void syncLevel();
+    // After a statement the engine failed: the level as the engine now has it, and
+    // whether the failure ended the transaction held before it.
+    void syncAfterFailure();
     QStringList names(const QString &tableName, const QString &tableType, QStringList *types, std::vector<Error> &errs);
 
     // Statements run with bound values stay prepared for the next run of the same
@@ -255,6 +260,7 @@ private:
     ino_t ino_ = 0;
     bool broken_ = false;
     int level_ = 0;
+    bool endedByFailure_ = false;   // the last failure of the engine ended the transaction (asked once)
     // The read group: wanted by the connection's owner; holding_ while this
     // connection keeps the group's read transaction (outside it, level_ is 0).
     bool groupWanted_ = false;
@@ -550,6 +556,7 @@ bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std:
     st.reset(prepared);
     if (rc != SQLITE_OK) {
         errs.push_back(engineError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_))));
+        syncAfterFailure();
         return false;
     }
     p = tail ? tail : end;
@@ -587,6 +594,21 @@ void SqliteBackend::describeColumns(sqlite3_stmt *st, ResultTable &t, ColumnFlag
             }
         }
     }
+}
+
+void SqliteBackend::syncAfterFailure()
+{
+    const bool held = level_ > 0;
+    syncLevel();
+    endedByFailure_ = held && level_ == 0;
+}
+
+bool SqliteBackend::transactionStands()
+{
+    if (!db_ || broken_)
+        return false;
+    syncLevel();
+    return level_ > 0;
 }
 
 void SqliteBackend::syncLevel()
@@ -688,7 +710,7 @@ bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<
     }
     if (rc != SQLITE_DONE) {
         errs.push_back(engineError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_))));
-        syncLevel();
+        syncAfterFailure();
         return false;
     }
     t.finish();
@@ -862,6 +884,7 @@ bool SqliteBackend::execSimple(const char *sql, std::vector<Error> &errs)
     if (rc != SQLITE_OK) {
         errs.push_back(engineError(sqlite3_extended_errcode(db_), QString::fromUtf8(msg ? msg : sqlite3_errstr(rc))));
         sqlite3_free(msg);
+        syncAfterFailure();
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // and the schema queries of a connection on a SQLite file.
 #include "platform/ado/ado_fixture.h"
 #include "platform/runtime/datetime.h"
+#include "support/fin_de_transaccion.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -220,6 +221,45 @@ TEST_P(ConnectionOnBothTest, FailedStatementInsideATransactionKeepsTheRest)
                  vb::VbError);
     cn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
     EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 1);
+}
+
+// The engine ends the transaction by itself at a failed statement (a trigger's
+// ROLLBACK, an I/O error on a read or a write, a full file): the batch stops there,
+// as SQL Server aborts its batch, so that nothing after it runs on its own and stays;
+// the connection tells that no transaction stands, and its next transaction is one
+// (through the SQLite ODBC driver too, whose own note of the transaction is put back
+// in step).
+TEST_P(ConnectionOnBothTest, ABatchStopsAtTheStatementThatEndedItsTransaction)
+{
+    for (const testsupport::FinDeTransaccion como : testsupport::kFinesDeTransaccion) {
+        SCOPED_TRACE(testsupport::nombreDeFin(como));
+        cn->Close();
+        sqliteExec(file, "DROP TABLE IF EXISTS NOTAS; CREATE TABLE NOTAS (Texto text);"
+                         "DELETE FROM MA_DEPOSITOS WHERE Codigo <> '0001';");
+        const testsupport::FinEnSentencia fin(como, file, QStringLiteral("INSERT INTO NOTAS"),
+                                              QStringLiteral("INSERT ON NOTAS"), [this] { return cn; });
+        cn->Open(connectionStringFor(file, GetParam()));
+        cn->BeginTrans();
+        cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0002', 'Norte')"));
+        EXPECT_THROW(cn->Execute(QStringLiteral("INSERT INTO NOTAS VALUES (REPLICATE('x', 20000))\n"
+                                                "INSERT INTO MA_DEPOSITOS VALUES ('0003', 'Sur')")),
+                     vb::VbError);
+        EXPECT_TRUE(fin.alcanzado());
+        EXPECT_FALSE(cn->transactionStands());
+        EXPECT_THROW(cn->RollbackTrans(), vb::VbError);   // nothing left to undo
+        EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 1);
+        EXPECT_EQ(count(QStringLiteral("NOTAS")), 0);
+
+        // The next transaction of the connection holds its statements.
+        cn->BeginTrans();
+        cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0004', 'Oeste')"));
+        EXPECT_TRUE(cn->transactionStands());
+        cn->RollbackTrans();
+        EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 1);
+        cn->Execute(QStringLiteral("BEGIN TRANSACTION\nINSERT INTO MA_DEPOSITOS VALUES ('0005', 'Este')\n"
+                                   "COMMIT TRANSACTION"));
+        EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 2);
+    }
 }
 
 TEST_F(ConnectionTest, BusyDatabaseWaitsThenReportsATimeout)
