@@ -552,6 +552,14 @@ bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std:
         errs.push_back(engineError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_))));
         return false;
     }
+    // The engine ends its reading of a text at a NUL: what follows would never be read,
+    // nor would the reading move on.
+    if (!prepared && tail == p && p < end) {
+        errs.push_back(makeError(102, QStringLiteral("42000"),
+                                 QStringLiteral("La sentencia tiene un carácter NUL fuera de un literal; no se ejecuta."),
+                                 kSource));
+        return false;
+    }
     p = tail ? tail : end;
     return true;
 }
