@@ -126,6 +126,8 @@ TEST_F(DataTest, AConditionsOwnWhereIsTheOneAtItsLevel)
 {
     openDemo();
     gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('  12', 'a WHERE b')"));
+    // A column named by a keyword, in brackets: a name, never the condition's WHERE.
+    gDB().EjecutaConsultaSQL(QStringLiteral("ALTER TABLE V_TA_DEPOSITO ADD [WHERE] varchar(5) NULL"));
     struct Case {
         const char *condicion, *sql;
         bool found;

@@ -96,6 +96,20 @@ TEST_F(DefinicionesRechazadasTest, AMalformedDefinitionIsToldNamingItAndRunsNoth
         {"column with a comment", "|RAZON_SOCIAL|CODIGO /* x */|", "", "comentario"},
         {"column with an open literal", "|RAZON_SOCIAL|'abc|", "", "no se cierran"},
         {"column with an open bracket", "|RAZON_SOCIAL|ISNULL(CODIGO, ''|", "", "no se cierran"},
+        // A batch needs no ";": a reserved word after an expression begins the next statement.
+        {"column running an UPDATE", "|RAZON_SOCIAL|'a'|'b' UPDATE TT SET A = 3|", "", "UPDATE"},
+        {"column running an EXEC", "|RAZON_SOCIAL|CODIGO EXEC sp_who|", "", "EXEC"},
+        {"column running a DELETE in brackets", "|RAZON_SOCIAL|(CODIGO DELETE TT)|", "", "DELETE"},
+        {"column running an INSERT", "|RAZON_SOCIAL|CODIGO INSERT INTO TT VALUES (3)|", "", "INSERT"},
+        {"column running a DROP", "|RAZON_SOCIAL|CODIGO drop table TT|", "", "drop"},
+        {"column running a TRUNCATE", "|RAZON_SOCIAL|CODIGO TRUNCATE TABLE TT|", "", "TRUNCATE"},
+        {"column running a DECLARE and a SET", "|RAZON_SOCIAL|CODIGO DECLARE @x int SET @x = 1|", "", "DECLARE"},
+        {"column running a MERGE", "|RAZON_SOCIAL|CODIGO MERGE TT USING TT AS S ON 1 = 1 WHEN MATCHED THEN DELETE|", "",
+         "MERGE"},
+        {"condition running an UPDATE", "|RAZON_SOCIAL|CODIGO|", "Dada_De_Baja = 0 UPDATE TT SET A = 3", "UPDATE"},
+        {"condition running a SELECT", "|RAZON_SOCIAL|CODIGO|", "Dada_De_Baja = 0 SELECT * FROM TT", "SELECT"},
+        {"join running an UPDATE", "|RAZON_SOCIAL|CODIGO|",
+         "LEFT JOIN TT ON 1 = 1 UPDATE TT SET A = 3 WHERE Dada_De_Baja = 0", "UPDATE"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -117,6 +131,11 @@ TEST_F(DefinicionesRechazadasTest, WellFormedDefinitionsListAsBefore)
         {"bracketed columns and a sub-query", "|[RAZON_SOCIAL]|CODIGO|(SELECT COUNT(*) FROM TT) AS N|", "",
          "Dada_De_Baja = 0"},
         {"a literal holding what a column may not", "|RAZON_SOCIAL|CODIGO|'; -- FROM' AS Nota|", "", "Dada_De_Baja = 0"},
+        {"functions, CASE, aliases and national literals", "|RAZON_SOCIAL|CODIGO|"
+         "CASE WHEN Dada_De_Baja = 0 THEN N'Alta' ELSE N'Baja' END AS Estado|ISNULL(LEFT(RAZON_SOCIAL, 3), '') Corto|"
+         "'UPDATE TT SET A = 3' AS Nota|RAZON_SOCIAL AS [SET]|", "", "Dada_De_Baja = 0"},
+        {"a condition with a sub-query and a join", "|RAZON_SOCIAL|CODIGO|",
+         "LEFT JOIN TT ON TT.A = 1 WHERE Dada_De_Baja = 0 AND EXISTS (SELECT 1 FROM TT WHERE A = 2)", "Dada_De_Baja = 0"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -181,18 +200,23 @@ TEST_F(DefinicionesRechazadasTest, ADefinitionsFileThatCannotBeReadIsToldAndList
 // is told and runs nothing.
 TEST_F(DefinicionesRechazadasTest, ALikeLookupOverAMalformedDefinitionIsToldAndRunsNothing)
 {
-    definicion(QStringLiteral("|RAZON_SOCIAL|CODIGO FROM VT_PROVEEDORES; DELETE FROM TT; --|"));
     const struct {
-        QString tabla;
+        QString campos, tabla;
         QStringList nombra;
     } casos[] = {
-        {QStringLiteral("VT_PROVEEDORES"), {QStringLiteral("\"VT_PROVEEDORES\""), ruta(), QStringLiteral("FROM")}},
-        {QStringLiteral("VT_PROVEEDORES; DELETE FROM TT; --"),
+        {QStringLiteral("|RAZON_SOCIAL|CODIGO FROM VT_PROVEEDORES; DELETE FROM TT; --|"), QStringLiteral("VT_PROVEEDORES"),
+         {QStringLiteral("\"VT_PROVEEDORES\""), ruta(), QStringLiteral("FROM")}},
+        {QStringLiteral("|RAZON_SOCIAL|CODIGO FROM VT_PROVEEDORES; DELETE FROM TT; --|"),
+         QStringLiteral("VT_PROVEEDORES; DELETE FROM TT; --"),
          {QStringLiteral("\"VT_PROVEEDORES; DELETE FROM TT; --\""), QStringLiteral("nombre de una tabla")}},
+        // Two statements on the server without a ";".
+        {QStringLiteral("|'a'|'b' UPDATE TT SET A = 3|"), QStringLiteral("VT_PROVEEDORES"),
+         {QStringLiteral("\"VT_PROVEEDORES\""), ruta(), QStringLiteral("UPDATE")}},
     };
     scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), pickFirst(QString()));
     for (const auto &c : casos) {
-        SCOPED_TRACE(c.tabla.toStdString());
+        SCOPED_TRACE(c.tabla.toStdString() + " " + c.campos.toStdString());
+        definicion(c.campos);
         scripted.clearRecords();
         trace.clear();
         QString valor = QStringLiteral("previo");
@@ -203,5 +227,30 @@ TEST_F(DefinicionesRechazadasTest, ALikeLookupOverAMalformedDefinitionIsToldAndR
         for (const QString &n : c.nombra)
             EXPECT_TRUE(boxes()[0].text.contains(n)) << boxes()[0].text.toStdString() << " names no " << n.toStdString();
         EXPECT_EQ(filasTT(), 2);
+    }
+}
+
+// A definition naming a column its table lacks fails on the server ("Invalid column
+// name"): the lookup lists nothing, its condition never read as a text that holds for
+// every row nor its column shown as that text.
+TEST_F(DefinicionesRechazadasTest, ADefinitionNamingAColumnItsTableLacksListsNothing)
+{
+    struct Caso {
+        const char *campos, *extra, *columna;
+    };
+    const Caso casos[] = {
+        {"|RAZON_SOCIAL|CODIGO|", "[Inhabilitado] <> 'S'", "Inhabilitado"},
+        {"|RAZON_SOCIAL|CODIGO|", "\"Inhabilitado\" <> 'S'", "Inhabilitado"},
+        {"|RAZON_SOCIAL|CODIGO|", "Inhabilitado <> 'S'", "Inhabilitado"},
+        {"|RAZON_SOCIAL|CODIGO|[CUIT_X]|", "", "CUIT_X"},
+        {"|RAZON_SOCIAL|CODIGO|\"CUIT_X\"|", "", "CUIT_X"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.campos) + " " + c.extra);
+        definicion(QString::fromLatin1(c.campos), QString::fromLatin1(c.extra));
+        // The list opens empty: its first row, picked, hands back nothing.
+        EXPECT_EQ(consultar(QStringLiteral("VT_PROVEEDORES")), QString());
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].text.contains(QLatin1String(c.columna))) << boxes()[0].text.toStdString();
     }
 }

@@ -54,6 +54,22 @@ QString withRowid(const QString &sql)
     return sql.left(at) + QStringLiteral("rowid AS ") + QLatin1String(kRowidColumn) + QStringLiteral(", ") + sql.mid(at);
 }
 
+const QString kNulFueraDeLiteral = QStringLiteral("La sentencia tiene un carácter NUL fuera de un literal; no se ejecuta.");
+
+// Whether a NUL stands outside every literal and comment of `sql`: a server reads a
+// text whole, but a driver or a tool on the way may end it there and run what came
+// before alone. Looked at only when the text holds one.
+bool nulOutsideALiteral(const QString &sql)
+{
+    if (!sql.contains(QChar(0)))
+        return false;
+    const tsql::LexResult lexed = tsql::lex(sql);
+    return std::any_of(lexed.tokens.begin(), lexed.tokens.end(), [](const tsql::Token &t) {
+        return !t.is(tsql::Token::String) && !t.is(tsql::Token::NString) && !t.is(tsql::Token::Comment)
+               && t.text.contains(QChar(0));
+    });
+}
+
 // The value a parameter takes for a literal of the statement text: the engine reads
 // the same from the text (a whole number, a decimal, a text).
 vb::Variant literalValue(const tsql::Literal &literal)
@@ -619,6 +635,10 @@ void Connection::Impl::forgetStaleSchema()
 void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
 {
     if (!backend->needsTsqlAdapter()) {
+        if (nulOutsideALiteral(text)) {
+            out.errs.push_back(makeError(102, QStringLiteral("42000"), kNulFueraDeLiteral, backend->dbmsName()));
+            return;
+        }
         std::vector<StatementResult> results;
         backend->runBatch(text, results, out.errs);
         for (StatementResult &r : results) {
@@ -758,8 +778,9 @@ void Connection::Impl::runWithParameters(const QString &text, const QStringList 
     // The server takes "?" markers, one value per marker in the order they come:
     // each "@Name" token (never one inside a literal) becomes a marker.
     const tsql::LexResult lexed = tsql::lex(text);
-    if (!lexed.error.isEmpty()) {
-        out.errs.push_back(makeError(102, QStringLiteral("42000"), lexed.error, backend->dbmsName()));
+    if (!lexed.error.isEmpty() || nulOutsideALiteral(text)) {
+        out.errs.push_back(makeError(102, QStringLiteral("42000"),
+                                     lexed.error.isEmpty() ? kNulFueraDeLiteral : lexed.error, backend->dbmsName()));
         return;
     }
     QString sql;

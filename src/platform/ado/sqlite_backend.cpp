@@ -548,6 +548,14 @@ Error SqliteBackend::engineError(int rc, const QString &message)
     return makeError(rc, QStringLiteral("HY000"), vb::textoDeFallo(message), kSource);
 }
 
+// A text the engine would read only up to a NUL (a literal holding one reaches it as
+// char(0)): nothing of it runs.
+Error nulError()
+{
+    return makeError(102, QStringLiteral("42000"),
+                     QStringLiteral("La sentencia tiene un carácter NUL fuera de un literal; no se ejecuta."), kSource);
+}
+
 bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std::vector<Error> &errs)
 {
     const char *tail = nullptr;
@@ -557,6 +565,12 @@ bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std:
     if (rc != SQLITE_OK) {
         errs.push_back(engineError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_))));
         syncAfterFailure();
+        return false;
+    }
+    // The engine ends its reading of a text at a NUL: what follows would never be read,
+    // nor would the reading move on.
+    if (!prepared && tail == p && p < end) {
+        errs.push_back(nulError());
         return false;
     }
     p = tail ? tail : end;
@@ -759,6 +773,11 @@ bool SqliteBackend::runStatements(const QString &sql, std::vector<StatementResul
         return false;
     }
     const QByteArray text = sql.toUtf8();
+    if (text.contains('\0')) {
+        errs.push_back(nulError());
+        endGroupRead();
+        return false;
+    }
     const char *p = text.constData();
     const char *end = p + text.size();
     while (p < end) {

@@ -992,6 +992,13 @@ QString formatSqlDateTime(const QDateTime &dt)
 bool registerSqliteExtensions(sqlite3 *db, ServerClock clock)
 {
     vb::pesoLetra(0x80);   // build the weight table once, before any statement runs
+    // The adapter writes [x] as "x". With the engine's legacy reading, a "x" that names
+    // no column is the text 'x': DELETE ... WHERE [NoSuchColumn] <> 'X' would delete
+    // every row. Statements and schema changes alike read it as a name only (a schema
+    // written with the legacy reading is still read as it was written).
+    for (const int option : {SQLITE_DBCONFIG_DQS_DML, SQLITE_DBCONFIG_DQS_DDL})
+        if (sqlite3_db_config(db, option, 0, nullptr) != SQLITE_OK)
+            return false;
     for (const FunctionDef &f : kFunctions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         void *data = f.fn == getdateFunction ? reinterpret_cast<void *>(clock) : nullptr;

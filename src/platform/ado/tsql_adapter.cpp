@@ -53,6 +53,17 @@ Node groupNode(Seq kids)
     return n;
 }
 
+// A literal as the engine reads it whole: its reading of a text ends at a NUL, so a
+// literal holding one is joined from its pieces and char(0).
+QString engineLiteral(const Token &t)
+{
+    if ((t.kind != Token::String && t.kind != Token::NString) || !t.text.contains(QChar(0)))
+        return t.text;
+    QString joined = t.text;
+    joined.replace(QChar(0), QStringLiteral("' || char(0) || '"));
+    return QLatin1Char('(') + joined + QLatin1Char(')');
+}
+
 QString render(const Seq &seq)
 {
     QString out;
@@ -60,7 +71,7 @@ QString render(const Seq &seq)
         if (n.group)
             out += QLatin1Char('(') + render(n.kids) + QLatin1Char(')');
         else
-            out += n.tok.text;
+            out += engineLiteral(n.tok);
     }
     return out;
 }
@@ -271,7 +282,9 @@ void engineTrivia(Seq &s)
 
 // What SQLite reads as a parameter or a quoted name where T-SQL reads neither ("?",
 // ":x", "$x", "#x", a backquote): a parameter left unbound is NULL, and "x IS NULL"
-// would hold for every row. Such a text is refused.
+// would hold for every row. Such a text is refused, and so is a NUL outside a literal
+// or a comment (a comment reaches the engine as a blank): the engine's reading of a
+// text ends there, so that "DELETE FROM T<NUL> WHERE ID = 1" would run as "DELETE FROM T".
 bool checkEngineReading(const Seq &s, QString &error)
 {
     for (const Node &n : s) {
@@ -285,6 +298,11 @@ bool checkEngineReading(const Seq &s, QString &error)
             && (t == QLatin1String("?") || t == QLatin1String(":") || t == QLatin1String("$") || t == QLatin1String("`"));
         if (other || (n.tok.kind == Token::Word && t.startsWith(QLatin1Char('#')))) {
             error = QStringLiteral("%1 outside a literal or a comment is not supported").arg(t);
+            return false;
+        }
+        if (n.tok.kind != Token::String && n.tok.kind != Token::NString && n.tok.kind != Token::Comment
+            && t.contains(QChar(0))) {
+            error = QStringLiteral("a NUL character outside a literal is not supported");
             return false;
         }
     }

@@ -153,8 +153,10 @@ Script translate(const QString &tsql, const Options &options = {});
 // The clock GETDATE() reads; null: the system clock.
 using ServerClock = QDateTime (*)();
 
-// Registers the SQL Server functions and the collation on a SQLite connection.
-// Returns false (and leaves sqlite3_errmsg set) on failure.
+// Registers the SQL Server functions and the collation on a SQLite connection, and
+// makes it read a double-quoted name as a name only: a name that names nothing fails,
+// as on SQL Server, instead of being taken for a text. Returns false (and leaves
+// sqlite3_errmsg set) on failure.
 bool registerSqliteExtensions(sqlite3 *db, ServerClock clock = nullptr);
 
 } // namespace ado::tsql

@@ -49,6 +49,38 @@ bool isName(const Token &t)
            || (t.is(Token::Variable) && !t.text.startsWith(QLatin1String("@@")));
 }
 
+// The reserved words of T-SQL that begin a statement. A batch needs no ";" between two
+// statements, and a reserved word is never a bare name nor an alias: after an expression
+// it can only begin the next statement ("SELECT 'a' UPDATE T SET ..." is two). WITH (a
+// table hint), ELSE and END (of a CASE) are left out: a statement they begin needs a ";"
+// before it, which is refused apart.
+constexpr const char *kPalabrasDeSentencia[] = {
+    "ALTER", "BACKUP", "BEGIN", "BREAK", "BULK", "CHECKPOINT", "CLOSE", "COMMIT", "CONTINUE", "CREATE", "DBCC",
+    "DEALLOCATE", "DECLARE", "DELETE", "DENY", "DROP", "DUMP", "EXEC", "EXECUTE", "FETCH", "GOTO", "GRANT", "IF",
+    "INSERT", "KILL", "LOAD", "MERGE", "OPEN", "PRINT", "RAISERROR", "READTEXT", "RECONFIGURE", "RESTORE", "RETURN",
+    "REVERT", "REVOKE", "ROLLBACK", "SAVE", "SET", "SETUSER", "SHUTDOWN", "TRUNCATE", "UPDATE", "UPDATETEXT", "USE",
+    "WAITFOR", "WHILE", "WRITETEXT"};
+
+// The first word of `toks` that begins another statement, at any depth (no statement
+// stands inside brackets), or a SELECT outside brackets where `selectTooAtTop`; null
+// when none. Literals, names and comments are tokens of their own, never words.
+const Token *otraSentencia(const std::vector<Token> &toks, size_t to, bool selectTooAtTop)
+{
+    const Token *found = nullptr;
+    withDepth(toks, [&](size_t i, int depth) {
+        if (i >= to)
+            return false;
+        const Token &t = toks[i];
+        if (t.is(Token::Word)
+            && ((selectTooAtTop && depth == 0 && t.isWord("SELECT"))
+                || std::any_of(std::begin(kPalabrasDeSentencia), std::end(kPalabrasDeSentencia),
+                               [&](const char *w) { return t.isWord(w); })))
+            found = &t;
+        return found == nullptr;
+    });
+    return found;
+}
+
 QString enclosed(const QString &name, QChar open, QChar close)
 {
     QString inner = name;
@@ -395,6 +427,10 @@ LexResult closedPart(const QString &text, const QString &whole, size_t &end)
     }
     if (depth != 0)
         incomplete("la condición", whole);
+    if (const Token *w = otraSentencia(toks, end, true))
+        throw vb::VbError(vb::ErrInvalidArgument,
+                          QStringLiteral("No se puede unir la condición \"%1\": la palabra %2 empieza otra sentencia.")
+                              .arg(whole, w->text));
     return lexed;
 }
 
@@ -524,6 +560,8 @@ QString notOneExpression(const QString &text)
     }
     if (depth != 0)
         return QStringLiteral("sus paréntesis no se cierran");
+    if (const Token *w = otraSentencia(lexed.tokens, lexed.tokens.size(), false))
+        return QStringLiteral("tiene la palabra %1, que empieza otra sentencia").arg(w->text);
     return any ? QString() : QStringLiteral("está en blanco");
 }
 

@@ -69,8 +69,9 @@ namespace ado::tsql {
 // whole; outer blanks and final ";" are left out, and a line comment at its end is
 // ended by a line break, so that the closing bracket is never commented out. Empty
 // for a blank condition. A condition whose brackets, literals or comments do not close
-// within it (it could close the bracket put round it and widen what it is joined to)
-// throws VbError 5 naming it.
+// within it (it could close the bracket put round it and widen what it is joined to),
+// or that holds a word beginning another statement (UPDATE, EXEC, a SELECT outside
+// brackets...), throws VbError 5 naming it.
 QString asCondition(const QString &condition);
 
 // What rows both conditions allow: "(a) AND (b)"; a blank side gives the other alone.
@@ -96,8 +97,9 @@ QString withClauseAtEnd(const QString &statement, const QString &clause);
 bool isOneName(const QString &text);
 
 // Why `text` is not one expression of a select list or of an ORDER BY, for a message
-// ("a ';'", "a comment", "the word FROM outside brackets", brackets or literals that do
-// not close); empty when it is one. A sub-query in brackets is one expression.
+// ("a ';'", "a comment", "the word FROM outside brackets", a word that begins another
+// statement such as UPDATE or EXEC, brackets or literals that do not close); empty when
+// it is one. A sub-query in brackets is one expression.
 QString notOneExpression(const QString &text);
 
 // A statement that reads every table and column `statement` names and returns no row,

@@ -99,4 +99,78 @@ TEST_P(ConexionTest, LostLinkFailsWithTheNumbersTheReconnectionTests)
     EXPECT_EQ(count(), 0);   // what the lost link had not committed is gone
 }
 
+// SQL Server reads [x] and "x" as names: one that names no column fails ("Invalid
+// column name") and nothing runs. The engine must never take it for the text 'x',
+// which would make "WHERE [NoSuchColumn] <> 'X'" hold for every row.
+TEST_P(ConexionTest, ANameThatNamesNoColumnFailsAndChangesNothing)
+{
+    cn_->Execute(QStringLiteral("INSERT INTO T_ITEMS VALUES (1, 'a', NULL), (2, 'b', 'n')"));
+    const char *const sentencias[] = {
+        "DELETE FROM T_ITEMS WHERE [IdArticulo] <> 'X'",
+        "DELETE FROM T_ITEMS WHERE \"IdArticulo\" <> 'X'",
+        "DELETE FROM T_ITEMS WHERE IdArticulo <> 'X'",
+        "DELETE T_ITEMS WHERE [IdArticulo] IS NOT NULL",
+        "UPDATE T_ITEMS SET NAME = 'z' WHERE [IdArticulo] <> 'X'",
+        "UPDATE T_ITEMS SET NAME = [nocol]",
+        "UPDATE T_ITEMS SET NAME = \"nocol\"",
+        "SELECT [nocol] FROM T_ITEMS",
+        "SELECT \"nocol\" FROM T_ITEMS",
+        "SELECT ID FROM T_ITEMS WHERE [nocol] = 'nocol'",
+        "INSERT INTO T_ITEMS (ID, NAME) SELECT 9, [nocol] FROM T_ITEMS",
+    };
+    for (const char *sql : sentencias) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(cn_->Execute(QString::fromLatin1(sql)), vb::VbError);
+        const QString error = cn_->errors().isEmpty() ? QString() : cn_->errors()[0].Description;
+        EXPECT_TRUE(error.contains(QLatin1String("nocol"), Qt::CaseInsensitive)
+                    || error.contains(QLatin1String("IdArticulo"), Qt::CaseInsensitive))
+            << error.toStdString();
+        ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT ID, NAME FROM T_ITEMS ORDER BY ID"));
+        QStringList filas;
+        for (; !rs->EOF(); rs->MoveNext())
+            filas << rs->fields().Item(0).Value().toString() + u'=' + rs->fields().Item(1).Value().toString();
+        EXPECT_EQ(filas.join(u' '), QStringLiteral("1=a 2=b"));
+    }
+    // A name that names a column reads it, in any quotes.
+    ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT [NAME], \"NOTE\" FROM T_ITEMS WHERE \"ID\" = 2"));
+    EXPECT_EQ(rs->fields().Item(0).Value().toString(), QStringLiteral("b"));
+    EXPECT_EQ(rs->fields().Item(1).Value().toString(), QStringLiteral("n"));
+}
+
+// The engine ends its reading of a text at a NUL: outside a literal one is refused
+// before anything runs (it never hangs the engine nor cuts the statement short);
+// inside a literal it is part of the value.
+TEST_P(ConexionTest, ANulOutsideALiteralIsRefusedAndInsideOneIsAValue)
+{
+    cn_->Execute(QStringLiteral("INSERT INTO T_ITEMS VALUES (1, 'a', NULL), (2, 'b', NULL)"));
+    const QChar nul(0);
+    const QString sentencias[] = {
+        QStringLiteral("SELECT ID FROM T_ITEMS") + nul,
+        QStringLiteral("DELETE FROM T_ITEMS") + nul + QStringLiteral(" WHERE ID = 1"),
+        QStringLiteral("UPDATE T_ITEMS SET NAME = 'z'") + nul + QStringLiteral(" WHERE ID = 1"),
+        QStringLiteral("DELETE FROM T_ITEMS WHERE ID = 1;") + nul + QStringLiteral("DELETE FROM T_ITEMS"),
+        QStringLiteral("SELECT [A") + nul + QStringLiteral("B] FROM T_ITEMS"),
+    };
+    for (const QString &sql : sentencias) {
+        SCOPED_TRACE(QString(sql).replace(nul, QStringLiteral("<NUL>")).toStdString());
+        EXPECT_THROW(cn_->Execute(sql), vb::VbError);
+        EXPECT_FALSE(cn_->errors().isEmpty());
+        EXPECT_EQ(count(), 2);
+        ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT NAME FROM T_ITEMS WHERE ID = 1"));
+        EXPECT_EQ(rs->fields().Item(0).Value().toString(), QStringLiteral("a"));
+    }
+    // In a literal, and in a comment (which reaches the engine as a blank).
+    const QString valor = QStringLiteral("x") + nul + QStringLiteral("y");
+    cn_->Execute(QStringLiteral("UPDATE T_ITEMS SET NOTE = '") + valor + QStringLiteral("' /* a") + nul
+                 + QStringLiteral(" */ WHERE ID = 1"));
+    ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT NOTE FROM T_ITEMS WHERE NOTE = '") + valor + u'\'');
+    ASSERT_FALSE(rs->EOF());
+    // The SQLite ODBC driver hands a text back up to its first NUL; the stored value is
+    // whole all the same (it is told from 'x').
+    if (GetParam() == Motor::Embebido)
+        EXPECT_EQ(rs->fields().Item(0).Value().toString(), valor);
+    EXPECT_TRUE(cn_->Execute(QStringLiteral("SELECT NOTE FROM T_ITEMS WHERE NOTE = 'x'"))->EOF());
+    EXPECT_EQ(count(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ConexionTest, ::testing::Values(Motor::Embebido, Motor::Odbc), adotest::motorName);

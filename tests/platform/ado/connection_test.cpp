@@ -5,6 +5,7 @@
 #include "support/fin_de_transaccion.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 
@@ -567,3 +568,74 @@ TEST_F(ConnectionTest, ServerDateIsTheRuntimeClock)
 INSTANTIATE_TEST_SUITE_P(Motores, ConnectionOnBothTest, ::testing::Values(Motor::Embebido, Motor::Odbc), motorName);
 
 } // namespace
+
+namespace {
+
+// A server as the connection sees one: it takes T-SQL as written (no adapter) and
+// keeps every text it is sent; the file's engine answers behind it.
+class ServidorAnotado : public testsupport::LostLinkBackend {
+public:
+    explicit ServidorAnotado(std::unique_ptr<ado::detail::Backend> real, QStringList &textos)
+        : LostLinkBackend(std::move(real)), textos_(textos) {}
+    bool needsTsqlAdapter() const override { return false; }
+    bool run(const QString &sql, ado::detail::StatementResult &out, std::vector<ado::Error> &errs) override
+    {
+        textos_ << sql;
+        return LostLinkBackend::run(sql, out, errs);
+    }
+    bool runBatch(const QString &sql, std::vector<ado::detail::StatementResult> &out, std::vector<ado::Error> &errs) override
+    {
+        textos_ << sql;
+        return LostLinkBackend::runBatch(sql, out, errs);
+    }
+    bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params, ado::detail::StatementResult &out,
+                     std::vector<ado::Error> &errs) override
+    {
+        textos_ << sql;
+        return LostLinkBackend::runPrepared(sql, params, out, errs);
+    }
+
+private:
+    QStringList &textos_;
+};
+
+} // namespace
+
+// A server reads a text whole, but a driver on the way may end it at a NUL and run what
+// came before alone ("DELETE FROM T" of "DELETE FROM T<NUL> WHERE ..."): a NUL outside a
+// literal never leaves the connection, as a statement or as a command's text.
+TEST_F(ConnectionTest, AServerIsNeverSentANulOutsideALiteral)
+{
+    QStringList textos;
+    const ado::detail::BackendFactory antes = ado::detail::backendFactory();
+    ado::detail::setBackendFactory([&](const ado::BackendTarget &target) -> std::unique_ptr<ado::detail::Backend> {
+        return std::make_unique<ServidorAnotado>(ado::detail::makeBackend(target), textos);
+    });
+    const auto restaurar = qScopeGuard([&] { ado::detail::setBackendFactory(antes); });
+    cn->Close();
+    cn->Open();
+    textos.clear();
+    const QChar nul(0);
+    EXPECT_THROW(cn->Execute(QStringLiteral("DELETE FROM MA_DEPOSITOS") + nul + QStringLiteral(" WHERE Codigo = '9999'")),
+                 vb::VbError);
+    ado::Command cmd;
+    cmd.ActiveConnection = cn;
+    cmd.CommandText = QStringLiteral("DELETE FROM MA_DEPOSITOS") + nul + QStringLiteral(" WHERE Codigo = @Codigo");
+    cmd.Parameters.push_back(ado::Command::CreateParameter(QStringLiteral("@Codigo"), ado::adChar, ado::adParamInput, 4,
+                                                           QStringLiteral("9999")));
+    EXPECT_THROW(cmd.Execute(), vb::VbError);
+    ASSERT_FALSE(cn->errors().isEmpty());
+    EXPECT_TRUE(cn->errors()[0].Description.contains(QLatin1String("NUL"))) << cn->errors()[0].Description.toStdString();
+    EXPECT_TRUE(textos.isEmpty()) << textos.join(u'\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 1);
+    // In a literal or a comment the text goes as written.
+    textos.clear();
+    const QString enLiteral = QStringLiteral("SELECT Codigo FROM MA_DEPOSITOS WHERE Descripcion <> 'a") + nul
+        + QStringLiteral("b' /* ") + nul + QStringLiteral(" */");
+    try {
+        cn->Execute(enLiteral);
+    } catch (const vb::VbError &) {
+        // the file's engine behind this server ends a literal at its NUL; a server does not
+    }
+    EXPECT_EQ(textos, QStringList{enLiteral});
+}
