@@ -8,15 +8,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <filesystem>
+#include <functional>
 
 namespace lookup {
 
 namespace {
 
 const QString kArchivo = QStringLiteral("CONSULTASLEN.VML");
-const QString kAuxiliar = QStringLiteral("CONSULTASLEN.AUX");
 
 // The file `nombre` of the folder, found without regard to letter case; the
 // name as spelled when there is none.
@@ -126,14 +125,14 @@ QList<LineaDelArchivo> lineasDelArchivo(const QByteArray &bytes)
     return out;
 }
 
-// The lines the reader takes, in file order. A file that cannot be read counts as
-// absent for the reader, its refusal shown once in the run.
-QList<Linea> lineasDe(const QString &ruta)
+// The lines the reader takes, in file order; nothing when there is no file. A file
+// that cannot be read counts as absent for the reader, its refusal shown once in the run.
+std::optional<QList<Linea>> lineasDe(const QString &ruta)
 {
-    QList<Linea> out;
     const std::optional<QByteArray> leido = dorvzel2::leerArchivoProgramaAvisando(ruta, dorvzel2::ClaseArchivo::Ajustes);
     if (!leido)
-        return out;
+        return std::nullopt;
+    QList<Linea> out;
     for (const LineaDelArchivo &l : lineasDelArchivo(*leido))
         if (const std::optional<Linea> linea = leerLinea(l.texto))
             out << *linea;
@@ -158,10 +157,13 @@ std::optional<double> anchoDeTexto(const QString &texto)
     return v;
 }
 
-QStringList anchosGuardados(const QString &carpeta, const QString &tabla)
+std::optional<QStringList> anchosGuardados(const QString &carpeta, const QString &tabla)
 {
+    const std::optional<QList<Linea>> lineas = lineasDe(enCarpeta(carpeta, kArchivo));
+    if (!lineas)
+        return std::nullopt;
     QStringList out;
-    for (const Linea &l : lineasDe(enCarpeta(carpeta, kArchivo)))
+    for (const Linea &l : *lineas)
         if (mismaTabla(l.tabla, tabla))
             out << l.anchos;
     return out;
@@ -199,11 +201,13 @@ void reescribirAnchos(const QString &carpeta, const QString &tabla, const QStrin
     // A link, a pipe or a folder in the file's place: refused before it is read.
     if (const QString rechazo = dorvzel2::rechazoDeEscritura(archivo); !rechazo.isEmpty())
         throw vb::VbError(75, rechazo, QStringLiteral("CONSULTASLEN"));
-    // A file that is there and cannot be read is never taken for an absent one: the new
-    // file would hold this table alone, every other table's widths lost.
-    std::optional<QByteArray> leido;
+    // Read and replaced while no other process rewrites the file: every other table's
+    // line, another clerk's save of a moment ago included, is in the new file. A file
+    // that is there and cannot be read is never taken for an absent one: the new file
+    // would hold this table alone, every other table's widths lost.
+    dorvzel2::LecturaParaReescribir leido;
     try {
-        leido = dorvzel2::leerArchivoPrograma(archivo, dorvzel2::ClaseArchivo::Ajustes);
+        leido = dorvzel2::leerParaReescribir(archivo, dorvzel2::ClaseArchivo::Ajustes);
     } catch (const vb::VbError &e) {
         throw vb::VbError(e.number(), QStringLiteral("No se guardan los anchos de las columnas: ") + e.description(),
                           QStringLiteral("CONSULTASLEN"));
@@ -211,23 +215,19 @@ void reescribirAnchos(const QString &carpeta, const QString &tabla, const QStrin
     // Every line but the saved table's stays as its bytes stand, the lines no reader
     // takes included; a last line without its end gets one before the new line.
     QByteArray contenido;
-    for (const LineaDelArchivo &l : lineasDelArchivo(leido.value_or(QByteArray()))) {
+    for (const LineaDelArchivo &l : lineasDelArchivo(leido.bytes.value_or(QByteArray()))) {
         const std::optional<Linea> linea = leerLinea(l.texto);
         if (linea && mismaTabla(linea->tabla, tabla))
             continue;
         contenido += l.texto + (l.fin.isEmpty() ? QByteArray("\r\n") : l.fin);
     }
     contenido += vb::toAnsi(quoted(tabla) + QLatin1Char(',') + quoted(anchos)) + "\r\n";
-    // Through the work file, which takes the name once whole; never through a link.
+    // Through a work file of its own, which takes the name once whole; never through a link.
     try {
-        dorvzel2::escribirArchivoPrograma(archivo, contenido, {std::nullopt, kAuxiliar});
+        dorvzel2::escribirArchivoPrograma(archivo, contenido);
     } catch (const vb::VbError &) {
         fallo(archivo);
     }
 }
 
-} // namespace lookup
-
-namespace lookup {
-bool existeArchivoAnchos(const QString &carpeta) { return QFileInfo(enCarpeta(carpeta, kArchivo)).isFile(); }
 } // namespace lookup

@@ -478,12 +478,15 @@ void Lib_FrmCons3::Leer(ado::Recordset &rs)
 void Lib_FrmCons3::LeerAnchosColumnas()
 {
     anchosAplicados_.assign(size_t(list_->columnCount()), {});
-    const QString carpeta = carpetaConsultas();
-    if (!existeArchivoAnchos(carpeta))
+    // The stock lookup of articles keeps its widths under the article view's name
+    // once there is a widths file; the file is read once, as it stands now.
+    const QString tabla = igual(tablaConsulta_, QStringLiteral("Stk_ma_articulos")) ? QStringLiteral("VT_MA_ARTICULOS")
+                                                                                    : tablaConsulta_;
+    const std::optional<QStringList> guardados = anchosGuardados(carpetaConsultas(), tabla);
+    if (!guardados)
         return;
-    if (igual(tablaConsulta_, QStringLiteral("Stk_ma_articulos")))
-        tablaConsulta_ = QStringLiteral("VT_MA_ARTICULOS");
-    for (const QString &anchos : anchosGuardados(carpeta, tablaConsulta_)) {
+    tablaConsulta_ = tabla;
+    for (const QString &anchos : *guardados) {
         bool completo = true;
         const QList<AnchoLeido> w = anchosLeidos(anchos, list_->columnCount(), completo);
         for (int i = 0; i < w.size(); ++i) {

@@ -85,17 +85,22 @@ TEST(ArchivoPrograma, WritesWholeFilesWithTheRightsTheyNeed)
     EXPECT_EQ(modo(ruta), mode_t(0664));
     // A copy of another user's data: owner-only.
     const QString copia = carpeta.file(QStringLiteral("consultas.vml.danado"));
-    escribirArchivoPrograma(copia, "x", {QFileDevice::ReadOwner | QFileDevice::WriteOwner, {}});
+    escribirArchivoPrograma(copia, "x", {QFileDevice::ReadOwner | QFileDevice::WriteOwner});
     EXPECT_EQ(modo(copia), mode_t(0600));
-    // A work file of its own name: a link planted there goes, its target stays.
+    // Each write has a work file of its own: another writer's work file, still being
+    // written where the widths file's work file used to go, and a link planted beside,
+    // are left as they stand, the link's target too.
     const QString objetivo = otra.file(QStringLiteral("ajeno.txt"));
     testsupport::writeBytes(objetivo, "ajeno");
-    ASSERT_TRUE(QFile::link(objetivo, carpeta.file(QStringLiteral("CONSULTASLEN.AUX"))));
-    escribirArchivoPrograma(carpeta.file(QStringLiteral("CONSULTASLEN.VML")), "\"A\",\"1|\"\r\n",
-                            {std::nullopt, QStringLiteral("CONSULTASLEN.AUX")});
+    testsupport::writeBytes(carpeta.file(QStringLiteral("CONSULTASLEN.AUX")), "\"B\",\"2|\"\r\n");
+    ASSERT_TRUE(QFile::link(objetivo, carpeta.file(QStringLiteral(".CONSULTASLEN.VML.AUX"))));
+    escribirArchivoPrograma(carpeta.file(QStringLiteral("CONSULTASLEN.VML")), "\"A\",\"1|\"\r\n");
     EXPECT_EQ(testsupport::readBytes(carpeta.file(QStringLiteral("CONSULTASLEN.VML"))), QByteArray("\"A\",\"1|\"\r\n"));
+    EXPECT_EQ(testsupport::readBytes(carpeta.file(QStringLiteral("CONSULTASLEN.AUX"))), QByteArray("\"B\",\"2|\"\r\n"));
     EXPECT_EQ(testsupport::readBytes(objetivo), QByteArray("ajeno"));
-    EXPECT_FALSE(QFileInfo(carpeta.file(QStringLiteral("CONSULTASLEN.AUX"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(carpeta.file(QStringLiteral(".CONSULTASLEN.VML.AUX"))).isSymLink());
+    ASSERT_TRUE(QFile::remove(carpeta.file(QStringLiteral(".CONSULTASLEN.VML.AUX"))));
+    ASSERT_TRUE(QFile::remove(carpeta.file(QStringLiteral("CONSULTASLEN.AUX"))));
     // Appending adds to what is there; a missing folder names the file.
     agregarArchivoPrograma(ruta, "tres");
     EXPECT_EQ(testsupport::readBytes(ruta), QByteArray("dostres"));
