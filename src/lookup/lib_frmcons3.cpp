@@ -369,7 +369,10 @@ void Lib_FrmCons3::Form_Load()
                 crearCaja(0)->setEditText(FiltroInicial);
         }))
         .step([&] { db.CierraRecordset(rs); })
-        .step(siCorrio([&] { LeerAnchosColumnas(); }))
+        .step(siCorrio([&] {
+            columnasMostradas_ = true;
+            LeerAnchosColumnas();
+        }))
         .step(siCorrio([&] { CalcularAncho(); }))
         .step([&] { dorvzel2::gUtil().InicializarFormulario(this, 0); })
         .step([&] {
@@ -503,6 +506,10 @@ void Lib_FrmCons3::LeerAnchosColumnas()
 
 void Lib_FrmCons3::GrabarAnchosColumnas()
 {
+    // A list whose query never ran has no widths of its table to keep: the saved
+    // ones stay as they are.
+    if (!columnasMostradas_)
+        return;
     QStringList textos;
     for (int i = 0; i < list_->columnCount(); ++i) {
         const int pixeles = list_->columnWidth(i);

@@ -240,13 +240,15 @@ TEST(AnchosColumnas, ASaveKeepsEveryOtherLineAsItStoodInWhateverForm)
 
 // A table named by a quoted identifier ("TT", dbo."My T", [A"B]) keeps its quotes in
 // its line: its widths are read back, and saved again they replace that line instead of
-// adding one more each time the dialog closes.
+// adding one more each time the dialog closes; so does a name where a quote is followed
+// by a comma ([A",B], "x",1), whose line reads as two fields only when its first field
+// closes at a later quote.
 TEST(AnchosColumnas, ATableNameHoldingQuotesIsReadBackAndReplaced)
 {
     testsupport::TempFolder folder;
     const QString carpeta = folder.path() + QLatin1Char('/');
     const QString archivo = folder.file(QStringLiteral("CONSULTASLEN.VML"));
-    for (const char *nombre : {"\"TT\"", "dbo.\"My T\"", "[A\"B]", "\"A, B\""}) {
+    for (const char *nombre : {"\"TT\"", "dbo.\"My T\"", "[A\"B]", "\"A, B\"", "[A\",B]", "\"x\",1", "[A\" , B]"}) {
         const QString tabla = QString::fromLatin1(nombre);
         SCOPED_TRACE(nombre);
         testsupport::writeBytes(archivo, "\"Z\",\"1|\"\r\n");
