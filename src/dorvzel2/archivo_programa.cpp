@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,39 +204,20 @@ void olvidarAvisosDeArchivos() { avisados().clear(); }
 
 namespace {
 
-// The work file: created new (never opened through a link), removed unless it
-// took the file's name.
+// The work file: a new unique name of the writer's own beside the file, created new
+// (never opened through a link), removed unless it took the file's name. Another
+// writer's work file is never touched: each has its own name.
 class ArchivoDeTrabajo {
 public:
-    ArchivoDeTrabajo(const QString &carpeta, const QString &nombreFijo, const QString &base)
+    ArchivoDeTrabajo(const QString &carpeta, const QString &base)
     {
-        if (nombreFijo.isEmpty()) {
-            temporal_.setFileTemplate(carpeta + QStringLiteral("/.") + base + QStringLiteral(".XXXXXX"));
-            if (!temporal_.open()) {
-                error_ = vb::textoDeFallo(temporal_.errorString());
-                return;
-            }
-            ruta_ = temporal_.fileName();
-            fd_ = temporal_.handle();
+        temporal_.setFileTemplate(carpeta + QStringLiteral("/.") + base + QStringLiteral(".XXXXXX"));
+        if (!temporal_.open()) {
+            error_ = vb::textoDeFallo(temporal_.errorString());
             return;
         }
-        ruta_ = carpeta + QLatin1Char('/') + nombreFijo;
-        const QByteArray nativo = QFile::encodeName(ruta_);
-        struct stat st;
-        if (::lstat(nativo.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
-            ::unlink(nativo.constData());   // a stale work file, or a link: the link goes, never its target
-        fd_ = ::open(nativo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd_ < 0)
-            error_ = textoDeErrno(errno);
-        propio_ = fd_ >= 0;
-    }
-    ~ArchivoDeTrabajo()
-    {
-        if (propio_) {
-            ::close(fd_);
-            if (!tomado_)
-                ::unlink(QFile::encodeName(ruta_).constData());
-        }
+        ruta_ = temporal_.fileName();
+        fd_ = temporal_.handle();
     }
     ArchivoDeTrabajo(const ArchivoDeTrabajo &) = delete;
     ArchivoDeTrabajo &operator=(const ArchivoDeTrabajo &) = delete;
@@ -248,7 +230,6 @@ public:
     {
         if (::rename(QFile::encodeName(ruta_).constData(), QFile::encodeName(ruta).constData()) != 0)
             return false;
-        tomado_ = true;
         temporal_.setAutoRemove(false);
         return true;
     }
@@ -258,8 +239,6 @@ private:
     QString ruta_;
     QString error_;
     int fd_ = -1;
-    bool propio_ = false;
-    bool tomado_ = false;
 };
 
 } // namespace
@@ -282,17 +261,84 @@ void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const
     const QFileInfo info(ruta);
     if (!info.absoluteDir().exists())
         noEscrito(ruta, QStringLiteral("la carpeta no existe"));
-    ArchivoDeTrabajo trabajo(info.absolutePath(), opciones.trabajo, info.fileName());
+    ArchivoDeTrabajo trabajo(info.absolutePath(), info.fileName());
     if (trabajo.fd() < 0)
         noEscrito(ruta, trabajo.error());
     mode_t modo = opciones.permisos ? modoDe(*opciones.permisos) : permisosPorOmision();
     struct stat actual;
     if (!opciones.permisos && ::lstat(QFile::encodeName(ruta).constData(), &actual) == 0 && S_ISREG(actual.st_mode))
         modo = actual.st_mode & 0777;
-    if (!escribirTodo(trabajo.fd(), bytes) || ::fsync(trabajo.fd()) != 0 || ::fchmod(trabajo.fd(), modo) != 0)
+    // The permissions before the bytes and the name: the file is never seen under its
+    // name with the work file's owner-only rights.
+    if (::fchmod(trabajo.fd(), modo) != 0 || !escribirTodo(trabajo.fd(), bytes) || ::fsync(trabajo.fd()) != 0)
         noEscritoPorErrno(ruta, errno);
     if (!trabajo.tomarNombre(ruta))
         noEscritoPorErrno(ruta, errno);
+}
+
+QString archivoDeCerrojo(const QString &ruta)
+{
+    const QFileInfo info(ruta);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+}
+
+CerrojoDeArchivo::CerrojoDeArchivo(const QString &ruta)
+{
+    const QString cerrojo = archivoDeCerrojo(ruta);
+    const auto sinCerrojo = [&](const QString &motivo) {
+        noEscrito(ruta, QStringLiteral("no se pudo tomar su cerrojo \"%1\" (%2)").arg(cerrojo, motivo));
+    };
+    // Read and write for everyone the umask allows, as the files it guards; a lock
+    // file another user made and this one may only read locks all the same.
+    vb::ArchivoAbierto abierto = vb::abrirArchivoComun(cerrojo, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
+    // No lock file, and none can be made (no such folder, or one this user cannot
+    // write): the file cannot be replaced either, and its write fails on its own,
+    // saying why.
+    if (abierto.fd < 0 && abierto.rechazo.isEmpty() && (abierto.error == ENOENT || abierto.error == ENOTDIR))
+        return;
+    const bool sinEscritura = abierto.error == EACCES || abierto.error == EPERM || abierto.error == EROFS;
+    if (abierto.fd < 0 && abierto.rechazo.isEmpty() && sinEscritura) {
+        abierto = vb::abrirArchivoComun(cerrojo, O_RDONLY | O_NOFOLLOW);
+        if (abierto.fd < 0 && abierto.rechazo.isEmpty() && abierto.error == ENOENT)
+            return;
+    }
+    if (!abierto.rechazo.isEmpty())
+        throw vb::VbError(75, noEsArchivoDe(abierto.rechazo));
+    if (abierto.fd < 0) {
+        if (const QString rechazo = rechazoDeEscritura(cerrojo); !rechazo.isEmpty())
+            throw vb::VbError(75, rechazo);
+        sinCerrojo(textoDeErrno(abierto.error));
+    }
+    fd_ = abierto.fd;
+    int hecho;
+    do
+        hecho = ::flock(fd_, LOCK_EX);
+    while (hecho != 0 && errno == EINTR);
+    if (hecho != 0) {
+        const int numero = errno;
+        ::close(fd_);
+        fd_ = -1;
+        sinCerrojo(textoDeErrno(numero));
+    }
+}
+
+CerrojoDeArchivo::~CerrojoDeArchivo()
+{
+    if (fd_ >= 0)
+        ::close(fd_);   // the lock goes with the descriptor
+}
+
+LecturaParaReescribir leerParaReescribir(const QString &ruta, ClaseArchivo clase)
+{
+    // Looked at first: a file that is refused leaves nothing made beside it.
+    leerArchivoPrograma(ruta, clase);
+    if (const QString rechazo = rechazoDeEscritura(ruta); !rechazo.isEmpty())
+        throw vb::VbError(75, rechazo);
+    LecturaParaReescribir l;
+    l.cerrojo = std::make_unique<CerrojoDeArchivo>(ruta);
+    // Read again under the lock: what another writer saved meanwhile is in it.
+    l.bytes = leerArchivoPrograma(ruta, clase);
+    return l;
 }
 
 void agregarArchivoPrograma(const QString &ruta, const QByteArray &bytes)

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace dorvzel2 {
@@ -53,19 +54,56 @@ void olvidarAvisosDeArchivos();
 
 // How a file is written: `permisos` when given (owner-only for a copy of another
 // user's data), else the permissions of the file it replaces, else read and write
-// for everyone the umask allows; `trabajo`, the work file's own name in the same
-// folder when the file has one (a stale one, or a link in its place, is removed
-// first), else a new unique name.
+// for everyone the umask allows.
 struct OpcionesEscritura {
     std::optional<QFileDevice::Permissions> permisos;
-    QString trabajo;
 };
 
-// Writes `bytes` as the whole content of `ruta`: to a work file beside it (always
-// created new, never through a link), which takes the file's name in one step
-// once complete. A refusal or a failed write throws VbError 75 with a message
-// naming the file, and leaves the old file as it was.
+// Writes `bytes` as the whole content of `ruta`: to a work file of its own beside it
+// (a new unique name, always created new, never through a link, never one another
+// writer uses), given its permissions while it is still the writer's alone, which
+// takes the file's name in one step once complete. A refusal or a failed write
+// throws VbError 75 with a message naming the file, and leaves the old file as it was.
 void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const OpcionesEscritura &opciones = {});
+
+// The lock every process of the family takes to rewrite `ruta` from what it read
+// there (read, change, write: a setting, a widths line, a registry line, a query
+// definition): while one holds it no other rewrites the file, so that no writer
+// replaces the file with a copy made before another writer's change. The lock is
+// the lock file "." + the file's name + ".lock" beside it, created when missing and
+// left there for the next writer (removing it would let two writers lock two files);
+// a link or anything but a regular file in its place is refused. Readers take no
+// lock: every file is replaced whole in one step. Throws VbError 75 naming the file
+// when the lock cannot be taken; waits while another process holds it. Where no
+// lock file stands and none can be made (no such folder, or one this user cannot
+// write), nothing is held: the write that follows fails on its own, saying why.
+class CerrojoDeArchivo {
+public:
+    explicit CerrojoDeArchivo(const QString &ruta);
+    ~CerrojoDeArchivo();
+    CerrojoDeArchivo(const CerrojoDeArchivo &) = delete;
+    CerrojoDeArchivo &operator=(const CerrojoDeArchivo &) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// The lock file of `ruta` (see CerrojoDeArchivo).
+QString archivoDeCerrojo(const QString &ruta);
+
+// What a rewriter read of its file: the whole content (nothing when there is no file),
+// read under the file's lock, which stays held while this lives.
+struct LecturaParaReescribir {
+    std::optional<QByteArray> bytes;
+    std::unique_ptr<CerrojoDeArchivo> cerrojo;
+};
+
+// The content of `ruta` for a rewrite, read as leerArchivoPrograma reads it, under the
+// file's lock: the caller changes it and writes it with escribirArchivoPrograma while
+// the lock is held. A file refused as it stands (a link or anything but a regular file
+// in its place, one that cannot be read, one beyond its class's ceiling) throws as
+// leerArchivoPrograma and rechazoDeEscritura refuse it, before any lock file is made.
+LecturaParaReescribir leerParaReescribir(const QString &ruta, ClaseArchivo clase);
 
 // Appends `bytes` to `ruta` (created when absent), never through a link nor into
 // anything but a regular file; throws as escribirArchivoPrograma does.

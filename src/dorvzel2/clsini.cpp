@@ -167,11 +167,15 @@ bool ClsIni::EscribirIni(const QString &file, const QString &section, const QStr
                          const QString &value) const
 {
     const QString path = resolveProgramFile(file);
-    // A file that is there and cannot be read is never taken for an absent one: the
-    // new file would hold this key alone, every other setting lost.
+    // Read and replaced while no other process rewrites the file: another program's
+    // setting written a moment ago stays. A file that is there and cannot be read is
+    // never taken for an absent one: the new file would hold this key alone, every
+    // other setting lost.
+    LecturaParaReescribir leido;
     IniText ini;
     try {
-        ini = iniDe(leerArchivoPrograma(path, ClaseArchivo::Ajustes));
+        leido = leerParaReescribir(path, ClaseArchivo::Ajustes);
+        ini = iniDe(leido.bytes);
     } catch (const vb::VbError &e) {
         avisarRechazo(path, e.description());
         return false;

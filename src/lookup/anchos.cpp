@@ -8,15 +8,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <filesystem>
+#include <functional>
 
 namespace lookup {
 
 namespace {
 
 const QString kArchivo = QStringLiteral("CONSULTASLEN.VML");
-const QString kAuxiliar = QStringLiteral("CONSULTASLEN.AUX");
 
 // The file `nombre` of the folder, found without regard to letter case; the
 // name as spelled when there is none.
@@ -34,54 +33,54 @@ bool mismaTabla(const QString &a, const QString &b) { return vb::sameText(vb::Tr
 
 QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
-// The fields of one line as the sequential input the file was written for reads them:
-// separated by commas, each quoted or not, the blanks around each skipped; a quoted
-// field keeps the blanks, commas and quotes inside its quotes up to the quote that
-// closes it (one followed by a comma or the line's end). Nothing for a line that
-// reading would not take as it stands (a quote left open).
-std::optional<QStringList> camposDe(const QString &linea)
+// The `campos` fields of one line as the sequential input the file was written for
+// reads them: separated by commas, each quoted or not, the blanks around each
+// skipped; a quoted field keeps the blanks, commas and quotes inside its quotes up to
+// the quote that closes it (one followed by a comma or the line's end). A name that
+// holds quotes of its own (a quoted identifier, "TT" or dbo."My T", or [A",B] inside
+// brackets) is written between quotes as it stands: where a quote inside it is
+// followed by a comma the field could close there or at a later quote, and the first
+// closing that gives the line `campos` fields is taken, so that the writer's own line
+// is read back whole. Nothing for a line that no reading takes as `campos` fields (a
+// quote left open, more or fewer fields).
+std::optional<QStringList> camposDe(const QString &linea, qsizetype campos)
 {
     const qsizetype n = linea.size();
     const auto blanco = [&](qsizetype k) { return k < n && (linea[k] == QLatin1Char(' ') || linea[k] == QLatin1Char('\t')); };
-    QStringList campos;
-    qsizetype i = 0;
-    for (;;) {
+    // The `faltan` fields from position i to the line's end.
+    std::function<std::optional<QStringList>(qsizetype, qsizetype)> desde = [&](qsizetype i,
+                                                                                  qsizetype faltan) -> std::optional<QStringList> {
+        if (faltan <= 0)
+            return std::nullopt;
         while (blanco(i))
             ++i;
         if (i < n && linea[i] == QLatin1Char('"')) {
-            // The field closes at the first quote followed by blanks and a comma or
-            // the line's end: a name that holds quotes of its own (a quoted
-            // identifier, "TT" or dbo."My T") is written between quotes as it stands,
-            // and is read back whole.
-            qsizetype cierre = -1;
             for (qsizetype q = linea.indexOf(QLatin1Char('"'), i + 1); q >= 0; q = linea.indexOf(QLatin1Char('"'), q + 1)) {
                 qsizetype k = q + 1;
                 while (blanco(k))
                     ++k;
-                if (k >= n || linea[k] == QLatin1Char(',')) {
-                    cierre = q;
-                    break;
+                if (k < n && linea[k] != QLatin1Char(','))
+                    continue;
+                std::optional<QStringList> resto = k >= n ? std::optional<QStringList>(QStringList()) : desde(k + 1, faltan - 1);
+                if (resto && resto->size() == faltan - 1) {
+                    resto->prepend(linea.mid(i + 1, q - i - 1));
+                    return resto;
                 }
             }
-            if (cierre < 0)
-                return std::nullopt;
-            campos << linea.mid(i + 1, cierre - i - 1);
-            i = cierre + 1;
-            while (blanco(i))
-                ++i;
-        } else {
-            const qsizetype coma = linea.indexOf(QLatin1Char(','), i);
-            const qsizetype fin = coma < 0 ? n : coma;
-            qsizetype ultimo = fin;
-            while (ultimo > i && (linea[ultimo - 1] == QLatin1Char(' ') || linea[ultimo - 1] == QLatin1Char('\t')))
-                --ultimo;
-            campos << linea.mid(i, ultimo - i);
-            i = fin;
+            return std::nullopt;
         }
-        if (i >= n)
-            return campos;
-        ++i;   // past the comma
-    }
+        const qsizetype coma = linea.indexOf(QLatin1Char(','), i);
+        const qsizetype fin = coma < 0 ? n : coma;
+        qsizetype ultimo = fin;
+        while (ultimo > i && (linea[ultimo - 1] == QLatin1Char(' ') || linea[ultimo - 1] == QLatin1Char('\t')))
+            --ultimo;
+        std::optional<QStringList> resto = fin >= n ? std::optional<QStringList>(QStringList()) : desde(fin + 1, faltan - 1);
+        if (!resto || resto->size() != faltan - 1)
+            return std::nullopt;
+        resto->prepend(linea.mid(i, ultimo - i));
+        return resto;
+    };
+    return desde(0, campos);
 }
 
 struct Linea {
@@ -93,8 +92,8 @@ struct Linea {
 // hold exactly those two fields.
 std::optional<Linea> leerLinea(const QByteArray &linea)
 {
-    const std::optional<QStringList> campos = camposDe(vb::fromAnsi(linea));
-    if (!campos || campos->size() != 2)
+    const std::optional<QStringList> campos = camposDe(vb::fromAnsi(linea), 2);
+    if (!campos)
         return std::nullopt;
     return Linea{campos->at(0), campos->at(1)};
 }
@@ -126,14 +125,14 @@ QList<LineaDelArchivo> lineasDelArchivo(const QByteArray &bytes)
     return out;
 }
 
-// The lines the reader takes, in file order. A file that cannot be read counts as
-// absent for the reader, its refusal shown once in the run.
-QList<Linea> lineasDe(const QString &ruta)
+// The lines the reader takes, in file order; nothing when there is no file. A file
+// that cannot be read counts as absent for the reader, its refusal shown once in the run.
+std::optional<QList<Linea>> lineasDe(const QString &ruta)
 {
-    QList<Linea> out;
     const std::optional<QByteArray> leido = dorvzel2::leerArchivoProgramaAvisando(ruta, dorvzel2::ClaseArchivo::Ajustes);
     if (!leido)
-        return out;
+        return std::nullopt;
+    QList<Linea> out;
     for (const LineaDelArchivo &l : lineasDelArchivo(*leido))
         if (const std::optional<Linea> linea = leerLinea(l.texto))
             out << *linea;
@@ -158,10 +157,13 @@ std::optional<double> anchoDeTexto(const QString &texto)
     return v;
 }
 
-QStringList anchosGuardados(const QString &carpeta, const QString &tabla)
+std::optional<QStringList> anchosGuardados(const QString &carpeta, const QString &tabla)
 {
+    const std::optional<QList<Linea>> lineas = lineasDe(enCarpeta(carpeta, kArchivo));
+    if (!lineas)
+        return std::nullopt;
     QStringList out;
-    for (const Linea &l : lineasDe(enCarpeta(carpeta, kArchivo)))
+    for (const Linea &l : *lineas)
         if (mismaTabla(l.tabla, tabla))
             out << l.anchos;
     return out;
@@ -199,11 +201,13 @@ void reescribirAnchos(const QString &carpeta, const QString &tabla, const QStrin
     // A link, a pipe or a folder in the file's place: refused before it is read.
     if (const QString rechazo = dorvzel2::rechazoDeEscritura(archivo); !rechazo.isEmpty())
         throw vb::VbError(75, rechazo, QStringLiteral("CONSULTASLEN"));
-    // A file that is there and cannot be read is never taken for an absent one: the new
-    // file would hold this table alone, every other table's widths lost.
-    std::optional<QByteArray> leido;
+    // Read and replaced while no other process rewrites the file: every other table's
+    // line, another clerk's save of a moment ago included, is in the new file. A file
+    // that is there and cannot be read is never taken for an absent one: the new file
+    // would hold this table alone, every other table's widths lost.
+    dorvzel2::LecturaParaReescribir leido;
     try {
-        leido = dorvzel2::leerArchivoPrograma(archivo, dorvzel2::ClaseArchivo::Ajustes);
+        leido = dorvzel2::leerParaReescribir(archivo, dorvzel2::ClaseArchivo::Ajustes);
     } catch (const vb::VbError &e) {
         throw vb::VbError(e.number(), QStringLiteral("No se guardan los anchos de las columnas: ") + e.description(),
                           QStringLiteral("CONSULTASLEN"));
@@ -211,23 +215,19 @@ void reescribirAnchos(const QString &carpeta, const QString &tabla, const QStrin
     // Every line but the saved table's stays as its bytes stand, the lines no reader
     // takes included; a last line without its end gets one before the new line.
     QByteArray contenido;
-    for (const LineaDelArchivo &l : lineasDelArchivo(leido.value_or(QByteArray()))) {
+    for (const LineaDelArchivo &l : lineasDelArchivo(leido.bytes.value_or(QByteArray()))) {
         const std::optional<Linea> linea = leerLinea(l.texto);
         if (linea && mismaTabla(linea->tabla, tabla))
             continue;
         contenido += l.texto + (l.fin.isEmpty() ? QByteArray("\r\n") : l.fin);
     }
     contenido += vb::toAnsi(quoted(tabla) + QLatin1Char(',') + quoted(anchos)) + "\r\n";
-    // Through the work file, which takes the name once whole; never through a link.
+    // Through a work file of its own, which takes the name once whole; never through a link.
     try {
-        dorvzel2::escribirArchivoPrograma(archivo, contenido, {std::nullopt, kAuxiliar});
+        dorvzel2::escribirArchivoPrograma(archivo, contenido);
     } catch (const vb::VbError &) {
         fallo(archivo);
     }
 }
 
-} // namespace lookup
-
-namespace lookup {
-bool existeArchivoAnchos(const QString &carpeta) { return QFileInfo(enCarpeta(carpeta, kArchivo)).isFile(); }
 } // namespace lookup

@@ -16,8 +16,11 @@ namespace lookup {
 std::optional<double> anchoDeTexto(const QString &texto);
 
 // The widths texts saved for `tabla`, in file order (the last one wins when
-// they are applied); empty when the file or the table's line is missing.
-QStringList anchosGuardados(const QString &carpeta, const QString &tabla);
+// they are applied); empty when the table has no line, nothing when there is no
+// file. The file is read at this call: what stands there now is what is read (a
+// file that cannot be read, or anything but a regular file, counts as absent, its
+// refusal shown once in the run).
+std::optional<QStringList> anchosGuardados(const QString &carpeta, const QString &tabla);
 
 // The widths of `tabla` read from a widths text, up to `columnas` of them, each
 // with its text as the file holds it: a width the clerk did not move is written
@@ -38,16 +41,13 @@ QString textoAnchos(const QStringList &textos);
 // lines in their order, the saved table last. A line is read as the sequential
 // input the file was written for reads it (fields separated by commas, quoted or
 // not, the blanks around them skipped); every line but the saved table's stays as
-// its bytes stand, with its own line end, a line no reader takes included. The new
-// file is written whole to "CONSULTASLEN.AUX" first and only then takes the width
-// file's name, so a failure leaves the old file as it was. A file that is there
-// and cannot be read (or is refused, see archivo_programa.h) is not rewritten.
-// Failures throw vb::VbError naming the file.
+// its bytes stand, with its own line end, a line no reader takes included. The
+// file is read and rewritten under its lock (dorvzel2::CerrojoDeArchivo), so saves
+// of several processes at once each keep the others' lines; the new file is written
+// whole to a work file of its own and only then takes the width file's name, with
+// the old file's permissions, so a failure leaves the old file as it was. A file that
+// is there and cannot be read (or is refused, see archivo_programa.h) is not
+// rewritten. Failures throw vb::VbError naming the file.
 void reescribirAnchos(const QString &carpeta, const QString &tabla, const QString &anchos);
 
-} // namespace lookup
-
-namespace lookup {
-// Whether the width file exists in the folder (its name in any letter case).
-bool existeArchivoAnchos(const QString &carpeta);
 } // namespace lookup

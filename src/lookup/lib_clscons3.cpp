@@ -17,7 +17,6 @@
 #include "platform/ui/ui_services.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPushButton>
@@ -266,18 +265,20 @@ Lib_ClsCons3::Consulta Lib_ClsCons3::ArmarConsulta(const QString &sql, const QSt
         c.sql = consultaDefault(sql, c.campoBusqueda, c.where, SentenciaOpcional, n);
         return c;
     }
-    if (!QFileInfo(gRutaMascaraConsultas).isFile()) {
-        c.sql = sql;
-        return c;
-    }
-    // A definitions file that cannot be read lists nothing: the default lookup would
-    // drop the definition's condition.
-    std::optional<RegMascara> reg;
+    // The definitions file as it stands now (it can be replaced while the program
+    // runs). Anything there that is not a regular file that can be read lists nothing:
+    // the default lookup would drop the definition's condition.
+    std::optional<QByteArray> definiciones;
     try {
-        reg = buscarMascara(gRutaMascaraConsultas, sql);
+        definiciones = leerDefiniciones(gRutaMascaraConsultas);
     } catch (const vb::VbError &e) {
         rechazar(consulta, e.description());
     }
+    if (!definiciones) {
+        c.sql = sql;
+        return c;
+    }
+    const std::optional<RegMascara> reg = mascaraEn(*definiciones, sql);
     if (reg)
         c.sql = consultaDefinicion(*reg, c.campoBusqueda, c.where, n, c.abrir);
     else

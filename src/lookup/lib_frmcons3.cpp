@@ -369,7 +369,10 @@ void Lib_FrmCons3::Form_Load()
                 crearCaja(0)->setEditText(FiltroInicial);
         }))
         .step([&] { db.CierraRecordset(rs); })
-        .step(siCorrio([&] { LeerAnchosColumnas(); }))
+        .step(siCorrio([&] {
+            columnasMostradas_ = true;
+            LeerAnchosColumnas();
+        }))
         .step(siCorrio([&] { CalcularAncho(); }))
         .step([&] { dorvzel2::gUtil().InicializarFormulario(this, 0); })
         .step([&] {
@@ -478,12 +481,15 @@ void Lib_FrmCons3::Leer(ado::Recordset &rs)
 void Lib_FrmCons3::LeerAnchosColumnas()
 {
     anchosAplicados_.assign(size_t(list_->columnCount()), {});
-    const QString carpeta = carpetaConsultas();
-    if (!existeArchivoAnchos(carpeta))
+    // The stock lookup of articles keeps its widths under the article view's name
+    // once there is a widths file; the file is read once, as it stands now.
+    const QString tabla = igual(tablaConsulta_, QStringLiteral("Stk_ma_articulos")) ? QStringLiteral("VT_MA_ARTICULOS")
+                                                                                    : tablaConsulta_;
+    const std::optional<QStringList> guardados = anchosGuardados(carpetaConsultas(), tabla);
+    if (!guardados)
         return;
-    if (igual(tablaConsulta_, QStringLiteral("Stk_ma_articulos")))
-        tablaConsulta_ = QStringLiteral("VT_MA_ARTICULOS");
-    for (const QString &anchos : anchosGuardados(carpeta, tablaConsulta_)) {
+    tablaConsulta_ = tabla;
+    for (const QString &anchos : *guardados) {
         bool completo = true;
         const QList<AnchoLeido> w = anchosLeidos(anchos, list_->columnCount(), completo);
         for (int i = 0; i < w.size(); ++i) {
@@ -500,6 +506,10 @@ void Lib_FrmCons3::LeerAnchosColumnas()
 
 void Lib_FrmCons3::GrabarAnchosColumnas()
 {
+    // A list whose query never ran has no widths of its table to keep: the saved
+    // ones stay as they are.
+    if (!columnasMostradas_)
+        return;
     QStringList textos;
     for (int i = 0; i < list_->columnCount(); ++i) {
         const int pixeles = list_->columnWidth(i);

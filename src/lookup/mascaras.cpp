@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 namespace lookup {
 
@@ -147,28 +148,13 @@ namespace {
 // The bytes of the file as they stand; empty when there is no file. A pipe, a
 // device or a folder in its place, a file that cannot be read or one far beyond
 // what a definitions file holds is refused, naming the file.
-QByteArray contenidoDe(const QString &ruta)
-{
-    if (!QFileInfo::exists(ruta))
-        return {};
-    const std::optional<QByteArray> leido = dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Definiciones);
-    if (!leido)
-        fileError(ruta);
-    return *leido;
-}
+QByteArray contenidoDe(const QString &ruta) { return leerDefiniciones(ruta).value_or(QByteArray()); }
 
-// The query file's records to read one by one, from memory: nothing when there is
-// no file. A file that is there and is refused (anything but a regular file, a file
-// that cannot be read, one far beyond what a definitions file holds) throws, naming
-// the file: it is no file without the table's record, since its record (and its
-// condition) may be in it.
-bool abrirRegistros(const QString &ruta, QBuffer &registros)
+// The records of `definiciones` (the file's bytes) to read one by one, from memory.
+void abrirRegistros(const QByteArray &definiciones, QBuffer &registros)
 {
-    const std::optional<QByteArray> leido = dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Definiciones);
-    if (!leido)
-        return false;
-    registros.setData(*leido);
-    return registros.open(QIODevice::ReadOnly);
+    registros.setData(definiciones);
+    registros.open(QIODevice::ReadOnly);
 }
 
 // The length of the byte-order mark a text editor may have put in front.
@@ -218,16 +204,22 @@ QByteArray registrosPorOmision()
 
 void agregarMascara(const QString &ruta, const RegMascara &reg)
 {
-    // An incomplete last record (a cut file) is no record: the new one takes its place.
-    escribirEntero(ruta, registrosCompletos(contenidoDe(ruta)) + limpio(reg).toBytes());
+    // Read and replaced while no other process rewrites the file: a definition another
+    // program added a moment ago stays. An incomplete last record (a cut file) is no
+    // record: the new one takes its place.
+    const dorvzel2::LecturaParaReescribir leido = dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Definiciones);
+    escribirEntero(ruta, registrosCompletos(leido.bytes.value_or(QByteArray())) + limpio(reg).toBytes());
 }
 
-std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla)
+std::optional<QByteArray> leerDefiniciones(const QString &ruta)
 {
-    // A refusal goes to the lookup, which tells it and lists nothing.
+    return dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Definiciones);
+}
+
+std::optional<RegMascara> mascaraEn(const QByteArray &definiciones, const QString &tabla)
+{
     QBuffer file;
-    if (!abrirRegistros(ruta, file))
-        return std::nullopt;
+    abrirRegistros(definiciones, file);
     const QString buscada = vb::Trim(tabla);
     inicioDeRegistros(file);
     while (const auto r = siguienteRegistro(file)) {
@@ -237,36 +229,64 @@ std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabl
     return std::nullopt;
 }
 
+std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla)
+{
+    // A refusal goes to the lookup, which tells it and lists nothing.
+    const std::optional<QByteArray> definiciones = leerDefiniciones(ruta);
+    if (!definiciones)
+        return std::nullopt;
+    return mascaraEn(*definiciones, tabla);
+}
+
 void CrearMascaraConsultas()
 {
     const QString ruta = gConsulta().gRutaMascaraConsultas;
-    escribirEntero(ruta, registrosCompletos(contenidoDe(ruta)) + registrosPorOmision());
+    const dorvzel2::LecturaParaReescribir leido = dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Definiciones);
+    escribirEntero(ruta, registrosCompletos(leido.bytes.value_or(QByteArray())) + registrosPorOmision());
 }
 
 QString PrepararMascaraConsultas(const QString &ruta)
 {
-    if (!QFileInfo::exists(ruta) || QFileInfo(ruta).isDir()) {
-        escribirEntero(ruta, registrosPorOmision());
-        return {};
+    // A sound file is only read. One that must be written is looked at again under
+    // its lock, so that another program of the family writing it at the same moment
+    // (a start-up, a definition added) is seen, never overwritten.
+    std::unique_ptr<dorvzel2::CerrojoDeArchivo> cerrojo;
+    const auto bajoElCerrojo = [&] {
+        if (cerrojo)
+            return true;
+        cerrojo = std::make_unique<dorvzel2::CerrojoDeArchivo>(ruta);
+        return false;
+    };
+    QByteArray bytes;
+    qint64 largo = 0;
+    for (;;) {
+        if (!QFileInfo::exists(ruta) || QFileInfo(ruta).isDir()) {
+            if (!QFileInfo(ruta).isDir() && !bajoElCerrojo())
+                continue;
+            escribirEntero(ruta, registrosPorOmision());
+            return {};
+        }
+        // A link in the file's place is neither read into a copy nor replaced.
+        const QString rechazo = dorvzel2::rechazoDeEscritura(ruta);
+        if (!rechazo.isEmpty())
+            throw vb::VbError(75, rechazo);
+        bytes = contenidoDe(ruta);
+        largo = bytes.size() - largoMarca(bytes);
+        // Whole records followed by a stray tail keep serving: they are read, and the
+        // next append writes over the tail. The user's own definitions are never lost
+        // for a few bytes.
+        if (largo % RegMascara::kSize == 0 || largo >= RegMascara::kSize)
+            return {};
+        if (bajoElCerrojo())
+            break;
     }
-    // A link in the file's place is neither read into a copy nor replaced.
-    const QString rechazo = dorvzel2::rechazoDeEscritura(ruta);
-    if (!rechazo.isEmpty())
-        throw vb::VbError(75, rechazo);
-    const QByteArray bytes = contenidoDe(ruta);
-    const qint64 largo = bytes.size() - largoMarca(bytes);
-    // Whole records followed by a stray tail keep serving: they are read, and the
-    // next append writes over the tail. The user's own definitions are never lost
-    // for a few bytes.
-    if (largo % RegMascara::kSize == 0 || largo >= RegMascara::kSize)
-        return {};
     // Not one whole record: the file was cut or damaged. It is kept beside, under
     // a name of its own, and the defaults take its place.
     QString aparte = ruta + QStringLiteral(".danado");
     for (int n = 2; QFileInfo::exists(aparte) || QFileInfo(aparte).isSymLink(); ++n)
         aparte = ruta + QStringLiteral(".danado%1").arg(n);
     try {
-        dorvzel2::escribirArchivoPrograma(aparte, bytes, {QFileDevice::ReadOwner | QFileDevice::WriteOwner, {}});
+        dorvzel2::escribirArchivoPrograma(aparte, bytes, {QFileDevice::ReadOwner | QFileDevice::WriteOwner});
     } catch (const vb::VbError &e) {
         throw vb::VbError(75, QStringLiteral("El archivo de consultas \"%1\" está dañado y no se pudo guardar aparte "
                                              "como \"%2\": %3").arg(ruta, aparte, e.description()));
@@ -308,10 +328,11 @@ void CamposConsulta(const QString &Tabla, QString &Campos, QString &Columna)
 {
     Columna.clear();
     const QString ruta = gConsulta().gRutaMascaraConsultas;
+    // Read at each use, as it stands now: anything but a regular file there is refused,
+    // naming it, never taken for no file (the table's columns would be every column).
     QBuffer file;
-    if (QFileInfo(ruta).isFile()) {
-        if (!abrirRegistros(ruta, file))
-            throw vb::VbError(75, vb::errorDescription(75), ruta);
+    if (const std::optional<QByteArray> definiciones = leerDefiniciones(ruta)) {
+        abrirRegistros(*definiciones, file);
         const bool stk = vb::sameText(vb::Trim(Tabla), QStringLiteral("STK_MA_ARTICULOS"));
         inicioDeRegistros(file);
         while (const auto r = siguienteRegistro(file)) {

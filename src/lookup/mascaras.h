@@ -49,10 +49,20 @@ void agregarMascara(const QString &ruta, const RegMascara &reg);
 // empty when each field is one expression.
 QString columnaRechazada(const QString &campos);
 
-// The first record whose table (cleaned) equals `tabla` trimmed, ignoring case;
-// nothing when the file is missing or holds no such record. A file that is there
-// and cannot be read, or is refused (anything but a regular file, a file far beyond
-// what a definitions file holds), throws vb::VbError naming it.
+// The query-definition file's bytes as they stand at this use: nothing when there is
+// no file at `ruta`. Anything else there (a folder, a pipe, a device, a link to one),
+// a file that cannot be read or one far beyond what a definitions file holds throws
+// vb::VbError naming it: it is never taken for no file, which would drop the
+// definitions' conditions. Every reader reads the file through this at each use: it
+// can be replaced while the program runs.
+std::optional<QByteArray> leerDefiniciones(const QString &ruta);
+
+// The first record of the bytes `definiciones` whose table (cleaned) equals `tabla`
+// trimmed, ignoring case; nothing when it holds no such record.
+std::optional<RegMascara> mascaraEn(const QByteArray &definiciones, const QString &tabla);
+
+// The same from the file `ruta`: nothing when the file is missing or holds no such
+// record; a refusal throws as leerDefiniciones does.
 std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabla);
 
 // Appends the eleven default query definitions to the file named by

@@ -11,7 +11,6 @@
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 
-#include <QFileInfo>
 #include <iterator>
 
 namespace lookup {
@@ -56,11 +55,11 @@ Rama::Kind ramaDe(const QString &tabla)
     return Rama::Otra;
 }
 
-// The extra condition of the table's record; false when the file exists and
-// holds no record of the table.
-bool condicionDelArchivo(const QString &tabla, QString &c)
+// The extra condition of the table's record in the definitions `definiciones`; false
+// when they hold no record of the table.
+bool condicionDelArchivo(const QByteArray &definiciones, const QString &tabla, QString &c)
 {
-    const std::optional<RegMascara> reg = buscarMascara(gConsulta().gRutaMascaraConsultas, tabla);
+    const std::optional<RegMascara> reg = mascaraEn(definiciones, tabla);
     if (!reg)
         return false;
     const QString extra = limpiarCampoFijo(reg->Extra);
@@ -180,8 +179,10 @@ ConsultaLike ArmarConsultaLike(const QString &Tabla, const QString &Texto, bool 
             texto.clear();
         // 4, 5. The table's extra condition; a table without a record gets one
         // more pass after the built-in definitions were offered.
-        const bool hayArchivo = QFileInfo(gConsulta().gRutaMascaraConsultas).isFile();
-        if (hayArchivo && !condicionDelArchivo(nombre, c) && pasada == 1) {
+        // The definitions file as it stands now: anything there that is not a regular
+        // file that can be read is refused, naming it, never taken for no file.
+        const std::optional<QByteArray> definiciones = leerDefiniciones(gConsulta().gRutaMascaraConsultas);
+        if (definiciones && !condicionDelArchivo(*definiciones, nombre, c) && pasada == 1) {
             MascaraTropa(nombre);
             tablaPasada = nombre;
             continue;

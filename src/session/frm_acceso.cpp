@@ -331,8 +331,7 @@ bool FrmAcceso::CrearAccesoDirecto()
     try {
         dorvzel2::escribirArchivoPrograma(archivo, texto.toUtf8(),
                                           {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther,
-                                           {}});
+                                           | QFileDevice::ReadGroup | QFileDevice::ReadOther});
     } catch (const vb::VbError &e) {
         return error(e.description());
     }

@@ -1,5 +1,6 @@
 #include "session/iniciar_sistema.h"
 
+#include "actionbar/modutilzelbar.h"
 #include "data/database_logins.h"
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cmath>
+#include <cstring>
 
 namespace session {
 
@@ -269,6 +271,18 @@ void prepararServicios(const QString &carpeta)
 
 void setCommandLine(const QString &commandLine) { lineaDeComandos() = commandLine; }
 QString commandLine() { return lineaDeComandos(); }
+
+void TomarLineaDeComandos(int argc, char **argv)
+{
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    const QString linea = argumentos.join(QLatin1Char(' '));
+    setCommandLine(linea);
+    actionbar::setCommandLine(linea);
+    for (int i = 1; i < argc; ++i)
+        std::memset(argv[i], 0, std::strlen(argv[i]));
+}
 
 void VerificarSentenciasPrograma(const QStringList &sentencias)
 {

@@ -14,6 +14,15 @@ namespace session {
 void setCommandLine(const QString &commandLine);
 QString commandLine();
 
+// main()'s arguments after the program's path (argv[1] to argv[argc - 1], as left by
+// the application object) become the command line of the start-up and of the action
+// bar, joined with blanks; then their bytes are overwritten in place. A command line
+// stays readable by every user of the machine for the whole run (/proc/<pid>/cmdline,
+// "ps"), and a session string given there carries a password: once taken it is no
+// longer there, as the environment's value is cleared once taken
+// (TomarCadenaSesionDelEntorno).
+void TomarLineaDeComandos(int argc, char **argv);
+
 // UsarIni: build the session string from the INI file when there is none.
 // LineaComando: a session string to use instead of the command line.
 // ConnString: a ready connection string for the shared connection (may

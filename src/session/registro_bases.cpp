@@ -44,21 +44,14 @@ bool esUtf8(const QByteArray &bytes)
     return !utf8.hasError();
 }
 
-[[noreturn]] void fallo(long numero, const QString &texto, const QString &ruta)
-{
-    throw vb::VbError(numero, texto + QStringLiteral(" \"") + ruta + QStringLiteral("\""));
-}
-
-// The whole file; false when it does not exist.
+// The whole file as it stands now; false when there is none. A pipe or a folder in
+// its place, a file that cannot be read or one far beyond a registry's size: refused,
+// naming the file.
 bool leerArchivo(const QString &ruta, QByteArray &bytes)
 {
-    if (!QFileInfo::exists(ruta))
-        return false;
-    // A pipe or a folder in its place, a file that cannot be read or one far beyond a
-    // registry's size: refused, naming the file.
     const std::optional<QByteArray> leido = dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Ajustes);
     if (!leido)
-        fallo(vb::ErrPermissionDenied, QStringLiteral("No se puede leer el archivo de conexiones"), ruta);
+        return false;
     bytes = *leido;
     return true;
 }
@@ -168,8 +161,11 @@ void GrabaBaseEnBasesTxt(const QString &Nombre, const QString &Base, const QStri
     const QString servidor = (EsOracle ? QStringLiteral("#") : QString()) + vb::Trim(Servidor);
 
     const QString ruta = archivoBases();
-    QByteArray contenido;
-    leerArchivo(ruta, contenido);
+    // Read and replaced while no other process rewrites the file: a connection another
+    // clerk registered a moment ago stays. A pipe or a folder in its place, a file that
+    // cannot be read or one far beyond a registry's size: refused, naming the file.
+    const dorvzel2::LecturaParaReescribir leido = dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Ajustes);
+    QByteArray contenido = leido.bytes.value_or(QByteArray());
     if (!contenido.isEmpty() && !contenido.endsWith('\n') && !contenido.endsWith('\r'))
         contenido += "\r\n";
     const QStringList valores = {valorEscrito(Nombre), valorEscrito(Base), valorEscrito(Usuario), QString(),

@@ -85,17 +85,22 @@ TEST(ArchivoPrograma, WritesWholeFilesWithTheRightsTheyNeed)
     EXPECT_EQ(modo(ruta), mode_t(0664));
     // A copy of another user's data: owner-only.
     const QString copia = carpeta.file(QStringLiteral("consultas.vml.danado"));
-    escribirArchivoPrograma(copia, "x", {QFileDevice::ReadOwner | QFileDevice::WriteOwner, {}});
+    escribirArchivoPrograma(copia, "x", {QFileDevice::ReadOwner | QFileDevice::WriteOwner});
     EXPECT_EQ(modo(copia), mode_t(0600));
-    // A work file of its own name: a link planted there goes, its target stays.
+    // Each write has a work file of its own: another writer's work file, still being
+    // written where the widths file's work file used to go, and a link planted beside,
+    // are left as they stand, the link's target too.
     const QString objetivo = otra.file(QStringLiteral("ajeno.txt"));
     testsupport::writeBytes(objetivo, "ajeno");
-    ASSERT_TRUE(QFile::link(objetivo, carpeta.file(QStringLiteral("CONSULTASLEN.AUX"))));
-    escribirArchivoPrograma(carpeta.file(QStringLiteral("CONSULTASLEN.VML")), "\"A\",\"1|\"\r\n",
-                            {std::nullopt, QStringLiteral("CONSULTASLEN.AUX")});
+    testsupport::writeBytes(carpeta.file(QStringLiteral("CONSULTASLEN.AUX")), "\"B\",\"2|\"\r\n");
+    ASSERT_TRUE(QFile::link(objetivo, carpeta.file(QStringLiteral(".CONSULTASLEN.VML.AUX"))));
+    escribirArchivoPrograma(carpeta.file(QStringLiteral("CONSULTASLEN.VML")), "\"A\",\"1|\"\r\n");
     EXPECT_EQ(testsupport::readBytes(carpeta.file(QStringLiteral("CONSULTASLEN.VML"))), QByteArray("\"A\",\"1|\"\r\n"));
+    EXPECT_EQ(testsupport::readBytes(carpeta.file(QStringLiteral("CONSULTASLEN.AUX"))), QByteArray("\"B\",\"2|\"\r\n"));
     EXPECT_EQ(testsupport::readBytes(objetivo), QByteArray("ajeno"));
-    EXPECT_FALSE(QFileInfo(carpeta.file(QStringLiteral("CONSULTASLEN.AUX"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(carpeta.file(QStringLiteral(".CONSULTASLEN.VML.AUX"))).isSymLink());
+    ASSERT_TRUE(QFile::remove(carpeta.file(QStringLiteral(".CONSULTASLEN.VML.AUX"))));
+    ASSERT_TRUE(QFile::remove(carpeta.file(QStringLiteral("CONSULTASLEN.AUX"))));
     // Appending adds to what is there; a missing folder names the file.
     agregarArchivoPrograma(ruta, "tres");
     EXPECT_EQ(testsupport::readBytes(ruta), QByteArray("dostres"));
@@ -278,4 +283,46 @@ TEST(ArchivoPrograma, ADatabaseFileTheProgramHasOpenOrItsSideFilesAreNeverOpened
         EXPECT_TRUE(dorvzel2::rechazoDeEscritura(carpeta.file(QStringLiteral("VMERR.LOG"))).isEmpty());
         EXPECT_NO_THROW(agregarArchivoPrograma(carpeta.file(QStringLiteral("otro.log")), "linea\r\n"));
     }
+}
+
+// A rewrite reads its file under the file's lock, the lock file beside it made by the
+// first writer and left there; a file refused as it stands makes no lock file. A link
+// planted as the lock file is refused naming it (its target untouched), and a pipe
+// there is refused without a wait.
+TEST(ArchivoPrograma, ARewriteReadsUnderTheFilesLockNeverThroughALink)
+{
+    testsupport::TempFolder carpeta, otra;
+    const QString ruta = carpeta.file(QStringLiteral("BASES.TXT"));
+    const QString cerrojo = dorvzel2::archivoDeCerrojo(ruta);
+    EXPECT_EQ(cerrojo, carpeta.file(QStringLiteral(".BASES.TXT.lock")));
+    {
+        const dorvzel2::LecturaParaReescribir l = dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Ajustes);
+        EXPECT_FALSE(l.bytes);
+        EXPECT_TRUE(QFileInfo(cerrojo).isFile());
+    }
+    testsupport::writeBytes(ruta, "uno\r\n");
+    EXPECT_EQ(dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Ajustes).bytes, QByteArray("uno\r\n"));
+    EXPECT_TRUE(QFileInfo(cerrojo).isFile());
+
+    // Refused as it stands: nothing is made beside it.
+    const QString carpetaEnSuLugar = carpeta.file(QStringLiteral("vq318kt.ini"));
+    ASSERT_TRUE(QDir().mkdir(carpetaEnSuLugar));
+    EXPECT_TRUE(rechazo([&] { dorvzel2::leerParaReescribir(carpetaEnSuLugar, dorvzel2::ClaseArchivo::Ajustes); })
+                    .contains(carpetaEnSuLugar));
+    EXPECT_FALSE(QFileInfo::exists(dorvzel2::archivoDeCerrojo(carpetaEnSuLugar)));
+
+    const QString objetivo = otra.file(QStringLiteral("ajeno.txt"));
+    testsupport::writeBytes(objetivo, "ajeno");
+    ASSERT_TRUE(QFile::remove(cerrojo));
+    ASSERT_TRUE(QFile::link(objetivo, cerrojo));
+    const QString mensaje = rechazo([&] { dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Ajustes); });
+    EXPECT_TRUE(mensaje.contains(cerrojo)) << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("enlace"))) << mensaje.toStdString();
+    EXPECT_EQ(testsupport::readBytes(objetivo), QByteArray("ajeno"));
+    ASSERT_TRUE(QFile::remove(cerrojo));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cerrojo).constData(), 0600), 0);
+    alarm(30);   // a wait on the pipe ends the test here
+    EXPECT_TRUE(rechazo([&] { dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Ajustes); }).contains(cerrojo));
+    alarm(0);
+    EXPECT_EQ(testsupport::readBytes(ruta), QByteArray("uno\r\n"));
 }

@@ -6,8 +6,10 @@
 #include "lookup/consulta_sql.h"
 #include "platform/ado/tsql_text.h"
 #include "platform/runtime/regional.h"
+#include "support/archivos_hostiles.h"
 
 #include <QDir>
+#include <sys/stat.h>
 
 using namespace lookup;
 
@@ -169,10 +171,17 @@ TEST(AnchosColumnas, RewritingKeepsTheOtherTablesAndAFailureLeavesTheOldFile)
     reescribirAnchos(carpeta, QStringLiteral("Ñandú"), QStringLiteral("4|"));
     EXPECT_TRUE(testsupport::readBytes(archivo).endsWith("\"\xD1" "and\xFA\",\"4|\"\r\n"));   // Windows-1252
     EXPECT_EQ(anchosGuardados(carpeta, QStringLiteral("ñANDÚ")), QStringList{QStringLiteral("4|")});
-    // The work file cannot be written: the old file stays byte for byte.
+    // The work file cannot be written (a folder this user may not write): the old file
+    // stays byte for byte.
     const QByteArray antes = testsupport::readBytes(archivo);
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("CONSULTASLEN.AUX")));
-    EXPECT_EQ(testsupport::errorOf([&] { reescribirAnchos(carpeta, QStringLiteral("X"), QStringLiteral("9|")); }), 75);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+    long numero = 0;
+    {
+        const testsupport::SinAccesoDeSuperusuario sinAcceso;
+        numero = testsupport::errorOf([&] { reescribirAnchos(carpeta, QStringLiteral("X"), QStringLiteral("9|")); });
+    }
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    EXPECT_EQ(numero, 75);
     EXPECT_EQ(testsupport::readBytes(archivo), antes);
 }
 
@@ -231,13 +240,15 @@ TEST(AnchosColumnas, ASaveKeepsEveryOtherLineAsItStoodInWhateverForm)
 
 // A table named by a quoted identifier ("TT", dbo."My T", [A"B]) keeps its quotes in
 // its line: its widths are read back, and saved again they replace that line instead of
-// adding one more each time the dialog closes.
+// adding one more each time the dialog closes; so does a name where a quote is followed
+// by a comma ([A",B], "x",1), whose line reads as two fields only when its first field
+// closes at a later quote.
 TEST(AnchosColumnas, ATableNameHoldingQuotesIsReadBackAndReplaced)
 {
     testsupport::TempFolder folder;
     const QString carpeta = folder.path() + QLatin1Char('/');
     const QString archivo = folder.file(QStringLiteral("CONSULTASLEN.VML"));
-    for (const char *nombre : {"\"TT\"", "dbo.\"My T\"", "[A\"B]", "\"A, B\""}) {
+    for (const char *nombre : {"\"TT\"", "dbo.\"My T\"", "[A\"B]", "\"A, B\"", "[A\",B]", "\"x\",1", "[A\" , B]"}) {
         const QString tabla = QString::fromLatin1(nombre);
         SCOPED_TRACE(nombre);
         testsupport::writeBytes(archivo, "\"Z\",\"1|\"\r\n");
@@ -256,8 +267,12 @@ TEST_F(LookupTest, GrabarLargosReplacesTheTablesLineAndNeverFails)
     testsupport::writeBytes(archivo, "\"A\",\"1|\"\r\n\"B\",\"2|\"\r\n");
     lookup::GrabarLargos(QStringLiteral("a"), QStringLiteral("5|"));
     EXPECT_EQ(testsupport::readBytes(archivo), QByteArray("\"B\",\"2|\"\r\n\"a\",\"5|\"\r\n"));
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("CONSULTASLEN.AUX")));
-    lookup::GrabarLargos(QStringLiteral("C"), QStringLiteral("7|"));   // fails quietly
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+    {
+        const testsupport::SinAccesoDeSuperusuario sinAcceso;
+        lookup::GrabarLargos(QStringLiteral("C"), QStringLiteral("7|"));   // fails quietly
+    }
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
     EXPECT_EQ(testsupport::readBytes(archivo), QByteArray("\"B\",\"2|\"\r\n\"a\",\"5|\"\r\n"));
     EXPECT_TRUE(boxes().isEmpty());
 }

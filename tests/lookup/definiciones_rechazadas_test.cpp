@@ -2,11 +2,18 @@
 // (consultas.vml) whose condition does not close or ends the statement, whose column
 // list holds a ";", a comment, an open literal or another FROM, a caller's table
 // name, search column or condition of the same kind, a definitions file that cannot
-// be read. The clerk is told which lookup and why in one box, nothing runs and the
+// be read or is no regular file. The clerk is told which lookup and why in one box, nothing runs and the
 // lookup closes with no value; well-formed definitions list their rows as before.
 #include "lookup_fixture.h"
 
 #include "support/archivos_hostiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using lookup::gConsulta;
 using lookup::RegMascara;
@@ -253,4 +260,83 @@ TEST_F(DefinicionesRechazadasTest, ADefinitionNamingAColumnItsTableLacksListsNot
         ASSERT_EQ(boxes().size(), 1);
         EXPECT_TRUE(boxes()[0].text.contains(QLatin1String(c.columna))) << boxes()[0].text.toStdString();
     }
+}
+
+// The definitions file replaced after the start-up looked at it, while the program
+// runs: a folder, a pipe, a link to a device or a file that cannot be read in its
+// place. Every lookup that reads it (the list lookup, the LIKE lookup and a lookup's
+// field list) refuses it naming the file, and lists nothing: taken for no file, the
+// suppliers' lookup listed every supplier, the definition's condition dropped. Put
+// back as a regular file, the definition's condition holds again.
+TEST_F(DefinicionesRechazadasTest, ADefinitionsFileReplacedDuringTheRunIsRefusedByNameAtEveryUse)
+{
+    definicion(QStringLiteral("|RAZON_SOCIAL|CODIGO|"), QStringLiteral("Dada_De_Baja = 1"));
+    const QByteArray bytes = testsupport::readBytes(ruta());
+    const QByteArray nativa = QFile::encodeName(ruta());
+    const auto quitar = [&] {
+        if (QFileInfo(ruta()).isDir() && !QFileInfo(ruta()).isSymLink())
+            QDir(ruta()).removeRecursively();
+        else
+            QFile::remove(ruta());
+    };
+    struct Caso {
+        const char *nombre;
+        std::function<int()> poner;
+        const char *dice;
+        bool comoUsuario;   // without the superuser's override of permissions
+    };
+    const Caso casos[] = {
+        {"a folder", [&] { return ::mkdir(nativa.constData(), 0755); }, "una carpeta", false},
+        {"a pipe", [&] { return ::mkfifo(nativa.constData(), 0644); }, "una tubería", false},
+        {"a link to a device", [&] { return ::symlink("/dev/zero", nativa.constData()); }, "un dispositivo", false},
+        {"a file that cannot be read",
+         [&] {
+             testsupport::writeBytes(ruta(), bytes);
+             return ::chmod(nativa.constData(), 0);
+         },
+         "No se puede leer", true},
+    };
+    scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), pickFirst(QString()));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        quitar();
+        ASSERT_EQ(c.poner(), 0);
+        std::optional<SinAccesoDeSuperusuario> sinAcceso;
+        if (c.comoUsuario)
+            sinAcceso.emplace();
+        const QString valor = consultar(QStringLiteral("VT_PROVEEDORES"));
+        sinAcceso.reset();
+        rechazada(valor, {QStringLiteral("\"VT_PROVEEDORES\""), ruta(), QString::fromUtf8(c.dice)});
+
+        scripted.clearRecords();
+        trace.clear();
+        QString like = QStringLiteral("previo");
+        if (c.comoUsuario)
+            sinAcceso.emplace();
+        lookup::SubConsultaLike(QStringLiteral("VT_PROVEEDORES"), QStringLiteral("DIS"), like);
+        sinAcceso.reset();
+        EXPECT_TRUE(modals().isEmpty());
+        EXPECT_TRUE(trace.isEmpty()) << trace.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].text.contains(ruta())) << boxes()[0].text.toStdString();
+        EXPECT_TRUE(boxes()[0].text.contains(QString::fromUtf8(c.dice))) << boxes()[0].text.toStdString();
+
+        QString campos, columna;
+        if (c.comoUsuario)
+            sinAcceso.emplace();
+        QString porque;
+        try {
+            lookup::CamposConsulta(QStringLiteral("VT_PROVEEDORES"), campos, columna);
+        } catch (const vb::VbError &e) {
+            porque = e.description();
+        }
+        sinAcceso.reset();
+        EXPECT_TRUE(porque.contains(ruta())) << porque.toStdString() << " / the list: " << campos.toStdString();
+        if (c.comoUsuario)
+            ::chmod(nativa.constData(), 0644);
+    }
+    quitar();
+    testsupport::writeBytes(ruta(), bytes);
+    EXPECT_EQ(consultar(QStringLiteral("VT_PROVEEDORES")), primero(QStringLiteral("Dada_De_Baja = 1")));
+    EXPECT_TRUE(boxes().isEmpty());
 }

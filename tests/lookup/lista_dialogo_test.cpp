@@ -892,6 +892,30 @@ TEST_F(ListaTest, TypedSearchTextsStayLiteralsThroughF5)
     EXPECT_EQ(filas(), antes);
 }
 
+// A lookup whose query fails never showed its table's columns: closing it saves no
+// widths, and the table's saved widths stay as they were (an empty line used to
+// replace them). A lookup of the same table whose query runs saves its widths again.
+TEST_F(ListaTest, AListWhoseQueryFailedSavesNoWidths)
+{
+    openDemo();
+    const QString anchos = folder.file(QStringLiteral("CONSULTASLEN.VML"));
+    const QByteArray antes = "\"V_TA_VENDEDORES\",\"1500|2400|\"\r\n\"Z\",\"900|\"\r\n";
+    testsupport::writeBytes(anchos, antes);
+    consultar(QStringLiteral("SELECT NoExiste FROM V_TA_VENDEDORES"), [](Lib_FrmCons3 *dlg) {
+        EXPECT_EQ(dlg->ListView1()->columnCount(), 0);
+        dlg->GrabarCfg = true;
+        dlg->CmdCancelar()->click();
+    });
+    EXPECT_FALSE(boxes().isEmpty());   // the data layer reports the query
+    EXPECT_EQ(testsupport::readBytes(anchos), antes);
+    consultar(QStringLiteral("SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES"), [](Lib_FrmCons3 *dlg) {
+        dlg->ListView1()->setColumnWidth(1, 50);
+        dlg->GrabarCfg = true;
+        dlg->CmdCancelar()->click();
+    });
+    EXPECT_EQ(testsupport::readBytes(anchos), "\"Z\",\"900|\"\r\n\"V_TA_VENDEDORES\",\"1500|750|\"\r\n");
+}
+
 // The widths are saved through the program folder's one writer: a link planted
 // as the width file is refused with the unload's box naming the file, and the
 // file it points to is left as it was.

@@ -139,3 +139,36 @@ TEST(CadenaSesion, TheEnvironmentBlockHoldsNoPasswordOnceTheStringIsTaken)
     EXPECT_FALSE(visto.contains("clave-secreta-1234"));
     EXPECT_FALSE(visto.contains("@Password="));
 }
+
+// The string given on the command line of a program started by hand, read from outside
+// the program after it took it: its command line (which every user of the machine may
+// read for the whole run) no longer holds the password, whether the string came as one
+// argument or split by the shell; the program still has the whole string, and the
+// action bar still reads its database from it.
+TEST(CadenaSesion, TheCommandLineHoldsNoPasswordOnceTheStringIsTaken)
+{
+    const QString cadena = session::CadenaSesionEstandar("sqlite", "DEMO.db", "DEMO", "clave-secreta-1234", "", "DEMO", "1");
+    const QStringList formas[] = {{cadena}, cadena.split(QLatin1Char(' '), Qt::SkipEmptyParts)};
+    for (const QStringList &argumentos : formas) {
+        SCOPED_TRACE(argumentos.size());
+        QProcess hijo;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.remove(QString::fromLatin1(session::kVariableSesion));
+        hijo.setProcessEnvironment(entorno);
+        hijo.start(QStringLiteral(CADENA_ENTORNO_HIJO), argumentos);
+        ASSERT_TRUE(hijo.waitForStarted(10000));
+        QByteArray dicho;
+        while (dicho.count('\n') < 2 && hijo.waitForReadyRead(10000))
+            dicho += hijo.readAll();
+        EXPECT_EQ(dicho, QByteArray("TOMADA\nBASE DEMO.db\n"));
+
+        QFile linea(QStringLiteral("/proc/%1/cmdline").arg(hijo.processId()));
+        ASSERT_TRUE(linea.open(QIODevice::ReadOnly));
+        const QByteArray visto = linea.readAll();
+        hijo.closeWriteChannel();
+        ASSERT_TRUE(hijo.waitForFinished(10000));
+        EXPECT_TRUE(visto.startsWith(QFile::encodeName(QStringLiteral(CADENA_ENTORNO_HIJO)))) << visto.toStdString();
+        EXPECT_FALSE(visto.contains("clave-secreta-1234"));
+        EXPECT_FALSE(visto.contains("@Password"));
+    }
+}

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QStringList>
 #include <QTextStream>
 #include <cstring>
 
@@ -48,11 +47,8 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     ui::installToolkitTranslations();
-    QStringList argumentos = app.arguments();
-    if (!argumentos.isEmpty())
-        argumentos.removeFirst();
     session::AplicarFuenteAplicacion();
-    session::setCommandLine(argumentos.join(QLatin1Char(' ')));
+    session::TomarLineaDeComandos(argc, argv);
     voucherpicker::Form1 ventana;
     voucherpicker::MainEliminacion(ventana);
     return app.exec();

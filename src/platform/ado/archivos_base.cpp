@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace ado::detail {
@@ -162,16 +163,44 @@ int DescriptorCompartido::indiceWal(bool deNuevo)
     return a.shm;
 }
 
+namespace {
+
+// The local file systems that keep a file's times to a fraction of a second and update
+// them at every write (ext2 and ext3 share the ext4 number and keep whole seconds: the
+// file's own times tell them apart). Any other (a network file system, which may
+// cache a file's attributes) never has its times trusted.
+bool tiemposLocales(int fd)
+{
+    struct statfs fs;
+    if (fd < 0 || ::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:       // ext2, ext3, ext4
+    case 0x58465342UL:   // xfs
+    case 0x9123683EUL:   // btrfs
+    case 0x01021994UL:   // tmpfs
+    case 0xF2F52010UL:   // f2fs
+    case 0x794C7630UL:   // overlay
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void SchemaWatch::watch(const QString &file)
 {
     stop();
     header_.tomar(file);
+    tiemposLocales_ = tiemposLocales(header_.fd());
 }
 
 void SchemaWatch::stop()
 {
     header_.soltar();
     known_ = walKnown_ = wal_ = false;
+    tiemposLocales_ = tiemposFinos_ = tiemposFallan_ = false;
 }
 
 namespace {
@@ -196,22 +225,37 @@ bool SchemaWatch::changed(const std::function<std::optional<quint32>()> &cookie,
 {
     if (header_.fd() < 0)
         return false;
-    if (file && known_ && !wal_ && nanos(file->st_mtim) == mtime_ && nanos(file->st_ctim) == ctime_
-        && qint64(file->st_size) == size_ && readAt_ - mtime_ > kGrain)
+    // The times are trusted only where they were seen to move at every write: on a
+    // local file system that keeps them to a fraction of a second (this file's times
+    // have shown one), and never once the header's change counter moved while they
+    // stood still. Anywhere else (whole seconds, a network file system that caches
+    // them, a grain not yet seen) the header is read at every look.
+    const bool sinEscritura = file && known_ && !wal_ && nanos(file->st_mtim) == mtime_
+                              && nanos(file->st_ctim) == ctime_ && qint64(file->st_size) == size_
+                              && readAt_ - mtime_ > kGrain;
+    if (sinEscritura && tiemposLocales_ && tiemposFinos_ && !tiemposFallan_)
         return false;   // no write since the header was read
     if (file) {
         mtime_ = nanos(file->st_mtim);
         ctime_ = nanos(file->st_ctim);
         size_ = qint64(file->st_size);
         readAt_ = wallClock();
+        if (file->st_mtim.tv_nsec != 0 || file->st_ctim.tv_nsec != 0)
+            tiemposFinos_ = true;
     }
-    // Bytes 18 and 19: 2 in a WAL file. Bytes 40 to 43: the schema cookie, big-endian.
+    // Bytes 18 and 19: 2 in a WAL file. Bytes 24 to 27: the change counter, which
+    // every transaction of a rollback-journal file moves. Bytes 40 to 43: the schema
+    // cookie, big-endian.
     unsigned char h[26];
     if (::pread(header_.fd(), h, sizeof h, 18) != ssize_t(sizeof h))
         return false;   // not a database yet (an empty file): nothing kept can be stale
     std::optional<quint32> now;
     const bool eraWal = wal_;
     wal_ = h[0] == 2 || h[1] == 2;
+    const quint32 contador = quint32(h[6]) << 24 | quint32(h[7]) << 16 | quint32(h[8]) << 8 | quint32(h[9]);
+    if (sinEscritura && !wal_ && contador != contador_)
+        tiemposFallan_ = true;   // a write that left the times as they were
+    contador_ = contador;
     if (wal_) {
         // The header in the file lags behind the WAL: the wal-index's counter moves with
         // every transaction, and only then is the cookie read with a statement. A file

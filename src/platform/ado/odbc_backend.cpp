@@ -1045,7 +1045,11 @@ SQL_TIMESTAMP_STRUCT toTimestamp(double serial)
     return t;
 }
 
-void prepareValue(const vb::Variant &v, bool narrow, BoundValue &b)
+// `sqlite`: the driver is SQLite's, which stores a bound timestamp as its own text
+// ("2024-03-10 00:00:00.000"): a date goes as the text the embedded engine stores
+// (formatIsoDate), so that one date has one stored form whichever connection wrote it
+// and a comparison with a date's text finds it.
+void prepareValue(const vb::Variant &v, bool narrow, bool sqlite, BoundValue &b)
 {
     auto asText = [&](const QString &text) {
         if (narrow) {
@@ -1095,6 +1099,10 @@ void prepareValue(const vb::Variant &v, bool narrow, BoundValue &b)
         break;
     }
     case vb::VarType::Date:
+        if (sqlite) {
+            asText(formatIsoDate(v.rawDate()));
+            break;
+        }
         b.cType = SQL_C_TYPE_TIMESTAMP;
         b.sqlType = SQL_TYPE_TIMESTAMP;
         b.stamp = toTimestamp(v.rawDate().serial);
@@ -1130,7 +1138,7 @@ bool OdbcBackend::runPrepared(const QString &sql, const std::vector<vb::Variant>
     std::vector<BoundValue> values(params.size());
     for (size_t i = 0; i < params.size(); ++i) {
         BoundValue &b = values[i];
-        prepareValue(params[i], narrow_, b);
+        prepareValue(params[i], narrow_, isSqlite_, b);
         SQLPOINTER data = b.cType == SQL_C_SBIGINT ? SQLPOINTER(&b.integer)
                         : b.cType == SQL_C_DOUBLE ? SQLPOINTER(&b.real)
                         : b.cType == SQL_C_TYPE_TIMESTAMP ? SQLPOINTER(&b.stamp)

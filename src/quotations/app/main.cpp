@@ -8,17 +8,13 @@
 #include "session/iniciar_sistema.h"
 
 #include <QApplication>
-#include <QStringList>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ui::installToolkitTranslations();
-    QStringList argumentos = app.arguments();
-    if (!argumentos.isEmpty())
-        argumentos.removeFirst();
     session::AplicarFuenteAplicacion();
-    session::setCommandLine(argumentos.join(QLatin1Char(' ')));
+    session::TomarLineaDeComandos(argc, argv);
     quotations::FrmSolicitudAdmin ventana;
     quotations::Main(ventana);
     return app.exec();

@@ -5,17 +5,13 @@
 #include "sheet/orbeliaoc.h"
 
 #include <QApplication>
-#include <QStringList>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ui::installToolkitTranslations();
     session::AplicarFuenteAplicacion();
-    QStringList argumentos = app.arguments();
-    if (!argumentos.isEmpty())
-        argumentos.removeFirst();
-    session::setCommandLine(argumentos.join(QLatin1Char(' ')));
+    session::TomarLineaDeComandos(argc, argv);
     sheet::Main();
     return app.exec();
 }

@@ -118,7 +118,7 @@ void archivoIndexadoAntes(const QString &file, int versionDeUsuario, const char 
 
 // A file indexed under the collation's earlier order (accents folded) is indexed again
 // at its first open: each code is found by its index, and the file says it was; a file
-// whose user version some other program set is left as it is.
+// whose user version some other program set keeps it.
 TEST_F(AdoTest, AFileIndexedUnderTheEarlierOrderIsFoundWholeAfterItsFirstOpen)
 {
     const QString base = temp.file(QStringLiteral("anterior.db"));
@@ -304,6 +304,36 @@ TEST_P(OrdenAnteriorTest, AReadOnlyFileInTheEarlierOrderIsRefusedOneInTheCollati
         &abrio);
     EXPECT_TRUE(abrio) << bueno.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(bueno, (QStringList{"1", "1"}));
+}
+
+// What the README says of the user version: a writable file at user version 0 is
+// stamped at its open by either engine, even one without an index over SQLSRV; a file
+// whose user version another program set keeps it, by either engine, its indexes out
+// of the collation's order built again.
+TEST_F(AdoTest, AFileAtUserVersionZeroIsStampedByEitherEngineAndAnotherVersionIsKept)
+{
+    int n = 0;
+    for (const Motor motor : {Motor::Embebido, Motor::Odbc}) {
+        SCOPED_TRACE(motor == Motor::Odbc ? "Odbc" : "Embebido");
+        const QString sinIndice = temp.file(QStringLiteral("sin-indice-%1.db").arg(++n));
+        sqliteExec(sinIndice, "CREATE TABLE T (K varchar(10)); INSERT INTO T VALUES ('A');");
+        ASSERT_EQ(versionDeUsuario(sinIndice), 0);
+        cn = ado::Connection::create();
+        cn->Open(connectionStringFor(sinIndice, motor));
+        cn->Close();
+        EXPECT_EQ(versionDeUsuario(sinIndice), 0x43494153);
+
+        const QString ajeno = temp.file(QStringLiteral("ajeno-%1.db").arg(n));
+        archivoIndexadoAntes(ajeno, 7);
+        cn = ado::Connection::create();
+        cn->Open(connectionStringFor(ajeno, motor));
+        for (const char *codigo : kCodigos) {
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM T WHERE K = '%1'").arg(QString::fromUtf8(codigo));
+            EXPECT_EQ(scalar(sql).toLong(), 1) << codigo;
+        }
+        cn->Close();
+        EXPECT_EQ(versionDeUsuario(ajeno), 7);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Vias, OrdenAnteriorTest,

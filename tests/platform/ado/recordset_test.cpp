@@ -1,6 +1,7 @@
 // Recordsets on a SQLite file: field metadata and values, navigation, the ADO
 // errors of closed and exhausted recordsets, and writing rows back.
 #include "platform/ado/ado_fixture.h"
+#include "support/side_connection.h"
 #include "platform/runtime/regional.h"
 #include "platform/runtime/text.h"
 
@@ -298,6 +299,38 @@ TEST_P(RecordsetWriteTest, AddNewAndDelete)
     EXPECT_EQ(rs->RecordCount(), 3);
     EXPECT_EQ(configValue(first.section('/', 0, 0), first.section('/', 1)), QStringLiteral("<none>"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION")).toLong(), 3);
+}
+
+// A date written by a recordset is stored as the embedded engine stores a date,
+// whichever way wrote it (the SQLite ODBC driver stored a bound timestamp as
+// "2024-03-10 00:00:00.000"), so that a date typed day first finds it on either
+// connection; a time keeps its milliseconds where it has some.
+TEST_P(RecordsetWriteTest, ADateIsStoredInOneFormWhicheverWayWroteIt)
+{
+    ado::RecordsetPtr rs = open(QStringLiteral("NOTAS"), ado::adLockOptimistic);
+    rs->AddNew();
+    (*rs)[QStringLiteral("Texto")].setValue(vb::Variant("diez"));
+    (*rs)[QStringLiteral("Fecha")].setValue(vb::Variant(vb::makeDate(2024, 3, 10)));
+    rs->Update();
+    rs->AddNew();
+    (*rs)[QStringLiteral("Texto")].setValue(vb::Variant("hora"));
+    (*rs)[QStringLiteral("Fecha")].setValue(vb::Variant(vb::DateValue{vb::makeDate(2024, 3, 10, 13, 45, 10).serial + 0.25 / 86400}));
+    rs->Update();
+    rs->Close();
+    EXPECT_EQ(testsupport::storedNative(file, "SELECT Fecha FROM NOTAS WHERE Texto = 'diez'"),
+              QStringLiteral("2024-03-10 00:00:00 (text)"));
+    EXPECT_EQ(testsupport::storedNative(file, "SELECT Fecha FROM NOTAS WHERE Texto = 'hora'"),
+              QStringLiteral("2024-03-10 13:45:10.250 (text)"));
+    for (const Motor motor : {Motor::Embebido, Motor::Odbc}) {
+        SCOPED_TRACE(motor == Motor::Odbc ? "Odbc" : "Embebido");
+        ado::ConnectionPtr otra = ado::Connection::create();
+        otra->Open(connectionStringFor(file, motor));
+        ado::RecordsetPtr r = otra->Execute(QStringLiteral("SELECT Texto FROM NOTAS WHERE Fecha = '10/03/2024'"));
+        ASSERT_FALSE(r->EOF());
+        EXPECT_EQ((*r)[0].Value().toString(), QStringLiteral("diez"));
+        r->MoveNext();
+        EXPECT_TRUE(r->EOF());
+    }
 }
 
 // While a row is edited or added, a field's text is the text of its pending value.
