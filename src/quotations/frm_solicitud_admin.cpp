@@ -10,6 +10,7 @@
 #include "lookup/modlookup.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/campo_rechazado.h"
 #include "platform/ui/click_guard.h"
 #include "platform/ui/colores_caja.h"
 #include "platform/ui/list_view.h"
@@ -646,7 +647,7 @@ bool FrmSolicitudAdmin::CampoValida(QLineEdit *Texto)
 void FrmSolicitudAdmin::IrACampo(QLineEdit *campo)
 {
     if (campo->isEnabled() && campo->isVisible())
-        campo->setFocus();
+        ui::volverAlCampo(campo);
 }
 
 bool FrmSolicitudAdmin::Datosvalidos()
