@@ -552,10 +552,14 @@ bool FrmSolicitudAdmin::validarAlSalir(QLineEdit *campo)
 {
     // The rule runs inside the press of a click that leaves the field, and its
     // statements let the loop run: that click's release waits until the press
-    // has reached the control clicked.
-    const ui::ClickGuard clic(this);
+    // has reached the control clicked. A rule that failed has put the clerk back
+    // on the field after its box: the click does nothing (a click on Guardar
+    // would check the field again and show the same box twice).
+    ui::ClickGuard clic(this);
     HayError = false;
     protegido(QStringLiteral("CAMPO_VALIDA"), [&] { CampoValida(campo); });
+    if (HayError)
+        clic.dropClick();
     return !HayError;
 }
 
