@@ -260,7 +260,9 @@ void Form1::eliminar()
         }
         if (afectadas <= 0) {
             lote.deshacer();
-            ui.MsgBox(QStringLiteral("No existe el comprobante ") + vb::Trim(e.c.tipo) + QLatin1Char(' ') + e.c.id(),
+            // Named as typed, its complement too: another complement of the number may exist.
+            ui.MsgBox(QStringLiteral("No existe el comprobante ") + vb::Trim(e.c.tipo) + QLatin1Char(' ') + e.c.id()
+                          + QStringLiteral(", complemento ") + QString::number(e.c.complemento),
                       ui::vbInformation, kAvisoOperador);
             elegirCampo(tc_);
             return;
