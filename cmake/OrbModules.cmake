@@ -34,3 +34,19 @@ function(orb_tests)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   endforeach()
 endfunction()
+
+# A window test program run again on a real X display of its own (Xvfb), once
+# without a window manager and once with openbox (tests/support/en_pantalla.sh):
+# frames, placement and the maximized state as a clerk's desktop gives them. A
+# display or window manager that cannot be started skips the test, saying why.
+function(orb_test_en_pantalla exe)
+  foreach(modo sin_gestor con_gestor)
+    set(opcion "")
+    if(modo STREQUAL "con_gestor")
+      set(opcion "--gestor")
+    endif()
+    add_test(NAME ${exe}_${modo}
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/en_pantalla.sh ${opcion} $<TARGET_FILE:${exe}>)
+    set_tests_properties(${exe}_${modo} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  endforeach()
+endfunction()

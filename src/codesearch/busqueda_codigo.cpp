@@ -7,6 +7,7 @@
 #include "dorvzel2/clsutil.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/errcontract.h"
+#include "platform/ui/campo_rechazado.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 
@@ -586,7 +587,7 @@ void BusquedaCodigo::ObtieneCodigo(bool DesdeTxt)
         if (entregada.isEmpty()) {
             ui::MsgBox(QStringLiteral("La fecha ingresada no es v\u00E1lida: ") + txt_->text().trimmed(), ui::vbExclamation,
                        QStringLiteral("Aviso al operador"));
-            txt_->setFocus();
+            ui::volverAlCampo(txt_);
             return;
         }
         // The date handed over is the one on screen: a two-digit year or a
@@ -670,6 +671,8 @@ bool BusquedaCodigo::eventFilter(QObject *watched, QEvent *event)
             ObtieneCodigo(false);
             return true;
         }
+        if (watched->property("OptDia").isValid() && flechaEntreDias(watched->property("OptDia").toInt(), tecla))
+            return true;
     }
     if (event->type() == QEvent::KeyRelease && watched == lst_
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace) {
@@ -724,12 +727,7 @@ void BusquedaCodigo::construirCalendario()
         b->setFont(letra);
         ui::placeTwips(b, 120 + 360 * (k % 7), 960 + 360 * (k / 7), 360, 360);
         b->installEventFilter(this);
-        connect(b, &QPushButton::clicked, this, [this, k] {
-            if (!aceptaClickDia_)
-                return;
-            textoDelDia(k);
-            Seleccionar(IndCaption(optDia_[size_t(k)]->text().trimmed()), false);
-        });
+        connect(b, &QPushButton::clicked, this, [this, k] { elegirDia(k); });
         optDia_[size_t(k)] = b;
     }
     const auto armar = [this] { ArmarAlmanaque(Nromes(cmbMes_->currentText()), cmbAnio_->currentText().trimmed().toInt()); };
@@ -737,13 +735,73 @@ void BusquedaCodigo::construirCalendario()
     connect(cmbAnio_, &QComboBox::activated, this, armar);
 }
 
-// The day clicked in the mask's shape, "dd/mm/yyyy": a month written without its
-// zero would put the year's first digit where the mask keeps a slash.
+// The day clicked in the mask's shape, "dd/mm/yyyy", of the month and year laid
+// out (whatever the lists could show): a month written without its zero would put
+// the year's first digit where the mask keeps a slash.
 void BusquedaCodigo::textoDelDia(int k)
 {
+    if (mesArmado_ == 0)
+        return;
     const QString dia = optDia_[size_t(k)]->text().trimmed().rightJustified(2, QLatin1Char('0'));
-    const QString mes = QString::number(Nromes(cmbMes_->currentText().trimmed())).rightJustified(2, QLatin1Char('0'));
-    ponerTexto(dia + QLatin1Char('/') + mes + QLatin1Char('/') + cmbAnio_->currentText().trimmed());
+    const QString mes = QString::number(mesArmado_).rightJustified(2, QLatin1Char('0'));
+    ponerTexto(dia + QLatin1Char('/') + mes + QLatin1Char('/') + QString::number(anioArmado_).rightJustified(4, QLatin1Char('0')));
+}
+
+// Writing the date moves the calendar to it, which lays the month out again:
+// the button pressed is the one of the day chosen, found by its caption.
+void BusquedaCodigo::elegirDia(int k)
+{
+    if (!aceptaClickDia_)
+        return;
+    const QString dia = optDia_[size_t(k)]->text().trimmed();
+    textoDelDia(k);
+    Seleccionar(IndCaption(dia), false);
+}
+
+// Moving among option buttons with the arrows chooses the one moved to, as Space
+// does; the keyboard stays on the days, so that the next arrow moves on.
+bool BusquedaCodigo::flechaEntreDias(int k, int tecla)
+{
+    int paso = 0;
+    switch (tecla) {
+    case Qt::Key_Left: paso = -1; break;
+    case Qt::Key_Right: paso = 1; break;
+    case Qt::Key_Up: paso = -7; break;
+    case Qt::Key_Down: paso = 7; break;
+    default: return false;
+    }
+    const int destino = k + paso;
+    if (destino < 0 || destino >= 42 || !optDia_[size_t(destino)]->isEnabled())
+        return true;
+    elegirDia(destino);
+    optDia_[size_t(destino)]->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void BusquedaCodigo::mostrarMesAnio(int mes, int anio)
+{
+    if (mes >= 1 && mes <= 12 && cmbMes_->count() >= 12)
+        cmbMes_->setCurrentIndex(mes - 1);
+    if (cmbAnio_->count() == 0)
+        return;
+    // At most one year beside the fixed list: the one shown, first or last.
+    const int agregado = cmbAnio_->findData(true);
+    const QString texto = QString::number(anio);
+    if (anio >= kPrimerAnio && anio <= kUltimoAnio) {
+        if (agregado >= 0)
+            cmbAnio_->removeItem(agregado);
+        cmbAnio_->setCurrentText(texto);
+        return;
+    }
+    if (agregado >= 0 && cmbAnio_->itemText(agregado) == texto) {
+        cmbAnio_->setCurrentIndex(agregado);
+        return;
+    }
+    if (agregado >= 0)
+        cmbAnio_->removeItem(agregado);
+    const int donde = anio < kPrimerAnio ? 0 : cmbAnio_->count();
+    cmbAnio_->insertItem(donde, texto, true);
+    cmbAnio_->setCurrentIndex(donde);
 }
 
 QString BusquedaCodigo::NombreMes(int n) { return n >= 1 && n <= 12 ? QString::fromLatin1(kMeses[n - 1]) : QString(); }
@@ -772,7 +830,7 @@ void BusquedaCodigo::CargarMesAño()
     cmbMes_->setCurrentIndex(hoy.month() - 1);
     for (int a = kPrimerAnio; a <= kUltimoAnio; ++a)
         cmbAnio_->addItem(QString::number(a));
-    cmbAnio_->setCurrentText(QString::number(hoy.year()));
+    mostrarMesAnio(hoy.month(), hoy.year());
 }
 
 void BusquedaCodigo::ArmarAlmanaque(int Mes, int año)
@@ -782,6 +840,8 @@ void BusquedaCodigo::ArmarAlmanaque(int Mes, int año)
     const int dias = primero.isValid() ? CantidadDeDiasDelmes(Mes, año) : 0;
     int dia = 1;
     aceptaClickDia_ = false;
+    mesArmado_ = primero.isValid() ? Mes : 0;
+    anioArmado_ = primero.isValid() ? año : 0;
     for (int k = 0; k < 42; ++k) {
         QPushButton *b = optDia_[size_t(k)];
         if (k < desde || k > desde + dias - 1) {
@@ -795,9 +855,10 @@ void BusquedaCodigo::ArmarAlmanaque(int Mes, int año)
             colorear(b, semana >= 6 ? Qt::red : Qt::blue);
             ++dia;
         }
-        b->setAutoExclusive(false);
         b->setChecked(false);
     }
+    if (primero.isValid())
+        mostrarMesAnio(Mes, año);
     aceptaClickDia_ = true;
 }
 
@@ -811,6 +872,8 @@ void BusquedaCodigo::Seleccionar(int DIA, bool Asignar)
     QPushButton *elegido = optDia_[size_t(DIA)];
     if (Asignar)
         colorear(elegido, colorDe(elegido) == QColor(Qt::red) ? QColor(Qt::blue) : QColor(Qt::red));
+    // One day pressed at most, as option buttons of one group; each day stays a
+    // stop of the Tab key, in order.
     aceptaClickDia_ = false;
     for (QPushButton *b : optDia_)
         b->setChecked(b == elegido);
@@ -834,11 +897,10 @@ void BusquedaCodigo::CargarCalendario()
         ponerTexto(Buscar);
     });
     vb::resumeNext([&] { txt_->setCursorPosition(std::min<int>(selStartInicial_, int(txt_->text().size()))); });
+    // The lists show the month and year laid out.
     const auto mostrar = [this](const QDate &d) {
         ArmarAlmanaque(d.month(), d.year());
         Seleccionar(IndCaption(QString::number(d.day())), false);
-        cmbMes_->setCurrentText(NombreMes(d.month()));
-        cmbAnio_->setCurrentText(QString::number(d.year()));
     };
     if (cmbMes_->count() < 2) {
         CargarMesAño();

@@ -186,8 +186,20 @@ private:
     QComboBox *cmbAnio_ = nullptr;
     std::array<QPushButton *, 42> optDia_{};
     bool aceptaClickDia_ = false;
+    // The month and year laid out on the day buttons (0 while none is): what a
+    // day chosen there is a day of.
+    int mesArmado_ = 0;
+    int anioArmado_ = 0;
     void construirCalendario();
     void textoDelDia(int k);
+    // A day chosen with a click, Space or an arrow key: its date written, its button pressed.
+    void elegirDia(int k);
+    // Left, Right, Up and Down on day button k: the day moved to is chosen; false
+    // for any other key.
+    bool flechaEntreDias(int k, int tecla);
+    // The lists show the month and year laid out; a year outside the fixed list
+    // is in it while it is shown.
+    void mostrarMesAnio(int mes, int anio);
 };
 
 // The database name of a connection string: what follows "=" in its "database"

@@ -12,6 +12,7 @@
 #include "platform/runtime/regional.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/vberror.h"
+#include "platform/ui/campo_rechazado.h"
 #include "platform/ui/colores_caja.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
@@ -216,11 +217,7 @@ void Form1::CmdAceptar_Click() { eliminar(); }
 
 // After a box about the voucher typed: the clerk is on the field it is about,
 // its text selected, so that the next keys type it again.
-void Form1::elegirCampo(QLineEdit *campo)
-{
-    campo->setFocus();
-    campo->selectAll();
-}
+void Form1::elegirCampo(QLineEdit *campo) { ui::volverAlCampo(campo); }
 
 void Form1::eliminar()
 {
@@ -263,7 +260,9 @@ void Form1::eliminar()
         }
         if (afectadas <= 0) {
             lote.deshacer();
-            ui.MsgBox(QStringLiteral("No existe el comprobante ") + vb::Trim(e.c.tipo) + QLatin1Char(' ') + e.c.id(),
+            // Named as typed, its complement too: another complement of the number may exist.
+            ui.MsgBox(QStringLiteral("No existe el comprobante ") + vb::Trim(e.c.tipo) + QLatin1Char(' ') + e.c.id()
+                          + QStringLiteral(", complemento ") + QString::number(e.c.complemento),
                       ui::vbInformation, kAvisoOperador);
             elegirCampo(tc_);
             return;

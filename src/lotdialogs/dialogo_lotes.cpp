@@ -9,6 +9,7 @@
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
 #include "platform/ui/button_keys.h"
+#include "platform/ui/campo_rechazado.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
@@ -277,6 +278,9 @@ void DialogoLotes::rechazar(const QString &mensaje)
 {
     celdaInvalida_ = true;
     ui::MsgBox(mensaje, ui::vbCritical | ui::vbOKOnly, kTituloAviso);
+    // The cell's editor keeps the text refused.
+    if (TxtEdit->isVisible())
+        ui::volverAlCampo(TxtEdit);
 }
 
 void DialogoLotes::CampoValida(QLineEdit *Texto)

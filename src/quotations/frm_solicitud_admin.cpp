@@ -10,6 +10,7 @@
 #include "lookup/modlookup.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/campo_rechazado.h"
 #include "platform/ui/click_guard.h"
 #include "platform/ui/colores_caja.h"
 #include "platform/ui/list_view.h"
@@ -551,10 +552,14 @@ bool FrmSolicitudAdmin::validarAlSalir(QLineEdit *campo)
 {
     // The rule runs inside the press of a click that leaves the field, and its
     // statements let the loop run: that click's release waits until the press
-    // has reached the control clicked.
-    const ui::ClickGuard clic(this);
+    // has reached the control clicked. A rule that failed has put the clerk back
+    // on the field after its box: the click does nothing (a click on Guardar
+    // would check the field again and show the same box twice).
+    ui::ClickGuard clic(this);
     HayError = false;
     protegido(QStringLiteral("CAMPO_VALIDA"), [&] { CampoValida(campo); });
+    if (HayError)
+        clic.dropClick();
     return !HayError;
 }
 
@@ -646,7 +651,7 @@ bool FrmSolicitudAdmin::CampoValida(QLineEdit *Texto)
 void FrmSolicitudAdmin::IrACampo(QLineEdit *campo)
 {
     if (campo->isEnabled() && campo->isVisible())
-        campo->setFocus();
+        ui::volverAlCampo(campo);
 }
 
 bool FrmSolicitudAdmin::Datosvalidos()

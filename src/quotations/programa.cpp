@@ -1,5 +1,6 @@
 #include "quotations/programa.h"
 
+#include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "quotations/frm_solicitud_admin.h"
 #include "quotations/impresora.h"
@@ -7,9 +8,6 @@
 #include "quotations/visor_tabla.h"
 #include "session/ajustes_programa.h"
 #include "session/iniciar_sistema.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace quotations {
 
@@ -21,10 +19,9 @@ void Main(FrmSolicitudAdmin &ventana)
     session::VerificarSentenciasPrograma(SentenciasDelPrograma());
     InstalarImpresora();
     InstalarVisorTabla();
-    // Where no window manager keeps a maximized state the screen's size is given.
-    if (QScreen *pantalla = QGuiApplication::primaryScreen())
-        ventana.setGeometry(pantalla->availableGeometry());
-    ventana.showMaximized();
+    // Maximized also where no window manager keeps the state; restored, it has its
+    // designed place and size, its caption on the screen.
+    ui::showMaximizedOnScreen(&ventana);
     ventana.activateWindow();   // without a window manager nobody gives a new window the keyboard
     ventana.Form_Load();
     ui::setStartupComplete(true);

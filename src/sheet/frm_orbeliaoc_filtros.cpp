@@ -6,6 +6,7 @@
 #include "lookup/lib_clscons3.h"
 #include "lookup/modlookup.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/campo_rechazado.h"
 #include "platform/ui/ui_services.h"
 #include "platform/ui/vkeys.h"
 #include "session/configuracion.h"
@@ -48,10 +49,7 @@ bool Frm_Orbeliaoc::ValidarFecha(CajaTexto *caja)
         return true;
     ui::MsgBox(QStringLiteral("La fecha ingresada en \"%1\" no es v\u00E1lida: %2").arg(QLatin1String(fecha->nombre), texto),
                ui::vbExclamation, QStringLiteral("Aviso al Operador..."));
-    // The clerk is back on the box with its text selected: the next key replaces it.
-    caja->setFocus();
-    caja->setSelStart(0);
-    caja->setSelLength(int(caja->text().size()));
+    ui::volverAlCampo(caja);
     return false;
 }
 

@@ -1,11 +1,9 @@
 #include "sheet/orbeliaoc.h"
 
 #include "session/ajustes_programa.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "sheet/sheet_settings.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "sheet/frm_orbeliaoc.h"
 #include "sheet/startup.h"
@@ -84,11 +82,9 @@ void Main()
     IniciarSesion();
     DefinirPlanilla();
     Frm_Orbeliaoc &ventana = frmOrbeliaoc();
-    // Opens maximized; the screen's size is given first so the sheet fills it also
-    // where no window manager honours the maximized state.
-    if (QScreen *pantalla = QGuiApplication::primaryScreen())
-        ventana.setGeometry(pantalla->availableGeometry());
-    ventana.showMaximized();
+    // Opens maximized, also where no window manager keeps the state; restored, it
+    // has its designed place and size, its caption on the screen.
+    ui::showMaximizedOnScreen(&ventana);
     ventana.activateWindow();   // without a window manager nobody gives a new window the keyboard
     ui::setStartupComplete(true);
 }

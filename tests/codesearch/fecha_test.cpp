@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -325,6 +326,133 @@ TEST_F(FechaTest, AfterAClickAPasteOrAStoredValueEachKeyKeepsTheDateOnScreen)
                 EXPECT_EQ(QApplication::focusWidget(), c->TxtBusqueda()) << donde;
             }
         }
+    }
+}
+
+// A year the field takes, inside the year list or outside it (1753 to 9999), is
+// the year the calendar lays out, the year list shows and a click writes: the
+// date handed over is the day clicked, of the month and year on screen, and that
+// day is the one shown pressed. The list keeps its fixed years, the one shown
+// beside them while it is shown.
+TEST_F(FechaTest, ADayClickedIsADayOfTheMonthAndYearLaidOut)
+{
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("FECHA")));
+    QCoreApplication::processEvents();
+    const int fijos = c->CmbAnio()->count();
+    ASSERT_EQ(fijos, 120);
+    for (const int anio : {1753, 1929, 1930, 2049, 2050, 9999}) {
+        const bool enLaLista = anio >= 1930 && anio <= 2049;
+        for (const int dia : {1, 20, 31}) {
+            const QString donde = QStringLiteral("%1, day %2").arg(anio).arg(dia);
+            const QString fecha = QStringLiteral("%1/03/%2").arg(dia, 2, 10, QLatin1Char('0')).arg(anio);
+            c->TxtBusqueda()->clear();
+            QTest::qWait(5);
+            c->TxtBusqueda()->setFocus();
+            testsupport::teclearPausado(QStringLiteral("1503") + QString::number(anio), 10);
+            ASSERT_EQ(c->TxtBusqueda()->text(), QStringLiteral("15/03/%1").arg(anio)) << donde.toStdString();
+            EXPECT_EQ(c->CmbAnio()->currentText(), QString::number(anio)) << donde.toStdString();
+            EXPECT_EQ(c->CmbAnio()->count(), enLaLista ? fijos : fijos + 1) << donde.toStdString();
+            QPushButton *boton = c->OptDia(c->IndCaption(QString::number(dia)));
+            testsupport::clicPausado(boton, 20, boton->rect().center());
+            EXPECT_EQ(c->TxtBusqueda()->text(), fecha) << donde.toStdString();
+            EXPECT_EQ(c->CmbMes()->currentText(), QStringLiteral("Marzo")) << donde.toStdString();
+            EXPECT_EQ(c->CmbAnio()->currentText(), QString::number(anio)) << donde.toStdString();
+            QStringList pulsados;
+            for (int k = 0; k < 42; ++k)
+                if (c->OptDia(k)->isChecked())
+                    pulsados << c->OptDia(k)->text();
+            EXPECT_EQ(pulsados, QStringList{QString::number(dia)}) << donde.toStdString();
+            obtenidos.clear();
+            c->TxtBusqueda()->setFocus();
+            testsupport::teclaPausada(Qt::Key_Return, 10);
+            EXPECT_EQ(obtenidos, QStringList{fecha}) << donde.toStdString();
+        }
+    }
+    // Back on a year of the list, the list holds its fixed years alone.
+    c->TxtBusqueda()->clear();
+    QTest::qWait(5);
+    c->TxtBusqueda()->setFocus();
+    testsupport::teclearPausado(QStringLiteral("15032024"), 10);
+    EXPECT_EQ(c->CmbAnio()->count(), fijos);
+    EXPECT_EQ(c->CmbAnio()->currentText(), QStringLiteral("2024"));
+}
+
+// The days are option buttons of one group: the arrow keys move among them and
+// choose the day moved to, as Space does, and Enter hands that date over. An
+// arrow that would leave the month stays on the day.
+TEST_F(FechaTest, ArrowKeysAmongTheDaysChooseTheDayMovedTo)
+{
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("FECHA")));
+    QCoreApplication::processEvents();
+    const struct {
+        const char *nombre;
+        std::vector<Qt::Key> flechas;
+        const char *dia;        // the day with the keyboard and pressed
+        const char *entrega;
+    } casos[] = {
+        {"Right x3", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}, "4", "04/03/2024"},
+        {"Right, Down x2", {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down}, "16", "16/03/2024"},
+        {"Down x3, Left, Up", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}, "14", "14/03/2024"},
+        {"Down x5, past the month's end", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, "29",
+         "29/03/2024"},
+        {"Right, Left x2, before the month's start", {Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}, "1", "01/03/2024"},
+    };
+    for (const auto &k : casos) {
+        c->BusquedaDisponible(QStringLiteral("FECHA"));
+        QTest::qWait(5);
+        c->TxtBusqueda()->clear();
+        QTest::qWait(5);
+        c->TxtBusqueda()->setFocus();
+        testsupport::teclearPausado(QStringLiteral("15032024"), 10);
+        ASSERT_TRUE(c->Calendar()->isVisible()) << k.nombre;
+        // The month list, the year list, then the first day of March 2024.
+        for (int i = 0; i < 3; ++i)
+            testsupport::teclaPausada(Qt::Key_Tab, 10);
+        ASSERT_EQ(QApplication::focusWidget(), c->OptDia(c->IndCaption(QStringLiteral("1")))) << k.nombre;
+        for (const Qt::Key f : k.flechas)
+            testsupport::teclaPausada(f, 10);
+        QPushButton *dia = c->OptDia(c->IndCaption(QString::fromUtf8(k.dia)));
+        EXPECT_EQ(QApplication::focusWidget(), dia) << k.nombre;
+        EXPECT_TRUE(dia->isChecked()) << k.nombre;
+        EXPECT_EQ(c->TxtBusqueda()->text(), QString::fromUtf8(k.entrega)) << k.nombre;
+        obtenidos.clear();
+        testsupport::teclaPausada(Qt::Key_Return, 10);
+        EXPECT_EQ(obtenidos, QStringList{QString::fromUtf8(k.entrega)}) << k.nombre;
+        EXPECT_FALSE(c->Calendar()->isVisible()) << k.nombre;
+    }
+}
+
+// A date refused by its box, the box closed with Enter as a clerk does: the
+// field comes back with its text selected, so the digits typed next are a new
+// date, and Enter hands that one over. The same after the accept image.
+TEST_F(FechaTest, AfterARefusedDateTheNextDigitsTypeANewDate)
+{
+    testsupport::CajasConTeclas cajas;
+    const ui::ScopedServices reales{cajas};
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("FECHA")));
+    QCoreApplication::processEvents();
+    for (const bool imagen : {false, true}) {
+        SCOPED_TRACE(imagen ? "the accept image" : "Enter");
+        c->TxtBusqueda()->clear();
+        QTest::qWait(5);
+        c->TxtBusqueda()->setFocus();
+        testsupport::teclearPausado(QStringLiteral("31022024"), 10);
+        obtenidos.clear();
+        cajas.textos.clear();
+        if (imagen)
+            testsupport::clicPausado(c->IMGOK(), 20, c->IMGOK()->rect().center());
+        else
+            testsupport::teclaPausada(Qt::Key_Return, 20);
+        QTest::qWait(30);
+        EXPECT_EQ(cajas.textos, QStringList{QStringLiteral("La fecha ingresada no es v\u00E1lida: 31/02/2024")});
+        EXPECT_TRUE(obtenidos.isEmpty());
+        ASSERT_EQ(QApplication::focusWidget(), c->TxtBusqueda());
+        EXPECT_EQ(c->TxtBusqueda()->selectedText(), QStringLiteral("31/02/2024"));
+        testsupport::teclearPausado(QStringLiteral("28022024"), 10);
+        EXPECT_EQ(c->TxtBusqueda()->text(), QStringLiteral("28/02/2024"));
+        testsupport::teclaPausada(Qt::Key_Return, 20);
+        EXPECT_EQ(obtenidos, QStringList{QStringLiteral("28/02/2024")});
+        EXPECT_EQ(cajas.textos.size(), 1);
     }
 }
 

@@ -131,16 +131,28 @@ TEST_F(EliminacionTest, ADeletionTheEngineEndsKeepsEveryRow)
     }
 }
 
+// The message names the voucher as typed, its complement too: the number of
+// another complement may exist.
 TEST_F(EliminacionTest, AVoucherThatDoesNotExistIsSaidSoAndNothingIsAudited)
 {
-    abrir();
-    clave(kClave);
-    eliminar({QStringLiteral("fc"), QStringLiteral("1"), QStringLiteral("999"), QStringLiteral("A"), QString()});
-    const QString ultima = trace.last();
-    EXPECT_EQ(textos(), QStringList{QStringLiteral("No existe el comprobante FC 000100000999A")});
-    EXPECT_TRUE(acciones().isEmpty());
-    EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 9);
-    EXPECT_EQ(ultima, QStringLiteral("ROLLBACK TRANSACTION"));
+    sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, ANULADA) VALUES ('AJP', '000100000019A', 0, 0)"));
+    const struct { QStringList campos; const char *mensaje; } casos[] = {
+        {{"fc", "1", "999", "A", ""}, "No existe el comprobante FC 000100000999A, complemento 0"},
+        {{"AJP", "1", "19", "A", "1"}, "No existe el comprobante AJP 000100000019A, complemento 1"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.mensaje);
+        scripted.clearRecords();
+        abrir();
+        clave(kClave);
+        eliminar(c.campos);
+        const QString ultima = trace.last();
+        EXPECT_EQ(textos(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_TRUE(acciones().isEmpty());
+        EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 9);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'AJP'")), 1);
+        EXPECT_EQ(ultima, QStringLiteral("ROLLBACK TRANSACTION"));
+    }
 }
 
 // Branch and number typed in every spelling a number has: only digits (blanks

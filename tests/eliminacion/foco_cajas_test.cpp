@@ -79,7 +79,7 @@ TEST_F(FocoCajasEliminacion, AfterEachBoxTheFieldItWasAboutTakesTheNextKeys)
          [this] { return ventana->txtComplemento(); }, true},
         {"a voucher that does not exist",
          [this] { pedir({"ZZZZ", "9999", "99999999", "Z", "99"}); },
-         QStringLiteral("No existe el comprobante ZZZZ 999999999999Z"), tipo, true},
+         QStringLiteral("No existe el comprobante ZZZZ 999999999999Z, complemento 99"), tipo, true},
         {"a sales voucher not annulled",
          [this] {
              factura(QStringLiteral("000100000124A"), false);

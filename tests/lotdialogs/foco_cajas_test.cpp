@@ -1,8 +1,9 @@
 // The lot windows' real boxes, each answered from the keyboard as a clerk does:
 // when a box closes the window is active again and the field the message was
-// about has the keyboard (the cell's editor after a refused cell; the grid, on
-// the cell of the refused row or on the quantity column, after a refused
-// accept), and the next key typed lands there, with or without a window manager.
+// about has the keyboard (the cell's editor after a refused cell, the text
+// refused selected; the grid, on the cell of the refused row or on the quantity
+// column, after a refused accept), and the next key typed lands there, replacing
+// what was refused, with or without a window manager.
 #include "lot_fixture.h"
 
 #include "support/como_persona.h"
@@ -98,9 +99,11 @@ protected:
         EXPECT_EQ(w.MSFlexGrid1->Col(), c.col);
         if (c.editor) {
             ASSERT_EQ(foco(), w.TxtEdit);
-            const QString antes = w.TxtEdit->text();
+            // The text refused comes back selected: the next key replaces it.
+            EXPECT_FALSE(w.TxtEdit->text().isEmpty());
+            EXPECT_EQ(w.TxtEdit->selectedText(), w.TxtEdit->text());
             teclear(c.tecla);
-            EXPECT_EQ(w.TxtEdit->text(), antes + c.tecla);
+            EXPECT_EQ(w.TxtEdit->text(), c.tecla);
         } else {
             ASSERT_TRUE(dentroDe(foco(), w.MSFlexGrid1)) << (foco() ? foco()->objectName().toStdString() : "none");
             EXPECT_FALSE(w.TxtEdit->isVisible());

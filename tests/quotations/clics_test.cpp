@@ -16,10 +16,10 @@ using testsupport::clicRapido;
 
 class ClicsTest : public QuotationsTest {
 protected:
-    // Two open requisition lines ticked, tab 1 shown and `cuenta` typed into the
-    // provider field with the field still holding the focus (no Enter): leaving
-    // it runs its check.
-    void prepararConProveedorTipeado(const QString &cuenta)
+    // Two open requisition lines ticked, tab 1 shown (with `lineas`, the request's
+    // lines ticked too) and `cuenta` typed into the provider field with the field
+    // still holding the focus (no Enter): leaving it runs its check.
+    void prepararConProveedorTipeado(const QString &cuenta, bool lineas = false)
     {
         libro(1);
         solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
@@ -29,6 +29,8 @@ protected:
         for (int i = 0; i < w().LvwCab()->count(); ++i)
             tildar(w().LvwCab(), i);
         w().SSTab1()->setCurrentIndex(1);
+        for (int i = 0; lineas && i < w().LvwArt()->count(); ++i)
+            tildar(w().LvwArt(), i);
         QLineEdit *campo = w().Campo(QStringLiteral("cuenta"));
         testsupport::clicPausado(campo, 20, campo->rect().center());
         ASSERT_EQ(foco(), campo);
@@ -71,6 +73,48 @@ TEST_F(ClicsTest, AQuickClickOnGuardarAfterACheckedFieldSavesOnce)
         ventana.reset();
         for (const char *t : {"SolicitudCpra", "SolicitudCpraDet", "C_MV_CPTE", "C_MV_CPTEINSUMOS"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+}
+
+// A provider that does not exist, then a click on Guardar with the mouse, the
+// request's lines ticked: the check of the field left shows its box once, the
+// click does nothing more (no second check, nothing saved, the button up) and the
+// clerk is back on the field; at a clerk's pace, quickly, and while the check
+// waits for the database.
+TEST_F(ClicsTest, AWrongProviderThenAClickOnGuardarShowsOneBox)
+{
+    const struct { const char *nombre; int lento; bool rapido; } casos[] = {
+        {"a clerk's click", 0, false}, {"a quick click", 0, true}, {"a quick click, a slow check", 150, true},
+        {"a clerk's click, a slow check", 150, false},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ASSERT_NO_FATAL_FAILURE(prepararConProveedorTipeado(QStringLiteral("PROV00000000999"), true));
+        ASSERT_GT(w().LvwArt()->count(), 0);
+        if (k.lento > 0)
+            checkLento(k.lento);
+        QPushButton *guardar = w().cmdGuardar();
+        if (k.rapido)
+            clicRapido(guardar, guardar->rect().center(), k.lento / 3);
+        else
+            testsupport::clicPausado(guardar, 20, guardar->rect().center());
+        QTest::qWait(k.lento + 50);
+        EXPECT_EQ(textos(), QStringList{QStringLiteral("El Proveedor Informado no Existe!!!")});
+        EXPECT_EQ(guardadas(), 0);
+        EXPECT_FALSE(guardar->isDown());
+        QLineEdit *campo = w().Campo(QStringLiteral("cuenta"));
+        EXPECT_EQ(foco(), campo);
+        // The next click on Guardar, the field still wrong: one box again, and still nothing saved.
+        scripted.clearRecords();
+        testsupport::clicPausado(guardar, 20, guardar->rect().center());
+        QTest::qWait(k.lento + 50);
+        EXPECT_EQ(textos(), QStringList{QStringLiteral("El Proveedor Informado no Existe!!!")});
+        EXPECT_EQ(guardadas(), 0);
+        EXPECT_EQ(foco(), campo);
+        ado::setStatementTrace([this](const QString &s) { trace << s; });
+        ventana.reset();
+        sql(QStringLiteral("DELETE FROM SolicitudCpra"));
+        sql(QStringLiteral("DELETE FROM SolicitudCpraDet"));
     }
 }
 

@@ -99,6 +99,19 @@ TEST_F(FocoCajasSolicitudes, AfterEachBoxTheFieldItWasAboutTakesTheNextKeys)
              enCampo(w().Campo(QStringLiteral("cuenta")), QStringLiteral("PROV00000000099"), Qt::Key_Return);
          },
          QStringLiteral("El Proveedor Informado no Existe!!!"), cuenta, reemplaza()},
+        {"a provider that does not exist, then a click on Guardar",
+         [&] {
+             tildarTodo();
+             for (int i = 0; i < w().LvwArt()->count(); ++i)
+                 tildar(w().LvwArt(), i);
+             QLineEdit *campo = w().Campo(QStringLiteral("cuenta"));
+             testsupport::clicPausado(campo, 20, campo->rect().center());
+             ASSERT_EQ(foco(), campo);
+             testsupport::teclaPausada(Qt::Key_A, 10, Qt::ControlModifier);
+             testsupport::teclearPausado(QStringLiteral("999"), 10);
+             testsupport::clicPausado(w().cmdGuardar(), 20, w().cmdGuardar()->rect().center());
+         },
+         QStringLiteral("El Proveedor Informado no Existe!!!"), cuenta, reemplaza()},
         {"a cost centre that does not exist",
          [&] {
              tildarTodo();
