@@ -83,6 +83,10 @@ mode_t modoDe(QFileDevice::Permissions p)
     if (p & QFileDevice::WriteGroup) m |= S_IWGRP;
     if (p & QFileDevice::ReadOther) m |= S_IROTH;
     if (p & QFileDevice::WriteOther) m |= S_IWOTH;
+    // A desktop shortcut is started by the desktop only where it may be run.
+    if (p & QFileDevice::ExeOwner) m |= S_IXUSR;
+    if (p & QFileDevice::ExeGroup) m |= S_IXGRP;
+    if (p & QFileDevice::ExeOther) m |= S_IXOTH;
     return m;
 }
 

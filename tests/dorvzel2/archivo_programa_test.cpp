@@ -87,6 +87,12 @@ TEST(ArchivoPrograma, WritesWholeFilesWithTheRightsTheyNeed)
     const QString copia = carpeta.file(QStringLiteral("consultas.vml.danado"));
     escribirArchivoPrograma(copia, "x", {QFileDevice::ReadOwner | QFileDevice::WriteOwner});
     EXPECT_EQ(modo(copia), mode_t(0600));
+    // A file that is run, such as the desktop shortcut: its execute rights too.
+    const QString acceso = carpeta.file(QStringLiteral("acceso.desktop"));
+    escribirArchivoPrograma(acceso, "[Desktop Entry]\n",
+                            {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                             | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther});
+    EXPECT_EQ(modo(acceso), mode_t(0754));
     // Each write has a work file of its own: another writer's work file, still being
     // written where the widths file's work file used to go, and a link planted beside,
     // are left as they stand, the link's target too.
@@ -107,7 +113,7 @@ TEST(ArchivoPrograma, WritesWholeFilesWithTheRightsTheyNeed)
     const QString perdida = carpeta.file(QStringLiteral("no/hay/carpeta.txt"));
     EXPECT_TRUE(rechazo([&] { escribirArchivoPrograma(perdida, "x"); }).contains(perdida));
     // Nothing else is left in the folder: no work file remains.
-    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 4);
 }
 
 TEST(ArchivoPrograma, OnlyARegularFileIsReadOrWrittenAndNothingWaitsOnAPipe)
