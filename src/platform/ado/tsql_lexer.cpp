@@ -144,7 +144,7 @@ public:
     {
         LexResult r;
         std::vector<Token> tokens;
-        tokens.reserve(size_t(s_.size() / 4 + 4));
+        tokens.reserve(size_t(s_.size() / 2 + 4));   // as spans() reserves
         TextosRecientes &recientes = textosRecientes();
         r.error = scan([&](Token::Kind k, int start, int size) {
             const char16_t first = s_[start].unicode();
@@ -160,7 +160,9 @@ public:
     TokenPlaces spans()
     {
         TokenPlaces r;
-        r.spans.reserve(size_t(s_.size() / 4 + 4));
+        // A statement's words and blanks come by turns: about a token for every two
+        // characters, where a guess of fewer made the list grow once or twice.
+        r.spans.reserve(size_t(s_.size() / 2 + 4));
         r.error = scan([&](Token::Kind k, int start, int size) { r.spans.push_back(TokenPlace{k, start, size}); });
         return r;
     }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 namespace ado::tsql {
 
@@ -61,6 +62,23 @@ constexpr const char *kPalabrasDeSentencia[] = {
     "REVERT", "REVOKE", "ROLLBACK", "SAVE", "SET", "SETUSER", "SHUTDOWN", "TRUNCATE", "UPDATE", "UPDATETEXT", "USE",
     "WAITFOR", "WHILE", "WRITETEXT"};
 
+// Whether the word begins a statement. Every condition a look-up joins is read here, so
+// a word is told by its first letter among the few words that share it.
+bool esPalabraDeSentencia(const Token &t)
+{
+    static const auto porInicial = [] {
+        std::array<std::vector<const char *>, 26> out;
+        for (const char *w : kPalabrasDeSentencia)
+            out[size_t(w[0] - 'A')].push_back(w);
+        return out;
+    }();
+    const char16_t c = t.text.isEmpty() ? 0 : (t.text.front().unicode() & ~char16_t(0x20));
+    if (c < 'A' || c > 'Z')
+        return false;
+    const std::vector<const char *> &candidatas = porInicial[size_t(c - 'A')];
+    return std::any_of(candidatas.begin(), candidatas.end(), [&](const char *w) { return t.isWord(w); });
+}
+
 // The first word of `toks` that begins another statement, at any depth (no statement
 // stands inside brackets), or a SELECT outside brackets where `selectTooAtTop`; null
 // when none. Literals, names and comments are tokens of their own, never words.
@@ -71,10 +89,7 @@ const Token *otraSentencia(const std::vector<Token> &toks, size_t to, bool selec
         if (i >= to)
             return false;
         const Token &t = toks[i];
-        if (t.is(Token::Word)
-            && ((selectTooAtTop && depth == 0 && t.isWord("SELECT"))
-                || std::any_of(std::begin(kPalabrasDeSentencia), std::end(kPalabrasDeSentencia),
-                               [&](const char *w) { return t.isWord(w); })))
+        if (t.is(Token::Word) && ((selectTooAtTop && depth == 0 && t.isWord("SELECT")) || esPalabraDeSentencia(t)))
             found = &t;
         return found == nullptr;
     });
