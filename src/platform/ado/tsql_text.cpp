@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace ado::tsql {
 
@@ -422,9 +423,8 @@ void narrowStatement(const std::vector<Token> &toks, size_t from, size_t to, con
 // `whole`, what the caller gave) unless its literals, comments and brackets close
 // within it and it holds no ";" but a final one; `end` is where its tokens end,
 // trailing blanks and a final ";" left out.
-LexResult closedPart(const QString &text, const QString &whole, size_t &end)
+LexResult closedPart(LexResult lexed, const QString &whole, size_t &end)
 {
-    LexResult lexed = lex(text);
     const std::vector<Token> &toks = lexed.tokens;
     if (!lexed.error.isEmpty())
         incomplete("la condición", whole);
@@ -449,6 +449,11 @@ LexResult closedPart(const QString &text, const QString &whole, size_t &end)
     return lexed;
 }
 
+LexResult closedPart(const QString &text, const QString &whole, size_t &end)
+{
+    return closedPart(lex(text), whole, end);
+}
+
 // The join a condition brings before its own WHERE, checked as a condition is; a
 // trailing "--" comment ends with its line, so that it never swallows the WHERE.
 QString asJoin(const QString &join, const QString &condition)
@@ -462,12 +467,11 @@ QString asJoin(const QString &join, const QString &condition)
     return lastTok.is(Token::Comment) && lastTok.text.startsWith(QLatin1String("--")) ? body + QLatin1Char('\n') : body;
 }
 
-} // namespace
-
-QString asCondition(const QString &condition)
+// The condition given whole, its tokens `lexedCondition` already read.
+QString asLexedCondition(const QString &condition, LexResult lexedCondition)
 {
     size_t end = 0;
-    const LexResult lexed = closedPart(condition, condition, end);
+    const LexResult lexed = closedPart(std::move(lexedCondition), condition, end);
     const std::vector<Token> &toks = lexed.tokens;
     size_t begin = 0;
     while (begin < end && toks[begin].is(Token::Space))
@@ -482,6 +486,10 @@ QString asCondition(const QString &condition)
         return body;
     return QLatin1Char('(') + body + QLatin1Char(')');
 }
+
+} // namespace
+
+QString asCondition(const QString &condition) { return asLexedCondition(condition, lex(condition)); }
 
 QString bothConditions(const QString &a, const QString &b)
 {
@@ -498,7 +506,7 @@ QString withCondition(const QString &statement, const QString &condition)
 {
     // The condition's own WHERE, at its own level, parts a join from the condition.
     Condicion c;
-    const LexResult lexedCondition = lex(condition);
+    LexResult lexedCondition = lex(condition);
     size_t own = kNone;
     withDepth(lexedCondition.tokens, [&](size_t i, int depth) {
         if (depth == 0 && lexedCondition.tokens[i].isWord("WHERE"))
@@ -506,7 +514,7 @@ QString withCondition(const QString &statement, const QString &condition)
         return own == kNone;
     });
     if (own == kNone) {
-        c.condition = asCondition(condition);
+        c.condition = asLexedCondition(condition, std::move(lexedCondition));
     } else {
         const Token &w = lexedCondition.tokens[own];
         c.join = asJoin(condition.left(w.pos), condition);
