@@ -284,7 +284,8 @@ private:
             campo("CantidadUD", unidadesSQL(tomaCantidad ? cantidad : s * enBase));
             campo("IdUnidadBase", texto(codigo(base, 4)));
         } else {
-            campo("CantidadUD", unidadesSQL(conLoteOSerie() ? cantidad : s * lineaQ));
+            // An item of several (a row without lot chosen among lots) counts its own units.
+            campo("CantidadUD", unidadesSQL(conLoteOSerie() || it_.cantidadItems > 1 ? cantidad : s * lineaQ));
             campo("IdUnidadBase", texto(codigo(vb::Trim(celda(cUnidad)), 4)));
         }
     }

@@ -528,6 +528,44 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
     }
 }
 
+// A line whose lots were chosen from stock, a row without lot or serial among
+// them: each stored row counts its own units in its unit too, on a line with a
+// base unit or without one, going out or coming in.
+TEST_F(ActualizaStockTest, EachItemCountsItsOwnUnitsInItsUnit)
+{
+    const struct {
+        const char *tc, *base;
+        QStringList esperado;   // lot|quantity|quantity in its unit
+    } casos[] = {
+        {"AJN", "", {"~|-4|-4", "L1|-1|-1"}},
+        {"AJN", "UN", {"~|-4|-4", "L1|-1|-1"}},
+        {"IR", "", {"~|4|4", "L1|1|1"}},
+        {"IR", "UN", {"~|4|4", "L1|1|1"}},
+    };
+    for (const auto &c : casos) {
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(std::string(c.tc) + ", base unit \"" + c.base + (texto ? "\", sql text" : "\", execute"));
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            scripted.clearRecords();
+            grid.setRows(1);
+            linea(1, {{0, "C1"}, {1, "Tabla"}, {5, "UN"}, {8, "5"}, {44, c.base}, {24, "|ÿ|L1ÿ|ÿ|"}, {25, "|4|1|0|"},
+                      {22, "0"}, {23, "1"}});
+            postearLinea(c.tc, texto, false);
+            EXPECT_FALSE(a.HayError) << cajas();
+            if (a.HayError)
+                continue;
+            lotesGuardados(texto);
+            QStringList filas;
+            for (ado::RecordsetPtr rs = data::gDB().cnn()->Execute(
+                     QStringLiteral("SELECT coalesce(trim(NROLOTE), '~') || '|' || printf('%g', Cantidad) || '|' || "
+                                    "printf('%g', CantidadUD) FROM V_MV_STOCK ORDER BY Id"));
+                 !rs->EOF(); rs->MoveNext())
+                filas << rs->fields().Item(0).Value().toString();
+            EXPECT_EQ(filas, c.esperado);
+        }
+    }
+}
+
 // Every line posts exactly its units on the lots it names, or the voucher is
 // refused naming the line with nothing stored or handed back, in both modes,
 // on incoming, outgoing and transfer lines. A list's items are read as they
