@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace vb {
 
@@ -463,17 +464,35 @@ QString groupedPattern(int decimals, bool group, bool leadingDigit)
 
 QString quoted(const QString &s) { return u'"' + QString(s).remove(u'"') + u'"'; }
 
-std::optional<QString> formatNamed(const Variant &v, const QString &name, const RegionalSettings &rs)
+const QStringList &namedNumeric()
 {
-    const QString n = name.trimmed().toLower();
     static const QStringList numeric = {QStringLiteral("general number"), QStringLiteral("currency"),
                                         QStringLiteral("fixed"), QStringLiteral("standard"), QStringLiteral("percent"),
                                         QStringLiteral("scientific"), QStringLiteral("yes/no"),
                                         QStringLiteral("true/false"), QStringLiteral("on/off")};
+    return numeric;
+}
+
+const QStringList &namedDates()
+{
     static const QStringList dates = {QStringLiteral("general date"), QStringLiteral("long date"),
                                       QStringLiteral("medium date"), QStringLiteral("short date"),
                                       QStringLiteral("long time"), QStringLiteral("medium time"),
                                       QStringLiteral("short time")};
+    return dates;
+}
+
+bool isNamedFormat(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    return namedNumeric().contains(n) || namedDates().contains(n);
+}
+
+std::optional<QString> formatNamed(const Variant &v, const QString &name, const RegionalSettings &rs)
+{
+    const QString n = name.trimmed().toLower();
+    const QStringList &numeric = namedNumeric();
+    const QStringList &dates = namedDates();
     if (numeric.contains(n)) {
         const auto num = numberOf(v);
         if (!num) return v.isString() ? v.rawString() : QString();
@@ -532,17 +551,44 @@ QString formatWith(const Variant &value, int decimals, int leading, int parens, 
     return formatNumberSections({pos, neg}, *num, rs);
 }
 
+// What a pattern says, read once for the pattern given last: a list or a grid
+// formats every row's value with one pattern.
+struct ReadPattern {
+    QString pattern;
+    bool named = false;
+    QStringList sections;
+    PatternKind kind = PatternKind::Literal;
+};
+
+ReadPattern readPattern(const QString &pattern)
+{
+    thread_local ReadPattern last;
+    thread_local bool read = false;
+    if (!read || last.pattern != pattern) {
+        ReadPattern p;
+        p.pattern = pattern;
+        p.named = isNamedFormat(pattern);
+        p.sections = splitSections(pattern);
+        p.kind = classify(p.sections[0]);
+        last = std::move(p);
+        read = true;
+    }
+    return last;
+}
+
 } // namespace
 
 QString Format(const Variant &value, const QString &pattern)
 {
     const RegionalSettings &rs = regional();
     if (pattern.isEmpty()) return plainText(value);
-    if (const auto named = formatNamed(value, pattern, rs)) return *named;
-    const QStringList sections = splitSections(pattern);
+    const ReadPattern read = readPattern(pattern);
+    if (read.named)
+        if (const auto named = formatNamed(value, pattern, rs)) return *named;
+    const QStringList &sections = read.sections;
     if (value.isNull()) return sections.size() >= 4 ? literalText(sections[3]) : QString();
     if (value.isEmpty()) return {};
-    switch (classify(sections[0])) {
+    switch (read.kind) {
     case PatternKind::Text: {
         const QString text = plainText(value);
         if (text.isEmpty() && sections.size() > 1) return renderText(sections[1], text);
@@ -554,7 +600,7 @@ QString Format(const Variant &value, const QString &pattern)
         return renderDate(sections[0], *d, rs);
     }
     case PatternKind::Number: case PatternKind::Literal: {
-        if (value.type() == VarType::Date && classify(sections[0]) == PatternKind::Literal) return literalText(sections[0]);
+        if (value.type() == VarType::Date && read.kind == PatternKind::Literal) return literalText(sections[0]);
         const auto n = numberOf(value);
         if (!n) return plainText(value);
         return formatNumberSections(sections, *n, rs);
