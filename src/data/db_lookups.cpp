@@ -200,16 +200,17 @@ vb::Variant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado
 {
     const int tipo = Tipodato.isString() && Tipodato.rawString() == QLatin1String("'") ? 8 : typeCode(Tipodato);
     const QString p = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
-    QString sql;
+    QString comparacion;
     if (tipo == 8 && UsaTrim)
-        sql = p + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") + LiteralSQL(vb::Trim(ValorBuscado))
-              + QStringLiteral(" ");
+        comparacion = QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") + LiteralSQL(vb::Trim(ValorBuscado))
+                      + QStringLiteral(" ");
     else if (tipo == 8)
-        sql = p + Campo + QStringLiteral(" =") + LiteralSQL(ValorBuscado) + QStringLiteral(" ");
+        comparacion = Campo + QStringLiteral(" =") + LiteralSQL(ValorBuscado) + QStringLiteral(" ");
     else
-        sql = p + otherComparison(Campo, ValorBuscado, tipo, DateForm::Delimited);
+        comparacion = otherComparison(Campo, ValorBuscado, tipo, DateForm::Delimited);
     // The caller's condition narrows the comparison: an OR of its own never widens it.
-    sql = vb::Trim(Condicion).isEmpty() ? sql + Condicion : joinCondition(sql, Condicion);
+    QString sql = vb::Trim(Condicion).isEmpty() ? p + comparacion + Condicion
+                                                : ado::tsql::withConditionAfterWhere(p, comparacion, Condicion);
 
     vb::Variant result;
     bool done = false;

@@ -502,7 +502,11 @@ QString bothConditions(const QString &a, const QString &b)
     return left + QStringLiteral(" AND ") + right;
 }
 
-QString withCondition(const QString &statement, const QString &condition)
+namespace {
+
+// The condition read as withCondition joins it: a join before its own WHERE, the
+// condition after it.
+Condicion condicionLeida(const QString &condition)
 {
     // The condition's own WHERE, at its own level, parts a join from the condition.
     Condicion c;
@@ -520,6 +524,56 @@ QString withCondition(const QString &statement, const QString &condition)
         c.join = asJoin(condition.left(w.pos), condition);
         c.condition = asCondition(condition.mid(endOf(w)));
     }
+    return c;
+}
+
+// Whether a token at the level of a SELECT's WHERE ends it or begins another SELECT.
+bool cierraElWhere(const std::vector<Token> &toks, size_t i)
+{
+    const Token &t = toks[i];
+    return t.is(Token::Semicolon) || t.isWord("WHERE") || t.isWord("UNION") || t.isWord("EXCEPT")
+           || t.isWord("INTERSECT") || endsWhere(toks, i);
+}
+
+// `head` read as one SELECT that ends in its own WHERE followed by a blank ("SELECT
+// TOP 1 * FROM T with(nolock) WHERE "): the place of that WHERE, or -1. Read once
+// for the head given last: a look-up sends the same head with every value.
+qsizetype dondeTerminaEnWhere(const QString &head)
+{
+    thread_local QString ultima;
+    thread_local qsizetype donde = -1;
+    thread_local bool leida = false;
+    if (leida && ultima == head)
+        return donde;
+    donde = -1;
+    const LexResult lexed = lex(head);
+    const std::vector<Token> &toks = lexed.tokens;
+    const size_t last = lastSignificant(toks, 0, toks.size());
+    if (lexed.error.isEmpty() && last != kNone && last + 1 < toks.size() && toks.back().is(Token::Space)
+        && toks[last].isWord("WHERE") && toks[firstSignificant(toks, 0, toks.size())].isWord("SELECT")) {
+        int depth = 0;
+        bool unaSola = true;
+        for (size_t i = 0; i < last && unaSola; ++i) {
+            if (toks[i].is(Token::LParen))
+                ++depth;
+            else if (toks[i].is(Token::RParen))
+                unaSola = --depth >= 0;
+            else if (depth == 0 && cierraElWhere(toks, i))
+                unaSola = false;
+        }
+        if (unaSola && depth == 0)
+            donde = toks[last].pos;
+    }
+    ultima = head;
+    leida = true;
+    return donde;
+}
+
+} // namespace
+
+QString withCondition(const QString &statement, const QString &condition)
+{
+    const Condicion c = condicionLeida(condition);
     if (c.condition.isEmpty() && c.join.isEmpty())
         return statement;
     const LexResult lexed = lex(statement);
@@ -528,6 +582,50 @@ QString withCondition(const QString &statement, const QString &condition)
     const std::vector<Token> &toks = lexed.tokens;
     std::vector<Insertion> out;
     narrowStatement(toks, 0, statementEnd(toks), c, out);
+    return inserted(statement, std::move(out));
+}
+
+QString withConditionAfterWhere(const QString &head, const QString &comparison, const QString &condition)
+{
+    const qsizetype where = dondeTerminaEnWhere(head);
+    if (where < 0)
+        return withCondition(head + comparison, condition);
+    // The comparison read alone: one expression at the WHERE's level, which no word
+    // of its own ends; anything else is read within the whole statement.
+    const LexResult lexed = lex(comparison);
+    const std::vector<Token> &toks = lexed.tokens;
+    bool sola = lexed.error.isEmpty();
+    int depth = 0;
+    for (size_t i = 0; i < toks.size() && sola; ++i) {
+        if (toks[i].is(Token::LParen))
+            ++depth;
+        else if (toks[i].is(Token::RParen))
+            sola = --depth >= 0;
+        else if (depth == 0 && cierraElWhere(toks, i))
+            sola = false;
+    }
+    if (!sola || depth != 0)
+        return withCondition(head + comparison, condition);
+    const Condicion c = condicionLeida(condition);
+    const QString statement = head + comparison;
+    if (c.condition.isEmpty() && c.join.isEmpty())
+        return statement;
+    std::vector<Insertion> out;
+    if (!c.join.isEmpty())
+        out.push_back({where, c.join + QLatin1Char(' ')});
+    if (!c.condition.isEmpty()) {
+        const size_t first = firstSignificant(toks, 0, toks.size());
+        const size_t last = lastSignificant(toks, 0, toks.size());
+        const qsizetype at = head.size();
+        if (last == kNone) {
+            out.push_back({where + 5, QLatin1Char(' ') + c.condition});
+        } else if (enclosedWhole(toks, first, last)) {
+            out.push_back({at + endOf(toks[last]), QStringLiteral(" AND ") + c.condition});
+        } else {
+            out.push_back({at + toks[first].pos, QStringLiteral("(")});
+            out.push_back({at + endOf(toks[last]), QStringLiteral(") AND ") + c.condition});
+        }
+    }
     return inserted(statement, std::move(out));
 }
 

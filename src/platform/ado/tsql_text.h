@@ -87,6 +87,13 @@ QString bothConditions(const QString &a, const QString &b);
 // whose literals, names or comments do not close throws VbError 5 naming it.
 QString withCondition(const QString &statement, const QString &condition);
 
+// withCondition(head + comparison, condition), the same text and the same refusals,
+// for a statement its caller writes in two parts: a head that is one SELECT ending in
+// its own WHERE and a blank, read once for the head given last, and the comparison
+// after it. A look-up of one value a row joins its condition without reading its
+// whole statement again for every value.
+QString withConditionAfterWhere(const QString &head, const QString &comparison, const QString &condition);
+
 // The statement with `clause` (an ORDER BY, say) after its last word: before a
 // comment that ends it and before its final ";".
 QString withClauseAtEnd(const QString &statement, const QString &clause);

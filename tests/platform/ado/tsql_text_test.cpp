@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ado::tsql;
 
 TEST(TsqlText, ClausesAreTheStatementsOwn)
@@ -168,4 +170,74 @@ TEST(TsqlText, AStatementsReadingNamesWhatItReadsAndWrites)
     };
     for (const Case &c : cases)
         EXPECT_EQ(readingOf(QString::fromUtf8(c.sql)).toStdString(), c.lectura) << c.sql;
+}
+
+// A look-up's statement written in two parts, a head ending in its own WHERE and the
+// comparison after it, is joined to a condition exactly as the whole statement is,
+// and refused as it is: the same heads, comparisons and conditions, well formed and
+// not, through both.
+TEST(TsqlText, AConditionJoinedAfterAWhereIsJoinedAsToTheWholeStatement)
+{
+    const char *const cabezas[] = {
+        "SELECT TOP 1 * FROM v_mv_stock with(nolock)  WHERE ",
+        "SELECT TOP 1 * FROM [Tabla X] with(nolock)  WHERE ",
+        "SELECT TOP 1 * FROM dbo.T with(nolock) where  ",
+        "SELECT TOP 1 * FROM T WHERE",                              // no blank after the WHERE
+        "SELECT TOP 1 * FROM T UNION SELECT TOP 1 * FROM U WHERE ",  // a compound
+        "SELECT TOP 1 * FROM T WHERE A = 1 AND WHERE ",              // a WHERE before
+        "SELECT TOP 1 * FROM (SELECT * FROM U WHERE K = 1) Q WHERE ",
+        "SELECT TOP 1 * FROM T -- WHERE ",                           // the WHERE in a comment
+        "SELECT TOP 1 * FROM [T WHERE ",                             // a name not closed
+    };
+    const char *const comparaciones[] = {
+        "TC_origen ='OC' ",
+        "LTRIM(RTRIM(Codigo)) ='100''1' ",
+        "(A = 1 OR B = 2)",
+        "Fecha = '10/03/2024' /* dia */ ",
+        "",
+        "  ",
+        "A = 1 ORDER BY B",
+        "A = 1 GROUP BY A",
+        "A = 1 UNION SELECT 1",
+        "A = 1; DELETE FROM T",
+        "A = 'x",
+        "A = (1",
+        "A = 1)",
+        "A = 1 WHERE B = 2",
+    };
+    const char *const condiciones[] = {
+        " TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='000100000019A'",
+        "A = 1 OR B = 2",
+        "(A = 1)",
+        "INNER JOIN P ON P.K = T.K WHERE P.L = 1",
+        "LEFT JOIN P ON P.K = T.K WHERE",
+        "A = 1 -- hasta el fin",
+        "   ",
+        "A = 1 UPDATE T SET B = 2",
+        "A = 'x",
+        "A = 1) OR (1 = 1",
+    };
+    const auto leer = [](const std::function<QString()> &f) {
+        try {
+            return QStringLiteral("= ") + f();
+        } catch (const vb::VbError &e) {
+            return QStringLiteral("! %1 %2").arg(e.number()).arg(e.description());
+        }
+    };
+    for (const char *cabeza : cabezas) {
+        for (const char *comparacion : comparaciones) {
+            for (const char *condicion : condiciones) {
+                const QString h = QString::fromUtf8(cabeza), c = QString::fromUtf8(comparacion),
+                              d = QString::fromUtf8(condicion);
+                SCOPED_TRACE(std::string(cabeza) + " | " + comparacion + " | " + condicion);
+                EXPECT_EQ(leer([&] { return withConditionAfterWhere(h, c, d); }).toStdString(),
+                          leer([&] { return withCondition(h + c, d); }).toStdString());
+            }
+        }
+    }
+    // The look-up's own case: the comparison in brackets, the condition after it.
+    EXPECT_EQ(withConditionAfterWhere(QString::fromUtf8(cabezas[0]), QString::fromUtf8(comparaciones[0]),
+                                      QString::fromUtf8(condiciones[0])),
+              QStringLiteral("SELECT TOP 1 * FROM v_mv_stock with(nolock)  WHERE (TC_origen ='OC') AND (TC = 'IR' AND "
+                             "TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='000100000019A') "));
 }
