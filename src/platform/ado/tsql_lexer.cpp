@@ -144,7 +144,7 @@ public:
     {
         LexResult r;
         std::vector<Token> tokens;
-        tokens.reserve(size_t(s_.size() / 2 + 4));   // as spans() reserves
+        tokens.reserve(size_t(s_.size() / 4 + 4));
         TextosRecientes &recientes = textosRecientes();
         r.error = scan([&](Token::Kind k, int start, int size) {
             const char16_t first = s_[start].unicode();
