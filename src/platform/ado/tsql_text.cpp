@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace ado::tsql {
@@ -527,6 +528,74 @@ Condicion condicionLeida(const QString &condition)
     return c;
 }
 
+// A condition most look-ups join, read on the places of its tokens alone: one
+// expression of plain words, with no comment, no WHERE of its own and no word that
+// begins a statement, its brackets closed. Empty where it is anything else, which
+// the whole reading then reads, joins or refuses.
+std::optional<Condicion> condicionSencilla(const QString &condition)
+{
+    static const auto porInicial = [] {
+        std::array<std::vector<QLatin1String>, 26> out;
+        for (const char *w : kPalabrasDeSentencia)
+            out[size_t(w[0] - 'A')].push_back(QLatin1String(w));
+        return out;
+    }();
+    const TokenPlaces lexed = lexSpans(condition);
+    if (!lexed.error.isEmpty())
+        return std::nullopt;
+    const std::vector<TokenPlace> &toks = lexed.spans;
+    int depth = 0;
+    size_t first = kNone, last = kNone;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const TokenPlace &t = toks[i];
+        switch (t.kind) {
+        case Token::Space: continue;
+        case Token::Comment: case Token::Semicolon: return std::nullopt;
+        case Token::LParen: ++depth; break;
+        case Token::RParen:
+            if (--depth < 0)
+                return std::nullopt;
+            break;
+        case Token::Word: {
+            const QStringView w = QStringView(condition).sliced(t.pos, t.size);
+            if (std::any_of(w.begin(), w.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+                return std::nullopt;
+            const char16_t c = w.front().unicode() & ~char16_t(0x20);
+            if (c >= 'A' && c <= 'Z') {
+                for (const QLatin1String &palabra : porInicial[size_t(c - 'A')])
+                    if (w.compare(palabra, Qt::CaseInsensitive) == 0)
+                        return std::nullopt;
+            }
+            if (w.compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0
+                || w.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0)
+                return std::nullopt;
+            break;
+        }
+        default: break;
+        }
+        if (first == kNone)
+            first = i;
+        last = i;
+    }
+    if (depth != 0)
+        return std::nullopt;
+    Condicion c;
+    if (first == kNone)
+        return c;
+    const qsizetype desde = toks[first].pos, hasta = toks[last].pos + toks[last].size;
+    const QString body = condition.mid(desde, hasta - desde);
+    // Enclosed whole: the bracket that opens it closes at its last token.
+    bool encerrada = toks[first].kind == Token::LParen && toks[last].kind == Token::RParen;
+    for (size_t i = first, nivel = 0; encerrada && i < last; ++i) {
+        if (toks[i].kind == Token::LParen)
+            ++nivel;
+        else if (toks[i].kind == Token::RParen && --nivel == 0)
+            encerrada = false;
+    }
+    c.condition = encerrada ? body : QLatin1Char('(') + body + QLatin1Char(')');
+    return c;
+}
+
 // Whether a token at the level of a SELECT's WHERE ends it or begins another SELECT.
 bool cierraElWhere(const std::vector<Token> &toks, size_t i)
 {
@@ -606,7 +675,8 @@ QString withConditionAfterWhere(const QString &head, const QString &comparison, 
     }
     if (!sola || depth != 0)
         return withCondition(head + comparison, condition);
-    const Condicion c = condicionLeida(condition);
+    const std::optional<Condicion> sencilla = condicionSencilla(condition);
+    const Condicion c = sencilla ? *sencilla : condicionLeida(condition);
     const QString statement = head + comparison;
     if (c.condition.isEmpty() && c.join.isEmpty())
         return statement;

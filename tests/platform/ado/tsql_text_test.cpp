@@ -216,6 +216,17 @@ TEST(TsqlText, AConditionJoinedAfterAWhereIsJoinedAsToTheWholeStatement)
         "A = 1 UPDATE T SET B = 2",
         "A = 'x",
         "A = 1) OR (1 = 1",
+        "((A = 1) OR (B = 2))",
+        "(A = 1) OR (B = 2)",
+        "  ( A = 1 )  ",
+        "[UPDATE] = 1 AND \"Set\" = N'WHERE'",
+        "Año = 1 AND ſet = 2",
+        "A IN (SELECT A FROM B WHERE C = 1)",
+        "a = 1 and b = 2 update t set c = 3",
+        "A = @P AND B <> 0x1F AND C LIKE '%x%'",
+        "A = 1 /* comentario */",
+        "A = 1;",
+        "(A = 1",
     };
     const auto leer = [](const std::function<QString()> &f) {
         try {
