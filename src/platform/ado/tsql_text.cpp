@@ -64,21 +64,35 @@ constexpr const char *kPalabrasDeSentencia[] = {
     "REVERT", "REVOKE", "ROLLBACK", "SAVE", "SET", "SETUSER", "SHUTDOWN", "TRUNCATE", "UPDATE", "UPDATETEXT", "USE",
     "WAITFOR", "WHILE", "WRITETEXT"};
 
-// Whether the word begins a statement. Every condition a look-up joins is read here, so
-// a word is told by its first letter among the few words that share it.
-bool esPalabraDeSentencia(const Token &t)
+// The statement words by their first letter: a word is looked for among the few
+// that share its letter, as every condition a look-up joins is read for them.
+const std::array<std::vector<QLatin1String>, 26> &palabrasPorInicial()
 {
     static const auto porInicial = [] {
-        std::array<std::vector<const char *>, 26> out;
+        std::array<std::vector<QLatin1String>, 26> out;
         for (const char *w : kPalabrasDeSentencia)
-            out[size_t(w[0] - 'A')].push_back(w);
+            out[size_t(w[0] - 'A')].push_back(QLatin1String(w));
         return out;
     }();
-    const char16_t c = t.text.isEmpty() ? 0 : (t.text.front().unicode() & ~char16_t(0x20));
-    if (c < 'A' || c > 'Z')
+    return porInicial;
+}
+
+// The statement words that `word`'s first letter may begin, none for a word that
+// begins with no letter A to Z.
+const std::vector<QLatin1String> &candidatas(QChar first)
+{
+    static const std::vector<QLatin1String> ninguna;
+    const char16_t c = first.unicode() & ~char16_t(0x20);
+    return c >= 'A' && c <= 'Z' ? palabrasPorInicial()[size_t(c - 'A')] : ninguna;
+}
+
+// Whether the word begins a statement.
+bool esPalabraDeSentencia(const Token &t)
+{
+    if (t.text.isEmpty())
         return false;
-    const std::vector<const char *> &candidatas = porInicial[size_t(c - 'A')];
-    return std::any_of(candidatas.begin(), candidatas.end(), [&](const char *w) { return t.isWord(w); });
+    const std::vector<QLatin1String> &lista = candidatas(t.text.front());
+    return std::any_of(lista.begin(), lista.end(), [&](const QLatin1String &w) { return t.isWord(w.data()); });
 }
 
 // The first word of `toks` that begins another statement, at any depth (no statement
@@ -534,12 +548,6 @@ Condicion condicionLeida(const QString &condition)
 // the whole reading then reads, joins or refuses.
 std::optional<Condicion> condicionSencilla(const QString &condition)
 {
-    static const auto porInicial = [] {
-        std::array<std::vector<QLatin1String>, 26> out;
-        for (const char *w : kPalabrasDeSentencia)
-            out[size_t(w[0] - 'A')].push_back(QLatin1String(w));
-        return out;
-    }();
     const TokenPlaces lexed = lexSpans(condition);
     if (!lexed.error.isEmpty())
         return std::nullopt;
@@ -560,12 +568,9 @@ std::optional<Condicion> condicionSencilla(const QString &condition)
             const QStringView w = QStringView(condition).sliced(t.pos, t.size);
             if (std::any_of(w.begin(), w.end(), [](QChar c) { return c.unicode() >= 0x80; }))
                 return std::nullopt;
-            const char16_t c = w.front().unicode() & ~char16_t(0x20);
-            if (c >= 'A' && c <= 'Z') {
-                for (const QLatin1String &palabra : porInicial[size_t(c - 'A')])
-                    if (w.compare(palabra, Qt::CaseInsensitive) == 0)
-                        return std::nullopt;
-            }
+            for (const QLatin1String &palabra : candidatas(w.front()))
+                if (w.compare(palabra, Qt::CaseInsensitive) == 0)
+                    return std::nullopt;
             if (w.compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0
                 || w.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0)
                 return std::nullopt;
@@ -604,6 +609,24 @@ bool cierraElWhere(const std::vector<Token> &toks, size_t i)
            || t.isWord("INTERSECT") || endsWhere(toks, i);
 }
 
+// Whether the tokens before `to` stand at one level, their brackets closed, with no
+// word there that ends a SELECT's WHERE or begins another SELECT.
+bool aUnNivel(const std::vector<Token> &toks, size_t to)
+{
+    int depth = 0;
+    for (size_t i = 0; i < to; ++i) {
+        if (toks[i].is(Token::LParen)) {
+            ++depth;
+        } else if (toks[i].is(Token::RParen)) {
+            if (--depth < 0)
+                return false;
+        } else if (depth == 0 && cierraElWhere(toks, i)) {
+            return false;
+        }
+    }
+    return depth == 0;
+}
+
 // `head` read as one SELECT that ends in its own WHERE followed by a blank ("SELECT
 // TOP 1 * FROM T with(nolock) WHERE "): the place of that WHERE, or -1. Read once
 // for the head given last: a look-up sends the same head with every value.
@@ -619,20 +642,9 @@ qsizetype dondeTerminaEnWhere(const QString &head)
     const std::vector<Token> &toks = lexed.tokens;
     const size_t last = lastSignificant(toks, 0, toks.size());
     if (lexed.error.isEmpty() && last != kNone && last + 1 < toks.size() && toks.back().is(Token::Space)
-        && toks[last].isWord("WHERE") && toks[firstSignificant(toks, 0, toks.size())].isWord("SELECT")) {
-        int depth = 0;
-        bool unaSola = true;
-        for (size_t i = 0; i < last && unaSola; ++i) {
-            if (toks[i].is(Token::LParen))
-                ++depth;
-            else if (toks[i].is(Token::RParen))
-                unaSola = --depth >= 0;
-            else if (depth == 0 && cierraElWhere(toks, i))
-                unaSola = false;
-        }
-        if (unaSola && depth == 0)
-            donde = toks[last].pos;
-    }
+        && toks[last].isWord("WHERE") && toks[firstSignificant(toks, 0, toks.size())].isWord("SELECT")
+        && aUnNivel(toks, last))
+        donde = toks[last].pos;
     ultima = head;
     leida = true;
     return donde;
@@ -663,17 +675,7 @@ QString withConditionAfterWhere(const QString &head, const QString &comparison, 
     // of its own ends; anything else is read within the whole statement.
     const LexResult lexed = lex(comparison);
     const std::vector<Token> &toks = lexed.tokens;
-    bool sola = lexed.error.isEmpty();
-    int depth = 0;
-    for (size_t i = 0; i < toks.size() && sola; ++i) {
-        if (toks[i].is(Token::LParen))
-            ++depth;
-        else if (toks[i].is(Token::RParen))
-            sola = --depth >= 0;
-        else if (depth == 0 && cierraElWhere(toks, i))
-            sola = false;
-    }
-    if (!sola || depth != 0)
+    if (!lexed.error.isEmpty() || !aUnNivel(toks, toks.size()))
         return withCondition(head + comparison, condition);
     const std::optional<Condicion> sencilla = condicionSencilla(condition);
     const Condicion c = sencilla ? *sencilla : condicionLeida(condition);
