@@ -280,12 +280,13 @@ private:
             campo("CantidadUD", unidadesSQL(s * cantidadDe(celda(cCantEquiv))));
             campo("IdUnidadBase", texto(codigo(vb::Trim(celda(cUDEquiv)), 4)));
         } else if (!base.isEmpty()) {
-            const bool tomaCantidad = conLoteOSerie() || (s == 1 && enBase == 0 && cantidad != 0);
+            // An item of several (a row without lot chosen among lots) counts its own
+            // units, as a lot's or a serial's does, never the whole line's.
+            const bool tomaCantidad = conLoteOSerie() || it_.cantidadItems > 1 || (s == 1 && enBase == 0 && cantidad != 0);
             campo("CantidadUD", unidadesSQL(tomaCantidad ? cantidad : s * enBase));
             campo("IdUnidadBase", texto(codigo(base, 4)));
         } else {
-            // An item of several (a row without lot chosen among lots) counts its own units.
-            campo("CantidadUD", unidadesSQL(conLoteOSerie() || it_.cantidadItems > 1 ? cantidad : s * lineaQ));
+            campo("CantidadUD", unidadesSQL(conLoteOSerie() || it_.cantidadItems > 1 ? cantidad : s * lineaQ));   // as above
             campo("IdUnidadBase", texto(codigo(vb::Trim(celda(cUnidad)), 4)));
         }
     }

@@ -533,23 +533,27 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
 // base unit or without one, going out or coming in.
 TEST_F(ActualizaStockTest, EachItemCountsItsOwnUnitsInItsUnit)
 {
+    // A line of 5 boxes of 12 holds 60 units in its base unit; a lot's row counts
+    // its own boxes there, and so does the row without lot.
     const struct {
-        const char *tc, *base;
+        const char *tc, *unidad, *base, *enBase;
         QStringList esperado;   // lot|quantity|quantity in its unit
     } casos[] = {
-        {"AJN", "", {"~|-4|-4", "L1|-1|-1"}},
-        {"AJN", "UN", {"~|-4|-4", "L1|-1|-1"}},
-        {"IR", "", {"~|4|4", "L1|1|1"}},
-        {"IR", "UN", {"~|4|4", "L1|1|1"}},
+        {"AJN", "UN", "", "", {"~|-4|-4", "L1|-1|-1"}},
+        {"AJN", "UN", "UN", "", {"~|-4|-4", "L1|-1|-1"}},
+        {"AJN", "CJ", "UN", "60", {"~|-4|-4", "L1|-1|-1"}},
+        {"IR", "UN", "", "", {"~|4|4", "L1|1|1"}},
+        {"IR", "UN", "UN", "", {"~|4|4", "L1|1|1"}},
+        {"IR", "CJ", "UN", "60", {"~|4|4", "L1|1|1"}},
     };
     for (const auto &c : casos) {
         for (const bool texto : {false, true}) {
-            SCOPED_TRACE(std::string(c.tc) + ", base unit \"" + c.base + (texto ? "\", sql text" : "\", execute"));
+            SCOPED_TRACE(std::string(c.tc) + ", " + c.unidad + ", base unit \"" + c.base + (texto ? "\", sql text" : "\", execute"));
             sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
             scripted.clearRecords();
             grid.setRows(1);
-            linea(1, {{0, "C1"}, {1, "Tabla"}, {5, "UN"}, {8, "5"}, {44, c.base}, {24, "|ÿ|L1ÿ|ÿ|"}, {25, "|4|1|0|"},
-                      {22, "0"}, {23, "1"}});
+            linea(1, {{0, "C1"}, {1, "Tabla"}, {5, c.unidad}, {8, "5"}, {44, c.base}, {77, c.enBase},
+                      {24, "|ÿ|L1ÿ|ÿ|"}, {25, "|4|1|0|"}, {22, "0"}, {23, "1"}});
             postearLinea(c.tc, texto, false);
             EXPECT_FALSE(a.HayError) << cajas();
             if (a.HayError)
