@@ -204,12 +204,14 @@ void FrmLoteyPosicion::restaurarAnteriores()
     listapipe::DescomponePosicionCantidadLote(PosicionesAnteriores, LotesAnteriores, posiciones, cantidades, lotes);
     ui::FlexGrid &g = *MSFlexGrid1;
     const int ultimaPosicion = g.Rows() - 1 - (filaDeposito_ ? 1 : 0);
-    // Each item goes back on the row it was packed from: the first row of its
-    // position (and lot) not given an item yet, since without lots a position
-    // has a row per lot it holds (|P1*2|P2*1|P1*1| is P1's first row, P2, then
-    // P1's second). An item beyond a position's rows (a list naming it twice
-    // where it has one row) adds its units to the first, as the line's list
-    // gives both: the rows already given one, with their units.
+    // Each item goes back on a row of its position (and lot) not given an item
+    // yet, since without lots a position has a row per lot it holds
+    // (|P1*2|P2*1|P1*1| is P1's first row, P2, then P1's second): the first whose
+    // balance holds the item, as the row it was packed from did (a row left at 0
+    // is not in the list), else the first one free. An item beyond a position's
+    // rows (a list naming it twice where it has one row) adds its units to the
+    // first, as the line's list gives both: the rows already given one, with
+    // their units.
     QHash<int, double> puestas;
     for (qsizetype i = 0; i + 1 < posiciones.size(); ++i) {
         const QString cantidad = i < cantidades.size() ? cantidades[i] : QString();
@@ -219,18 +221,23 @@ void FrmLoteyPosicion::restaurarAnteriores()
                 fila = g.Rows() - 1;
         } else {
             const QString lote = i < lotes.size() ? lotes[i] : QString();
-            int primera = -1;
+            const double unidades = LeerCantidad(cantidad);
+            int primera = -1, libre = -1;
             for (int r = 1; r <= ultimaPosicion && fila < 0; ++r) {
                 if (!vb::igualEnBase(g.TextMatrix(r, kColPosicion), vb::Trim(posiciones[i]))
                     || (EsPosicionYLote && !vb::igualEnBase(g.TextMatrix(r, kColLote), vb::Trim(lote))))
                     continue;
                 if (primera < 0)
                     primera = r;
-                if (!puestas.contains(r))
+                if (puestas.contains(r))
+                    continue;
+                if (libre < 0)
+                    libre = r;
+                if (disponibleEn(r) >= unidades)
                     fila = r;
             }
             if (fila < 0)
-                fila = primera;
+                fila = libre >= 0 ? libre : primera;
         }
         if (fila < 0)
             continue;

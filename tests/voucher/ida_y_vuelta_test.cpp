@@ -216,6 +216,8 @@ TEST_F(IdaYVuelta, ThePositionWindowGivesBackThePositionsItChose)
     const QList<Caso> casos = {
         {"positions only", false, 4, {}, "|P1*2|P2*1|P1*1|", ""},
         {"positions only, the depot too", false, 6, {"2", "1", "2", "1"}, "|P1*2|P2*1|P1*2|*1|", ""},
+        // P1's first row left at 0: its units came from the second, which holds them.
+        {"positions only, a position's first row left at 0", false, 3, {"0", "0", "3", "0"}, "|P1*3|", ""},
         {"positions and lots", true, 4, {}, "|P1*2|P2*1|P1*1|", "|L1|L1|L2|"},
         {"positions and lots, the depot too", true, 6, {"2", "1", "2", "1"}, "|P1*2|P2*1|P1*2|*1|",
          "|L1|L1|L2||"},
