@@ -499,6 +499,8 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
         // the counts its lists were written with, with its own sign.
         {"outgoing line below 0 with counts", "AJN", false, "-3", "|L1ÿ|L2ÿ|", "|1|2|", false, true, false, "",
          {"L1|~|1", "L2|~|2"}},
+        {"outgoing line below 0 with counts and a row without lot", "AJN", false, "-5", "|L1ÿ|ÿ|", "|1|4|", false,
+         true, false, "", {"L1|~|1", "~|~|4"}},
         {"incoming line below 0 with lots one a unit", "IR", false, "-2", "|L1|L2|", "", false, true, false, "",
          {"L1|~|-1", "L2|~|-1"}},
         {"outgoing line below 0 with quantities of both signs", "AJN", false, "-3", "|L1ÿ|L2ÿ|", "|-1|4|", false,
