@@ -252,8 +252,8 @@ private:
         if (it_.signo != 1 && (conLoteOSerie() || it_.cantidad > 0 || it_.cantidadItems > 1)) {
             // Every outgoing item takes its own quantity, in any unit (an item of
             // several too, below 0 on a line below 0): the whole line once per lot
-            // would take the line out as many times as it has lots. The base-unit column holds it only when the line is in the
-            // base unit.
+            // would take the line out as many times as it has lots. The base-unit
+            // column holds it only when the line is in the base unit.
             if (vb::igualEnBase(vb::Trim(celda(cUnidad)), vb::Trim(celda(cUnidadBase)))
                 || importe(celda(cCoeficiente)) == vb::Currency::fromScaled(10000))
                 g_.setTextMatrix(it_.fila, cCantidadBase, vb::Variant(it_.cantidad).toString());
