@@ -56,17 +56,17 @@ QString withRowid(const QString &sql)
 
 const QString kNulFueraDeLiteral = QStringLiteral("La sentencia tiene un carácter NUL fuera de un literal; no se ejecuta.");
 
-// Whether a NUL stands outside every literal and comment of `sql`: a server reads a
-// text whole, but a driver or a tool on the way may end it there and run what came
-// before alone. Looked at only when the text holds one.
+// Whether a NUL stands outside every literal of `sql`: a server reads a text whole,
+// but a driver or a tool on the way may end it there and run what came before
+// alone. A comment holds none either: ended at a NUL, "DELETE FROM T -- x" leaves
+// the next line's WHERE out. Looked at only when the text holds one.
 bool nulOutsideALiteral(const QString &sql)
 {
     if (!sql.contains(QChar(0)))
         return false;
     const tsql::LexResult lexed = tsql::lex(sql);
     return std::any_of(lexed.tokens.begin(), lexed.tokens.end(), [](const tsql::Token &t) {
-        return !t.is(tsql::Token::String) && !t.is(tsql::Token::NString) && !t.is(tsql::Token::Comment)
-               && t.text.contains(QChar(0));
+        return !t.is(tsql::Token::String) && !t.is(tsql::Token::NString) && t.text.contains(QChar(0));
     });
 }
 

@@ -625,13 +625,18 @@ TEST_F(ConnectionTest, AServerIsNeverSentANulOutsideALiteral)
                                                            QStringLiteral("9999")));
     EXPECT_THROW(cmd.Execute(), vb::VbError);
     ASSERT_FALSE(cn->errors().isEmpty());
+    // Nor in a comment: cut at its NUL, the line after the comment would be left out.
+    EXPECT_THROW(cn->Execute(QStringLiteral("DELETE FROM MA_DEPOSITOS -- x") + nul + QStringLiteral("\nWHERE Codigo = '9999'")),
+                 vb::VbError);
+    EXPECT_THROW(cn->Execute(QStringLiteral("DELETE FROM MA_DEPOSITOS /* ") + nul + QStringLiteral(" */ WHERE Codigo = '9999'")),
+                 vb::VbError);
     EXPECT_TRUE(cn->errors()[0].Description.contains(QLatin1String("NUL"))) << cn->errors()[0].Description.toStdString();
     EXPECT_TRUE(textos.isEmpty()) << textos.join(u'\n').toStdString();
     EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 1);
-    // In a literal or a comment the text goes as written.
+    // In a literal the text goes as written.
     textos.clear();
     const QString enLiteral = QStringLiteral("SELECT Codigo FROM MA_DEPOSITOS WHERE Descripcion <> 'a") + nul
-        + QStringLiteral("b' /* ") + nul + QStringLiteral(" */");
+        + QStringLiteral("b' /* c */");
     try {
         cn->Execute(enLiteral);
     } catch (const vb::VbError &) {
