@@ -994,8 +994,10 @@ bool registerSqliteExtensions(sqlite3 *db, ServerClock clock)
     vb::pesoLetra(0x80);   // build the weight table once, before any statement runs
     // The adapter writes [x] as "x". With the engine's legacy reading, a "x" that names
     // no column is the text 'x': DELETE ... WHERE [NoSuchColumn] <> 'X' would delete
-    // every row. Statements and schema changes alike read it as a name only (a schema
-    // written with the legacy reading is still read as it was written).
+    // every row. Statements and schema changes alike read it as a name only, as SQL
+    // Server does; so does a view or trigger when a statement uses it, so one that a
+    // tool outside the family wrote with "text" for a text fails naming that column
+    // (the family's schema has none).
     for (const int option : {SQLITE_DBCONFIG_DQS_DML, SQLITE_DBCONFIG_DQS_DDL})
         if (sqlite3_db_config(db, option, 0, nullptr) != SQLITE_OK)
             return false;
