@@ -314,6 +314,14 @@ CerrojoDeArchivo::CerrojoDeArchivo(const QString &ruta)
         sinCerrojo(textoDeErrno(abierto.error));
     }
     fd_ = abierto.fd;
+    // Whoever may rewrite the file may take its lock: a lock file this user made
+    // gets the file's rights to read and write (a group's clerks share them), where
+    // the umask alone would leave it readable only by the others, who cannot lock
+    // it on a network file system.
+    struct stat delCerrojo {}, delArchivo {};
+    if (!sinEscritura && ::fstat(fd_, &delCerrojo) == 0 && delCerrojo.st_uid == ::geteuid()
+        && ::stat(QFile::encodeName(ruta).constData(), &delArchivo) == 0 && S_ISREG(delArchivo.st_mode))
+        ::fchmod(fd_, (delCerrojo.st_mode | delArchivo.st_mode) & 0666);
     int hecho;
     do
         hecho = ::flock(fd_, LOCK_EX);
@@ -322,6 +330,10 @@ CerrojoDeArchivo::CerrojoDeArchivo(const QString &ruta)
         const int numero = errno;
         ::close(fd_);
         fd_ = -1;
+        // A network file system locks only a file open for writing: a clerk who may
+        // only read the lock file rewrites without it, as before there was one.
+        if (sinEscritura && numero == EBADF)
+            return;
         sinCerrojo(textoDeErrno(numero));
     }
 }

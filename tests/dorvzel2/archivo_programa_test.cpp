@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -301,14 +303,20 @@ TEST(ArchivoPrograma, ARewriteReadsUnderTheFilesLockNeverThroughALink)
     const QString ruta = carpeta.file(QStringLiteral("BASES.TXT"));
     const QString cerrojo = dorvzel2::archivoDeCerrojo(ruta);
     EXPECT_EQ(cerrojo, carpeta.file(QStringLiteral(".BASES.TXT.lock")));
+    const mode_t mascara = ::umask(022);
+    const auto restaurar = qScopeGuard([&] { ::umask(mascara); });
     {
         const dorvzel2::LecturaParaReescribir l = dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Ajustes);
         EXPECT_FALSE(l.bytes);
         EXPECT_TRUE(QFileInfo(cerrojo).isFile());
     }
     testsupport::writeBytes(ruta, "uno\r\n");
+    // The lock file takes the file's rights to read and write, whatever the umask.
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0664), 0);
+    EXPECT_EQ(modo(cerrojo), mode_t(0644));
     EXPECT_EQ(dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Ajustes).bytes, QByteArray("uno\r\n"));
     EXPECT_TRUE(QFileInfo(cerrojo).isFile());
+    EXPECT_EQ(modo(cerrojo), mode_t(0664));
 
     // Refused as it stands: nothing is made beside it.
     const QString carpetaEnSuLugar = carpeta.file(QStringLiteral("vq318kt.ini"));
