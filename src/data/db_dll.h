@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -218,6 +219,10 @@ public:
     // with the failure that ended it; a failure met inside a transaction asks the engine
     // (only then) whether the transaction still stands.
     bool TransaccionTerminada() const { return transaccionTerminada_; }
+    // What a transaction begun at the mark `desde` may not be committed over: the
+    // first failure counted since that stands, else the failure at which the engine
+    // ended it; none.
+    std::optional<vb::ErrObject> fallaDeTransaccion(std::uint64_t desde) const;
 
     // ---- failed statements ---------------------------------------------------
     // A failure as counted: the error, and whether the user saw it (or a later

@@ -32,19 +32,13 @@ ado::Error detail::comoErrorDeConexion(const vb::ErrObject &e)
     return out;
 }
 
-std::vector<ado::Error> detail::entradasDe(const ado::Errors &errs)
+std::optional<vb::ErrObject> DB_Dll::fallaDeTransaccion(std::uint64_t desde) const
 {
-    std::vector<ado::Error> out;
-    for (int i = 0; i < errs.Count(); ++i)
-        out.push_back(errs.Item(i));
-    return out;
-}
-
-void detail::reponerEntradas(ado::Errors &errs, const std::vector<ado::Error> &guardadas)
-{
-    errs.Clear();
-    for (const ado::Error &e : guardadas)
-        errs.Add(e);
+    if (FallaEnPieDesde(desde))
+        return FallaDesde(desde).error;
+    if (transaccionTerminada_)
+        return finDeTransaccion_;
+    return std::nullopt;
 }
 
 bool DB_Dll::retirada(std::uint64_t numero) const

@@ -41,8 +41,6 @@ bool isReadOnlyStatement(const QString &sql);
 // A failure as an entry of a connection's error list.
 ado::Error comoErrorDeConexion(const vb::ErrObject &e);
 // The entries of an error list, and the list put back to them.
-std::vector<ado::Error> entradasDe(const ado::Errors &errs);
-void reponerEntradas(ado::Errors &errs, const std::vector<ado::Error> &guardadas);
 
 // CR LF.
 inline const QString kCrLf = QStringLiteral("\r\n");

@@ -128,14 +128,14 @@ void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, ad
                 contarFalla(primera, false);
             return;
         }
-        const std::vector<ado::Error> saved = entradasDe(errs);
+        const ado::Errors saved = errs;
         // A statement that writes runs again only when it cannot have reached the
         // server: it may have been carried out before the link broke.
-        const bool mayRunAgain = isReadOnlyStatement(SentenciaSQL) || lostBeforeSending(saved.front());
+        const bool mayRunAgain = isReadOnlyStatement(SentenciaSQL) || lostBeforeSending(saved.Item(0));
         if (reconnectAfterLoss(n) && mayRunAgain)
             continue;
-        reponerEntradas(gDB().cnn()->errors(), saved);   // the caller learns that the statement did not run
-        contarFalla(ado::toErrObject(saved.front()), false);
+        gDB().cnn()->errors() = saved;   // the caller learns that the statement did not run
+        contarFalla(ado::toErrObject(saved.Item(0)), false);
         return;
     }
 }

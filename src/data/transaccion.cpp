@@ -4,14 +4,15 @@
 #include "data/db_internal.h"
 #include "platform/runtime/errcontract.h"
 
+#include <QScopeGuard>
+
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace data {
 
 using detail::comoErrorDeConexion;
-using detail::entradasDe;
-using detail::reponerEntradas;
 
 namespace {
 const QString kCommit = QStringLiteral("COMMIT TRANSACTION");
@@ -50,12 +51,11 @@ void LoteTransaccion::enviar(const QString &lote, long *afectadas)
 
 bool LoteTransaccion::confirmar()
 {
-    if (abierta_ && (db_.FallaEnPieDesde(desde_) || db_.TransaccionTerminada())) {
-        // Something was read (or written) from a statement that failed; or the engine
-        // ended the transaction, and a COMMIT would find nothing of it.
-        const vb::ErrObject f = db_.FallaEnPieDesde(desde_) ? db_.FallaDesde(desde_).error : db_.finDeTransaccion_;
+    // Something was read (or written) from a statement that failed; or the engine
+    // ended the transaction, and a COMMIT would find nothing of it.
+    if (const std::optional<vb::ErrObject> f = abierta_ ? db_.fallaDeTransaccion(desde_) : std::nullopt) {
         deshacer();
-        db_.cnn()->errors().Add(comoErrorDeConexion(f));
+        db_.cnn()->errors().Add(comoErrorDeConexion(*f));
         return false;
     }
     const std::uint64_t antes = db_.SentenciasFallidas();
@@ -74,14 +74,16 @@ void LoteTransaccion::deshacer()
 {
     if (!abierta_)
         return;
-    const std::vector<ado::Error> lista = entradasDe(db_.cnn()->errors());
+    const ado::Errors lista = db_.cnn()->errors();
     const std::uint64_t antes = db_.SentenciasFallidas();
-    const bool terminando = std::exchange(db_.terminando_, true);
-    vb::resumeNext([&] { db_.EjecutaConsultaSQL(kRollback); });
-    db_.terminando_ = terminando;
+    {
+        const bool terminando = std::exchange(db_.terminando_, true);
+        const auto volver = qScopeGuard([&] { db_.terminando_ = terminando; });
+        vb::resumeNext([&] { db_.EjecutaConsultaSQL(kRollback); });
+    }
     if (db_.FallaEnPieDesde(antes) && !db_.reabrirSiTransaccionEnPie()) {
         db_.retirarFallas(antes, db_.SentenciasFallidas());
-        reponerEntradas(db_.cnn()->errors(), lista);
+        db_.cnn()->errors() = lista;
     }
     marcar(false);
 }
@@ -92,9 +94,9 @@ TransaccionConexion::~TransaccionConexion()
         return;
     try {
         ado::Errors &errs = cn_->errors();
-        const std::vector<ado::Error> kept = entradasDe(errs);
+        const ado::Errors kept = errs;
         revertir();
-        reponerEntradas(errs, kept);
+        errs = kept;
     } catch (...) {
     }
     try {
@@ -123,10 +125,9 @@ void TransaccionConexion::comenzar()
 
 void TransaccionConexion::confirmar()
 {
-    if (db_ && (db_->FallaEnPieDesde(desde_) || db_->TransaccionTerminada())) {
-        const vb::ErrObject falla = db_->FallaEnPieDesde(desde_) ? db_->FallaDesde(desde_).error : db_->finDeTransaccion_;
+    if (const std::optional<vb::ErrObject> falla = db_ ? db_->fallaDeTransaccion(desde_) : std::nullopt) {
         deshacer();
-        throw vb::VbError(falla);
+        throw vb::VbError(*falla);
     }
     cn_->CommitTrans();
     marcar(false);
