@@ -287,6 +287,7 @@ void SqliteBackend::setReadGroup(bool on)
 // else, a pause and a transaction kept a frame long first end the one kept.
 void SqliteBackend::beforeStatement(bool read)
 {
+    endedByFailure_ = false;   // the note is of the statement about to run
     if (holding_ && (!read || readGroupPauses > 0 || !groupReadFresh()))
         endGroupRead();
     if (!read || holding_ || !groupWanted_ || readGroupPauses > 0 || level_ != 0 || !sqlite3_get_autocommit(db_))
@@ -922,6 +923,7 @@ bool SqliteBackend::begin(std::vector<Error> &errs)
 
 bool SqliteBackend::commit(std::vector<Error> &errs)
 {
+    endedByFailure_ = false;
     endGroupRead();
     if (!linkAlive(errs))
         return false;
@@ -940,6 +942,7 @@ bool SqliteBackend::commit(std::vector<Error> &errs)
 
 bool SqliteBackend::rollback(std::vector<Error> &errs)
 {
+    endedByFailure_ = false;
     endGroupRead();
     if (!linkAlive(errs))
         return false;
