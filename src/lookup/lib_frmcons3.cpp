@@ -370,8 +370,8 @@ void Lib_FrmCons3::Form_Load()
         }))
         .step([&] { db.CierraRecordset(rs); })
         .step(siCorrio([&] {
-            columnasMostradas_ = true;
             LeerAnchosColumnas();
+            tablaAnchos_ = tablaConsulta_;
         }))
         .step(siCorrio([&] { CalcularAncho(); }))
         .step([&] { dorvzel2::gUtil().InicializarFormulario(this, 0); })
@@ -506,9 +506,10 @@ void Lib_FrmCons3::LeerAnchosColumnas()
 
 void Lib_FrmCons3::GrabarAnchosColumnas()
 {
-    // A list whose query never ran has no widths of its table to keep: the saved
-    // ones stay as they are.
-    if (!columnasMostradas_)
+    // The widths are of the columns shown, those of the last load whose query ran
+    // (a later load that failed shows them still); a list whose query never ran has
+    // none to keep, and the saved ones stay as they are.
+    if (tablaAnchos_.isEmpty())
         return;
     QStringList textos;
     for (int i = 0; i < list_->columnCount(); ++i) {
@@ -516,7 +517,7 @@ void Lib_FrmCons3::GrabarAnchosColumnas()
         const bool leido = size_t(i) < anchosAplicados_.size() && anchosAplicados_[size_t(i)].pixeles == pixeles;
         textos << (leido ? anchosAplicados_[size_t(i)].texto : QString::number(ui::pixelsToTwips(pixeles)));
     }
-    reescribirAnchos(carpetaConsultas(), tablaConsulta_, textoAnchos(textos));
+    reescribirAnchos(carpetaConsultas(), tablaAnchos_, textoAnchos(textos));
 }
 
 void Lib_FrmCons3::CalcularAncho()

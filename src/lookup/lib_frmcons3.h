@@ -172,7 +172,7 @@ private:
     Qt::SortOrder orden_ = Qt::AscendingOrder;   // flipped by every header click
     bool loaded_ = false;
     bool consultaFallida_ = false;    // the last load's query did not run
-    bool columnasMostradas_ = false;  // a load's query ran and the list took its columns
+    QString tablaAnchos_;  // the table whose columns the list shows, its widths' name; empty until a load ran
     // The last type-ahead search. A text that extends it, in the same column,
     // cannot match a row before its match, so the next scan starts there; any
     // change to the list's rows forgets it.

@@ -914,6 +914,16 @@ TEST_F(ListaTest, AListWhoseQueryFailedSavesNoWidths)
         dlg->CmdCancelar()->click();
     });
     EXPECT_EQ(testsupport::readBytes(anchos), "\"Z\",\"900|\"\r\n\"V_TA_VENDEDORES\",\"1500|750|\"\r\n");
+    // A later load of another table that fails leaves the list on the columns shown:
+    // their widths are kept under the table they belong to, never the failed one's.
+    consultar(QStringLiteral("SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES"), [](Lib_FrmCons3 *dlg) {
+        dlg->sql = QStringLiteral("SELECT NoExiste FROM V_TA_CLIENTES");
+        dlg->Form_Load();
+        dlg->ListView1()->setColumnWidth(1, 60);
+        dlg->GrabarCfg = true;
+        dlg->CmdCancelar()->click();
+    });
+    EXPECT_EQ(testsupport::readBytes(anchos), "\"Z\",\"900|\"\r\n\"V_TA_VENDEDORES\",\"1500|900|\"\r\n");
 }
 
 // The widths are saved through the program folder's one writer: a link planted
