@@ -50,3 +50,25 @@ function(orb_test_en_pantalla exe)
     set_tests_properties(${exe}_${modo} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
   endforeach()
 endfunction()
+
+# A window test program run again under a font configuration whose default
+# sans-serif is another family than the one the windows are laid out with
+# (tests/support/otra_sans.conf): every text still fits, because the windows name
+# the families they draw with instead of taking the desktop's default.
+function(orb_test_otra_sans exe)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  set(filtro "")
+  if(ARG_FILTER)
+    set(filtro TEST_FILTER "${ARG_FILTER}")
+  endif()
+  # Each test in a process of its own, as the first run has it: a test that ran
+  # before in the same process may have set what the one after it must not need.
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    TEST_SUFFIX "/otra_sans"
+    TEST_LIST ${exe}_otra_sans
+    ${filtro}
+    # (the test entry puts a program without a display on the offscreen platform)
+    PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/support/otra_sans.conf"
+               TIMEOUT 300)
+endfunction()

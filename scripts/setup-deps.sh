@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev sqlite3 unixodbc-dev unixodbc
       libsqliteodbc tdsodbc googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox
-      fonts-liberation qt6-translations-l10n adwaita-icon-theme)
+      fonts-liberation fonts-dejavu-core qt6-translations-l10n adwaita-icon-theme)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

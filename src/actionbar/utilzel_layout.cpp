@@ -2,6 +2,7 @@
 #include "actionbar/modutilzelbar.h"
 #include "actionbar/utilzel.h"
 
+#include "platform/ui/fuentes.h"
 #include "platform/ui/twips.h"
 
 #include <QApplication>
@@ -270,9 +271,9 @@ bool UtilZel::ItemHasIcon(int index) const
 
 QFont UtilZel::CaptionFont(int index) const
 {
-    // The font named in the INI file, else a close substitute of the platform.
+    // The font named in the INI file, as the windows' faces stand for it.
     QFont f;
-    f.setFamilies({captionFontName_, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies(ui::familiasDeCara(captionFontName_));
     const double size = captionFontSize_ > 0 ? captionFontSize_ : 9;
     f.setPointSizeF(ItemHasIcon(index) ? size : size + 2);
     f.setBold(false);
@@ -606,12 +607,11 @@ void UtilZel::PaintBadge(QPainter &p, int index) const
     // The badge's small sans serif; a count too wide for the badge takes a narrow
     // face, made smaller until it fits.
     QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies(ui::familiasDeCara(QStringLiteral("MS Sans Serif")));
     f.setPointSizeF(8.25);
     auto fits = [&] { return QFontMetricsF(f).horizontalAdvance(text) <= badge.width() - 1; };
     if (!fits()) {
-        f.setFamilies({QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
-                       QStringLiteral("DejaVu Sans Condensed")});
+        f.setFamilies(ui::familiasDeCara(QStringLiteral("Arial Narrow")));
         for (double size = 8.25; size > 5 && !fits(); size -= 0.25)
             f.setPointSizeF(size);
     }

@@ -8,6 +8,7 @@
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/ui/campo_rechazado.h"
+#include "platform/ui/fuentes.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 
@@ -88,9 +89,7 @@ BusquedaCodigo::BusquedaCodigo(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("BusquedaCodigo"));
     txt_ = new QLineEdit(this);
     txt_->setObjectName(QStringLiteral("TxtBusqueda"));
-    QFont letra(QStringLiteral("Arial Rounded MT Bold"));
-    letra.setPointSizeF(8.25);
-    txt_->setFont(letra);
+    txt_->setFont(ui::fuenteDeCara(QStringLiteral("Arial Rounded MT Bold"), 8.25));
     lst_ = new QListWidget(this);
     lst_->setObjectName(QStringLiteral("LstBusqueda"));
     imgOk_ = imagen(this, QStringLiteral("IMGOK"), QStringLiteral("\u2714"), QStringLiteral("Aceptar"));
@@ -716,8 +715,7 @@ void BusquedaCodigo::construirCalendario()
         l->setAlignment(Qt::AlignCenter);
         ui::placeTwips(l, 120 + 360 * i, 720, 360, 240);
     }
-    QFont letra(QStringLiteral("Arial"));
-    letra.setPointSizeF(8.25);
+    QFont letra = ui::fuenteDeCara(QStringLiteral("Arial"), 8.25);
     letra.setBold(true);
     for (int k = 0; k < 42; ++k) {
         auto *b = new QPushButton(QStringLiteral("."), calendar_);

@@ -1,5 +1,6 @@
 #include "data/frmreconectar.h"
 
+#include "platform/ui/fuentes.h"
 #include "platform/ui/twips.h"
 
 #include <QCloseEvent>
@@ -38,9 +39,7 @@ FrmReconectar::FrmReconectar(QWidget *parent)
     lblMensaje->setObjectName(QStringLiteral("lblMensaje"));
     lblMensaje->setAlignment(Qt::AlignCenter);
     lblMensaje->setWordWrap(true);
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPointSizeF(9.75);
-    lblMensaje->setFont(font);
+    lblMensaje->setFont(ui::fuenteDeCara(QStringLiteral("Segoe UI"), 9.75));
     ui::placeTwips(lblMensaje, 120, 120, 4215, 615);
 
     prgIntentos = new QProgressBar(this);

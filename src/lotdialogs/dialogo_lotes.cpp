@@ -11,6 +11,7 @@
 #include "platform/ui/button_keys.h"
 #include "platform/ui/campo_rechazado.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/fuentes.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "platform/ui/vkeys.h"
@@ -80,7 +81,7 @@ DialogoLotes::DialogoLotes(const QString &captionAceptar, const QStringList &bot
     lblArticulo->setObjectName(QStringLiteral("lblArticulo"));
     lblArticulo->setAlignment(Qt::AlignCenter);
     lblArticulo->setAutoFillBackground(true);
-    QFont letra(QStringLiteral("Times New Roman"), 9);
+    QFont letra = ui::fuenteDeCara(QStringLiteral("Times New Roman"), 9);
     letra.setItalic(true);
     lblArticulo->setFont(letra);
 

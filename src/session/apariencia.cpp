@@ -4,9 +4,10 @@
 #include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/text.h"
-#include "platform/ui/button_keys.h"
-#include "platform/ui/ui_services.h"
 #include "platform/runtime/variant.h"
+#include "platform/ui/button_keys.h"
+#include "platform/ui/fuentes.h"
+#include "platform/ui/ui_services.h"
 #include "session/session_internal.h"
 #include "session/session_settings.h"
 #include "state/session_state.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -259,7 +259,7 @@ void aplicarFuente(QWidget *control, const QString &tipo, const QString &nombre,
     if (sameText(fuente.family(), QStringLiteral("Marlett")) || fuente.pointSizeF() > 12)
         return;
     if (!nombre.isEmpty())
-        fuente.setFamily(nombre);
+        fuente.setFamilies(ui::familiasDeCara(nombre));
     if (tamano > 0)
         fuente.setPointSizeF(tamano);
     destino->setFont(fuente);
@@ -374,15 +374,7 @@ QString TipoControl(const QWidget *control)
 void AplicarFuenteAplicacion()
 {
     const AparienciaSettings &ajustes = aparienciaSettings();
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    for (const QString &cara : ajustes.carasSustituidas)
-        if (!QFontDatabase::hasFamily(cara) && !QFont::substitutes(cara).contains(ajustes.fuenteAplicacion))
-            QFont::insertSubstitution(cara, ajustes.fuenteAplicacion);
-    QFont fuente(ajustes.fuenteAplicacion);
-    fuente.setPointSizeF(ajustes.tamanoAplicacion);
-    if (QApplication::font() != fuente)
-        QApplication::setFont(fuente);
+    ui::instalarFuentes(ajustes.fuenteAplicacion, ajustes.tamanoAplicacion);
 }
 
 void AplicarEstilo(QWidget *Formulario, bool Plano)

@@ -26,6 +26,8 @@
 // window), except the pages of a tab control and plain containers.
 //
 // Every step that fails is skipped without a message.
+#include "platform/ui/fuentes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -46,14 +48,10 @@ struct AparienciaSettings {
 
     // The application font: the face and size of every window's controls when
     // the INI names none. The layouts (twips) were drawn for an 8-point
-    // sans-serif face; Liberation Sans has Arial's metrics (fonts-liberation,
-    // installed by scripts/setup-deps.sh), so every caption fits as designed.
-    QString fuenteAplicacion = QStringLiteral("Liberation Sans");
-    double tamanoAplicacion = 8;
-    // Windows faces that the windows and the INI name: where this computer
-    // lacks one, the application font's face stands for it.
-    QStringList carasSustituidas = {QStringLiteral("Segoe UI"), QStringLiteral("MS Sans Serif"),
-                                    QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")};
+    // sans-serif face of Arial's metrics; the faces the windows and the INI name
+    // stand for installed families of known metrics (platform/ui/fuentes.h).
+    QString fuenteAplicacion = ui::kCaraVentanas;
+    double tamanoAplicacion = ui::kPuntosVentanas;
 };
 
 AparienciaSettings &aparienciaSettings();
@@ -72,9 +70,9 @@ QString ArchivoEstilo(int Estilo);
 // The control's type name as the appearance code compares it (above).
 QString TipoControl(const QWidget *control);
 
-// Makes the application font the default of every widget and lets it stand
-// for the Windows faces this computer lacks. Runs at start-up and again (at no
-// cost) from every AplicarEstilo.
+// Makes the application font the default of every widget and lets the
+// installed families stand for the Windows faces (ui::instalarFuentes). Runs at
+// start-up and again (at no cost) from every AplicarEstilo.
 void AplicarFuenteAplicacion();
 
 // Dresses `Formulario`: skin, then (unless the window is named "FRMMdi" or the

@@ -1,5 +1,6 @@
 #include "session/frm_acceso.h"
 
+#include "platform/ui/fuentes.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
 #include "session/session_settings.h"
@@ -106,7 +107,9 @@ void FrmAcceso::buildControls()
     Label1[2] = cabecera(this, "Label1_2", QStringLiteral("Control de Acceso"), 0x323232, 0, 0, 8775, 375);
     Label7 = etiqueta(this, "Label7", QStringLiteral("DORV ZEL"), 0, 360, 8775, 735);
     Label7->setAlignment(Qt::AlignCenter);
-    Label7->setFont(QFont(QStringLiteral("Tahoma"), 24, QFont::Bold));
+    QFont titulo = ui::fuenteDeCara(QStringLiteral("Tahoma"), 24);
+    titulo.setBold(true);
+    Label7->setFont(titulo);
     Label7->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(0x232323)));
     Label8 = etiqueta(this, "Label8", sessionSettings().makerWebAddress, 0, 900, 8775, 255);
     Label8->setAlignment(Qt::AlignCenter);
@@ -143,7 +146,7 @@ void FrmAcceso::buildControls()
 
     lstBases = new QListWidget(this);
     lstBases->setObjectName(QStringLiteral("lstBases"));
-    lstBases->setFont(QFont(QStringLiteral("Segoe UI"), 9));
+    lstBases->setFont(ui::fuenteDeCara(QStringLiteral("Segoe UI"), 9));
     // An empty list draws no current item: its border shows that it has the focus.
     lstBases->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid palette(dark); }\n"
                                            "QListWidget:focus { border: 2px solid palette(highlight); }"));

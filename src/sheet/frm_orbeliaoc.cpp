@@ -6,6 +6,7 @@
 #include "dorvzel2/dorvzel2.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/fuentes.h"
 #include "platform/ui/recordset_source.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/ui_services.h"
@@ -216,8 +217,7 @@ void Frm_Orbeliaoc::crearControles()
     ImgHelp->setFocusPolicy(Qt::NoFocus);
     ubicar(ImgHelp, tw(9360, 1680, 225, 240));
 
-    QFont negrita(QStringLiteral("MS Sans Serif"));
-    negrita.setPointSizeF(8.25);
+    QFont negrita = ui::fuenteDeCara(QStringLiteral("MS Sans Serif"), 8.25);
     negrita.setBold(true);
     CmdEjecutar = new QPushButton(QStringLiteral("&Ejecutar >>>"), this);
     CmdEjecutar->setObjectName(QStringLiteral("CmdEjecutar"));

@@ -6,11 +6,12 @@
 #include "dorvzel2/clsutil.h"
 #include "dorvzel2/dorvzel2.h"
 #include "platform/ado/ado.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/format.h"
-#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/button_keys.h"
+#include "platform/ui/fuentes.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/text_measure.h"
 #include "platform/ui/twips.h"
@@ -175,7 +176,7 @@ void FrmConsComprobantes::Form_Load()
 
 void FrmConsComprobantes::FormatoTactil()
 {
-    QFont f(QStringLiteral("Arial"), 14);
+    QFont f = ui::fuenteDeCara(QStringLiteral("Arial"), 14);
     f.setBold(true);
     lista_->setFont(f);
     lista_->setSelectionBehavior(QAbstractItemView::SelectRows);

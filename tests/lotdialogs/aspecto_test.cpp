@@ -6,6 +6,7 @@
 #include "platform/ui/twips.h"
 #include "support/text_fit.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -46,7 +47,8 @@ protected:
     EXPECT_GE(ui::pixelsToTwips(w.MSFlexGrid1->width()), 6615);
     EXPECT_EQ(w.MSFlexGrid1->view()->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(ui::pixelsToTwips(w.MSFlexGrid1->height()), 2895);
-    EXPECT_EQ(w.lblArticulo->font().family(), QStringLiteral("Times New Roman"));
+    // Times New Roman's face is drawn by the installed family of its metrics.
+    EXPECT_EQ(QFontInfo(w.lblArticulo->font()).family(), QStringLiteral("Liberation Serif"));
     EXPECT_TRUE(w.lblArticulo->font().italic());
     EXPECT_EQ(foco(), static_cast<QWidget *>(w.MSFlexGrid1->view()));
     EXPECT_EQ(w.CmdCancelar->text(), QStringLiteral("&Cancelar"));

@@ -14,6 +14,7 @@
 #include "support/text_fit.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
@@ -421,7 +422,7 @@ TEST_F(PickerTest, TouchLayoutOnThisComputerOnly)
     consultar(QStringLiteral("RM/TRANSPORTE"), std::nullopt, [](FrmConsComprobantes *p) {
         EXPECT_TRUE(p->Tactil());
         ui::ListView *l = p->ListView1();
-        EXPECT_EQ(l->font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(QFontInfo(l->font()).family(), QStringLiteral("Liberation Sans"));   // Arial's metrics
         EXPECT_EQ(l->font().pointSize(), 14);
         EXPECT_TRUE(l->font().bold());
         // The designed widths, a column widened only where its caption in the touch
