@@ -69,7 +69,7 @@ QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char
 
 bool FechaAdmitidaSQL(const QDate &d)
 {
-    return d.isValid() && d >= QDate(1753, 1, 1) && d <= QDate(9999, 12, 31);
+    return d.isValid() && d >= vb::firstStatementDay() && d <= vb::lastStatementDay();
 }
 
 bool FechaAdmitidaSQL(vb::DateValue d)
@@ -260,12 +260,13 @@ int ClsUtil::ManejarError(const vb::VbError &err, int buttons, const QString &ro
     return ManejarError(err.err(), buttons, routine);
 }
 
-bool ClsUtil::ElegirFecha(QString &t) const
+bool ClsUtil::ElegirFecha(QString &t, const QString &campo) const
 {
     QDate date = QDate::currentDate();
     if (const std::optional<vb::DateValue> d = FechaDeTexto(t))
         date = vb::toQDate(*d);
-    if (!ui::services().PickDate(date))
+    // A picker that hands back no day a statement may name has chosen nothing.
+    if (!ui::services().PickDate(date, campo) || !FechaAdmitidaSQL(date))
         return false;
     t = vb::formatLocalePattern(vb::fromQDate(date), vb::regional().shortDatePattern, vb::regional());
     return true;

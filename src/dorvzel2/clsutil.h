@@ -97,9 +97,11 @@ public:
     int ManejarError(const vb::VbError &err, int buttons = 18, const QString &routine = {}) const;
 
     // The date picker: starts from the date in `t` as FechaDeTexto reads it
-    // (today when `t` is none); when the user accepts, `t` receives the date as a short date of
-    // the regional settings. Returns true when accepted.
-    bool ElegirFecha(QString &t) const;
+    // (today when `t` is none); when the user accepts, `t` receives the date as a
+    // short date of the regional settings (four digits of year), which FechaDeTexto
+    // reads back as that date. Returns true when accepted. `campo`: the name the
+    // clerk knows the field by, which the picker shows and names a refused date by.
+    bool ElegirFecha(QString &t, const QString &campo = {}) const;
 
     // Window hooks: a top-level window gets the program's title when it has
     // none; nothing else is done.

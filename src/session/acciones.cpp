@@ -45,7 +45,8 @@ void RegistrarAccion(const QString &TC, const QString &IdComprobante, QString &I
     poner(1, "IdComprobante", [&] { return LiteralSQL(IdComprobante); });
     poner(2, "IdComplemento", [&] { return QString::number(long(vb::Val(IdComplemento))); });
     poner(3, "Tipo_accion", [&] { return LiteralSQL(tipoAccion(EsAlta, EsModificacion, EsError)); });
-    poner(4, "FECHAHORA", [&] { return LiteralSQL(vb::Variant(FechaServidor()).toString()); });
+    // The date literal every engine reads alike, whatever the session's date order.
+    poner(4, "FECHAHORA", [&] { return util.FechaHoraSQL(FechaServidor()); });
     poner(5, "Usuario", [&] { return LiteralSQL(session().gUsuarioLogeado); });
     poner(6, "PC", [&] { return LiteralSQL(sistema.NombrePC()); });
     poner(7, "SYSTEMUSER", [&] { return LiteralSQL(recortado(UsuarioSistema, 255)); });

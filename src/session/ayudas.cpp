@@ -15,6 +15,7 @@ namespace session {
 QString FormatoFechaHora() { return FormatoFecha() + QLatin1Char(' ') + FormatoHora(); }
 QString FormatoFecha() { return QStringLiteral("dd/mm/yy"); }
 QString FormatoHora() { return QStringLiteral("hh:mm"); }
+QString FormatoFechaHoraCompleta() { return QStringLiteral("dd/mm/yyyy ") + FormatoHora(); }
 
 ListaCampos &gTotalizador()
 {

@@ -15,6 +15,10 @@ namespace session {
 // become the workstation's separators; "mm" after "hh" is the minutes).
 QString FormatoFechaHora();
 QString FormatoFecha();
+// The date and time of the stamps the program writes as text (the access record,
+// the error table, a number book's last change): "dd/mm/yyyy hh:mm". Four digits of
+// year, so that a stamp reads back in its own century after 2029.
+QString FormatoFechaHoraCompleta();
 QString FormatoHora();
 
 // The voucher totals, one entry per total key in Campo.

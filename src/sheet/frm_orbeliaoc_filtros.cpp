@@ -7,6 +7,7 @@
 #include "lookup/modlookup.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/campo_rechazado.h"
+#include "platform/ui/selector_fecha.h"
 #include "platform/ui/ui_services.h"
 #include "platform/ui/vkeys.h"
 #include "session/configuracion.h"
@@ -47,8 +48,8 @@ bool Frm_Orbeliaoc::ValidarFecha(CajaTexto *caja)
     // Read as the statement will read it: what passes here is what FechaSQL takes.
     if (!fecha || texto.isEmpty() || dorvzel2::gUtil().FechaDeTexto(texto))
         return true;
-    ui::MsgBox(QStringLiteral("La fecha ingresada en \"%1\" no es v\u00E1lida: %2").arg(QLatin1String(fecha->nombre), texto),
-               ui::vbExclamation, QStringLiteral("Aviso al Operador..."));
+    ui::MsgBox(ui::fechaNoValida(QLatin1String(fecha->nombre), texto), ui::vbExclamation,
+               QStringLiteral("Aviso al Operador..."));
     ui::volverAlCampo(caja);
     return false;
 }
@@ -149,7 +150,8 @@ void Frm_Orbeliaoc::cmdConsultar()
     if (clave == QLatin1String("FECHA")) {
         // The picker opens on the box's date; a cancelled pick still empties the box.
         v = control->text();
-        if (!dorvzel2::gUtil().ElegirFecha(v))
+        const CajaFecha *fecha = cajaFecha(control);
+        if (!dorvzel2::gUtil().ElegirFecha(v, fecha ? QLatin1String(fecha->nombre) : QString()))
             v.clear();
     } else if (clave == QLatin1String("VT_CLIENTES")) {
         if (vb::Trim(session::Cfg(QStringLiteral("UsaConsultaLike"))).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0) {

@@ -386,7 +386,8 @@ private:
             {QStringLiteral("PERIODO"), lit(periodo_)},
             {QStringLiteral("Tipo_Reg"), lit(tipoReg_)},
             {QStringLiteral("[DEBE-HABER]"), lit(lado)},
-            {QStringLiteral("FechaHora_Grabacion"), lit(vb::Variant(vb::Now()).toString())},
+            // The date literal every engine reads alike, whatever the session's date order.
+            {QStringLiteral("FechaHora_Grabacion"), dorvzel2::ClsUtil().FechaHoraSQL(vb::Now())},
             {QStringLiteral("USUARIO_LOGEADO"), lit(ses.gUsuarioLogeado)},
             {QStringLiteral("Importe"), importeSQL(l.importe)},
             {QStringLiteral("Moneda"), lit(QStringLiteral("   1"))},

@@ -22,7 +22,7 @@ FuentesBuchon fuentesPropias()
 {
     return {[] { return dorvzel2::ClsSistema().NombrePC(); },
             [] { return dorvzel2::ClsSistema().NombreArchivoPrograma(); },
-            [] { return vb::Format(vb::Variant(vb::Now()), session::FormatoFechaHora()); }};
+            [] { return vb::Now(); }};
 }
 
 // The sources in use: each one given, else the workstation's own.
@@ -30,9 +30,11 @@ FuentesBuchon fuentesEnUso()
 {
     FuentesBuchon f = fuentesPropias();
     const FuentesBuchon &dadas = fuentesBuchon();
-    for (auto miembro : {&FuentesBuchon::nombrePC, &FuentesBuchon::programa, &FuentesBuchon::ahora})
+    for (auto miembro : {&FuentesBuchon::nombrePC, &FuentesBuchon::programa})
         if (dadas.*miembro)
             f.*miembro = dadas.*miembro;
+    if (dadas.ahora)
+        f.ahora = dadas.ahora;
     return f;
 }
 
@@ -52,7 +54,7 @@ QString SentenciaBuchon(const FilaBuchon &f)
         {QStringLiteral("IdComprobante"), l(f.IdComprobante)},
         {QStringLiteral("IdComplemento"), QString::number(f.IdComplemento)},
         {QStringLiteral("Tipo_accion"), l(f.TipoAccion)},
-        {QStringLiteral("FECHAHORA"), l(f.FechaHora)},
+        {QStringLiteral("FECHAHORA"), f.FechaHora ? dorvzel2::ClsUtil().FechaHoraSQL(*f.FechaHora) : QStringLiteral("NULL")},
         {QStringLiteral("Usuario"), l(f.Usuario)},
         {QStringLiteral("PC"), l(f.PC)},
         {QStringLiteral("SYSTEMUSER"), l(f.SystemUser)},
@@ -81,7 +83,10 @@ void ClsCmnCptes::ActualizaBuchon(const QString &TC, const QString &SucNroLetra,
     f.IdComprobante = SucNroLetra;
     vb::resumeNext([&] { f.IdComplemento = qint64(vb::Fix(vb::Val(IdComplemento))); });
     f.TipoAccion = lEsAlta ? QStringLiteral("A") : lEsModificacion ? QStringLiteral("M") : QStringLiteral("B");
-    vb::resumeNext([&] { f.FechaHora = fuentes.ahora(); });
+    vb::resumeNext([&] {
+        const vb::DateParts t = vb::splitDate(fuentes.ahora());
+        f.FechaHora = vb::makeDate(t.year, t.month, t.day, t.hour, t.minute);
+    });
     f.Usuario = s.gUsuarioLogeado;
     vb::resumeNext([&] { f.PC = fuentes.nombrePC(); });
     vb::resumeNext([&] { f.SystemUser = fuentes.programa(); });

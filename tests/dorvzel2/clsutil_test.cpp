@@ -189,6 +189,43 @@ TEST(ClsUtil, ElegirFechaWritesTheShortDate)
     EXPECT_EQ(script.records().last().text, QStringLiteral("2024-01-10")); // started from the text's date
     EXPECT_FALSE(u.ElegirFecha(t)); // cancelled: unchanged
     EXPECT_EQ(t, QStringLiteral("05/03/2024"));
+    // A picker that hands back no day a statement may name has chosen nothing.
+    for (const QDate &nada : {QDate(), QDate(1752, 12, 31)}) {
+        script.pushDate(nada);
+        EXPECT_FALSE(u.ElegirFecha(t));
+        EXPECT_EQ(t, QStringLiteral("05/03/2024"));
+    }
+}
+
+// In every region the program is run in, the date the picker hands over is written
+// in the region's order and separator with four digits of year, and reads back as
+// that date: a year of two digits read 2030 as 1930.
+TEST(ClsUtil, ElegirFechaWritesADateThatReadsBackInEveryRegion)
+{
+    const struct {
+        const char *region, *escrita;   // how 2030-01-01 is written
+    } regiones[] = {{"es_AR", "01/01/2030"}, {"es_ES", "01/01/2030"}, {"es_CL", "01-01-2030"},
+                    {"en_US", "01/01/2030"}, {"C", "01/01/2030"},     {"es_UY", "01/01/2030"}};
+    const QDate fechas[] = {QDate(2029, 12, 31), QDate(2030, 1, 1), QDate(2045, 3, 15), QDate(1999, 7, 4)};
+    ClsUtil u;
+    for (const auto &r : regiones) {
+        const vb::RegionalGuard regional(vb::RegionalSettings::ofWorkstation(QLocale(QString::fromLatin1(r.region))));
+        ui::ScriptedUi script;
+        ui::ScopedServices guard(script);
+        for (const QDate &f : fechas) {
+            SCOPED_TRACE(std::string(r.region) + " " + f.toString(Qt::ISODate).toStdString());
+            QString t = QStringLiteral("10/01/2024");
+            script.pushDate(f);
+            ASSERT_TRUE(u.ElegirFecha(t, QStringLiteral("Fecha desde")));
+            EXPECT_EQ(script.records().last().title, QStringLiteral("Fecha desde"));
+            EXPECT_TRUE(t.contains(QString::number(f.year()))) << t.toStdString();
+            const std::optional<vb::DateValue> leida = u.FechaDeTexto(t);
+            ASSERT_TRUE(leida.has_value()) << t.toStdString();
+            EXPECT_EQ(vb::toQDate(*leida), f) << t.toStdString();
+            if (f == QDate(2030, 1, 1))
+                EXPECT_EQ(t, QString::fromLatin1(r.escrita));
+        }
+    }
 }
 
 // Plain digits are read without the regional reader, and every text reads as that

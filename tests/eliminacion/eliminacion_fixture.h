@@ -31,7 +31,7 @@ protected:
                 voucherpicker::HashClaveEliminacion(kClave, QByteArray("0123456789abcdef")));
         voucher::fuentesBuchon().nombrePC = [] { return QStringLiteral("PC1"); };
         voucher::fuentesBuchon().programa = [] { return QStringLiteral("ORBELIAELIM"); };
-        voucher::fuentesBuchon().ahora = [] { return QStringLiteral("14/12/26 20:00"); };
+        voucher::fuentesBuchon().ahora = [] { return vb::makeDate(2026, 12, 14, 20, 0); };
         factura("000100000123A", true);
     }
     void TearDown() override

@@ -29,7 +29,7 @@ protected:
         session::session().gCantidadDecimales = QStringLiteral("2");
         voucher::fuentesBuchon().nombrePC = [] { return QStringLiteral("PC1"); };
         voucher::fuentesBuchon().programa = [] { return QStringLiteral("ORBELIASOL"); };
-        voucher::fuentesBuchon().ahora = [] { return QStringLiteral("14/12/26 20:00"); };
+        voucher::fuentesBuchon().ahora = [] { return vb::makeDate(2026, 12, 14, 20, 0); };
         for (const char *t : {"SolicitudCpra", "SolicitudCpraDet", "V_MV_CPTEACCIONES"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         sql(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion, TIPOVISTA) VALUES ('PROV1', 'Proveedor Uno', 'PR')"));

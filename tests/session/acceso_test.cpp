@@ -22,7 +22,7 @@ TEST_F(AccesoTest, WritesTheRowAndItsExitTime)
     const QString db = openDemo();
     vb::ClockGuard clock(QDateTime(QDate(2025, 1, 2), QTime(14, 7, 0)));
     const QString maquina = dorvzel2::gSistema().NombrePC().trimmed().toUpper();
-    const QString hora = vb::Format(vb::Now(), QStringLiteral("dd/mm/yy hh:nn"));
+    const QString hora = vb::Format(vb::Now(), QStringLiteral("dd/mm/yyyy hh:nn"));
     ss().gUsuarioLogeado = QStringLiteral("demo");
     trace.clear();
     session::RegistrarAcceso();

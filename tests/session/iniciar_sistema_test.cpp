@@ -84,7 +84,7 @@ TEST_F(IniciarSistemaTest, StandardSessionStringOpensTheRun)
     EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::Modal).isEmpty());
 
     // The access row of the run.
-    const QString ingreso = vb::Format(vb::Now(), QStringLiteral("dd/mm/yy hh:nn"));
+    const QString ingreso = vb::Format(vb::Now(), QStringLiteral("dd/mm/yyyy hh:nn"));
     const QStringList r = rows(db, QStringLiteral("SELECT id, Usuario, Formulario, Tarea, Ingreso, NombreUsuario, "
                                                   "EGRESO FROM Control_Acceso"));
     ASSERT_EQ(r.size(), 1);

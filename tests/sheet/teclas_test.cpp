@@ -1,6 +1,7 @@
 // The sheet as a user meets it from the keyboard: real key presses sent to the
 // focused control, each key reaching the action bar once; texts that fit their
 // controls at the application font; the focus always visible.
+#include "platform/runtime/datetime.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/twips.h"
 #include "state/session_state.h"
@@ -262,6 +263,56 @@ TEST_F(TeclasTest, TheDatePickerOpensOnTheBoxsDate)
     ASSERT_EQ(picks.size(), 1);
     EXPECT_EQ(picks[0].text, QStringLiteral("2024-03-15"));
     EXPECT_EQ(caja->text(), QStringLiteral("20/03/2024"));
+}
+
+// In every region the program is run in, a date chosen with the picker (F5) in a
+// date filter is written with its four digits of year, reads back as that date
+// and lists what the same date typed lists. A year of two digits read 2030 as 1930:
+// "from 2030" listed every order and "up to 2030" none.
+TEST_F(TeclasTest, ADatePickedForAFilterListsWhatTheSameDateTypedLists)
+{
+    sheet::Frm_Orbeliaoc &w = start(20);
+    const struct {
+        const char *region, *tecleada;   // how the clerk types a date there
+    } regiones[] = {{"es_AR", "dd/MM/yyyy"}, {"es_ES", "dd/MM/yyyy"}, {"es_CL", "dd-MM-yyyy"},
+                    {"en_US", "MM/dd/yyyy"}, {"C", "dd/MM/yyyy"}};
+    const QDate fechas[] = {QDate(2029, 12, 31), QDate(2030, 1, 1), QDate(2045, 3, 15), QDate(1999, 7, 4)};
+    // Alt+E, and the orders it lists once the button has come up again.
+    const auto listar = [&] {
+        trace.clear();
+        testsupport::teclaPausada(Qt::Key_E, 20, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !lastSelect().isEmpty(); }, 3000));
+        return std::make_pair(lastSelect(), column(w, 1));
+    };
+    for (const auto &r : regiones) {
+        const vb::RegionalGuard regional(vb::RegionalSettings::ofWorkstation(QLocale(QString::fromLatin1(r.region))));
+        for (const char *campo : {"FechaDesde", "FechaHasta"}) {
+            sheet::CajaTexto *caja = w.Campo(QLatin1String(campo));
+            for (const QDate &f : fechas) {
+                const std::string donde = std::string(r.region) + " " + campo + " " + f.toString(Qt::ISODate).toStdString();
+                for (const char *otro : {"FechaDesde", "FechaHasta"})
+                    w.Campo(QLatin1String(otro))->clear();
+                caja->setFocus();
+                ASSERT_EQ(foco(), caja) << donde;
+                scripted.pushDate(f);
+                tecla(Qt::Key_F5);
+                const QString elegida = caja->text();
+                const std::optional<vb::DateValue> leida = dorvzel2::gUtil().FechaDeTexto(elegida);
+                ASSERT_TRUE(leida.has_value()) << donde << " " << elegida.toStdString();
+                EXPECT_EQ(vb::toQDate(*leida), f) << donde << " " << elegida.toStdString();
+                const auto porElSelector = listar();
+                EXPECT_TRUE(porElSelector.first.contains(f.toString(Qt::ISODate))) << donde;
+
+                caja->setFocus();
+                caja->selectAll();
+                testsupport::teclearPausado(f.toString(QString::fromLatin1(r.tecleada)), 0);
+                const auto tecleada = listar();
+                EXPECT_EQ(tecleada.first, porElSelector.first) << donde;
+                EXPECT_EQ(tecleada.second, porElSelector.second) << donde;
+            }
+        }
+    }
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 // Every label, button and box of the sheet (an account box with the longest

@@ -119,7 +119,7 @@ TEST_F(AsientoStockTest, WholeGridEntryByteForByte)
     renglones({{"A1", "2", "10"}, {"a1", "1", "10"}, {"B2", "1", "5"}, {"", "9", "9"}});
     const QString texto = asiento(QStringLiteral("AJN"));
     const QString valores = QStringLiteral("'1','3','1','05/03/2024','05/03/2024','Ajuste negativo','AJN','0001',"
-                                           "'00000125','X','2024','    ','%1','05/03/2024 10:30:15','DEMO',35,'   1',"
+                                           "'00000125','X','2024','    ','%1',CONVERT(datetime, '2024-03-05 10:30:15', 120),'DEMO',35,'   1',"
                                            "1,35,'5.1.01','   3','   1','   1')");
     const QString cabeza = QStringLiteral("\r\nINSERT INTO MV_ASIENTOS (") + kCampos + QStringLiteral(") VALUES (");
     EXPECT_EQ(texto, cabeza + QStringLiteral("'5.1.01',") + valores.arg(QStringLiteral("D")) + cabeza

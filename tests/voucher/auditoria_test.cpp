@@ -16,7 +16,7 @@ protected:
         VoucherTest::SetUp();
         voucher::fuentesBuchon().nombrePC = [] { return QStringLiteral("PC-1"); };
         voucher::fuentesBuchon().programa = [] { return QStringLiteral("ORBELIAOC"); };
-        voucher::fuentesBuchon().ahora = [] { return QStringLiteral("14/12/26 09:05"); };
+        voucher::fuentesBuchon().ahora = [] { return vb::makeDate(2026, 12, 14, 9, 5, 42); };
         session::session().gParametroAdicional = QStringLiteral("P1");
         trace.clear();
     }
@@ -40,7 +40,7 @@ TEST_F(AuditoriaTest, StatementOfEachAction)
     EXPECT_EQ(sentencia(true, false, QStringLiteral("  100001 "), QStringLiteral("L7")),
               QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,FECHAHORA,"
                              "Usuario,PC,SYSTEMUSER,Proceso,ProcesoLote,Cuenta) VALUES ('OC','000100000123A',0,'A',"
-                             "'14/12/26 09:05','DEMO','PC-1','ORBELIAOC','")
+                             "CONVERT(datetime, '2026-12-14 09:05:00', 120),'DEMO','PC-1','ORBELIAOC','")
                   + proceso + QStringLiteral("','L7','100001')"));
     struct Caso {
         bool alta, modificacion;
@@ -71,6 +71,26 @@ TEST_F(AuditoriaTest, RunNowWritesTheRow)
     // A batch lot of 30 keeps 25.
     const QString largo = sentencia(false, false, {}, QString(30, QLatin1Char('x')));
     EXPECT_TRUE(largo.contains(QLatin1Char('\'') + QString(25, QLatin1Char('x')) + QStringLiteral("','')")));
+}
+
+// The row's time is the clock's, to the minute, whatever the region the program
+// runs in and the order in which the database reads a text date: a day-first text
+// ("02/01/30 09:05") was read month first under an English region (1 February).
+TEST_F(AuditoriaTest, TheTimeStoredIsTheClocksInEveryRegion)
+{
+    voucher::fuentesBuchon().ahora = [] { return vb::makeDate(2030, 1, 2, 9, 5, 42); };
+    for (const char *region : {"en_US", "es_AR", "es_CL", "sv_SE"}) {
+        SCOPED_TRACE(region);
+        vb::setRegional(vb::RegionalSettings::ofWorkstation(QLocale(QString::fromLatin1(region))));
+        ASSERT_NO_FATAL_FAILURE(reabrir(false));   // the database reads text dates in the region's order
+        sql(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        voucher::ClsCmnCptes c;
+        c.ActualizaBuchon(QStringLiteral("OC"), QStringLiteral("000100000123A"), QStringLiteral("0"), true, false,
+                          false, nullptr, {}, {}, {});
+        EXPECT_EQ(testsupport::storedNative(folder.file(QStringLiteral("demo.db")), "SELECT FECHAHORA FROM V_MV_CPTEACCIONES"),
+                  QStringLiteral("2030-01-02 09:05:00 (text)"));
+    }
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 TEST_F(AuditoriaTest, ApostrophesAreDoubled)
@@ -128,5 +148,5 @@ TEST_F(AuditoriaTest, TheSharedResetGivesBackTheWorkstationsSourcesAndNoProgramN
     dorvzel2::setProgramFileName(QStringLiteral("PROPIO"));
     const QString s = sentencia(true, false);
     EXPECT_TRUE(s.contains(QStringLiteral("'PROPIO'"))) << s.toStdString();
-    EXPECT_FALSE(s.contains(QStringLiteral("14/12/26 09:05")));
+    EXPECT_FALSE(s.contains(QStringLiteral("2026-12-14 09:05")));
 }

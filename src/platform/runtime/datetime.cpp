@@ -222,6 +222,9 @@ DateValue fromQDateTime(const QDateTime &dt)
     return r;
 }
 
+QDate firstStatementDay() { return QDate(1753, 1, 1); }
+QDate lastStatementDay() { return QDate(9999, 12, 31); }
+
 QDate toQDate(DateValue d) { return toQDateTime(d).date(); }
 
 DateValue fromQDate(const QDate &date) { return fromQDateTime(QDateTime(date, QTime(0, 0))); }

@@ -62,6 +62,12 @@ DateValue datePart(DateValue d);   // midnight of the same day
 DateValue timePart(DateValue d);   // the time of day alone (day 0)
 
 // Conversions to and from Qt (local time, milliseconds dropped to the second).
+// The days a statement may name: those SQL Server's datetime holds, 1 January
+// 1753 to 31 December 9999. A date the program hands a statement, a box or a
+// picker stays among them.
+QDate firstStatementDay();
+QDate lastStatementDay();
+
 QDateTime toQDateTime(DateValue d);
 DateValue fromQDateTime(const QDateTime &dt);
 QDate toQDate(DateValue d);

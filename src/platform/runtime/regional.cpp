@@ -89,15 +89,32 @@ std::optional<RegionalSettings> &current()
 
 } // namespace
 
+// The short date the program writes: the locale's order and separator with two
+// digits of day and month and four of year, whatever the locale's own pattern has
+// ("d/M/yy" for es-AR, "M/d/yy" for en-US, "dd-MM-yy" for es-CL). A year of two
+// digits reads back in another century once it passes 2029 (as every text date is
+// read, and as the program reads it back).
+QString shortDatePatternOf(DateOrder order, QChar separator)
+{
+    const QString s(separator);
+    switch (order) {
+    case DateOrder::YMD: return QStringLiteral("yyyy") + s + QStringLiteral("MM") + s + QStringLiteral("dd");
+    case DateOrder::MDY: return QStringLiteral("MM") + s + QStringLiteral("dd") + s + QStringLiteral("yyyy");
+    case DateOrder::DMY: break;
+    }
+    return QStringLiteral("dd") + s + QStringLiteral("MM") + s + QStringLiteral("yyyy");
+}
+
 RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
 {
     RegionalSettings r;
-    r.shortDatePattern = locale.dateFormat(QLocale::ShortFormat);
+    const QString corta = locale.dateFormat(QLocale::ShortFormat);
+    r.dateOrder = orderOf(corta);
+    r.dateSeparator = firstSeparator(corta, u'/');
+    r.shortDatePattern = shortDatePatternOf(r.dateOrder, r.dateSeparator);
     r.longDatePattern = locale.dateFormat(QLocale::LongFormat);
     r.longTimePattern = fromQtTimePattern(locale.timeFormat(QLocale::LongFormat));
     r.shortTimePattern = fromQtTimePattern(locale.timeFormat(QLocale::ShortFormat));
-    r.dateOrder = orderOf(r.shortDatePattern);
-    r.dateSeparator = firstSeparator(r.shortDatePattern, u'/');
     r.timeSeparator = firstSeparator(r.longTimePattern, u':');
     const QString dp = locale.decimalPoint();
     const QString gs = locale.groupSeparator();
@@ -119,10 +136,16 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
     return r;
 }
 
+RegionalSettings RegionalSettings::ofWorkstation(const QLocale &system)
+{
+    // Without a configured locale: day-first with a decimal comma.
+    return system.language() == QLocale::C ? spanishArgentina() : fromLocale(system);
+}
+
 RegionalSettings RegionalSettings::spanishArgentina()
 {
     RegionalSettings r;
-    r.shortDatePattern = QStringLiteral("dd/MM/yyyy");
+    r.shortDatePattern = shortDatePatternOf(DateOrder::DMY, u'/');
     r.longDatePattern = QStringLiteral("dddd, d' de 'MMMM' de 'yyyy");
     r.longTimePattern = QStringLiteral("HH:mm:ss");
     r.shortTimePattern = QStringLiteral("HH:mm");
@@ -149,7 +172,7 @@ RegionalSettings RegionalSettings::spanishArgentina()
 RegionalSettings RegionalSettings::englishUS()
 {
     RegionalSettings r;
-    r.shortDatePattern = QStringLiteral("M/d/yyyy");
+    r.shortDatePattern = shortDatePatternOf(DateOrder::MDY, u'/');
     r.longDatePattern = QStringLiteral("dddd, MMMM d, yyyy");
     r.longTimePattern = QStringLiteral("h:mm:ss tt");
     r.shortTimePattern = QStringLiteral("HH:mm");
@@ -165,14 +188,8 @@ const RegionalSettings &regional()
 {
     std::lock_guard<std::mutex> g(lock());
     auto &c = current();
-    if (!c) {
-        // A workstation without a configured locale (the C/POSIX locale) gets the
-        // program's home settings, day-first with a decimal comma, rather than the
-        // C locale's textual dates.
-        const QLocale sys = QLocale::system();
-        c = sys.language() == QLocale::C ? RegionalSettings::spanishArgentina()
-                                         : RegionalSettings::fromLocale(sys);
-    }
+    if (!c)
+        c = RegionalSettings::ofWorkstation(QLocale::system());
     return *c;
 }
 

@@ -14,7 +14,10 @@ enum class DateOrder { MDY, DMY, YMD };
 struct RegionalSettings {
     // Patterns in locale notation: d dd ddd dddd, M MM MMM MMMM, yy yyyy,
     // h hh (12-hour), H HH (24-hour), m mm, s ss, tt (AM/PM designator), 'literal'.
-    QString shortDatePattern = QStringLiteral("M/d/yyyy");
+    // The short date the program writes (a date handed to a box, a general date,
+    // Format's "Short Date"): the locale's order and separator, always "dd", "MM"
+    // and "yyyy", so that what the program writes reads back as the same date.
+    QString shortDatePattern = QStringLiteral("MM/dd/yyyy");
     QString longDatePattern = QStringLiteral("dddd, MMMM d, yyyy");
     QString longTimePattern = QStringLiteral("h:mm:ss tt");
     QString shortTimePattern = QStringLiteral("HH:mm");
@@ -51,11 +54,19 @@ struct RegionalSettings {
 
     // Settings read from a Qt locale (separators, patterns, names).
     static RegionalSettings fromLocale(const QLocale &locale);
+    // The settings of a workstation whose locale is `system`: read from it, except
+    // that a workstation without a configured locale (C/POSIX) gets the program's
+    // home settings (spanishArgentina) rather than the C locale's textual dates.
+    static RegionalSettings ofWorkstation(const QLocale &system);
     // Day-first, comma decimal, point thousands, Spanish names (like es-AR).
     static RegionalSettings spanishArgentina();
     // Month-first, point decimal, comma thousands, English names (en-US).
     static RegionalSettings englishUS();
 };
+
+// The short date pattern the program writes for a date order and separator:
+// "dd", "MM" and "yyyy" in that order, joined by the separator.
+QString shortDatePatternOf(DateOrder order, QChar separator);
 
 // The current settings (first use: taken from QLocale::system()).
 const RegionalSettings &regional();

@@ -2,14 +2,13 @@
 
 #include "platform/ado/ado.h"
 #include "platform/runtime/regional.h"
+#include "platform/ui/selector_fecha.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -409,25 +408,10 @@ bool QtUiServices::PickDate(QDate &date, const QString &title)
 {
     const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
     const VueltaAlFoco vuelta;
-    QDialog dialog(vuelta.ventana());
-    dialog.setWindowTitle(titleOrApp(title));
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *calendar = new QCalendarWidget(&dialog);
-    // Month and day names, and the first day of the week, of the regional settings.
-    calendar->setLocale(vb::regional().locale());
-    calendar->setFirstDayOfWeek(vb::regional().locale().firstDayOfWeek());
-    calendar->setSelectedDate(date.isValid() ? date : QDate::currentDate());
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(buttonCaption(vbOK));
-    buttons->button(QDialogButtonBox::Cancel)->setText(buttonCaption(vbCancel));
-    layout->addWidget(calendar);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    SelectorFecha dialog(date, title, vuelta.ventana());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    date = calendar->selectedDate();
+    date = dialog.fecha();
     return true;
 }
 

@@ -143,8 +143,9 @@ public:
                              const QString &defaultText = {}) = 0;
     // The chosen file's full path, or nothing when cancelled.
     virtual std::optional<QString> OpenFileDialog(const FileDialogRequest &request) = 0;
-    // Lets the user pick a date, starting from `date`; true (and `date` set)
-    // when accepted.
+    // Lets the user pick a date, starting from `date`; true (and `date` set to a
+    // day a statement may name) when accepted. `title`: the name the clerk knows
+    // the field by, the picker's caption and the name a refused date is told by.
     virtual bool PickDate(QDate &date, const QString &title = {}) = 0;
 
     // Shows `window` modally and returns when it has hidden itself (or was
