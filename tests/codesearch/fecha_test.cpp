@@ -1,6 +1,7 @@
 // The date mode: the month calendar and the date mask.
 #include "codesearch_fixture.h"
 #include "support/como_persona.h"
+#include "support/text_fit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -500,3 +501,17 @@ TEST_F(FechaTest, TheDateModeIsAsLargeAsTheCalendarWithTheTextBoxAbove)
 }
 
 } // namespace
+
+// Every text of the date mode shows whole at the faces the control names: the
+// longest date in the box, the month and year lists, the day names and every day
+// of the month with the most rows. The control is laid out in twips as its host
+// places it (its calendar's designed size).
+TEST_F(FechaTest, EveryTextOfTheDateModeFits)
+{
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("Fecha")));
+    c->resize(c->Calendar()->width(), c->Calendar()->height() + c->TxtBusqueda()->height());
+    c->TxtBusqueda()->setFocus();
+    testsupport::teclearPausado(QStringLiteral("30092028"), 0);   // a September of six rows
+    QApplication::processEvents();
+    EXPECT_EQ(testsupport::textosCortados(c.get()), QStringList());
+}
