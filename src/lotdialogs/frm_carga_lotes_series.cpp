@@ -244,10 +244,11 @@ void FrmCargaLotesySeries::VerificaAnteriores()
         g.setTextMatrix(r, kColStock, QStringLiteral("0"));
         g.setTextMatrix(r, kColCantidad, QStringLiteral("0"));
     }
-    if (!hayStock)
-        return;
-    g.setRows(g.Rows() + 1);
+    if (hayStock)
+        g.setRows(g.Rows() + 1);
 
+    // The earlier choice comes back also where the deposit holds none of the
+    // article any more (every lot it named sold out).
     if (Lotes.isEmpty())
         return;
     // The first row of each lot and serial shows the units the line's lists give

@@ -498,8 +498,9 @@ TEST_F(LoadedLines, TimberLinesMergeOnlyWhenNothingTellsThemApart)
 // and serials chosen from stock (the lot window's pairs with their quantities
 // beside them, a row without lot or serial among them) each with its own
 // quantity, lots typed one per unit one each; a credit note of a delivery
-// note, whose quantity the load turns, takes them with the line's sign. The
-// loader copies the lists as stored.
+// note, whose quantity the load turns, takes them with the line's sign. Into a
+// voucher that brings the stock in, the loader writes lots chosen from stock
+// one a unit, as that voucher's lines are typed: a row for each unit.
 TEST_F(LoadedLines, AVoucherMadeFromAnotherPostsTheUnitsOfItsItems)
 {
     session::session().gUNegocio = QStringLiteral("   1");
@@ -519,15 +520,15 @@ TEST_F(LoadedLines, AVoucherMadeFromAnotherPostsTheUnitsOfItsItems)
     };
     const QList<Caso> casos = {
         {"lots chosen, invoice into credit note", "FC", "NC", "L1A", "5", elegidos, "'|2|3|0|'",
-         {"L1|~|2", "L2|~|3"}},
+         {"L1|~|1", "L1|~|1", "L2|~|1", "L2|~|1", "L2|~|1"}},
         {"lots chosen, delivery note into receipt", "RM", "IR", "L1A", "5", elegidos, "'|2|3|0|'",
-         {"L1|~|2", "L2|~|3"}},
+         {"L1|~|1", "L1|~|1", "L2|~|1", "L2|~|1", "L2|~|1"}},
         {"lots chosen, delivery note into credit note", "RM", "NC", "L1A", "5", elegidos, "'|2|3|0|'",
-         {"L1|~|-2", "L2|~|-3"}},
+         {"L1|~|-1", "L1|~|-1", "L2|~|-1", "L2|~|-1", "L2|~|-1"}},
         {"lots chosen, delivery note loaded again", "RM", "RM", "L1A", "5", elegidos, "'|2|3|0|'",
          {"L1|~|-2", "L2|~|-3"}},
         {"a row without lot chosen, delivery note into receipt", "RM", "IR", "L1A", "5", sinLote, "'|4|1|0|'",
-         {"~|~|4", "L1|~|1"}},
+         {"~|~|1", "~|~|1", "~|~|1", "~|~|1", "L1|~|1"}},
         {"serials chosen, invoice into credit note", "FC", "NC", "S1A", "2", series, "'|1|1|0|0|'",
          {"~|S1|1", "~|S2|1"}},
         {"serials chosen, delivery note into receipt", "RM", "IR", "S1A", "2", series, "'|1|1|0|0|'",
