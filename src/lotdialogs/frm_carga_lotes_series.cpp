@@ -15,6 +15,7 @@
 #include "platform/ui/ui_services.h"
 #include "session/apariencia.h"
 #include "session/configuracion.h"
+#include "listapipe/lectura_linea.h"
 #include "listapipe/lista_pipe.h"
 
 #include <QAction>
@@ -187,12 +188,12 @@ void FrmCargaLotesySeries::VerificaAnteriores()
 {
     ui::FlexGrid &g = *MSFlexGrid1;
     if (!EsConsultaDeSerieLote) {
-        if (EsSerieYLote) {
-            ListaAColumna(g, 2, LotesAnteriores);
-            ListaAColumna(g, 3, SeriesAnteriores);
-        } else {
-            ListaAColumna(g, 1, SeriesAnteriores + LotesAnteriores);
-        }
+        // Each column takes the earlier list the accept writes it into.
+        const ColumnasDeListas c = columnasDeListas();
+        if (c.lotes >= 0)
+            ListaAColumna(g, c.lotes, LotesAnteriores);
+        if (c.series >= 0)
+            ListaAColumna(g, c.series, SeriesAnteriores);
         return;
     }
 
@@ -429,17 +430,43 @@ bool FrmCargaLotesySeries::aceptarEntrada()
             vistas.insert(serie);
         }
     }
-    if (EsSerieYLote) {
-        Lotes = ListaDeColumna(g, 2);
-        Series = ListaDeColumna(g, 3);
-    } else if (EsLote) {
-        Lotes = ListaDeColumna(g, 1);
-        Series.clear();
-    } else {
-        Series = ListaDeColumna(g, 1);
-        Lotes.clear();
+    const ColumnasDeListas c = columnasDeListas();
+    const QString lotes = c.lotes >= 0 ? ListaDeColumna(g, c.lotes) : QString();
+    const QString series = c.series >= 0 ? ListaDeColumna(g, c.series) : QString();
+    // What the posting of the line would refuse is refused here, in its words.
+    if (const QString motivo = listapipe::RechazoDeLinea(
+            listapipe::LeerLinea(listapipe::ClaseDeListas::Tipeadas, lineaEntrada(lotes, series)), Cantidad);
+        !motivo.isEmpty()) {
+        IrACelda(1, c.lotes >= 0 ? c.lotes : c.series);
+        ui::MsgBox(QStringLiteral("La línea de %1 %2.").arg(vb::Trim(Articulo), motivo), ui::vbCritical | ui::vbOKOnly,
+                   QStringLiteral("Aviso al Operador"));
+        return false;
     }
+    Lotes = lotes;
+    Series = series;
     return true;
+}
+
+FrmCargaLotesySeries::ColumnasDeListas FrmCargaLotesySeries::columnasDeListas() const
+{
+    if (EsSerieYLote)
+        return {2, 3};
+    if (EsLote)
+        return {1, -1};
+    // Serials, or size texts without lots.
+    return {-1, 1};
+}
+
+listapipe::LineaConListas FrmCargaLotesySeries::lineaEntrada(const QString &lotes, const QString &series) const
+{
+    listapipe::LineaConListas l;
+    l.lotes = lotes;
+    l.segunda = series;
+    l.cantidad = Cantidad;
+    l.serie = EsSerie;
+    l.lote = EsLote;
+    l.talle = EsTalle;
+    return l;
 }
 
 bool FrmCargaLotesySeries::AbreEditor(int col) const

@@ -19,6 +19,7 @@
 // in consultation mode, calls CmdAceptar_Click without showing it) and reads
 // Lotes, Series and Cantidad. Cancelar (Esc) hides it and changes nothing. F2
 // accepts from any control.
+#include "listapipe/lectura_linea.h"
 #include "lotdialogs/dialogo_lotes.h"
 
 namespace lotdialogs {
@@ -89,6 +90,15 @@ private:
     QChar separadorDeFila(int fila) const;
     // The item of a data row: its lot, Chr(255), its serial, trimmed.
     QString itemDeFila(int fila) const;
+    // Entry mode: the column of the units' lots and that of their serials (or
+    // size texts) the accept packs into Lotes and Series, and the earlier
+    // lists go back into (-1: none).
+    struct ColumnasDeListas {
+        int lotes = -1, series = -1;
+    };
+    ColumnasDeListas columnasDeListas() const;
+    // The line as the posting reads the lists of an entry: typed per unit.
+    listapipe::LineaConListas lineaEntrada(const QString &lotes, const QString &series) const;
 
     bool formatoSerieAsterisco_ = false;
 };
