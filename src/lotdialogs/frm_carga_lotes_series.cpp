@@ -306,7 +306,7 @@ void FrmCargaLotesySeries::ProponeCantidades()
     double resto = Cantidad;
     const int ultima = g.Rows() - 1;
     for (int r = 1; r <= ultima; ++r) {
-        if (!separadorDeFila(r).isNull())
+        if (!noViajaEnLista(r).isEmpty())
             continue;
         const double tomado = LeerCantidad(g.TextMatrix(r, kColCantidad));
         const double stock = std::max(0.0, LeerCantidad(g.TextMatrix(r, kColStock)));
@@ -351,31 +351,34 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
         hide();
 }
 
-QChar FrmCargaLotesySeries::separadorDeFila(int fila) const
+QString FrmCargaLotesySeries::noViajaEnLista(int fila) const
 {
     const ui::FlexGrid &g = *MSFlexGrid1;
-    return listapipe::SeparadorEn(vb::Trim(g.TextMatrix(fila, kColLote)) + vb::Trim(g.TextMatrix(fila, kColSerie)));
+    const QString lote = vb::Trim(g.TextMatrix(fila, kColLote)), serie = vb::Trim(g.TextMatrix(fila, kColSerie));
+    if (const QChar separador = listapipe::SeparadorEn(lote + serie); !separador.isNull())
+        return QStringLiteral("El lote o serie \"%1\" tiene el carácter \"%2\", que separa los lotes y series de una "
+                              "lista: no se puede tomar de él")
+            .arg(lote + serie, QString(separador));
+    if (listapipe::NombraNinguno(lote) || listapipe::NombraNinguno(serie))
+        return QStringLiteral("El lote o serie \"-\" se lee en las listas como ninguno: no se puede tomar de él");
+    return {};
 }
 
 bool FrmCargaLotesySeries::aceptarConsulta()
 {
     ui::FlexGrid &g = *MSFlexGrid1;
-    // A stored lot or serial that holds a separator of the lists cannot travel
-    // in one: nothing is taken from it, and it is left out of both lists.
+    // A stored lot or serial that cannot travel in a list: nothing is taken
+    // from it, and it is left out of both lists.
     QList<int> filas;
     for (int r = 1; r < g.Rows(); ++r) {
-        const QString codigo = vb::Trim(g.TextMatrix(r, kColLote)) + vb::Trim(g.TextMatrix(r, kColSerie));
-        const QChar separador = separadorDeFila(r);
-        if (separador.isNull()) {
+        const QString motivo = noViajaEnLista(r);
+        if (motivo.isEmpty()) {
             filas << r;
             continue;
         }
         if (LeerCantidad(g.TextMatrix(r, kColCantidad)) != 0) {
             IrACelda(r, kColCantidad);
-            ui::MsgBox(QStringLiteral("El lote o serie \"%1\" tiene el carácter \"%2\", que separa los lotes y "
-                                      "series de una lista: no se puede tomar de él")
-                           .arg(codigo, QString(separador)),
-                       ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+            ui::MsgBox(motivo, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
             return false;
         }
     }

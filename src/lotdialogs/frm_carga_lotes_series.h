@@ -85,9 +85,10 @@ private:
     void AjustaAnchoColumnas();
     bool aceptarEntrada();
     bool aceptarConsulta();
-    // The list separator a row's stored lot or serial holds (null when none): such a
-    // row cannot travel in a list, so nothing is proposed or taken from it.
-    QChar separadorDeFila(int fila) const;
+    // Why a row's stored lot or serial cannot travel in a list ("" when it
+    // can): it holds a separator of the lists, or it is "-", which the lists
+    // read as none. Nothing is proposed or taken from such a row.
+    QString noViajaEnLista(int fila) const;
     // The item of a data row: its lot, Chr(255), its serial, trimmed.
     QString itemDeFila(int fila) const;
     // Entry mode: the column of the units' lots and that of their serials (or
