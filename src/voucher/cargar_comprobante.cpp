@@ -1792,7 +1792,12 @@ double ClsCmnCptes::CantRepartoPend(const QString &TC, const QString &SucNroLetr
     }
     if (Aplicado)
         *Aplicado = entregado;
-    return (pedido >= entregado ? pedido : entregado) - entregado;
+    // The ordered and the delivered units compared as the posting compares a
+    // line's units: an order of 1 delivered in ten parts of 0.1 (summed,
+    // 0.9999999999999999) has nothing pending, not a residue of 1E-16.
+    if (pedido <= entregado || listapipe::MismasUnidades(pedido, entregado))
+        return 0;
+    return pedido - entregado;
 }
 
 void ClsCmnCptes::AsignarDatosComprobante(const QString &TC, const QString &SucNroLetra, const QString &IdComplemento,

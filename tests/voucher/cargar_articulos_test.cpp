@@ -139,6 +139,37 @@ TEST_F(LoadedLines, Quantities)
     }
 }
 
+// A routed order of 1 delivered in ten parts of 0.1 has nothing pending, on
+// the embedded engine and through ODBC alike: the delivered sum (0.1 added ten
+// times, 0.9999999999999999) is the ordered unit as the posting compares
+// units, so the invoice made of the order shows 0, never a residue.
+TEST_F(LoadedLines, AnOrderDeliveredInPartsLeavesNoResidue)
+{
+    for (const bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "odbc" : "embedded");
+        ASSERT_NO_FATAL_FAILURE(reabrir(odbc));
+        sql(QStringLiteral("DELETE FROM V_MV_CPTE"));
+        sql(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS"));
+        sql(QStringLiteral("DELETE FROM VT_V_MV_CPTEINSUMOS_CONS2"));
+        sql(QStringLiteral("DELETE FROM VT_V_MV_Stock_Cons"));
+        vista("VT_V_MV_CPTEINSUMOS_CONS2", QStringLiteral("NP"), QStringLiteral("A1"), QStringLiteral("1"));
+        for (int i = 0; i < 10; ++i)
+            vista("VT_V_MV_Stock_Cons", QStringLiteral("NP"), QStringLiteral("A1"), QStringLiteral("0.1"));
+        double aplicado = -1;
+        EXPECT_EQ(ClsCmnCptes().CantRepartoPend(QStringLiteral("NP"), kId, QStringLiteral("A1"), &aplicado), 0.0);
+        EXPECT_DOUBLE_EQ(aplicado, 1);
+        CpteGuardado c;
+        c.tc = QStringLiteral("NP");
+        c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("-1")}};
+        c.lineas = {art(QStringLiteral("A1"), QStringLiteral("1"))};
+        escribir(c);
+        ui::GridControl &g = cargar(c, QStringLiteral("FC"));
+        EXPECT_EQ(g.TextMatrix(1, 8), QStringLiteral("0"));
+        EXPECT_EQ(g.TextMatrix(1, 26), QStringLiteral("0"));
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    }
+}
+
 TEST_F(LoadedLines, QuantityOfInvoicesAndKilograms)
 {
     CpteGuardado c;
