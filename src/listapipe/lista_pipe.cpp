@@ -93,6 +93,8 @@ QChar SeparadorEn(const QString &texto)
     return QChar();
 }
 
+bool NombraNinguno(const QString &codigo) { return vb::Trim(codigo) == QLatin1String("-"); }
+
 void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo)
 {
     QString s = sinBarraInicial(Serie_Lote);
@@ -159,10 +161,7 @@ bool MismasUnidades(double a, double b)
 LoteYSerie LoteYSerieDe(const QString &item)
 {
     // "-" is the lot window's empty cell: no lot, no serial, as the posting stores it.
-    const auto parte = [](const QString &t) {
-        const QString x = vb::Trim(t);
-        return x == QLatin1String("-") ? QString() : x;
-    };
+    const auto parte = [](const QString &t) { return NombraNinguno(t) ? QString() : vb::Trim(t); };
     const qsizetype p = item.indexOf(kSeparadorLoteSerie);
     if (p < 0)
         return {parte(item), QString()};

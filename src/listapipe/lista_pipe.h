@@ -37,6 +37,11 @@ inline const QString kSeparadores = QStringLiteral("|") + kSeparadorLoteSerie;
 // The first of them in a text; a null character when there is none.
 QChar SeparadorEn(const QString &texto);
 
+// A lot or serial that every reader of the lists takes for none: "-", the item
+// the lot window writes for a cell left empty. A stored lot or serial of that
+// name cannot travel in a list, as one holding a separator cannot.
+bool NombraNinguno(const QString &codigo);
+
 // The items of the list in the array form.
 void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo);
 

@@ -15,6 +15,7 @@
 #include "platform/ui/ui_services.h"
 #include "session/apariencia.h"
 #include "session/configuracion.h"
+#include "listapipe/lectura_linea.h"
 #include "listapipe/lista_pipe.h"
 
 #include <QAction>
@@ -187,12 +188,12 @@ void FrmCargaLotesySeries::VerificaAnteriores()
 {
     ui::FlexGrid &g = *MSFlexGrid1;
     if (!EsConsultaDeSerieLote) {
-        if (EsSerieYLote) {
-            ListaAColumna(g, 2, LotesAnteriores);
-            ListaAColumna(g, 3, SeriesAnteriores);
-        } else {
-            ListaAColumna(g, 1, SeriesAnteriores + LotesAnteriores);
-        }
+        // Each column takes the earlier list the accept writes it into.
+        const ColumnasDeListas c = columnasDeListas();
+        if (c.lotes >= 0)
+            ListaAColumna(g, c.lotes, LotesAnteriores);
+        if (c.series >= 0)
+            ListaAColumna(g, c.series, SeriesAnteriores);
         return;
     }
 
@@ -244,10 +245,11 @@ void FrmCargaLotesySeries::VerificaAnteriores()
         g.setTextMatrix(r, kColStock, QStringLiteral("0"));
         g.setTextMatrix(r, kColCantidad, QStringLiteral("0"));
     }
-    if (!hayStock)
-        return;
-    g.setRows(g.Rows() + 1);
+    if (hayStock)
+        g.setRows(g.Rows() + 1);
 
+    // The earlier choice comes back also where the deposit holds none of the
+    // article any more (every lot it named sold out).
     if (Lotes.isEmpty())
         return;
     // The first row of each lot and serial shows the units the line's lists give
@@ -304,7 +306,7 @@ void FrmCargaLotesySeries::ProponeCantidades()
     double resto = Cantidad;
     const int ultima = g.Rows() - 1;
     for (int r = 1; r <= ultima; ++r) {
-        if (!separadorDeFila(r).isNull())
+        if (!noViajaEnLista(r).isEmpty())
             continue;
         const double tomado = LeerCantidad(g.TextMatrix(r, kColCantidad));
         const double stock = std::max(0.0, LeerCantidad(g.TextMatrix(r, kColStock)));
@@ -349,31 +351,34 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
         hide();
 }
 
-QChar FrmCargaLotesySeries::separadorDeFila(int fila) const
+QString FrmCargaLotesySeries::noViajaEnLista(int fila) const
 {
     const ui::FlexGrid &g = *MSFlexGrid1;
-    return listapipe::SeparadorEn(vb::Trim(g.TextMatrix(fila, kColLote)) + vb::Trim(g.TextMatrix(fila, kColSerie)));
+    const QString lote = vb::Trim(g.TextMatrix(fila, kColLote)), serie = vb::Trim(g.TextMatrix(fila, kColSerie));
+    if (const QChar separador = listapipe::SeparadorEn(lote + serie); !separador.isNull())
+        return QStringLiteral("El lote o serie \"%1\" tiene el carácter \"%2\", que separa los lotes y series de una "
+                              "lista: no se puede tomar de él")
+            .arg(lote + serie, QString(separador));
+    if (listapipe::NombraNinguno(lote) || listapipe::NombraNinguno(serie))
+        return QStringLiteral("El lote o serie \"-\" se lee en las listas como ninguno: no se puede tomar de él");
+    return {};
 }
 
 bool FrmCargaLotesySeries::aceptarConsulta()
 {
     ui::FlexGrid &g = *MSFlexGrid1;
-    // A stored lot or serial that holds a separator of the lists cannot travel
-    // in one: nothing is taken from it, and it is left out of both lists.
+    // A stored lot or serial that cannot travel in a list: nothing is taken
+    // from it, and it is left out of both lists.
     QList<int> filas;
     for (int r = 1; r < g.Rows(); ++r) {
-        const QString codigo = vb::Trim(g.TextMatrix(r, kColLote)) + vb::Trim(g.TextMatrix(r, kColSerie));
-        const QChar separador = separadorDeFila(r);
-        if (separador.isNull()) {
+        const QString motivo = noViajaEnLista(r);
+        if (motivo.isEmpty()) {
             filas << r;
             continue;
         }
         if (LeerCantidad(g.TextMatrix(r, kColCantidad)) != 0) {
             IrACelda(r, kColCantidad);
-            ui::MsgBox(QStringLiteral("El lote o serie \"%1\" tiene el carácter \"%2\", que separa los lotes y "
-                                      "series de una lista: no se puede tomar de él")
-                           .arg(codigo, QString(separador)),
-                       ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+            ui::MsgBox(motivo, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
             return false;
         }
     }
@@ -428,17 +433,43 @@ bool FrmCargaLotesySeries::aceptarEntrada()
             vistas.insert(serie);
         }
     }
-    if (EsSerieYLote) {
-        Lotes = ListaDeColumna(g, 2);
-        Series = ListaDeColumna(g, 3);
-    } else if (EsLote) {
-        Lotes = ListaDeColumna(g, 1);
-        Series.clear();
-    } else {
-        Series = ListaDeColumna(g, 1);
-        Lotes.clear();
+    const ColumnasDeListas c = columnasDeListas();
+    const QString lotes = c.lotes >= 0 ? ListaDeColumna(g, c.lotes) : QString();
+    const QString series = c.series >= 0 ? ListaDeColumna(g, c.series) : QString();
+    // What the posting of the line would refuse is refused here, in its words.
+    if (const QString motivo = listapipe::RechazoDeLinea(
+            listapipe::LeerLinea(listapipe::ClaseDeListas::Tipeadas, lineaEntrada(lotes, series)), Cantidad);
+        !motivo.isEmpty()) {
+        IrACelda(1, c.lotes >= 0 ? c.lotes : c.series);
+        ui::MsgBox(QStringLiteral("La línea de %1 %2.").arg(vb::Trim(Articulo), motivo), ui::vbCritical | ui::vbOKOnly,
+                   QStringLiteral("Aviso al Operador"));
+        return false;
     }
+    Lotes = lotes;
+    Series = series;
     return true;
+}
+
+FrmCargaLotesySeries::ColumnasDeListas FrmCargaLotesySeries::columnasDeListas() const
+{
+    if (EsSerieYLote)
+        return {2, 3};
+    if (EsLote)
+        return {1, -1};
+    // Serials, or size texts without lots.
+    return {-1, 1};
+}
+
+listapipe::LineaConListas FrmCargaLotesySeries::lineaEntrada(const QString &lotes, const QString &series) const
+{
+    listapipe::LineaConListas l;
+    l.lotes = lotes;
+    l.segunda = series;
+    l.cantidad = Cantidad;
+    l.serie = EsSerie;
+    l.lote = EsLote;
+    l.talle = EsTalle;
+    return l;
 }
 
 bool FrmCargaLotesySeries::AbreEditor(int col) const

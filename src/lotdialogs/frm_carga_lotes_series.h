@@ -19,6 +19,7 @@
 // in consultation mode, calls CmdAceptar_Click without showing it) and reads
 // Lotes, Series and Cantidad. Cancelar (Esc) hides it and changes nothing. F2
 // accepts from any control.
+#include "listapipe/lectura_linea.h"
 #include "lotdialogs/dialogo_lotes.h"
 
 namespace lotdialogs {
@@ -84,11 +85,21 @@ private:
     void AjustaAnchoColumnas();
     bool aceptarEntrada();
     bool aceptarConsulta();
-    // The list separator a row's stored lot or serial holds (null when none): such a
-    // row cannot travel in a list, so nothing is proposed or taken from it.
-    QChar separadorDeFila(int fila) const;
+    // Why a row's stored lot or serial cannot travel in a list ("" when it
+    // can): it holds a separator of the lists, or it is "-", which the lists
+    // read as none. Nothing is proposed or taken from such a row.
+    QString noViajaEnLista(int fila) const;
     // The item of a data row: its lot, Chr(255), its serial, trimmed.
     QString itemDeFila(int fila) const;
+    // Entry mode: the column of the units' lots and that of their serials (or
+    // size texts) the accept packs into Lotes and Series, and the earlier
+    // lists go back into (-1: none).
+    struct ColumnasDeListas {
+        int lotes = -1, series = -1;
+    };
+    ColumnasDeListas columnasDeListas() const;
+    // The line as the posting reads the lists of an entry: typed per unit.
+    listapipe::LineaConListas lineaEntrada(const QString &lotes, const QString &series) const;
 
     bool formatoSerieAsterisco_ = false;
 };

@@ -253,7 +253,7 @@ void FrmLoteyPosicion::restaurarAnteriores()
     }
 }
 
-QChar FrmLoteyPosicion::separadorDeFila(int fila) const
+QString FrmLoteyPosicion::noViajaEnLista(int fila) const
 {
     const ui::FlexGrid &g = *MSFlexGrid1;
     if (filaDeposito_ && fila == g.Rows() - 1)
@@ -264,7 +264,15 @@ QChar FrmLoteyPosicion::separadorDeFila(int fila) const
         separador = listapipe::SeparadorEn(posicion);
     if (separador.isNull() && posicion.contains(QLatin1Char('*')))
         separador = QLatin1Char('*');
-    return separador;
+    if (!separador.isNull())
+        return QStringLiteral("La posición \"%1\" o su lote \"%2\" tiene el carácter \"%3\", que separa las "
+                              "posiciones y lotes de una lista: no se puede tomar de ella")
+            .arg(posicion, lote, QString(separador));
+    if (listapipe::NombraNinguno(lote))
+        return QStringLiteral("El lote \"-\" de la posición \"%1\" se lee en las listas como ninguno: no se puede "
+                              "tomar de él")
+            .arg(posicion);
+    return {};
 }
 
 // One row or many, each row gives what it has, never what its own check refuses.
@@ -273,7 +281,7 @@ void FrmLoteyPosicion::ProponeCantidades()
     ui::FlexGrid &g = *MSFlexGrid1;
     double resto = Cantidad1;
     for (int r = 1; r < g.Rows(); ++r) {
-        if (!separadorDeFila(r).isNull())
+        if (!noViajaEnLista(r).isEmpty())
             continue;
         const double tomado = LeerCantidad(g.TextMatrix(r, kColCantidad));
         const double disponible = disponibleEn(r);
@@ -310,19 +318,15 @@ void FrmLoteyPosicion::CmdAceptar_Click()
 {
     if (!CantidadesDeFilasAceptadas())
         return;
-    // A stored position or lot that holds a separator of the lists cannot travel
-    // in one: nothing is taken from it.
+    // A stored position or lot that cannot travel in a list: nothing is taken
+    // from it.
     ui::FlexGrid &g = *MSFlexGrid1;
     for (int r = 1; r < g.Rows(); ++r) {
-        const QChar separador = separadorDeFila(r);
-        if (separador.isNull() || LeerCantidad(g.TextMatrix(r, kColCantidad)) == 0)
+        const QString motivo = noViajaEnLista(r);
+        if (motivo.isEmpty() || LeerCantidad(g.TextMatrix(r, kColCantidad)) == 0)
             continue;
-        const QString posicion = vb::Trim(g.TextMatrix(r, kColPosicion)), lote = vb::Trim(g.TextMatrix(r, kColLote));
         IrACelda(r, kColCantidad);
-        ui::MsgBox(QStringLiteral("La posición \"%1\" o su lote \"%2\" tiene el carácter \"%3\", que separa las "
-                                  "posiciones y lotes de una lista: no se puede tomar de ella")
-                       .arg(posicion, lote, QString(separador)),
-                   ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+        ui::MsgBox(motivo, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
         return;
     }
     double cantidad = Cantidad1;

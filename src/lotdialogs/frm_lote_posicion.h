@@ -76,9 +76,11 @@ private:
     // What row `fila` can give, for the proposal and the cell check alike: its
     // DISPONIBLE, and 0 for a balance below 0.
     double disponibleEn(int fila) const;
-    // The list separator a row's stored position or lot holds (null when none, and on
-    // the depot's row): nothing is proposed or taken from such a row.
-    QChar separadorDeFila(int fila) const;
+    // Why a row's stored position or lot cannot travel in a list ("" when it
+    // can, and on the depot's row): it holds a separator of the lists, or the
+    // lot is "-", which the lists read as none. Nothing is proposed or taken
+    // from such a row.
+    QString noViajaEnLista(int fila) const;
 
     bool filaDeposito_ = false;
 };

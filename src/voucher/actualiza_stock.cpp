@@ -20,6 +20,7 @@
 #include "session/sentencias.h"
 #include "state/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
+#include "listapipe/lectura_linea.h"
 #include "listapipe/lista_pipe.h"
 #include "voucher/posteo_stock.h"
 #include "voucher/voucher_internal.h"
@@ -79,6 +80,27 @@ QString SentenciaFechaRecepcion(const QString &fecha, const QString &tcOrigen, c
 
 QString Posteo::depositoSinLinea() const { return depositoDelGrid ? depositoDefault : LiteralDeposito(p.IdDeposito); }
 
+listapipe::LineaConListas lineaConListas(const ui::GridControl &g, int fila)
+{
+    constexpr int kCantidad = 8, kSerie = 22, kLote = 23, kLotes = 24, kSegunda = 25, kPerecedera = 49, kTalle = 64;
+    const auto bandera = [&](int col, const char *siVacia) {
+        QString t = vb::Trim(g.TextMatrix(fila, col));
+        if (t.isEmpty())
+            t = QString::fromLatin1(siVacia);
+        return session::TextoABoolean(t, true);
+    };
+    listapipe::LineaConListas l;
+    l.lotes = g.TextMatrix(fila, kLotes);
+    l.segunda = g.TextMatrix(fila, kSegunda);
+    l.cantidad = dorvzel2::gUtil().ValorDoble(g.TextMatrix(fila, kCantidad));
+    l.serie = bandera(kSerie, "");
+    l.lote = bandera(kLote, "");
+    // A blank perishable flag is no perishable article.
+    l.perecedera = bandera(kPerecedera, "0");
+    l.talle = bandera(kTalle, "");
+    return l;
+}
+
 } // namespace detail
 
 namespace {
@@ -104,33 +126,14 @@ const QString kAvisoOperador = QStringLiteral("Aviso al operador");
 // cell the user did not fill: no lot or serial at all.
 QString guardado(const QString &x)
 {
-    const QString t = vb::Trim(x);
-    if (t == QLatin1String("-"))
+    if (listapipe::NombraNinguno(x))
         return QString();
-    return codigo(t, kLargoLoteSerie);
-}
-
-// A ParLoteSerie into its lot and serial; a text without the separator leaves both.
-void partir(const QString &x, QString &lote, QString &serie)
-{
-    const qsizetype p = x.indexOf(listapipe::kSeparadorLoteSerie);
-    if (p < 0)
-        return;
-    lote = x.left(p);
-    serie = x.mid(p + 1);
+    return codigo(vb::Trim(x), kLargoLoteSerie);
 }
 
 struct Item {
     QString lote, serie;
     double cantidad = 0;
-};
-
-// What a line posts: its items, each with its own units.
-struct Reparto {
-    QList<Item> items;
-    // A production order's product item below 0 ended the line after the items
-    // before it; that item used up its sequence number.
-    bool abandonada = false;
 };
 
 // How a posting ended, and what the user is to be told once its transaction
@@ -417,115 +420,27 @@ private:
         }
     }
 
-    // How a line's items are read on the pass under way.
-    enum class Lectura {
-        // Column 24 names the items and column 25 holds the quantity of each:
-        // an outgoing line, a size line, and both passes of a transfer, so that
-        // what comes into the destination is what went out of the source.
-        ConCantidades,
-        // An incoming line: column 25 holds its serials.
-        Entrada,
-        // An incoming perishable line: the whole of column 24 is its one lot.
-        Perecedera,
-    };
-
-    // A line's lists, each read once by the one rule that also counts their
-    // items (an unterminated last item is an item, a bare code one item, bars
-    // after the last item none).
-    struct Linea {
-        int fila = 0;
-        Lectura lectura = Lectura::Entrada;
-        bool talle = false, serie = false, conLote = false;
-        QStringList lotes, segunda;   // the items of columns 24 and 25
-        long n = 0;                   // the items the line's lists give; 0: the whole line, once
-        double cantidad = 0;          // column 8
-        // -1 when column 25's quantities are the units of a line below 0 written
-        // as counts (none below 0): a return made of a voucher whose lists the
-        // loader copied as they were stored, its quantity turned.
-        double signoDeCantidades = 1;
-
-        static QString de(const QStringList &items, int j) { return j >= 1 && j <= items.size() ? items[j - 1] : QString(); }
-        QString lote(int j) const { return de(lotes, j); }
-        QString segundo(int j) const { return de(segunda, j); }
-        // One unit of the line, with its sign, and how many units it has.
-        double unidad() const { return cantidad < 0 ? -1.0 : 1.0; }
-        bool unaPorItem(qsizetype items) const { return items > 1 && double(items) == std::abs(cantidad); }
-    };
-
-    // Lots chosen from stock (the lot window's consultation answer: every item a
-    // lot and serial pair) with their quantities beside them, whatever voucher
-    // they are posted in: a return or a receipt made of an outgoing voucher
-    // gets its lists copied as they were stored.
-    static bool elegidosDeStock(const QStringList &lotes)
+    // A line's lists read by the kind the pass gives them: chosen from stock
+    // going out (and on both passes of a transfer, so that what comes into
+    // the destination is what went out of the source), typed per unit coming
+    // in. A line loaded from a voucher of the other way reaches the posting
+    // already written in this kind (the loader converts it).
+    listapipe::LecturaDeLinea leerLinea(int r)
     {
-        return !lotes.isEmpty() && std::all_of(lotes.cbegin(), lotes.cend(), [](const QString &t) {
-            return t.contains(listapipe::kSeparadorLoteSerie);
-        });
-    }
-
-    // Column 25's quantities as counts of a line below 0: every one that is a
-    // number is 0 or more and one is above 0.
-    static bool cuentasDeLineaNegativa(const Linea &l)
-    {
-        if (l.cantidad >= 0)
-            return false;
-        bool alguna = false;
-        for (const QString &q : l.segunda) {
-            const std::optional<double> v = listapipe::CantidadDeItem(q);
-            if (v && *v < 0)
-                return false;
-            alguna = alguna || (v && *v > 0);
-        }
-        return alguna;
-    }
-
-    Linea leerLinea(int r)
-    {
-        Linea l;
-        l.fila = r;
         if (ps_.signo != 1 && blanco(celda(r, cPideTalle)))
             g_.setTextMatrix(r, cPideTalle, QStringLiteral("0"));
-        l.talle = bandera(r, cPideTalle);
-        l.serie = bandera(r, cPideSerie);
-        l.conLote = bandera(r, cPideLote);
-        l.cantidad = cantidadDeLinea(r);
-        l.lotes = listapipe::ItemsDeLinea(celda(r, cLotes));
-        l.segunda = listapipe::ItemsDeLinea(celda(r, cSeries));
-        const bool entrada = ps_.signo == 1 && !a_.EsTransferencia;
-        if (entrada && elegidosDeStock(l.lotes) && !l.segunda.isEmpty()) {
-            // Each lot and serial takes its own quantity, as the voucher it was
-            // chosen for took it.
-            l.lectura = Lectura::ConCantidades;
-            l.n = l.lotes.size();
-        } else if (entrada && perecedera(r)) {
-            l.lectura = Lectura::Perecedera;
-            l.n = 1;
-        } else if (ps_.signo != 1 || a_.EsTransferencia || l.talle) {
-            l.lectura = Lectura::ConCantidades;
-            l.n = l.lotes.size();
-        } else {
-            // The serials name the units when there are any; else the lots do.
-            l.lectura = Lectura::Entrada;
-            l.n = l.segunda.isEmpty() ? l.lotes.size() : l.segunda.size();
-        }
+        const listapipe::LineaConListas l = detail::lineaConListas(g_, r);
+        listapipe::OpcionesDeLectura o;
         // A production order's product item below 0 ends its line: never one
         // turned here.
-        if (!esOP() && cuentasDeLineaNegativa(l))
-            l.signoDeCantidades = -1;
-        return l;
+        o.cortarBajoCero = esOP() && ps_.spnl;
+        o.cuentasConSigno = !esOP();
+        return listapipe::LeerLinea(listapipe::ClaseDeLinea(ps_.signo, a_.EsTransferencia), l, o);
     }
 
     // A line's quantity (column 8) as its rows store it: a double, every digit
     // typed (0.00004 is a quantity, as the float column keeps it).
     double cantidadDeLinea(int r) const { return util().ValorDoble(celda(r, cCantidad)); }
-
-    bool perecedera(int r) const
-    {
-        QString t = vb::Trim(celda(r, cPerecedero));
-        if (t.isEmpty())
-            t = QStringLiteral("0");
-        return session::TextoABoolean(t, true);
-    }
 
     void linea(int r, int filas)
     {
@@ -537,27 +452,21 @@ private:
             return;
         if (esOP() && (pasada_ == 1) != (celda(r, cCantidadInsumo) == QLatin1String("-1")))
             return;
-        const Linea l = leerLinea(r);
         // The line's items first, then their rows: a line whose lists do not
-        // give exactly its units writes nothing.
-        const Reparto rep = repartir(l);
-        double unidades = 0;
-        for (const Item &it : rep.items)
-            unidades += it.cantidad;
-        if (!rep.abandonada && !listapipe::MismasUnidades(unidades, l.cantidad))
-            throw FalloPosteo{QStringLiteral("La línea %1 (%2) reparte %3 unidades entre sus lotes o series y tiene %4: "
-                                             "sus listas no corresponden a la línea. No se grabó el stock del "
-                                             "comprobante.")
-                                  .arg(QString::number(r), vb::Trim(celda(r, cArticulo)),
-                                       vb::Variant(unidades).toString(), vb::Variant(l.cantidad).toString())};
+        // give exactly its units writes nothing, and the voucher is refused
+        // naming the line.
+        const listapipe::LecturaDeLinea rep = leerLinea(r);
+        if (const QString motivo = listapipe::RechazoDeLinea(rep, cantidadDeLinea(r)); !motivo.isEmpty())
+            throw FalloPosteo{QStringLiteral("La línea %1 (%2) %3. No se grabó el stock del comprobante.")
+                                  .arg(QString::number(r), vb::Trim(celda(r, cArticulo)), motivo)};
         struct Posteable {
             Item it;
             float secuencia;
         };
         QList<Posteable> items;
-        for (const Item &it : rep.items) {
+        for (const listapipe::ItemDeLinea &leido : rep.items) {
             ps_.secuencia += 1;
-            items.append({it, ps_.secuencia});
+            items.append({item(r, leido), ps_.secuencia});
             ceder();
         }
         if (rep.abandonada)
@@ -566,10 +475,10 @@ private:
             return;
         // The units the line moved, for the entry: the pass that asks its entry.
         if (!movidas_.contains(r))
-            movidas_.insert(r, unidades);
+            movidas_.insert(r, rep.unidades());
         QStringList filasLinea;
         for (const Posteable &p : items)
-            filasLinea << fila(r, l.n, p.it, p.secuencia, filas);
+            filasLinea << fila(r, rep.n, p.it, p.secuencia, filas);
         if (modoTexto()) {
             for (const QString &f : filasLinea)
                 salida_.lote(f);
@@ -588,246 +497,16 @@ private:
         ceder();
     }
 
-    // ---- the items of a line --------------------------------------------------
-    // One rule of every pass, in and out, whatever the fixed lot (the row
-    // builder takes each item's units as they are): a line posts exactly its
-    // units, each item on the lot and serial it names, or the voucher is
-    // refused naming the line. Where column 25 holds quantities each item
-    // counts its own (a blank or "-" quantity is none: the item moves
-    // nothing); a serial names one unit (the whole line when it is the line's
-    // only one); lots without quantities take one unit each when they are as
-    // many as the units, the whole line when they name one lot. A blank lot or
-    // serial between written ones, a quantity that is no number or of the
-    // other sign than the line, and lots that cannot share the units refuse
-    // the voucher.
-
-    // The refusal of a line whose lists cannot be posted as they stand.
-    [[noreturn]] void rechazar(const Linea &l, const QString &motivo) const
-    {
-        throw FalloPosteo{QStringLiteral("La línea %1 (%2) %3. No se grabó el stock del comprobante.")
-                              .arg(QString::number(l.fila), vb::Trim(celda(l.fila, cArticulo)), motivo)};
-    }
-    QString nombreLotes(const Linea &l) const { return l.talle ? QStringLiteral("talles") : QStringLiteral("lotes"); }
-    // A blank item between written ones names nothing: the units cannot go on it.
-    void sinBlancos(const Linea &l, const QStringList &items, const QString &lista) const
-    {
-        if (const qsizetype k = listapipe::PrimerItemEnBlanco(items); k > 0)
-            rechazar(l, QStringLiteral("tiene vacío el elemento %1 de su lista de %2, entre otros escritos: no "
-                                       "nombra ninguno")
-                            .arg(QString::number(k), lista));
-    }
-
-    Reparto repartir(const Linea &l) const
-    {
-        Reparto rep = repartirItems(l);
-        if (rep.abandonada)
-            return rep;
-        for (qsizetype i = 0; i < rep.items.size(); ++i) {
-            if (abandona(rep.items[i].cantidad)) {
-                rep.items.resize(i);
-                rep.abandonada = true;
-                break;
-            }
-        }
-        return rep;
-    }
-
-    Reparto repartirItems(const Linea &l) const
-    {
-        switch (l.lectura) {
-        case Lectura::Perecedera:
-            sinBlancos(l, l.lotes, nombreLotes(l));
-            // The line's one lot, never the list itself: one lot named on every
-            // unit (the lot window fills the units from the first) is one lot.
-            if (const qsizetype lotes = lotesDistintos(l.lotes); lotes > 1)
-                throw FalloPosteo{QStringLiteral("La línea %1 (%2) es de un artículo perecedero y tiene %3 lotes: "
-                                                 "un artículo perecedero entra en un solo lote. No se grabó el stock "
-                                                 "del comprobante.")
-                                      .arg(QString::number(l.fila), vb::Trim(celda(l.fila, cArticulo)),
-                                           QString::number(lotes))};
-            return {{item(l, 1, l.cantidad)}, false};
-        case Lectura::ConCantidades:
-            if (l.lotes.isEmpty())
-                return entera(l);
-            return conCantidades(l) ? porCantidades(l) : porCuenta(l);
-        case Lectura::Entrada:
-            if (l.segunda.isEmpty())
-                return l.lotes.isEmpty() ? entera(l) : porCuenta(l);
-            return l.serie ? porSeries(l) : entradaConCantidades(l);
-        }
-        return {};
-    }
-
-    // How many lots the items name, as the posting stores them.
-    static qsizetype lotesDistintos(const QStringList &items)
-    {
-        QSet<QString> claves;
-        for (const QString &t : items)
-            claves.insert(listapipe::ClaveDeItem(t));
-        return claves.size();
-    }
-
-    static bool conCantidades(const Linea &l)
-    {
-        return std::any_of(l.segunda.cbegin(), l.segunda.cend(), [](const QString &q) { return !blanco(q); });
-    }
-
-    // A line of nothing that asks lots posts nothing: no lot takes 0 units (a
-    // line of packages alone posts its packages where it asks no lot).
-    static bool nadaEnLotes(const Linea &l)
-    {
-        return l.cantidad == 0 && l.lectura == Lectura::Entrada && l.conLote;
-    }
-
-    // A line without lists: one item, the whole line, on no lot (or the fixed one).
-    Reparto entera(const Linea &l) const
-    {
-        if (nadaEnLotes(l))
-            return {};
-        return {{item(l, 1, l.cantidad)}, false};
-    }
-
-    // Lots (or sizes) without quantities.
-    Reparto porCuenta(const Linea &l) const
-    {
-        if (nadaEnLotes(l))
-            return {};
-        sinBlancos(l, l.lotes, nombreLotes(l));
-        const qsizetype n = l.lotes.size();
-        Reparto rep;
-        if (l.unaPorItem(n)) {
-            for (int j = 1; j <= n; ++j)
-                rep.items << item(l, j, l.unidad());
-            return rep;
-        }
-        const QString primero = listapipe::ClaveDeItem(l.lote(1));
-        const bool unoSolo = std::all_of(l.lotes.cbegin(), l.lotes.cend(),
-                                         [&](const QString &t) { return listapipe::ClaveDeItem(t) == primero; });
-        // A line of nothing (its packages alone) takes no units from any of them.
-        if (!unoSolo && l.cantidad != 0)
-            rechazar(l, QStringLiteral("tiene %1 %2 distintos para %3 unidades y ninguna cantidad por cada uno: no se "
-                                       "sabe cuántas lleva cada uno")
-                            .arg(QString::number(n), nombreLotes(l), vb::Variant(l.cantidad).toString()));
-        rep.items << item(l, 1, l.cantidad);
-        return rep;
-    }
-
-    // The units of a quantity item: a number of the line's sign, or the refusal.
-    double cantidadDeItem(const Linea &l, int j) const
-    {
-        const QString q = l.segundo(j);
-        const std::optional<double> v = listapipe::CantidadDeItem(q);
-        if (!v)
-            rechazar(l, QStringLiteral("tiene \"%1\" como cantidad del elemento %2 de su lista: no es un número")
-                            .arg(vb::Trim(q), QString::number(j)));
-        return *v * l.signoDeCantidades;
-    }
-    bool otroSigno(const Linea &l, double q) const { return l.cantidad < 0 ? q > 0 : q < 0; }
-    [[noreturn]] void rechazarSigno(const Linea &l, int j, double q) const
-    {
-        rechazar(l, QStringLiteral("tiene %1 como cantidad del elemento %2 de su lista y la línea es de %3: un "
-                                   "elemento no mueve stock al revés que su línea")
-                        .arg(vb::Variant(q).toString(), QString::number(j), vb::Variant(l.cantidad).toString()));
-    }
-    // A production order that already has its 'spnl' movement abandons the
-    // rest of a product line at an item below 0.
-    bool abandona(double q) const { return q < 0 && esOP() && ps_.spnl; }
-
-    // Column 24 names the items and column 25 holds the quantity of each.
-    Reparto porCantidades(const Linea &l) const
-    {
-        Reparto rep;
-        for (int j = 1; j <= l.n; ++j) {
-            const double q = cantidadDeItem(l, j);
-            if (abandona(q)) {
-                rep.abandonada = true;
-                break;
-            }
-            if (q == 0)
-                continue;
-            if (otroSigno(l, q))
-                rechazarSigno(l, j, q);
-            if (blanco(l.lote(j)))
-                rechazar(l, QStringLiteral("tiene vacío el elemento %1 de su lista de %2 y su cantidad es %3: no "
-                                           "nombra ninguno")
-                                .arg(QString::number(j), nombreLotes(l), vb::Variant(q).toString()));
-            rep.items << item(l, j, q);
-        }
-        return rep;
-    }
-
-    // An incoming line's serials: one unit each, the whole line when it is the only one.
-    Reparto porSeries(const Linea &l) const
-    {
-        sinBlancos(l, l.segunda, QStringLiteral("series"));
-        sinBlancos(l, l.lotes, nombreLotes(l));
-        Reparto rep;
-        for (int j = 1; j <= l.n; ++j)
-            rep.items << item(l, j, l.n > 1 ? l.unidad() : l.cantidad);
-        return rep;
-    }
-
-    // An incoming line without serials whose column 25 holds the quantities of
-    // the items after the first; the first takes the line (one unit when the
-    // items are as many as the units).
-    Reparto entradaConCantidades(const Linea &l) const
-    {
-        sinBlancos(l, l.lotes, nombreLotes(l));
-        Reparto rep;
-        for (int j = 1; j <= l.n; ++j) {
-            if (j == 1 && nadaEnLotes(l))
-                continue;
-            const double q = j == 1 ? (l.unaPorItem(l.n) ? l.unidad() : l.cantidad) : cantidadDeItem(l, j);
-            if (abandona(q)) {
-                rep.abandonada = true;
-                break;
-            }
-            if (j > 1 && q == 0)
-                continue;
-            if (j > 1 && otroSigno(l, q))
-                rechazarSigno(l, j, q);
-            rep.items << item(l, j, q);
-        }
-        return rep;
-    }
-
-    // Item j of a line with its units: its lot and serial.
-    Item item(const Linea &l, int j, double cantidad) const
+    // An item as its row stores it: its lot and serial in their stored form.
+    // The fixed (or automatic) lot is the lot of an incoming item that has
+    // none; it never changes how many units the item is.
+    Item item(int r, const listapipe::ItemDeLinea &leido) const
     {
         Item it;
-        it.cantidad = cantidad;
-        const QString t = l.lote(j);
-        QString lote = t, serie;
-        partir(t, lote, serie);
-        switch (l.lectura) {
-        case Lectura::ConCantidades:
-            // A lot chosen from stock goes as its lot and serial; a size has no serial.
-            it.lote = guardado(lote);
-            if (!l.talle)
-                it.serie = guardado(serie);
-            break;
-        case Lectura::Perecedera:
-            it.lote = guardado(lote);
-            break;
-        case Lectura::Entrada: {
-            it.lote = guardado(lote);
-            // Column 25 holds serials only where the article asks them: a line
-            // without the flag stores none.
-            const QString s = l.segundo(j);
-            if (l.serie)
-                it.serie = guardado(s);
-            if (l.serie && !blanco(s)) {
-                QString loteSerie = it.lote, serieSola = s;
-                partir(s, loteSerie, serieSola);
-                it.lote = guardado(loteSerie);
-                it.serie = guardado(serieSola);
-            }
-            break;
-        }
-        }
-        // The fixed (or automatic) lot is the lot of an incoming item that has
-        // none; it never changes how many units the item is.
-        if (ps_.signo == 1 && !l.talle && blanco(it.lote) && !blanco(a_.LoteFijo))
+        it.cantidad = leido.cantidad;
+        it.lote = guardado(leido.lote);
+        it.serie = guardado(leido.serie);
+        if (ps_.signo == 1 && !bandera(r, cPideTalle) && blanco(it.lote) && !blanco(a_.LoteFijo))
             it.lote = guardado(a_.LoteFijo);
         return it;
     }

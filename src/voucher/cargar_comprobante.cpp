@@ -11,6 +11,7 @@
 #include "data/db_dll.h"
 #include "data/literal_sql.h"
 #include "dorvzel2/dorvzel2.h"
+#include "listapipe/lectura_linea.h"
 #include "listapipe/lista_pipe.h"
 #include "lookup/buscar_articulo.h"
 #include "lookup/modlookup.h"
@@ -254,6 +255,14 @@ struct Carga {
         bool unida = false;          // folded into an earlier row by the timber merge
     } linea{};
 
+    // The kinds of the lists a line holds in the stored voucher and in the
+    // voucher made from it, when the two go different ways: each line's lists
+    // are converted from the first kind into the second.
+    struct CambioDeClase {
+        listapipe::ClaseDeListas de, a;
+    };
+    std::optional<CambioDeClase> cambioDeClase{};
+
     // Set when the user's answer leaves the load.
     bool salir = false;
 
@@ -316,6 +325,19 @@ struct Carga {
     void filaParaLinea();
     bool controlaDuplicados();
     void repetidosDistintos();
+    // The stored line under the recordset as the article loop takes it: a
+    // received line of an order invoiced in sheets is skipped, and the lines
+    // past the sheet's last are out (`tomadasEnHoja` counts those taken).
+    enum class EnHoja { Tomada, Saltada, Fuera };
+    EnHoja lineaEnHoja(long &tomadasEnHoja);
+    // A check made over the stored lines before any article row is written:
+    // its refusal (when not empty) is shown and leaves the load; else the
+    // lines are read again from the first.
+    void rechazarCarga(const QString &rechazo);
+    void clasesDeListas();
+    void listasQueNoPasan();
+    QString listasNoPasan(long nroLinea, const QString &codigo, const QString &motivo) const;
+    void listasDelDestino();
     void controlDuplicado();
     void asegurarFilaVacia();
     void cantidades();
@@ -831,10 +853,10 @@ void Carga::repetidosDistintos()
     long linea = 0, tomadasEnHoja = 0;
     for (; !rsIns->EOF() && rechazo.isEmpty(); rsIns->MoveNext()) {
         ++linea;
-        if (vb::igualEnBase(texto(rsIns, "Recepcion"), QStringLiteral("-999")) && !cpte.NPP_Cliente.isEmpty())
+        const EnHoja enHoja = lineaEnHoja(tomadasEnHoja);
+        if (enHoja == EnHoja::Saltada)
             continue;
-        // Lines past the sheet's last are left out, and the clerk told.
-        if (++tomadasEnHoja > cantLineas && cantLineas > 0)
+        if (enHoja == EnHoja::Fuera)
             break;
         const QString codigo = recortado(rsIns, "IdArticulo");
         std::vector<vb::Variant> valores;
@@ -859,12 +881,25 @@ void Carga::repetidosDistintos()
                           .arg(vb::Trim(TC), vb::Trim(SucNroLetra), codigo, QString::number(tomada->linea),
                                QString::number(linea), distintos.join(QStringLiteral(", ")));
     }
-    if (!rechazo.isEmpty()) {
-        ui::services().MsgBox(rechazo, ui::vbExclamation, QStringLiteral("Aviso al operador"));
-        salir = true;
+    rechazarCarga(rechazo);
+}
+
+Carga::EnHoja Carga::lineaEnHoja(long &tomadasEnHoja)
+{
+    if (vb::igualEnBase(texto(rsIns, "Recepcion"), QStringLiteral("-999")) && !cpte.NPP_Cliente.isEmpty())
+        return EnHoja::Saltada;
+    // Lines past the sheet's last are left out, and the clerk told.
+    return ++tomadasEnHoja > cantLineas && cantLineas > 0 ? EnHoja::Fuera : EnHoja::Tomada;
+}
+
+void Carga::rechazarCarga(const QString &rechazo)
+{
+    if (rechazo.isEmpty()) {
+        rsIns->MoveFirst();
         return;
     }
-    rsIns->MoveFirst();
+    ui::services().MsgBox(rechazo, ui::vbExclamation, QStringLiteral("Aviso al operador"));
+    salir = true;
 }
 
 void Carga::controlDuplicado()
@@ -1285,8 +1320,114 @@ void Carga::lotes(std::vector<vb::Step> &p)
                                 detail::condicionMovimientosComprobante(TC, SucNroLetra), false, false))));
     });
     p.push_back([this] { poner(cNroSerie, recortado(rsIns, "Nro_Serie")); });
+    p.push_back([this] { listasDelDestino(); });
     p.push_back([this] { poner(cLoteAduana, recortado(rsIns, "ControladoPor")); });
     p.push_back([this] { poner(cLoteOrigen, recortado(rsIns, "IdOrigen")); });
+}
+
+void Carga::clasesDeListas()
+{
+    cambioDeClase.reset();
+    // An order's lists are not loaded; a voucher loaded as itself keeps its way.
+    if (vb::Trim(CpteDestino).isEmpty() || vb::igualEnBase(vb::Trim(TC), QStringLiteral("NP"))
+        || vb::igualEnBase(vb::Trim(TC), vb::Trim(CpteDestino)))
+        return;
+    const std::int16_t de = detail::sentidoDeStock(TC), a = detail::sentidoDeStock(CpteDestino);
+    // A type the table lacks goes no known way: the posting refuses it.
+    if (de == 0 || a == 0)
+        return;
+    const listapipe::ClaseDeListas claseDe = listapipe::ClaseDeLinea(de, false);
+    const listapipe::ClaseDeListas claseA = listapipe::ClaseDeLinea(a, false);
+    if (claseDe != claseA)
+        cambioDeClase = CambioDeClase{claseDe, claseA};
+}
+
+QString Carga::listasNoPasan(long nroLinea, const QString &codigo, const QString &motivo) const
+{
+    return QStringLiteral("El comprobante %1 %2 no se puede pasar a %3: la línea %4 (%5) %6. No se cargó el "
+                          "comprobante.")
+        .arg(vb::Trim(TC), vb::Trim(SucNroLetra), vb::Trim(CpteDestino), QString::number(nroLinea), codigo, motivo);
+}
+
+// Before any article row is written: a line whose lists the voucher made
+// cannot say as the stored voucher says them refuses the load, with one
+// message naming the voucher, the line and why; loaded, the line would post
+// other units than its source, or on lots its source never named. The
+// article's flags are read as the row takes them from the article.
+void Carga::listasQueNoPasan()
+{
+    if (!cambioDeClase || rsIns->EOF())
+        return;
+    struct Banderas {
+        bool serie = false, lote = false, perecedera = false, talle = false;
+    };
+    QHash<QString, Banderas> leidas;
+    const auto banderasDe = [&](const QString &codigo) {
+        const QString clave = vb::claveEnBase(codigo);
+        if (const auto b = leidas.constFind(clave); b != leidas.cend())
+            return *b;
+        Banderas b;
+        db().AbrirRecordset(QStringLiteral("SELECT UsaSerie, UsaLote, Perecedero, UsaTalle FROM V_MA_ARTICULOS WHERE "
+                                           "IDARTICULO = ")
+                                + data::LiteralSQL(util().FormatoCodigo(codigo, 25)),
+                            rsAux);
+        if (!rsAux->EOF()) {
+            const session::SessionState &s = session::session();
+            b.serie = verdadero(crudo(rsAux, "UsaSerie"));
+            b.lote = verdadero(crudo(rsAux, "UsaLote")) || s.gAsignacionAutomaticaDeLoteING
+                     || s.gAsignacionAutomaticaDeLoteINGOP;
+            b.perecedera = verdadero(crudo(rsAux, "Perecedero"));
+            b.talle = verdadero(crudo(rsAux, "UsaTalle"));
+        }
+        db().CierraRecordset(rsAux);
+        return *leidas.insert(clave, b);
+    };
+    QString rechazo;
+    long nroLinea = 0, tomadasEnHoja = 0;
+    for (; !rsIns->EOF() && rechazo.isEmpty(); rsIns->MoveNext()) {
+        ++nroLinea;
+        const EnHoja enHoja = lineaEnHoja(tomadasEnHoja);
+        if (enHoja == EnHoja::Saltada)
+            continue;
+        if (enHoja == EnHoja::Fuera)
+            break;
+        listapipe::LineaConListas l;
+        l.lotes = recortado(rsIns, "Nro_Lote");
+        l.segunda = recortado(rsIns, "Nro_Serie");
+        if (listapipe::ItemsDeLinea(l.lotes).isEmpty() && listapipe::ItemsDeLinea(l.segunda).isEmpty())
+            continue;
+        const QString codigo = recortado(rsIns, "IdArticulo");
+        const Banderas b = banderasDe(codigo);
+        l.cantidad = numero(rsIns, "Cantidad");
+        l.serie = b.serie;
+        l.lote = b.lote;
+        l.perecedera = b.perecedera;
+        l.talle = b.talle;
+        const listapipe::ListasConvertidas c = listapipe::ConvertirListas(cambioDeClase->de, cambioDeClase->a, l);
+        if (!c.rechazo.isEmpty())
+            rechazo = listasNoPasan(nroLinea, codigo, c.rechazo);
+    }
+    rechazarCarga(rechazo);
+}
+
+// The row's lists in the kind the voucher made reads them, once: read with
+// the line's stored quantity and the row's flags, as the stored voucher read
+// them. The load was refused before any row for a line whose lists do not
+// pass; one that does not pass here after all (its article changed in
+// between) loses its lists to the error dialog, never reaches the posting in
+// the other kind.
+void Carga::listasDelDestino()
+{
+    if (!cambioDeClase)
+        return;
+    listapipe::LineaConListas l = detail::lineaConListas(g2(), fila());
+    l.cantidad = numero(rsIns, "Cantidad");
+    const listapipe::ListasConvertidas c = listapipe::ConvertirListas(cambioDeClase->de, cambioDeClase->a, l);
+    poner(cNroLote, c.lotes);
+    poner(cNroSerie, c.segunda);
+    if (!c.rechazo.isEmpty())
+        throw vb::VbError(vb::ErrInvalidArgument,
+                          listasNoPasan(fila(), recortado(rsIns, "IdArticulo"), c.rechazo));
 }
 
 void Carga::totales(std::vector<vb::Step> &p)
@@ -1486,6 +1627,8 @@ void Carga::cargarArticulos()
         return;
     if (!correr({[&] { repetidosDistintos(); }}))
         return;
+    if (!correr({[&] { clasesDeListas(); }, [&] { listasQueNoPasan(); }}))
+        return;
     const std::vector<vb::Step> pasos = pasosLinea();
     bool alFinal = false;
     while (!salir && !finDeLineas) {
@@ -1649,7 +1792,12 @@ double ClsCmnCptes::CantRepartoPend(const QString &TC, const QString &SucNroLetr
     }
     if (Aplicado)
         *Aplicado = entregado;
-    return (pedido >= entregado ? pedido : entregado) - entregado;
+    // The ordered and the delivered units compared as the posting compares a
+    // line's units: an order of 1 delivered in ten parts of 0.1 (summed,
+    // 0.9999999999999999) has nothing pending, not a residue of 1E-16.
+    if (pedido <= entregado || listapipe::MismasUnidades(pedido, entregado))
+        return 0;
+    return pedido - entregado;
 }
 
 void ClsCmnCptes::AsignarDatosComprobante(const QString &TC, const QString &SucNroLetra, const QString &IdComplemento,

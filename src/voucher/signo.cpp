@@ -81,7 +81,38 @@ QString textoDe(const ado::RecordsetPtr &rs, const QString &campo)
     return dorvzel2::gUtil().ValorSinNulo(rs->fields().Item(campo).Value()).toString();
 }
 
+// The columns of a type's row that decide its signs.
+TipoComprobante tipoDe(const ado::RecordsetPtr &rs)
+{
+    TipoComprobante tipo;
+    tipo.es = textoDe(rs, QStringLiteral("ES"));
+    tipo.signo = rs->fields().Item(QStringLiteral("Signo")).Value();
+    tipo.sistema = textoDe(rs, QStringLiteral("Sistema"));
+    tipo.debeHaber = textoDe(rs, QStringLiteral("DebeHaber"));
+    return tipo;
+}
+
+// A type in the table that is in no list of the stock's way counts +1, as the
+// posting takes it.
+std::int16_t sentido(std::int16_t signo) { return signo == 0 ? std::int16_t(1) : signo; }
+
 } // namespace
+
+namespace detail {
+
+std::int16_t sentidoDeStock(const QString &TC)
+{
+    data::DB_Dll &db = data::gDB();
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    data::LecturaValida(db, [&] { db.AbrirRecordset(sentenciaSigno(TC), rs); });
+    std::int16_t resultado = 0;
+    if (!rs->EOF())
+        resultado = sentido(signoStock(TC, tipoDe(rs)));
+    db.CierraRecordset(rs);
+    return resultado;
+}
+
+} // namespace detail
 
 std::int16_t ClsCmnCptes::ObtieneSignoComprobante(const QString &TC, bool LibroIVA)
 {
@@ -103,12 +134,8 @@ std::int16_t ClsCmnCptes::ObtieneSignoComprobante(const QString &TC, bool LibroI
                                     ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
             })
             .step([&] {
-                if (!existe)
-                    return;
-                tipo.es = textoDe(rs, QStringLiteral("ES"));
-                tipo.signo = rs->fields().Item(QStringLiteral("Signo")).Value();
-                tipo.sistema = textoDe(rs, QStringLiteral("Sistema"));
-                tipo.debeHaber = textoDe(rs, QStringLiteral("DebeHaber"));
+                if (existe)
+                    tipo = tipoDe(rs);
             })
             .step([&] {
                 if (existe)
@@ -118,7 +145,7 @@ std::int16_t ClsCmnCptes::ObtieneSignoComprobante(const QString &TC, bool LibroI
             .run();
     if (salida != 0 || !existe)
         return resultado;
-    return resultado == 0 ? std::int16_t(1) : resultado;
+    return sentido(resultado);
 }
 
 bool ClsCmnCptes::TieneSPNL(const QString &Tcp, const QString &IdCptep)

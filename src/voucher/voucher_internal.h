@@ -1,5 +1,6 @@
 #pragma once
 // Pure helpers of the voucher object, shared by its files and checked by its tests.
+#include "listapipe/lectura_linea.h"
 #include "platform/runtime/collation.h"
 #include "platform/runtime/errcontract.h"
 #include "platform/runtime/text.h"
@@ -44,6 +45,17 @@ long lineas(const ui::GridControl &g);
 // fails next is its consequence: the routine leaves without a second box.
 // Made when the routine starts.
 vb::ErrorHandler manejador(const QString &rutina);
+
+// A line of the article grid as the reading of its lists takes it: its lists
+// (columns 24 and 25), its quantity (column 8, every digit) and its flags
+// (serial 22, lot 23, perishable 49, size 64), each flag read leniently as
+// the posting reads it.
+listapipe::LineaConListas lineaConListas(const ui::GridControl &g, int fila);
+
+// The way the stock of a voucher type goes, as the posting takes it: 1 in, -1
+// out; 0 for a type the table of types lacks (without the box the posting
+// shows). A read that fails raises into the caller.
+std::int16_t sentidoDeStock(const QString &TC);
 
 // A configuration flag: on when the value is "SI" in any letter case, untrimmed.
 bool flagActivo(const QString &valor);

@@ -77,6 +77,45 @@ TEST_F(ConsultaLotes, AStoredLotHoldingASeparatorIsNeverPacked)
     EXPECT_EQ(w.Series, QStringLiteral("|5|1|0|"));
 }
 
+// A stored lot or serial named "-" (what the lists write for a cell left
+// empty, which every reader of them takes for none) cannot travel in a list
+// either: nothing is proposed from it, and a quantity typed on it is refused
+// by name at the accept. It keeps its units, which the posting would take from
+// the stock without lot or serial.
+TEST_F(ConsultaLotes, AStoredLotOrSerialNamedADashIsNeverTaken)
+{
+    struct Caso {
+        const char *nombre, *lote, *serie;
+    };
+    for (const Caso &c : {Caso{"a lot", "-", nullptr}, Caso{"a serial", "L3", "-"}}) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        sql(QStringLiteral("DELETE FROM STK_SERIES_Y_LOTES WHERE NroLote NOT IN ('L1', 'L2')"));
+        stock(QStringLiteral("ART1"), QString::fromLatin1(c.lote), c.serie ? QString::fromLatin1(c.serie) : QString(),
+              4);
+        lotdialogs::FrmCargaLotesySeries w;
+        w.EsSerie = true;
+        abrir(w, 6);
+        const int fila = c.serie ? 3 : 1;
+        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(fila, 0), QString::fromLatin1(c.lote));
+        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(fila, 3), QStringLiteral("0"));
+        EXPECT_EQ(w.SumaFilas(-1), 6);
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        escribir(w, fila, 3, QStringLiteral("1"));
+        pulsar(Qt::Key_F2);
+        ASSERT_EQ(boxes().size(), 1) << textosDeCajas().join('\n').toStdString();
+        EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("\"-\""))) << boxes()[0].text.toStdString();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.Lotes, QString());
+        escribir(w, fila, 3, QStringLiteral("0"));
+        pulsar(Qt::Key_F2);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(w.Lotes.contains(QStringLiteral("-"))) << w.Lotes.toStdString();
+        EXPECT_EQ(w.Lotes, y("|L1~|L2~|~|"));
+        EXPECT_EQ(w.Series, QStringLiteral("|5|1|0|"));
+    }
+}
+
 // The deposit a host gives the window typed as a number ("01", "1", " 1") is
 // the deposit stored under that number: its stock rows are listed.
 TEST_F(ConsultaLotes, ADepositTypedAsANumberListsItsStock)

@@ -152,6 +152,35 @@ TEST_F(EntradaLotes, TheEarlierEntryIsWrittenBack)
     }
 }
 
+// Each column shows the earlier list of its own kind, as the accept writes it
+// back: a lot article's units show the lots, never column 25's items before
+// them (there an incoming lot line keeps other quantities), and a serial
+// article's units the serials, never the lots beside them.
+TEST_F(EntradaLotes, EachColumnShowsTheEarlierListOfItsKind)
+{
+    struct Caso {
+        const char *nombre;
+        Clase clase;
+        QString series, lotes;
+        QStringList filas;
+        const char *devuelta;
+    };
+    const Caso casos[] = {
+        {"a lot article", Clase::Lote, "|2|3|", "|L1|L2|", {"L1", "L2", ""}, "|L1|L2|L1|"},
+        {"a serial article", Clase::Serie, "|S1|", y("|L1~|L2~|"), {"S1", "", ""}, "|S1|-|-|"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        lotdialogs::FrmCargaLotesySeries w;
+        abrir(w, c.clase, 3, c.series, c.lotes);
+        EXPECT_EQ(columna(w, 1), c.filas);
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        pulsar(Qt::Key_F2);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(c.clase == Clase::Serie ? w.Series : w.Lotes, QString::fromUtf8(c.devuelta));
+    }
+}
+
 TEST_F(EntradaLotes, ALotAndSerialArticleTakesBothPerUnit)
 {
     lotdialogs::FrmCargaLotesySeries w;
@@ -174,6 +203,56 @@ TEST_F(EntradaLotes, ALotAndSerialArticleTakesBothPerUnit)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.Lotes, QStringLiteral("|L1|L2|"));
     EXPECT_EQ(w.Series, QStringLiteral("|S1|S9|"));
+}
+
+// The accept refuses what the posting of the line would refuse, in the
+// posting's words, and the window stays open: lots that cannot share units
+// that are not whole (one lot a unit, or one lot for the whole line), serials
+// more than the units. What the posting takes passes.
+TEST_F(EntradaLotes, TheAcceptRefusesWhatThePostingWouldRefuse)
+{
+    struct Caso {
+        const char *nombre;
+        Clase clase;
+        double cantidad;
+        QStringList tipeado;   // row k's text
+        const char *mensaje;   // "": accepted
+        const char *lotes, *series;
+    };
+    const QList<Caso> casos = {
+        {"two lots for units that are not whole", Clase::Lote, 2.5, {"L1", "L2", "L2"},
+         "tiene 3 lotes distintos para 2,5 unidades y ninguna cantidad por cada uno: no se sabe cuántas lleva cada "
+         "uno",
+         "", ""},
+        {"serials more than the units", Clase::Serie, 2.5, {"S1", "S2", "S3"},
+         "reparte 3 unidades entre sus lotes o series y tiene 2,5: sus listas no corresponden a la línea", "", ""},
+        {"one lot for units that are not whole", Clase::Lote, 2.5, {"L1", "", ""}, "", "|L1|L1|L1|", ""},
+        {"a lot a unit", Clase::Lote, 3, {"L1", "L2", "L2"}, "", "|L1|L2|L2|", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        lotdialogs::FrmCargaLotesySeries w;
+        abrir(w, c.clase, c.cantidad);
+        ASSERT_EQ(w.MSFlexGrid1->Rows() - 1, c.tipeado.size());
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        for (int r = c.tipeado.size(); r >= 1; --r)
+            if (!c.tipeado[r - 1].isEmpty())
+                escribir(w, r, 1, c.tipeado[r - 1]);
+        pulsar(Qt::Key_F2);
+        if (QString::fromUtf8(c.mensaje).isEmpty()) {
+            EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(w.Lotes, QString::fromLatin1(c.lotes));
+            EXPECT_EQ(w.Series, QString::fromLatin1(c.series));
+            continue;
+        }
+        ASSERT_EQ(boxes().size(), 1) << textosDeCajas().join('\n').toStdString();
+        EXPECT_TRUE(boxes()[0].text.contains(QString::fromUtf8(c.mensaje))) << boxes()[0].text.toStdString();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.Lotes, QString());
+        EXPECT_EQ(w.Series, QString());
+    }
 }
 
 TEST_F(EntradaLotes, ASizeArticleIsHeadedByItsKind)

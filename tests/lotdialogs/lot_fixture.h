@@ -11,15 +11,20 @@
 #include <QLineEdit>
 #include <QTest>
 
-class LotTest : public VoucherTest {
+// Over any fixture of the voucher tests' database (`Base`): the loader's tests
+// drive the windows on the lines they load.
+template <class Base>
+class LotesSobre : public Base {
 protected:
     void SetUp() override
     {
-        VoucherTest::SetUp();
+        Base::SetUp();
         sql(QStringLiteral("DELETE FROM STK_SERIES_Y_LOTES"));
         sql(QStringLiteral("DELETE FROM AC_SALDOSLAYOUT"));
         sql(QStringLiteral("DELETE FROM MA_POSICIONES"));
     }
+    void sql(const QString &statement) { Base::sql(statement); }
+    static QString lit(const QString &t) { return Base::lit(t); }
 
     // A stock row of deposit "   1" (the stored form of deposit 1).
     void stock(const QString &articulo, const QString &lote, const QString &serie, double cantidad,
@@ -137,11 +142,13 @@ protected:
     QStringList textosDeCajas() const
     {
         QStringList out;
-        for (const auto &r : boxes())
+        for (const auto &r : this->boxes())
             out << r.text;
         return out;
     }
 };
+
+using LotTest = LotesSobre<VoucherTest>;
 
 // Chr(255) between a lot and its serial.
 inline QString y(const QString &lista)

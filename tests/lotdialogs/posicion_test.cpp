@@ -107,6 +107,36 @@ TEST_F(Posiciones, PacksPositionsAndLotsAndPutsThemBack)
     EXPECT_EQ(columna(sinLote, 4), (QStringList{"0", "2"}));
 }
 
+// A stored lot named "-" (what the lists write for a cell left empty, which
+// every reader of them takes for no lot) cannot travel in the list of lots:
+// nothing is proposed from its position, and a quantity typed there is refused
+// by name at the accept.
+TEST_F(Posiciones, AStoredLotNamedADashIsNeverTaken)
+{
+    posicion(QStringLiteral("A1"), 1);
+    posicion(QStringLiteral("A2"), 2);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QStringLiteral("-"), 4);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A2"), QStringLiteral("L7"), 6);
+    lotdialogs::FrmLoteyPosicion w;
+    abrir(w, 5, true);
+    EXPECT_EQ(columna(w, 1), (QStringList{"-", "L7"}));
+    EXPECT_EQ(columna(w, 4), (QStringList{"0", "5"}));
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    escribir(w, 1, 4, QStringLiteral("1"));
+    escribir(w, 2, 4, QStringLiteral("4"));
+    pulsar(Qt::Key_Return);
+    ASSERT_EQ(boxes().size(), 1) << textosDeCajas().join('\n').toStdString();
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("\"-\""))) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Posiciones, QString());
+    escribir(w, 1, 4, QStringLiteral("0"));
+    escribir(w, 2, 4, QStringLiteral("5"));
+    pulsar(Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Posiciones, QStringLiteral("|A2*5|"));
+    EXPECT_EQ(w.Lotes, QStringLiteral("|L7|"));
+}
+
 // An earlier choice that names a position twice puts both its quantities on
 // the position's row, as the line's list gives both; the accept hands them
 // back as one item.

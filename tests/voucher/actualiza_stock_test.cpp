@@ -463,14 +463,20 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
     const QList<Caso> casos = {
         {"incoming lots with quantities beyond the line", "IR", false, "3", "|L1|L2|", "|1|2|", false, true, false, "",
          {}},
-        // Lots chosen from stock (a receipt made of a delivery note) take their own quantities.
+        // An incoming line's lists are typed, whatever their items look like:
+        // lots chosen from stock reach it only through the loader, which
+        // writes them one a unit. Left as chosen, column 25 is read as what an
+        // incoming line holds there, and the line refused.
         {"incoming chosen lots with quantities, a fixed lot", "IR", false, "3", "|L1ÿ|L2ÿ|", "|1|2|", false, true,
-         false, "LF", {"L1|~|1", "L2|~|2"}},
+         false, "LF", {}},
         {"incoming chosen lots with a row without lot, a fixed lot", "IR", false, "5", "|ÿ|L1ÿ|ÿ|", "|4|1|0|", false,
-         true, false, "LF", {"LF|~|4", "L1|~|1"}},
+         true, false, "LF", {}},
         {"incoming chosen lots beyond the line", "IR", false, "3", "|L1ÿ|L2ÿ|", "|2|2|", false, true, false, "", {}},
-        {"incoming chosen serials", "IR", false, "2", "|ÿS1|ÿS2|ÿS3|ÿ|", "|1|1|0|0|", true, false, false, "",
-         {"~|S1|1", "~|S2|1"}},
+        {"incoming chosen serials", "IR", false, "2", "|ÿS1|ÿS2|ÿS3|ÿ|", "|1|1|0|0|", true, false, false, "", {}},
+        {"incoming lots chosen, as the loader writes them", "IR", false, "5", "|-|-|-|-|L1|", "", false, true, false,
+         "LF", {"LF|~|1", "LF|~|1", "LF|~|1", "LF|~|1", "L1|~|1"}},
+        {"incoming serials chosen, as the loader writes them", "IR", false, "2", "", "|S1|S2|", true, false, false,
+         "", {"~|S1|1", "~|S2|1"}},
         {"incoming serials, one a unit", "IR", false, "3", "", "|S1|S2|S3|", true, false, false, "",
          {"~|S1|1", "~|S2|1", "~|S3|1"}},
         {"incoming serials beyond the line", "IR", false, "2", "", "|S1|S2|S3|", true, false, false, "", {}},
@@ -493,8 +499,9 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
         {"perishable, one lot on every unit", "IR", false, "3", "|VTO-2025-03|VTO-2025-03|VTO-2025-03|", "", false,
          true, true, "", {"VTO-2025-03|~|3"}},
         {"perishable, one lot in two spellings", "IR", false, "2", "|L1|l1 |", "", false, true, true, "", {"L1|~|2"}},
-        {"perishable, lots chosen from stock", "IR", false, "5", "|L1ÿ|L2ÿ|ÿ|", "|2|3|0|", false, true, true, "",
-         {"L1|~|2", "L2|~|3"}},
+        {"perishable, lots chosen from stock", "IR", false, "5", "|L1ÿ|L2ÿ|ÿ|", "|2|3|0|", false, true, true, "", {}},
+        {"perishable, one lot chosen, as the loader writes it", "IR", false, "5", "|L1|", "", false, true, true, "",
+         {"L1|~|5"}},
         // A line below 0 (a return made of a voucher, its quantity turned) takes
         // the counts its lists were written with, with its own sign.
         {"outgoing line below 0 with counts", "AJN", false, "-3", "|L1ÿ|L2ÿ|", "|1|2|", false, true, false, "",
@@ -505,6 +512,16 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
          {"L1|~|-1", "L2|~|-1"}},
         {"outgoing line below 0 with quantities of both signs", "AJN", false, "-3", "|L1ÿ|L2ÿ|", "|-1|4|", false,
          true, false, "", {}},
+        // An incoming serial line whose lots are in InsertaCHR255's form: column
+        // 25 holds its serials, whatever they look like.
+        {"incoming serials beside lots in InsertaCHR255's form", "IR", false, "2", "|L1ÿ|L1ÿ|", "|S1|S2|", true, true,
+         false, "", {"L1|S1|1", "L1|S2|1"}},
+        {"incoming serials of digits beside lots in InsertaCHR255's form", "IR", false, "2", "|L1ÿ|L1ÿ|",
+         "|1001|1002|", true, true, false, "", {"L1|1001|1", "L1|1002|1"}},
+        {"incoming serials 0 and 2 beside lots in InsertaCHR255's form", "IR", false, "2", "|L1ÿ|L1ÿ|", "|0|2|",
+         true, true, false, "", {"L1|0|1", "L1|2|1"}},
+        {"incoming serials beside no lots in InsertaCHR255's form", "IR", false, "2", "|ÿ|ÿ|", "|S1|S2|", true,
+         false, false, "", {"~|S1|1", "~|S2|1"}},
         {"a lot holding a bar", "IR", false, "2", "", "", false, false, false, "A|B", {}},
         {"a serial holding the lot separator", "IR", false, "1", "", "|S1ÿS2ÿS3|", true, false, false, "", {}},
     };
@@ -532,21 +549,24 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
 
 // A line whose lots were chosen from stock, a row without lot or serial among
 // them: each stored row counts its own units in its unit too, on a line with a
-// base unit or without one, going out or coming in.
+// base unit or without one, going out or coming in (lots chosen from stock
+// come in on a transfer's second pass; an incoming voucher's lines are typed,
+// and the loader converts the lots it copies into one a unit).
 TEST_F(ActualizaStockTest, EachItemCountsItsOwnUnitsInItsUnit)
 {
     // A line of 5 boxes of 12 holds 60 units in its base unit; a lot's row counts
     // its own boxes there, and so does the row without lot.
     const struct {
         const char *tc, *unidad, *base, *enBase;
+        bool transferencia;
         QStringList esperado;   // lot|quantity|quantity in its unit
     } casos[] = {
-        {"AJN", "UN", "", "", {"~|-4|-4", "L1|-1|-1"}},
-        {"AJN", "UN", "UN", "", {"~|-4|-4", "L1|-1|-1"}},
-        {"AJN", "CJ", "UN", "60", {"~|-4|-4", "L1|-1|-1"}},
-        {"IR", "UN", "", "", {"~|4|4", "L1|1|1"}},
-        {"IR", "UN", "UN", "", {"~|4|4", "L1|1|1"}},
-        {"IR", "CJ", "UN", "60", {"~|4|4", "L1|1|1"}},
+        {"AJN", "UN", "", "", false, {"~|-4|-4", "L1|-1|-1"}},
+        {"AJN", "UN", "UN", "", false, {"~|-4|-4", "L1|-1|-1"}},
+        {"AJN", "CJ", "UN", "60", false, {"~|-4|-4", "L1|-1|-1"}},
+        {"TR", "UN", "", "", true, {"~|-4|-4", "L1|-1|-1", "~|4|4", "L1|1|1"}},
+        {"TR", "UN", "UN", "", true, {"~|-4|-4", "L1|-1|-1", "~|4|4", "L1|1|1"}},
+        {"TR", "CJ", "UN", "60", true, {"~|-4|-4", "L1|-1|-1", "~|4|4", "L1|1|1"}},
     };
     for (const auto &c : casos) {
         for (const bool texto : {false, true}) {
@@ -556,7 +576,7 @@ TEST_F(ActualizaStockTest, EachItemCountsItsOwnUnitsInItsUnit)
             grid.setRows(1);
             linea(1, {{0, "C1"}, {1, "Tabla"}, {5, c.unidad}, {8, "5"}, {44, c.base}, {77, c.enBase},
                       {24, "|ÿ|L1ÿ|ÿ|"}, {25, "|4|1|0|"}, {22, "0"}, {23, "1"}});
-            postearLinea(c.tc, texto, false);
+            postearLinea(c.tc, texto, c.transferencia);
             EXPECT_FALSE(a.HayError) << cajas();
             if (a.HayError)
                 continue;

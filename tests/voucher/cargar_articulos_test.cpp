@@ -139,6 +139,37 @@ TEST_F(LoadedLines, Quantities)
     }
 }
 
+// A routed order of 1 delivered in ten parts of 0.1 has nothing pending, on
+// the embedded engine and through ODBC alike: the delivered sum (0.1 added ten
+// times, 0.9999999999999999) is the ordered unit as the posting compares
+// units, so the invoice made of the order shows 0, never a residue.
+TEST_F(LoadedLines, AnOrderDeliveredInPartsLeavesNoResidue)
+{
+    for (const bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "odbc" : "embedded");
+        ASSERT_NO_FATAL_FAILURE(reabrir(odbc));
+        sql(QStringLiteral("DELETE FROM V_MV_CPTE"));
+        sql(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS"));
+        sql(QStringLiteral("DELETE FROM VT_V_MV_CPTEINSUMOS_CONS2"));
+        sql(QStringLiteral("DELETE FROM VT_V_MV_Stock_Cons"));
+        vista("VT_V_MV_CPTEINSUMOS_CONS2", QStringLiteral("NP"), QStringLiteral("A1"), QStringLiteral("1"));
+        for (int i = 0; i < 10; ++i)
+            vista("VT_V_MV_Stock_Cons", QStringLiteral("NP"), QStringLiteral("A1"), QStringLiteral("0.1"));
+        double aplicado = -1;
+        EXPECT_EQ(ClsCmnCptes().CantRepartoPend(QStringLiteral("NP"), kId, QStringLiteral("A1"), &aplicado), 0.0);
+        EXPECT_DOUBLE_EQ(aplicado, 1);
+        CpteGuardado c;
+        c.tc = QStringLiteral("NP");
+        c.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("-1")}};
+        c.lineas = {art(QStringLiteral("A1"), QStringLiteral("1"))};
+        escribir(c);
+        ui::GridControl &g = cargar(c, QStringLiteral("FC"));
+        EXPECT_EQ(g.TextMatrix(1, 8), QStringLiteral("0"));
+        EXPECT_EQ(g.TextMatrix(1, 26), QStringLiteral("0"));
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    }
+}
+
 TEST_F(LoadedLines, QuantityOfInvoicesAndKilograms)
 {
     CpteGuardado c;
@@ -498,8 +529,9 @@ TEST_F(LoadedLines, TimberLinesMergeOnlyWhenNothingTellsThemApart)
 // and serials chosen from stock (the lot window's pairs with their quantities
 // beside them, a row without lot or serial among them) each with its own
 // quantity, lots typed one per unit one each; a credit note of a delivery
-// note, whose quantity the load turns, takes them with the line's sign. The
-// loader copies the lists as stored.
+// note, whose quantity the load turns, takes them with the line's sign. Into a
+// voucher that brings the stock in, the loader writes lots chosen from stock
+// one a unit, as that voucher's lines are typed: a row for each unit.
 TEST_F(LoadedLines, AVoucherMadeFromAnotherPostsTheUnitsOfItsItems)
 {
     session::session().gUNegocio = QStringLiteral("   1");
@@ -519,15 +551,15 @@ TEST_F(LoadedLines, AVoucherMadeFromAnotherPostsTheUnitsOfItsItems)
     };
     const QList<Caso> casos = {
         {"lots chosen, invoice into credit note", "FC", "NC", "L1A", "5", elegidos, "'|2|3|0|'",
-         {"L1|~|2", "L2|~|3"}},
+         {"L1|~|1", "L1|~|1", "L2|~|1", "L2|~|1", "L2|~|1"}},
         {"lots chosen, delivery note into receipt", "RM", "IR", "L1A", "5", elegidos, "'|2|3|0|'",
-         {"L1|~|2", "L2|~|3"}},
+         {"L1|~|1", "L1|~|1", "L2|~|1", "L2|~|1", "L2|~|1"}},
         {"lots chosen, delivery note into credit note", "RM", "NC", "L1A", "5", elegidos, "'|2|3|0|'",
-         {"L1|~|-2", "L2|~|-3"}},
+         {"L1|~|-1", "L1|~|-1", "L2|~|-1", "L2|~|-1", "L2|~|-1"}},
         {"lots chosen, delivery note loaded again", "RM", "RM", "L1A", "5", elegidos, "'|2|3|0|'",
          {"L1|~|-2", "L2|~|-3"}},
         {"a row without lot chosen, delivery note into receipt", "RM", "IR", "L1A", "5", sinLote, "'|4|1|0|'",
-         {"~|~|4", "L1|~|1"}},
+         {"~|~|1", "~|~|1", "~|~|1", "~|~|1", "L1|~|1"}},
         {"serials chosen, invoice into credit note", "FC", "NC", "S1A", "2", series, "'|1|1|0|0|'",
          {"~|S1|1", "~|S2|1"}},
         {"serials chosen, delivery note into receipt", "RM", "IR", "S1A", "2", series, "'|1|1|0|0|'",

@@ -1,0 +1,499 @@
+#include "listapipe/lectura_linea.h"
+
+#include "listapipe/lista_pipe.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/variant.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace listapipe {
+
+namespace {
+
+// How the items of a line's lists are read.
+enum class Forma {
+    // Column 24 names the items and column 25 holds the quantity of each.
+    ConCantidades,
+    // Column 24 the lot of each unit, column 25 the serial of each unit.
+    PorUnidad,
+    // The whole of column 24 is the line's one lot.
+    Perecedera,
+};
+
+Forma formaDe(ClaseDeListas clase, const LineaConListas &l)
+{
+    if (clase == ClaseDeListas::Elegidas)
+        return Forma::ConCantidades;
+    if (l.perecedera)
+        return Forma::Perecedera;
+    return l.talle ? Forma::ConCantidades : Forma::PorUnidad;
+}
+
+bool blanco(const QString &t) { return vb::Trim(t).isEmpty(); }
+QString numero(double x) { return vb::Variant(x).toString(); }
+
+// A lot or serial as the posting stores it, before its code form: trimmed,
+// and "-" (the lot window's empty cell) none.
+QString nombre(const QString &x) { return NombraNinguno(x) ? QString() : vb::Trim(x); }
+
+// A ParLoteSerie into its lot and serial; a text without the separator leaves both.
+void partir(const QString &x, QString &lote, QString &serie)
+{
+    const qsizetype p = x.indexOf(kSeparadorLoteSerie);
+    if (p < 0)
+        return;
+    lote = x.left(p);
+    serie = x.mid(p + 1);
+}
+
+struct Rechazo {
+    QString motivo;
+};
+
+// One line's items, each read once by the one rule that also counts them (an
+// unterminated last item is an item, a bare code one item, bars after the
+// last item none). A line posts exactly its units, each item on the lot and
+// serial it names: where column 25 holds quantities each item counts its own
+// (a blank or "-" quantity is none: the item moves nothing); a serial names
+// one unit (the whole line when it is the line's only one); lots without
+// quantities take one unit each when they are as many as the units, the whole
+// line when they name one lot. A blank lot or serial between written ones, a
+// quantity that is no number or of the other sign than the line, and lots
+// that cannot share the units are refused.
+class Lector {
+public:
+    Lector(Forma forma, const LineaConListas &linea, const OpcionesDeLectura &opciones)
+        : forma_(forma), l_(linea), o_(opciones), lotes_(ItemsDeLinea(linea.lotes)),
+          segunda_(ItemsDeLinea(linea.segunda))
+    {
+        switch (forma_) {
+        case Forma::ConCantidades:
+            n_ = long(lotes_.size());
+            break;
+        case Forma::Perecedera:
+            n_ = 1;
+            break;
+        case Forma::PorUnidad:
+            // The serials name the units when there are any; else the lots do.
+            n_ = long(segunda_.isEmpty() ? lotes_.size() : segunda_.size());
+            break;
+        }
+        if (o_.cuentasConSigno && cuentasDeLineaNegativa())
+            signoDeCuentas_ = -1;
+    }
+
+    LecturaDeLinea leer()
+    {
+        LecturaDeLinea out;
+        out.n = n_;
+        try {
+            repartir();
+            for (qsizetype i = 0; i < items_.size() && !abandonada_; ++i) {
+                if (abandona(items_[i].cantidad)) {
+                    items_.resize(i);
+                    abandonada_ = true;
+                }
+            }
+        } catch (const Rechazo &r) {
+            out.rechazo = r.motivo;
+        }
+        out.items = items_;
+        out.abandonada = abandonada_;
+        return out;
+    }
+
+private:
+    QString lote(int j) const { return j >= 1 && j <= lotes_.size() ? lotes_[j - 1] : QString(); }
+    QString segundo(int j) const { return j >= 1 && j <= segunda_.size() ? segunda_[j - 1] : QString(); }
+    // One unit of the line, with its sign.
+    double unidad() const { return l_.cantidad < 0 ? -1.0 : 1.0; }
+    bool unaPorItem(qsizetype items) const { return items > 1 && double(items) == std::abs(l_.cantidad); }
+    QString nombreLotes() const { return l_.talle ? QStringLiteral("talles") : QStringLiteral("lotes"); }
+    bool abandona(double q) const { return q < 0 && o_.cortarBajoCero; }
+
+    // Column 25's quantities as counts of a line below 0: every one that is a
+    // number is 0 or more and one is above 0.
+    bool cuentasDeLineaNegativa() const
+    {
+        if (l_.cantidad >= 0)
+            return false;
+        bool alguna = false;
+        for (const QString &q : segunda_) {
+            const std::optional<double> v = CantidadDeItem(q);
+            if (v && *v < 0)
+                return false;
+            alguna = alguna || (v && *v > 0);
+        }
+        return alguna;
+    }
+
+    void repartir()
+    {
+        switch (forma_) {
+        case Forma::Perecedera: {
+            sinBlancos(lotes_, nombreLotes());
+            // The line's one lot, never the list itself: one lot named on every
+            // unit (the lot window fills the units from the first) is one lot.
+            QSet<QString> claves;
+            for (const QString &t : lotes_)
+                claves.insert(ClaveDeItem(t));
+            if (claves.size() > 1)
+                throw Rechazo{QStringLiteral("es de un artículo perecedero y tiene %1 lotes: un artículo perecedero "
+                                             "entra en un solo lote")
+                                  .arg(claves.size())};
+            agregar(1, l_.cantidad);
+            return;
+        }
+        case Forma::ConCantidades:
+            if (lotes_.isEmpty())
+                entera();
+            else if (conCantidades())
+                porCantidades();
+            else
+                porCuenta();
+            return;
+        case Forma::PorUnidad:
+            if (segunda_.isEmpty()) {
+                if (lotes_.isEmpty())
+                    entera();
+                else
+                    porCuenta();
+            } else if (l_.serie) {
+                porSeries();
+            } else {
+                entradaConCantidades();
+            }
+            return;
+        }
+    }
+
+    // A blank item between written ones names nothing: the units cannot go on it.
+    void sinBlancos(const QStringList &items, const QString &lista) const
+    {
+        if (const qsizetype k = PrimerItemEnBlanco(items); k > 0)
+            throw Rechazo{QStringLiteral("tiene vacío el elemento %1 de su lista de %2, entre otros escritos: no "
+                                         "nombra ninguno")
+                              .arg(QString::number(k), lista)};
+    }
+
+    bool conCantidades() const
+    {
+        return std::any_of(segunda_.cbegin(), segunda_.cend(), [](const QString &q) { return !blanco(q); });
+    }
+
+    // A line of nothing that asks lots posts nothing: no lot takes 0 units (a
+    // line of packages alone posts its packages where it asks no lot).
+    bool nadaEnLotes() const { return l_.cantidad == 0 && forma_ == Forma::PorUnidad && l_.lote; }
+
+    // A line without lists: one item, the whole line, on no lot.
+    void entera()
+    {
+        if (!nadaEnLotes())
+            agregar(1, l_.cantidad);
+    }
+
+    // Lots (or sizes) without quantities.
+    void porCuenta()
+    {
+        if (nadaEnLotes())
+            return;
+        sinBlancos(lotes_, nombreLotes());
+        const qsizetype n = lotes_.size();
+        if (unaPorItem(n)) {
+            for (int j = 1; j <= n; ++j)
+                agregar(j, unidad());
+            return;
+        }
+        const QString primero = ClaveDeItem(lote(1));
+        const bool unoSolo = std::all_of(lotes_.cbegin(), lotes_.cend(),
+                                         [&](const QString &t) { return ClaveDeItem(t) == primero; });
+        // A line of nothing (its packages alone) takes no units from any of them.
+        if (!unoSolo && l_.cantidad != 0)
+            throw Rechazo{QStringLiteral("tiene %1 %2 distintos para %3 unidades y ninguna cantidad por cada uno: no "
+                                         "se sabe cuántas lleva cada uno")
+                              .arg(QString::number(n), nombreLotes(), numero(l_.cantidad))};
+        agregar(1, l_.cantidad);
+    }
+
+    // The units of a quantity item: a number, with the sign of the line's counts.
+    double cantidadDeItem(int j) const
+    {
+        const QString q = segundo(j);
+        const std::optional<double> v = CantidadDeItem(q);
+        if (!v)
+            throw Rechazo{QStringLiteral("tiene \"%1\" como cantidad del elemento %2 de su lista: no es un número")
+                              .arg(vb::Trim(q), QString::number(j))};
+        return *v * signoDeCuentas_;
+    }
+    bool otroSigno(double q) const { return l_.cantidad < 0 ? q > 0 : q < 0; }
+    [[noreturn]] void rechazarSigno(int j, double q) const
+    {
+        throw Rechazo{QStringLiteral("tiene %1 como cantidad del elemento %2 de su lista y la línea es de %3: un "
+                                     "elemento no mueve stock al revés que su línea")
+                          .arg(numero(q), QString::number(j), numero(l_.cantidad))};
+    }
+
+    // Column 24 names the items and column 25 holds the quantity of each.
+    void porCantidades()
+    {
+        for (int j = 1; j <= n_; ++j) {
+            const double q = cantidadDeItem(j);
+            if (abandona(q)) {
+                abandonada_ = true;
+                return;
+            }
+            if (q == 0)
+                continue;
+            if (otroSigno(q))
+                rechazarSigno(j, q);
+            if (blanco(lote(j)))
+                throw Rechazo{QStringLiteral("tiene vacío el elemento %1 de su lista de %2 y su cantidad es %3: no "
+                                             "nombra ninguno")
+                                  .arg(QString::number(j), nombreLotes(), numero(q))};
+            agregar(j, q);
+        }
+    }
+
+    // An incoming line's serials: one unit each, the whole line when it is the only one.
+    void porSeries()
+    {
+        sinBlancos(segunda_, QStringLiteral("series"));
+        sinBlancos(lotes_, nombreLotes());
+        for (int j = 1; j <= n_; ++j)
+            agregar(j, n_ > 1 ? unidad() : l_.cantidad);
+    }
+
+    // An incoming line without serials whose column 25 holds the quantities of
+    // the items after the first; the first takes the line (one unit when the
+    // items are as many as the units).
+    void entradaConCantidades()
+    {
+        sinBlancos(lotes_, nombreLotes());
+        for (int j = 1; j <= n_; ++j) {
+            if (j == 1 && nadaEnLotes())
+                continue;
+            const double q = j == 1 ? (unaPorItem(n_) ? unidad() : l_.cantidad) : cantidadDeItem(j);
+            if (abandona(q)) {
+                abandonada_ = true;
+                return;
+            }
+            if (j > 1 && q == 0)
+                continue;
+            if (j > 1 && otroSigno(q))
+                rechazarSigno(j, q);
+            agregar(j, q);
+        }
+    }
+
+    // Item j with its units: its lot and serial.
+    void agregar(int j, double cantidad)
+    {
+        ItemDeLinea it;
+        it.cantidad = cantidad;
+        const QString t = lote(j);
+        QString lote = t, serie;
+        partir(t, lote, serie);
+        switch (forma_) {
+        case Forma::ConCantidades:
+            // A lot chosen from stock goes as its lot and serial; a size has no serial.
+            it.lote = nombre(lote);
+            if (!l_.talle)
+                it.serie = nombre(serie);
+            break;
+        case Forma::Perecedera:
+            it.lote = nombre(lote);
+            break;
+        case Forma::PorUnidad: {
+            it.lote = nombre(lote);
+            // Column 25 holds serials only where the article asks them: a line
+            // without the flag stores none. A serial written as a pair names
+            // its own lot.
+            if (!l_.serie)
+                break;
+            const QString s = segundo(j);
+            QString loteSerie = lote, serieSola = s;
+            partir(s, loteSerie, serieSola);
+            it.lote = nombre(loteSerie);
+            it.serie = nombre(serieSola);
+            break;
+        }
+        }
+        items_.append(it);
+    }
+
+    const Forma forma_;
+    const LineaConListas l_;
+    const OpcionesDeLectura o_;
+    const QStringList lotes_, segunda_;
+    long n_ = 0;
+    double signoDeCuentas_ = 1;
+    QList<ItemDeLinea> items_;
+    bool abandonada_ = false;
+};
+
+// A lot and serial as one key: equal for two items exactly when the posting
+// stores them as one (the database's comparison).
+QString clave(const ItemDeLinea &it) { return ClaveDeItem(it.lote + kSeparadorLoteSerie + it.serie); }
+
+// The items of a reading each lot and serial once, in the order of the first
+// item that names it, with the units of every item that names it; those that
+// move nothing are left out.
+QList<ItemDeLinea> porLoteYSerie(const QList<ItemDeLinea> &items)
+{
+    QList<ItemDeLinea> out;
+    QHash<QString, qsizetype> donde;
+    for (const ItemDeLinea &it : items) {
+        const QString k = clave(it);
+        auto d = donde.constFind(k);
+        if (d == donde.cend()) {
+            d = donde.insert(k, out.size());
+            out.append({it.lote, it.serie, 0});
+        }
+        out[*d].cantidad += it.cantidad;
+    }
+    out.removeIf([](const ItemDeLinea &it) { return MismasUnidades(it.cantidad, 0); });
+    return out;
+}
+
+bool mismasUnidades(const QList<ItemDeLinea> &a, const QList<ItemDeLinea> &b)
+{
+    return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(), [](const auto &x, const auto &y) {
+               return clave(x) == clave(y) && MismasUnidades(x.cantidad, y.cantidad);
+           });
+}
+
+QString cuenta(double u) { return vb::CStr(vb::Variant(std::abs(u))); }
+
+// Chosen from stock: each lot and serial once with its units (counts: a line
+// below 0 takes them with its sign).
+ListasConvertidas elegidas(const QList<ItemDeLinea> &grupos, bool talle)
+{
+    QStringList lotes, cantidades;
+    for (const ItemDeLinea &g : grupos) {
+        lotes << g.lote + kSeparadorLoteSerie + (talle ? QString() : g.serie);
+        cantidades << cuenta(g.cantidad);
+    }
+    return {ArmarLista(lotes), ArmarLista(cantidades), {}};
+}
+
+// Typed per unit: the lot and the serial of each unit, or one lot for the
+// whole line.
+ListasConvertidas porUnidad(const QList<ItemDeLinea> &grupos, const LineaConListas &linea)
+{
+    const bool conSeries = std::any_of(grupos.cbegin(), grupos.cend(), [](const auto &g) { return !g.serie.isEmpty(); });
+    const bool conLotes = std::any_of(grupos.cbegin(), grupos.cend(), [](const auto &g) { return !g.lote.isEmpty(); });
+    if (conSeries && !linea.serie)
+        return {{}, {}, QStringLiteral("tiene series y su artículo no las pide: una línea que entra lleva series solo "
+                                       "donde el artículo las pide")};
+    if (!conSeries && grupos.size() <= 1)
+        return {conLotes ? ArmarLista({grupos.first().lote}) : QString(), QString(), {}};
+    QStringList lotes, series, partidas;
+    for (const ItemDeLinea &g : grupos) {
+        const double u = std::abs(g.cantidad);
+        partidas << (g.lote.isEmpty() ? QStringLiteral("sin lote") : g.lote)
+                        + (g.serie.isEmpty() ? QString() : QLatin1Char('/') + g.serie) + QLatin1Char(' ') + numero(u);
+        if (u != std::floor(u))
+            continue;
+        for (int k = 0; k < int(u); ++k) {
+            lotes << (g.lote.isEmpty() ? QStringLiteral("-") : g.lote);
+            series << (g.serie.isEmpty() ? QStringLiteral("-") : g.serie);
+        }
+    }
+    if (std::any_of(grupos.cbegin(), grupos.cend(),
+                    [](const auto &g) { return std::abs(g.cantidad) != std::floor(std::abs(g.cantidad)); }))
+        return {{}, {}, QStringLiteral("lleva sus lotes en unidades que no son enteras (%1): una línea que entra lleva un "
+                                       "lote por unidad, o uno para toda la línea")
+                            .arg(partidas.join(QStringLiteral(", ")))};
+    return {conLotes ? ArmarLista(lotes) : QString(), conSeries ? ArmarLista(series) : QString(), {}};
+}
+
+// A perishable line's one lot, without serials.
+ListasConvertidas unLote(const QList<ItemDeLinea> &grupos)
+{
+    QSet<QString> lotes;
+    for (const ItemDeLinea &g : grupos) {
+        if (!g.serie.isEmpty())
+            return {{}, {}, QStringLiteral("es de un artículo perecedero y tiene series: un artículo perecedero entra en "
+                                           "un solo lote, sin series")};
+        lotes.insert(ClaveDeItem(g.lote));
+    }
+    if (lotes.size() > 1)
+        return {{}, {}, QStringLiteral("es de un artículo perecedero y tiene %1 lotes: un artículo perecedero entra en "
+                                       "un solo lote")
+                            .arg(lotes.size())};
+    return {grupos.isEmpty() || grupos.first().lote.isEmpty() ? QString() : ArmarLista({grupos.first().lote}),
+            QString(), {}};
+}
+
+} // namespace
+
+ClaseDeListas ClaseDeLinea(int signo, bool transferencia)
+{
+    return signo == 1 && !transferencia ? ClaseDeListas::Tipeadas : ClaseDeListas::Elegidas;
+}
+
+double LecturaDeLinea::unidades() const
+{
+    double suma = 0;
+    for (const ItemDeLinea &it : items)
+        suma += it.cantidad;
+    return suma;
+}
+
+LecturaDeLinea LeerLinea(ClaseDeListas clase, const LineaConListas &linea, const OpcionesDeLectura &opciones)
+{
+    return Lector(formaDe(clase, linea), linea, opciones).leer();
+}
+
+QString RechazoDeLinea(const LecturaDeLinea &lectura, double cantidad)
+{
+    if (!lectura.rechazo.isEmpty())
+        return lectura.rechazo;
+    const double unidades = lectura.unidades();
+    if (lectura.abandonada || MismasUnidades(unidades, cantidad))
+        return {};
+    return QStringLiteral("reparte %1 unidades entre sus lotes o series y tiene %2: sus listas no corresponden a la "
+                          "línea")
+        .arg(numero(unidades), numero(cantidad));
+}
+
+ListasConvertidas ConvertirListas(ClaseDeListas de, ClaseDeListas a, const LineaConListas &linea)
+{
+    const Forma origen = formaDe(de, linea), destino = formaDe(a, linea);
+    if (origen == destino || (ItemsDeLinea(linea.lotes).isEmpty() && ItemsDeLinea(linea.segunda).isEmpty()))
+        return {linea.lotes, linea.segunda, {}};
+    // The source's units, as the voucher it came from read them: a line whose
+    // lists do not give its own units gives nothing to say again.
+    const LecturaDeLinea leida = LeerLinea(de, linea);
+    if (const QString r = RechazoDeLinea(leida, linea.cantidad); !r.isEmpty())
+        return {{}, {}, r};
+    const QList<ItemDeLinea> grupos = porLoteYSerie(leida.items);
+    ListasConvertidas out;
+    switch (destino) {
+    case Forma::ConCantidades:
+        out = elegidas(grupos, linea.talle);
+        break;
+    case Forma::PorUnidad:
+        out = porUnidad(grupos, linea);
+        break;
+    case Forma::Perecedera:
+        out = unLote(grupos);
+        break;
+    }
+    if (!out.rechazo.isEmpty())
+        return out;
+    // What was written reads as the same units on the same lots and serials.
+    LineaConListas escrita = linea;
+    escrita.lotes = out.lotes;
+    escrita.segunda = out.segunda;
+    const LecturaDeLinea releida = LeerLinea(a, escrita);
+    if (!RechazoDeLinea(releida, linea.cantidad).isEmpty() || !mismasUnidades(porLoteYSerie(releida.items), grupos))
+        return {{}, {}, QStringLiteral("tiene lotes o series que no se pueden escribir como los lee una línea que %1")
+                            .arg(a == ClaseDeListas::Tipeadas ? QStringLiteral("entra") : QStringLiteral("sale"))};
+    return out;
+}
+
+} // namespace listapipe

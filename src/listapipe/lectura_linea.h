@@ -1,0 +1,92 @@
+#pragma once
+// The two kinds of list a voucher line holds in its columns 24 and 25, the one
+// reading of each (what every reader takes a line's lists to say: the stock
+// posting, the lot window checking its own answer, the loader), and the one
+// conversion of a line's lists into the other kind.
+//
+// Which kind a line holds is known from where it came from: the way its
+// voucher moves the stock, the lot window's mode that wrote it, the voucher it
+// was loaded from. It is never guessed from what the items look like: a typed
+// lot may carry Chr(255) (InsertaCHR255's form), a typed serial may be all
+// digits, and a lot chosen from stock may have no serial.
+#include <QList>
+#include <QString>
+
+namespace listapipe {
+
+enum class ClaseDeListas {
+    // Chosen from stock: column 24 names lots or ParLoteSerie pairs, column 25
+    // the quantity of each. The lot window writes them in consultation mode,
+    // for a line that takes stock out; a transfer's lines are read so on both
+    // passes, what came out of one deposit going into the other.
+    Elegidas,
+    // Typed per unit: column 24 the lot of each unit (or one lot for the whole
+    // line), column 25 the serial of each unit where the article asks serials.
+    // The lot window writes them in entry mode, for a line that brings stock
+    // in. A size line's lists are read as chosen ones all the same, and a
+    // perishable line's column 24 as its one lot.
+    Tipeadas,
+};
+
+// The kind of the lists of a line whose stock comes in (`signo` 1) or goes
+// out (-1) on the pass under way.
+ClaseDeListas ClaseDeLinea(int signo, bool transferencia);
+
+// A voucher line as the reading of its lists needs it.
+struct LineaConListas {
+    QString lotes, segunda;      // columns 24 and 25
+    double cantidad = 0;         // column 8, every digit
+    bool serie = false;          // column 22: the article asks serials
+    bool lote = false;           // column 23: the article asks lots
+    bool perecedera = false;     // column 49
+    bool talle = false;          // column 64
+};
+
+struct OpcionesDeLectura {
+    // A production order that already has its 'spnl' movement: a product line
+    // ends at its first item below 0.
+    bool cortarBajoCero = false;
+    // A line below 0 whose quantities are counts (none below 0, one above:
+    // what the lot window writes, a return made of a voucher whose quantity
+    // the load turned) takes them with its own sign.
+    bool cuentasConSigno = true;
+};
+
+// One item of a line: its lot and serial trimmed ("" none; "-", the lot
+// window's empty cell, is none too) and its units, with the line's sign.
+struct ItemDeLinea {
+    QString lote, serie;
+    double cantidad = 0;
+};
+
+struct LecturaDeLinea {
+    QList<ItemDeLinea> items;
+    long n = 0;               // the items the line's lists give; 0: the whole line, once
+    bool abandonada = false;  // cut at an item below 0 (cortarBajoCero)
+    QString rechazo;          // why the items cannot be read; they are then incomplete
+    double unidades() const;
+};
+
+// The items a line's lists give, read as the kind `clase` says; a line whose
+// lists cannot be read gets the reason, in the words of the posting that
+// refuses it ("tiene vacío el elemento 2 de su lista de lotes...").
+LecturaDeLinea LeerLinea(ClaseDeListas clase, const LineaConListas &linea, const OpcionesDeLectura &opciones = {});
+
+// Why the line cannot be posted as its lists stand: its items cannot be read,
+// or they do not give exactly the line's units. "" when it can.
+QString RechazoDeLinea(const LecturaDeLinea &lectura, double cantidad);
+
+// The line's lists written in kind `a` from lists of kind `de`: the same units
+// on the same lots and serials, read as `a` reads them, as `de` reads the
+// lists given; unchanged where the two readings are one (a size line, lists of
+// the same kind). Lists that kind `a` cannot say (lots chosen in units that
+// are not whole, which typed lists take one lot a unit or one lot for the
+// whole line; serials of an article that asks none) and lists that do not
+// give their own line's units come back with the reason instead, and no lists.
+struct ListasConvertidas {
+    QString lotes, segunda;
+    QString rechazo;
+};
+ListasConvertidas ConvertirListas(ClaseDeListas de, ClaseDeListas a, const LineaConListas &linea);
+
+} // namespace listapipe
