@@ -339,15 +339,24 @@ TEST_F(IniciarSistemaTest, ShortQueryFileIsReportedKeptBesideAndRebuilt)
     lookup::gConsulta().gRutaMascaraConsultas = ruta;
     lookup::CrearMascaraConsultas();
     const QByteArray completo = testsupport::readBytes(ruta);
-    const QByteArray cortado = completo.left(517);   // a first write cut part way: no whole record
-    testsupport::writeBytes(ruta, cortado);
-    ASSERT_TRUE(start(standard(db)));
-    EXPECT_EQ(testsupport::readBytes(ruta), completo);
-    EXPECT_EQ(testsupport::readBytes(ruta + QStringLiteral(".danado")), cortado);
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.contains(ruta));
-    EXPECT_TRUE(boxes()[0].text.contains(ruta + QStringLiteral(".danado")));
-    EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).isEmpty());
+    // A first write cut part way, and a file cut to nothing: no whole record in either,
+    // as a lookup reads them.
+    for (const qsizetype largo : {qsizetype(517), qsizetype(0)}) {
+        SCOPED_TRACE(largo);
+        const QByteArray cortado = completo.left(largo);
+        testsupport::writeBytes(ruta, cortado);
+        QFile::remove(ruta + QStringLiteral(".danado"));
+        testsupport::resetSharedState();
+        scripted.clearRecords();
+        ASSERT_TRUE(start(standard(db)));
+        EXPECT_EQ(testsupport::readBytes(ruta), completo);
+        EXPECT_TRUE(QFileInfo::exists(ruta + QStringLiteral(".danado")));
+        EXPECT_EQ(testsupport::readBytes(ruta + QStringLiteral(".danado")), cortado);
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].text.contains(ruta));
+        EXPECT_TRUE(boxes()[0].text.contains(ruta + QStringLiteral(".danado")));
+        EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).isEmpty());
+    }
 }
 
 // Whole records and a stray tail: the user's own records keep serving, nothing is
