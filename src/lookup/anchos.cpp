@@ -154,11 +154,6 @@ std::optional<QList<Linea>> lineasDe(const QString &ruta)
     return out;
 }
 
-[[noreturn]] void fallo(const QString &ruta)
-{
-    throw vb::VbError(75, vb::errorDescription(75) + QStringLiteral(": ") + ruta, QStringLiteral("CONSULTASLEN"));
-}
-
 } // namespace
 
 std::optional<double> anchoDeTexto(const QString &texto)
@@ -237,11 +232,13 @@ void reescribirAnchos(const QString &carpeta, const QString &tabla, const QStrin
         contenido += l.texto + (l.fin.isEmpty() ? QByteArray("\r\n") : l.fin);
     }
     contenido += vb::toAnsi(quoted(tabla) + QLatin1Char(',') + quoted(anchos)) + "\r\n";
-    // Through a work file of its own, which takes the name once whole; never through a link.
+    // Through a work file of its own, which takes the name once whole; never through a
+    // link. A refusal says why, naming the file.
     try {
         dorvzel2::escribirArchivoPrograma(archivo, contenido);
-    } catch (const vb::VbError &) {
-        fallo(archivo);
+    } catch (const vb::VbError &e) {
+        throw vb::VbError(75, QStringLiteral("No se guardan los anchos de las columnas: ") + e.description(),
+                          QStringLiteral("CONSULTASLEN"));
     }
 }
 
