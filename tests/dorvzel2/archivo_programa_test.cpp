@@ -17,7 +17,9 @@
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -573,4 +575,78 @@ TEST(ArchivoPrograma, AHardLinkAtALockOrALogNameIsRefused)
     }
     EXPECT_EQ(testsupport::readBytes(objetivo), QByteArray("secreto"));
     EXPECT_EQ(modo(objetivo), mode_t(0600));
+}
+
+namespace {
+
+// A POSIX access or default ACL as the kernel keeps it in its extended attribute: the
+// owner `dueno`, a user 2003 and the group 3000 each given `extra`, the owning group
+// `grupo`, everyone else `otros`.
+QByteArray listaDeDerechos(unsigned dueno, unsigned extra, unsigned grupo, unsigned otros)
+{
+    QByteArray b;
+    const auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+    };
+    const auto entrada = [&](quint16 etiqueta, quint16 permiso, quint32 id) {
+        b += char(etiqueta & 0xFF);
+        b += char(etiqueta >> 8);
+        b += char(permiso & 0xFF);
+        b += char(permiso >> 8);
+        u32(id);
+    };
+    u32(2);
+    entrada(0x01, quint16(dueno), 0xFFFFFFFF);   // the owner
+    entrada(0x02, quint16(extra), 2003);         // a user
+    entrada(0x04, quint16(grupo), 0xFFFFFFFF);   // the owning group
+    entrada(0x08, quint16(extra), 3000);         // a group
+    entrada(0x10, quint16(extra | grupo), 0xFFFFFFFF);   // the mask
+    entrada(0x20, quint16(otros), 0xFFFFFFFF);   // everyone else
+    return b;
+}
+
+std::optional<QByteArray> listaDe(const QString &ruta, const char *cual)
+{
+    QByteArray b(4096, '\0');
+    const ssize_t n = ::getxattr(QFile::encodeName(ruta).constData(), cual, b.data(), size_t(b.size()));
+    if (n < 0)
+        return std::nullopt;
+    b.truncate(n);
+    return b;
+}
+
+} // namespace
+
+// The list of rights an administrator gave a file beyond its mode (a user and a group
+// that may read and write it) is kept by a save; a file without one does not take the
+// list the folder hands down to new files.
+TEST(ArchivoPrograma, ASaveKeepsTheFilesListOfRightsAndTakesNoOtherOne)
+{
+    testsupport::TempFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("vq318kt.ini"));
+    testsupport::writeBytes(ruta, "[S]\r\nK=0\r\n");
+    const QByteArray lista = listaDeDerechos(6, 6, 4, 0);
+    if (::setxattr(QFile::encodeName(ruta).constData(), "system.posix_acl_access", lista.constData(), size_t(lista.size()), 0)
+        != 0)
+        GTEST_SKIP() << "this file system keeps no lists of rights: " << std::strerror(errno);
+    const mode_t antes = identidad(ruta).modo;
+    escribirArchivoPrograma(ruta, "[S]\r\nK=1\r\n");
+    EXPECT_EQ(testsupport::readBytes(ruta), QByteArray("[S]\r\nK=1\r\n"));
+    EXPECT_EQ(listaDe(ruta, "system.posix_acl_access"), lista);
+    EXPECT_EQ(identidad(ruta).modo, antes);
+
+    // The folder hands a list down to new files; a file that had none keeps none.
+    const QString otro = carpeta.file(QStringLiteral("BASES.TXT"));
+    testsupport::writeBytes(otro, "A,B\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(otro).constData(), 0640), 0);
+    const QByteArray heredada = listaDeDerechos(7, 7, 5, 5);
+    ASSERT_EQ(::setxattr(QFile::encodeName(carpeta.path()).constData(), "system.posix_acl_default", heredada.constData(),
+                         size_t(heredada.size()), 0),
+              0)
+        << std::strerror(errno);
+    escribirArchivoPrograma(otro, "C,D\r\n");
+    EXPECT_EQ(testsupport::readBytes(otro), QByteArray("C,D\r\n"));
+    EXPECT_FALSE(listaDe(otro, "system.posix_acl_access").has_value());
+    EXPECT_EQ(identidad(otro).modo, mode_t(0640));
 }

@@ -21,10 +21,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,8 +95,12 @@ const std::vector<Archivo> &archivos()
     return a;
 }
 
-// Whether a clerk's run reported success and no box.
-bool exito(const testsupport::CorridaComo &c) { return c.salida.startsWith(QStringLiteral("OK")) && c.estado == 0; }
+// Whether a clerk's run reported success.
+bool exito(const testsupport::CorridaComo &c)
+{
+    return c.estado == 0 && c.salida.contains(QRegularExpression(QStringLiteral("(^|\n)OK")))
+           && !c.salida.contains(QStringLiteral("FALLO"));
+}
 
 } // namespace
 
@@ -409,4 +416,40 @@ TEST_F(CerrojoTomadoTest, AStartUpThatMustMakeTheDefinitionsFileWaitsABoundedTim
     // The start-up's last box says why it ends, naming the file.
     EXPECT_TRUE(boxes().last().text.contains(consultas)) << boxes().last().text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(consultas));
+}
+
+// A save in place (clerk 2002 saving the export page and the widths 2001 made) on a full
+// disk: the room is taken before a byte of the file changes, so the save is refused
+// naming the file and the file stays byte for byte. A small file system of its own (made
+// by the superuser only) is filled for it.
+TEST_F(OficinaCompartida, ASaveInPlaceOnAFullDiskIsRefusedBeforeAByteChanges)
+{
+    const QString montada = temp.file(QStringLiteral("llena"));
+    ASSERT_TRUE(QDir().mkdir(montada));
+    if (::mount("tmpfs", QFile::encodeName(montada).constData(), "tmpfs", 0, "size=2m,mode=0775,gid=3000") != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here: " << std::strerror(errno);
+    const auto desmontar = qScopeGuard([&] { ::umount2(QFile::encodeName(montada).constData(), MNT_DETACH); });
+    carpeta = montada;
+    const QByteArray antes = QByteArray(200 * 1024, 'a') + "\r\n";
+    testsupport::writeBytes(ruta("pcc.xls"), antes);
+    darIdentidad(ruta("pcc.xls"), {2001, kOficina, 0660});
+    // What is left of the disk: less than the new page.
+    QFile relleno(ruta("relleno"));
+    ASSERT_TRUE(relleno.open(QIODevice::WriteOnly));
+    const QByteArray bloque(64 * 1024, 'r');
+    while (relleno.write(bloque) == bloque.size() && relleno.flush()) {
+    }
+    relleno.close();
+    QFile::resize(ruta("relleno"), QFileInfo(ruta("relleno")).size() - 512 * 1024);
+    const testsupport::CorridaComo c = como(kSegunda, {QStringLiteral("reporte-grande"), QStringLiteral("1")});
+    EXPECT_FALSE(exito(c)) << c.salida.toStdString();
+    EXPECT_TRUE(c.salida.contains(ruta("pcc.xls"))) << c.salida.toStdString();
+    EXPECT_TRUE(testsupport::readBytes(ruta("pcc.xls")) == antes);
+    EXPECT_EQ(identidad(ruta("pcc.xls")), (Identidad{2001, kOficina, 0660}));
+    // With room again, the same save is made in place.
+    ASSERT_TRUE(QFile::remove(ruta("relleno")));
+    const testsupport::CorridaComo otra = como(kSegunda, {QStringLiteral("reporte-grande"), QStringLiteral("1")});
+    EXPECT_TRUE(exito(otra)) << otra.salida.toStdString();
+    EXPECT_EQ(QFileInfo(ruta("pcc.xls")).size(), 1 << 20);
+    EXPECT_EQ(identidad(ruta("pcc.xls")), (Identidad{2001, kOficina, 0660}));
 }
