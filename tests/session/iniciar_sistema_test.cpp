@@ -280,7 +280,10 @@ TEST_F(IniciarSistemaTest, APipeOrADeviceInTheProgramFolderNeverHangsTheStartUp)
     const QString consultas = folder.file(QStringLiteral("consultas.vml"));
     for (const mode_t tipo : {mode_t(S_IFIFO), mode_t(S_IFCHR)}) {
         scripted.clearRecords();
-        ASSERT_EQ(::mknod(QFile::encodeName(consultas).constData(), tipo | 0600, tipo == S_IFCHR ? makedev(1, 3) : 0), 0);
+        if (::mknod(QFile::encodeName(consultas).constData(), tipo | 0600, tipo == S_IFCHR ? makedev(1, 3) : 0) != 0) {
+            EXPECT_EQ(tipo, mode_t(S_IFCHR)) << "a pipe could not be made";   // only a device may be out of this user's reach
+            continue;
+        }
         alarm(30);   // a wait on the pipe ends the test here
         EXPECT_FALSE(start(standard(db)));
         alarm(0);
