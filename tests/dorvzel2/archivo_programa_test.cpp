@@ -347,26 +347,8 @@ TEST(ArchivoPrograma, ARewriteReadsUnderTheFilesLockNeverThroughALink)
 
 namespace {
 
-// Owner, group and mode of a file as lstat gives them.
-struct Identidad {
-    uid_t uid = 0;
-    gid_t gid = 0;
-    mode_t modo = 0;
-    bool operator==(const Identidad &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &os, const Identidad &i)
-{
-    return os << i.uid << ':' << i.gid << " 0" << std::oct << i.modo << std::dec;
-}
-
-Identidad identidad(const QString &ruta)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
-        return {};
-    return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
-}
+using testsupport::identidad;
+using testsupport::Identidad;
 
 // The umask for a block of a test.
 class ConMascara {

@@ -37,26 +37,8 @@ constexpr gid_t kOficina = 3000;
 const testsupport::Empleado kPrimera{2001, 2001, {kOficina}, 022};
 const testsupport::Empleado kSegunda{2002, 2002, {kOficina}, 022};
 
-// Who owns a file, its group and its mode.
-struct Identidad {
-    uid_t uid = 0;
-    gid_t gid = 0;
-    mode_t modo = 0;
-    bool operator==(const Identidad &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &os, const Identidad &i)
-{
-    return os << i.uid << ':' << i.gid << " 0" << std::oct << i.modo << std::dec;
-}
-
-Identidad identidad(const QString &ruta)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
-        return {};
-    return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
-}
+using testsupport::identidad;
+using testsupport::Identidad;
 
 void darIdentidad(const QString &ruta, const Identidad &i)
 {

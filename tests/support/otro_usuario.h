@@ -1,9 +1,10 @@
 #pragma once
 // Other users of the machine for the tests of the program folder an office shares:
 // a program run as another clerk (its user, primary group, supplementary groups and
-// umask set in the child before it starts; numbers only, no account is made), and a
-// lock of a file of the folder held by another process, as a clerk's program stopped
-// mid-save holds it. Only the superuser may run programs as other users.
+// umask set in the child before it starts; numbers only, no account is made), a
+// file's owner, group and mode, and a lock of a file of the folder held by another
+// process, as a clerk's program stopped mid-save holds it. Only the superuser may run
+// programs as other users.
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <ostream>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
@@ -27,6 +29,27 @@ struct Empleado {
     std::vector<gid_t> grupos;
     mode_t mascara = 022;
 };
+
+// Who owns a file, its group and its mode (lstat: a link is not followed).
+struct Identidad {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t modo = 0;
+    bool operator==(const Identidad &) const = default;
+};
+
+inline std::ostream &operator<<(std::ostream &os, const Identidad &i)
+{
+    return os << i.uid << ':' << i.gid << " 0" << std::oct << i.modo << std::dec;
+}
+
+inline Identidad identidad(const QString &ruta)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return {};
+    return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+}
 
 // Whether this process may run programs as other users.
 inline bool puedeCambiarDeUsuario() { return ::geteuid() == 0; }
