@@ -359,7 +359,8 @@ constexpr int kEsperaCerrojoMs = 5000;
 // Takes the lock of the lock file open at `fd`, waiting for another writer at most
 // kEsperaCerrojoMs; then a box naming `ruta` lets the clerk wait again or give up.
 // 0 once taken; errno when the lock cannot be taken at all. Giving up throws VbError
-// 75 naming the file.
+// 75 naming the file, for the caller to tell what it did not do (the widths not saved,
+// the start-up ended).
 int esperarCerrojo(int fd, const QString &ruta, const QString &cerrojo)
 {
     QElapsedTimer desde;
@@ -379,7 +380,7 @@ int esperarCerrojo(int fd, const QString &ruta, const QString &cerrojo)
         const int respuesta = ui::services().MsgBox(
             QStringLiteral("El archivo \"%1\" lo está guardando otro programa u otro usuario: su cerrojo \"%2\" sigue "
                            "tomado después de %3 segundos de espera.\n\nReintentar espera otra vez; Cancelar deja de "
-                           "esperar y no lo guarda.")
+                           "esperar.")
                 .arg(ruta, cerrojo)
                 .arg(kEsperaCerrojoMs / 1000),
             ui::vbRetryCancel | ui::vbExclamation);
