@@ -6,17 +6,25 @@
 #include "platform/ui/ui_services.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
+#include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace dorvzel2 {
 
@@ -208,42 +216,443 @@ void olvidarAvisosDeArchivos() { avisados().clear(); }
 
 namespace {
 
-// The work file: a new unique name of the writer's own beside the file, created new
-// (never opened through a link), removed unless it took the file's name. Another
-// writer's work file is never touched: each has its own name.
+QByteArray nativa(const QString &ruta) { return QFile::encodeName(ruta); }
+
+bool mismoArchivo(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the name `ruta` itself (no link there followed) is the file `st` describes,
+// a file open here: nothing was put in its place meanwhile.
+bool sigueEnSuNombre(const QString &ruta, const struct stat &st)
+{
+    struct stat ahora;
+    return ::lstat(nativa(ruta).constData(), &ahora) == 0 && mismoArchivo(ahora, st);
+}
+
+// The refusal of a file that has other names (hard links): writing into it would
+// write into a file of another place, whatever its name there.
+QString rechazoDeOtroNombre(const QString &ruta, nlink_t nombres)
+{
+    return QStringLiteral("No se escribe el archivo \"%1\": en su lugar hay un enlace duro (el mismo archivo tiene %2 "
+                          "nombres), y el programa nunca escribe a través de un enlace en su carpeta.")
+        .arg(ruta)
+        .arg(qulonglong(nombres));
+}
+
+// Gives the file open at `fd`, one that every writer of the folder `carpeta` shares (a
+// lock file, a log), read and write for every class of users that may write the folder
+// (its owner, its group's members, everyone) besides what it has and `ademas`, and the
+// folder's group where that group may write the folder: made under a clerk's narrow
+// umask it still serves the others. Never narrower than it was.
+void compartirConLaCarpeta(int fd, const QString &carpeta, mode_t ademas)
+{
+    struct stat c, st;
+    if (::stat(nativa(carpeta).constData(), &c) != 0 || ::fstat(fd, &st) != 0)
+        return;
+    mode_t modo = (st.st_mode & 0666) | (ademas & 0666) | S_IRUSR | S_IWUSR;
+    if (c.st_mode & S_IWGRP) {
+        if (st.st_gid != c.st_gid && ::fchown(fd, uid_t(-1), c.st_gid) == 0)
+            st.st_gid = c.st_gid;
+        if (st.st_gid == c.st_gid)
+            modo |= S_IRGRP | S_IWGRP;
+    }
+    if (c.st_mode & S_IWOTH)
+        modo |= S_IROTH | S_IWOTH;
+    if (modo != (st.st_mode & 0666))
+        ::fchmod(fd, modo);
+}
+
+// A file every writer of the folder shares (a lock file, a log), open: `fd` -1 when it
+// was not, with `rechazo` when something stands there that is not written into (a
+// link, anything but a regular file, a file with other names), else `error` (errno),
+// and `ninguno` when there is none and none can be made (no such folder, or one this
+// user may not write). `nuevo`: made by this open; `soloLectura`: open for reading only.
+struct Compartido {
+    int fd = -1;
+    QString rechazo;
+    int error = 0;
+    bool ninguno = false;
+    bool nuevo = false;
+    bool soloLectura = false;
+};
+
+bool sinDerecho(int numero) { return numero == EACCES || numero == EPERM || numero == EROFS; }
+
+// Opens the shared file `ruta` with `acceso` (O_RDWR, O_WRONLY | O_APPEND), making it
+// for every writer of its folder when missing. `leerBasta`: one this user may only read
+// is opened for reading. Never through a link, never into anything but a regular file
+// of one name, never waiting on it.
+Compartido abrirCompartido(const QString &ruta, int acceso, bool leerBasta)
+{
+    for (int intento = 0; intento < 5; ++intento) {
+        Compartido c;
+        vb::ArchivoAbierto a = vb::abrirArchivoComun(ruta, acceso | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        const int alHacerlo = a.error;
+        c.nuevo = a.fd >= 0;
+        if (a.fd < 0 && a.rechazo.isEmpty() && alHacerlo != ENOENT && alHacerlo != ENOTDIR) {
+            // There already, or not to be made here by this user: the one there is opened.
+            a = vb::abrirArchivoComun(ruta, acceso | O_NOFOLLOW);
+            if (a.fd < 0 && a.rechazo.isEmpty() && leerBasta && sinDerecho(a.error)) {
+                a = vb::abrirArchivoComun(ruta, O_RDONLY | O_NOFOLLOW);
+                c.soloLectura = a.fd >= 0;
+            }
+            if (a.fd < 0 && a.rechazo.isEmpty() && a.error == ENOENT) {
+                if (alHacerlo == EEXIST)
+                    continue;   // removed meanwhile: made again
+                a.error = alHacerlo;
+                c.ninguno = true;
+            }
+        } else if (a.fd < 0 && a.rechazo.isEmpty()) {
+            c.ninguno = true;   // no such folder
+        }
+        if (!a.rechazo.isEmpty()) {
+            c.rechazo = noEsArchivoDe(a.rechazo);
+            return c;
+        }
+        if (a.fd < 0) {
+            c.rechazo = a.error == ELOOP ? rechazoDeEscritura(ruta) : QString();
+            c.error = a.error;
+            return c;
+        }
+        struct stat st {};
+        if (::fstat(a.fd, &st) != 0 || st.st_nlink != 1) {
+            c.rechazo = rechazoDeOtroNombre(ruta, st.st_nlink);
+            ::close(a.fd);
+            return c;
+        }
+        if (c.nuevo)
+            compartirConLaCarpeta(a.fd, QFileInfo(ruta).absolutePath(), 0);
+        c.fd = a.fd;
+        return c;
+    }
+    Compartido c;
+    c.error = ENOENT;
+    return c;
+}
+
+// The locks of files this process holds (their lock files), so that a save that must
+// hold the lock its caller already holds does not wait on itself.
+std::mutex &guardaCerrojos()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::vector<std::pair<dev_t, ino_t>> &cerrojosTomados()
+{
+    static std::vector<std::pair<dev_t, ino_t>> tomados;
+    return tomados;
+}
+
+std::pair<dev_t, ino_t> claveDe(const struct stat &st) { return {st.st_dev, st.st_ino}; }
+
+bool tomadoAqui(const struct stat &st)
+{
+    const std::lock_guard<std::mutex> g(guardaCerrojos());
+    const auto &t = cerrojosTomados();
+    return std::find(t.begin(), t.end(), claveDe(st)) != t.end();
+}
+
+// How long a save waits for a lock another writer holds before it asks the clerk: a
+// save holds it for as long as it takes to read and write one file, milliseconds.
+constexpr int kEsperaCerrojoMs = 5000;
+
+// Takes the lock of the lock file open at `fd`, waiting for another writer at most
+// kEsperaCerrojoMs; then a box naming `ruta` lets the clerk wait again or give up.
+// 0 once taken; errno when the lock cannot be taken at all. Giving up throws VbError
+// 75 naming the file, for the caller to tell what it did not do (the widths not saved,
+// the start-up ended).
+int esperarCerrojo(int fd, const QString &ruta, const QString &cerrojo)
+{
+    QElapsedTimer desde;
+    desde.start();
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        const int numero = errno;
+        if (numero == EINTR)
+            continue;
+        if (numero != EWOULDBLOCK)
+            return numero;
+        if (desde.elapsed() < kEsperaCerrojoMs) {
+            QThread::msleep(20);
+            continue;
+        }
+        const int respuesta = ui::services().MsgBox(
+            QStringLiteral("El archivo \"%1\" lo está guardando otro programa u otro usuario: su cerrojo \"%2\" sigue "
+                           "tomado después de %3 segundos de espera.\n\nReintentar espera otra vez; Cancelar deja de "
+                           "esperar.")
+                .arg(ruta, cerrojo)
+                .arg(kEsperaCerrojoMs / 1000),
+            ui::vbRetryCancel | ui::vbExclamation);
+        if (respuesta != ui::vbRetry)
+            noEscrito(ruta, QStringLiteral("su cerrojo \"%1\" lo tiene tomado otro programa u otro usuario, y se dejó de "
+                                           "esperar")
+                                .arg(cerrojo));
+        desde.restart();
+    }
+}
+
+// The file a save replaces, open as a write in place opens it (for reading too where
+// it may be read), and what it was then.
+struct Reemplazado {
+    int fd = -1;
+    struct stat st {};
+    bool legible = false;
+    Reemplazado() = default;
+    Reemplazado(const Reemplazado &) = delete;
+    Reemplazado &operator=(const Reemplazado &) = delete;
+    ~Reemplazado()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Opens the file at `ruta` that a save will replace: nothing when there is none. A file
+// this user may not write in place is refused as a write in place is (70, naming the
+// file): a new file put in its place would take it from the administrator and the
+// other clerks, whatever its rights said.
+std::unique_ptr<Reemplazado> abrirReemplazado(const QString &ruta)
+{
+    auto r = std::make_unique<Reemplazado>();
+    vb::ArchivoAbierto a = vb::abrirArchivoComun(ruta, O_RDWR | O_NOFOLLOW);
+    r->legible = a.fd >= 0;
+    if (a.fd < 0 && a.rechazo.isEmpty() && sinDerecho(a.error))
+        a = vb::abrirArchivoComun(ruta, O_WRONLY | O_NOFOLLOW);
+    if (!a.rechazo.isEmpty())
+        throw vb::VbError(75, noEsArchivoDe(a.rechazo));
+    if (a.fd < 0) {
+        if (a.error == ENOENT)
+            return nullptr;
+        if (const QString rechazo = rechazoDeEscritura(ruta); !rechazo.isEmpty())
+            throw vb::VbError(75, rechazo);
+        noEscritoPorErrno(ruta, a.error);
+    }
+    r->fd = a.fd;
+    if (::fstat(r->fd, &r->st) != 0)
+        noEscritoPorErrno(ruta, errno);
+    return r;
+}
+
+// The list of rights an administrator gave a file beyond its mode (a POSIX access
+// ACL) given to the file at `hacia` as the file at `desde` has it, or none when it has
+// none (a list the folder hands down to new files would give others rights). False
+// when that cannot be done.
+bool mismaListaDeDerechos(int desde, int hacia)
+{
+    static const char *const kLista = "system.posix_acl_access";
+    const auto sinLista = [](int numero) { return numero == ENODATA || numero == ENOTSUP || numero == EOPNOTSUPP; };
+    const ssize_t largo = ::fgetxattr(desde, kLista, nullptr, 0);
+    if (largo < 0) {
+        if (!sinLista(errno))
+            return false;
+        return ::fremovexattr(hacia, kLista) == 0 || sinLista(errno);
+    }
+    QByteArray lista(qsizetype(largo), '\0');
+    const ssize_t leido = ::fgetxattr(desde, kLista, lista.data(), size_t(lista.size()));
+    if (leido < 0 || ::fsetxattr(hacia, kLista, lista.constData(), size_t(leido), 0) != 0)
+        return false;
+    lista.truncate(qsizetype(leido));
+    QByteArray puesta(qsizetype(largo) + 1, '\0');
+    const ssize_t n = ::fgetxattr(hacia, kLista, puesta.data(), size_t(puesta.size()));
+    return n == leido && puesta.left(n) == lista;
+}
+
+// Removes the work files of the file `base` in `carpeta` whose writers are gone: a
+// writer holds its work file's lock while it lives, so one whose lock is free was left
+// by a program killed, or a machine lost, mid-save. Anything else at such a name (a
+// work file in use, a link, a pipe, a file with other names, one this user may not
+// read) is left as it stands, and nothing is opened for a wait.
+void quitarTrabajosAbandonados(const QString &carpeta, const QString &base)
+{
+    DIR *d = ::opendir(nativa(carpeta).constData());
+    if (!d)
+        return;
+    const QByteArray prefijo = nativa(QStringLiteral(".") + base + QStringLiteral("."));
+    const auto esTrabajo = [&](const QByteArray &nombre) {
+        if (nombre.size() != prefijo.size() + 6 || !nombre.startsWith(prefijo))
+            return false;
+        for (const char c : nombre.mid(prefijo.size()))
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+                return false;
+        return true;
+    };
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray nombre(e->d_name);
+        if (!esTrabajo(nombre))
+            continue;
+        const QString ruta = carpeta + QLatin1Char('/') + QFile::decodeName(nombre);
+        // Open for writing where it may be (a network file system locks only such a
+        // file), else for reading.
+        vb::ArchivoAbierto a = vb::abrirArchivoComun(ruta, O_RDWR | O_NOFOLLOW);
+        if (a.fd < 0 && a.rechazo.isEmpty() && sinDerecho(a.error))
+            a = vb::abrirArchivoComun(ruta, O_RDONLY | O_NOFOLLOW);
+        if (a.fd < 0)
+            continue;
+        struct stat st;
+        // Removed while its lock is held here: a writer that made it a moment ago and
+        // had not locked it yet sees it gone, and makes another.
+        if (::fstat(a.fd, &st) == 0 && st.st_nlink == 1 && ::flock(a.fd, LOCK_EX | LOCK_NB) == 0
+            && sigueEnSuNombre(ruta, st))
+            ::unlink(nativa(ruta).constData());
+        ::close(a.fd);
+    }
+    ::closedir(d);
+}
+
+// The work file: a new unique name of the writer's own beside the file (`.`, the
+// file's name, `.` and six letters or digits), created new (never opened through a
+// link) and locked while the writer lives; removed unless it took the file's name.
+// Another writer's work file is never touched: each has its own name.
 class ArchivoDeTrabajo {
 public:
     ArchivoDeTrabajo(const QString &carpeta, const QString &base)
     {
-        temporal_.setFileTemplate(carpeta + QStringLiteral("/.") + base + QStringLiteral(".XXXXXX"));
-        if (!temporal_.open()) {
-            error_ = vb::textoDeFallo(temporal_.errorString());
-            return;
+        for (int intento = 0; intento < 8 && fd_ < 0; ++intento) {
+            QByteArray plantilla = nativa(carpeta + QStringLiteral("/.") + base + QStringLiteral(".XXXXXX"));
+            const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
+            if (fd < 0) {
+                error_ = textoDeErrno(errno);
+                return;
+            }
+            // Another save that took it for abandoned between its making and this lock
+            // has removed it: it is given up for another.
+            const QString ruta = QFile::decodeName(plantilla);
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st_) == 0 && sigueEnSuNombre(ruta, st_)) {
+                fd_ = fd;
+                ruta_ = ruta;
+            } else {
+                ::close(fd);
+            }
         }
-        ruta_ = temporal_.fileName();
-        fd_ = temporal_.handle();
+        if (fd_ < 0)
+            error_ = QStringLiteral("no se pudo hacer un archivo de trabajo propio en su carpeta");
     }
+    ~ArchivoDeTrabajo() { descartar(); }
     ArchivoDeTrabajo(const ArchivoDeTrabajo &) = delete;
     ArchivoDeTrabajo &operator=(const ArchivoDeTrabajo &) = delete;
 
     int fd() const { return fd_; }
     QString error() const { return error_; }
+
+    // Gives the work file the owner, group, mode (`modo`) and list of rights of the file
+    // it replaces; false when they cannot all be given (another user's file, a group
+    // this user is not in).
+    bool tomarIdentidad(const Reemplazado &viejo, mode_t modo)
+    {
+        struct stat nuevo;
+        if (::fstat(fd_, &nuevo) != 0)
+            return false;
+        const uid_t uid = nuevo.st_uid == viejo.st.st_uid ? uid_t(-1) : viejo.st.st_uid;
+        const gid_t gid = nuevo.st_gid == viejo.st.st_gid ? gid_t(-1) : viejo.st.st_gid;
+        if ((uid != uid_t(-1) || gid != gid_t(-1)) && ::fchown(fd_, uid, gid) != 0)
+            return false;
+        if (::fchmod(fd_, modo) != 0 || !mismaListaDeDerechos(viejo.fd, fd_) || ::fstat(fd_, &nuevo) != 0)
+            return false;
+        return nuevo.st_uid == viejo.st.st_uid && nuevo.st_gid == viejo.st.st_gid && (nuevo.st_mode & 07777) == modo;
+    }
+
     // The work file takes `ruta`'s name: whatever stands there (a link planted since
     // the check included) is replaced, never written into.
     bool tomarNombre(const QString &ruta)
     {
-        if (::rename(QFile::encodeName(ruta_).constData(), QFile::encodeName(ruta).constData()) != 0)
+        if (::rename(nativa(ruta_).constData(), nativa(ruta).constData()) != 0)
             return false;
-        temporal_.setAutoRemove(false);
+        renombrado_ = true;
         return true;
     }
 
+    // Removes the work file, unless it took the file's name.
+    void descartar()
+    {
+        if (fd_ < 0)
+            return;
+        if (!renombrado_ && sigueEnSuNombre(ruta_, st_))
+            ::unlink(nativa(ruta_).constData());
+        ::close(fd_);
+        fd_ = -1;
+    }
+
 private:
-    QTemporaryFile temporal_;
     QString ruta_;
     QString error_;
+    struct stat st_ {};
     int fd_ = -1;
+    bool renombrado_ = false;
 };
+
+bool escribirTodoEn(int fd, const char *datos, qsizetype largo, off_t desde)
+{
+    while (largo > 0) {
+        const ssize_t n = ::pwrite(fd, datos, size_t(largo), desde);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        datos += n;
+        largo -= n;
+        desde += n;
+    }
+    return true;
+}
+
+// The bytes of the open file `fd`, `largo` of them; nothing when they cannot be read.
+std::optional<QByteArray> leerTodo(int fd, qint64 largo)
+{
+    QByteArray bytes(qsizetype(largo), '\0');
+    qsizetype hecho = 0;
+    while (hecho < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + hecho, size_t(bytes.size() - hecho), off_t(hecho));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        hecho += n;
+    }
+    return bytes;
+}
+
+// Writes `bytes` as the whole content of the file `viejo` in place, under the file's
+// lock (held by the caller already, or taken here): the file keeps its owner, group,
+// mode and rights, which a new file could not have. Room is taken first, so that a full
+// disk refuses the save before a byte changes; only the bytes from the first that
+// differs are written, and a write that fails puts back the bytes it had read. False
+// when the file was replaced by another since it was opened (the caller looks again).
+bool escribirEnSuLugar(const QString &ruta, const Reemplazado &viejo, const QByteArray &bytes)
+{
+    const CerrojoDeArchivo cerrojo(ruta);
+    struct stat st;
+    if (::fstat(viejo.fd, &st) != 0)
+        noEscritoPorErrno(ruta, errno);
+    if (!sigueEnSuNombre(ruta, st))
+        return false;
+    if (st.st_nlink != 1)
+        throw vb::VbError(75, rechazoDeOtroNombre(ruta, st.st_nlink));
+    const qint64 largo = st.st_size;
+    if (bytes.size() > largo && ::fallocate(viejo.fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0
+        && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+        noEscritoPorErrno(ruta, errno);
+    const std::optional<QByteArray> antes = viejo.legible ? leerTodo(viejo.fd, largo) : std::nullopt;
+    qsizetype desde = 0;
+    if (antes)
+        while (desde < antes->size() && desde < bytes.size() && antes->at(desde) == bytes.at(desde))
+            ++desde;
+    bool hecho = escribirTodoEn(viejo.fd, bytes.constData() + desde, bytes.size() - desde, off_t(desde));
+    if (hecho && largo != bytes.size())
+        hecho = ::ftruncate(viejo.fd, off_t(bytes.size())) == 0;
+    if (hecho)
+        hecho = ::fsync(viejo.fd) == 0;
+    if (!hecho) {
+        const int numero = errno;
+        if (antes) {
+            escribirTodoEn(viejo.fd, antes->constData() + desde, antes->size() - desde, off_t(desde));
+            if (::ftruncate(viejo.fd, off_t(largo)) == 0)
+                ::fsync(viejo.fd);
+        }
+        noEscritoPorErrno(ruta, numero);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -265,19 +674,33 @@ void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const
     const QFileInfo info(ruta);
     if (!info.absoluteDir().exists())
         noEscrito(ruta, QStringLiteral("la carpeta no existe"));
-    ArchivoDeTrabajo trabajo(info.absolutePath(), info.fileName());
-    if (trabajo.fd() < 0)
-        noEscrito(ruta, trabajo.error());
-    mode_t modo = opciones.permisos ? modoDe(*opciones.permisos) : permisosPorOmision();
-    struct stat actual;
-    if (!opciones.permisos && ::lstat(QFile::encodeName(ruta).constData(), &actual) == 0 && S_ISREG(actual.st_mode))
-        modo = actual.st_mode & 0777;
-    // The permissions before the bytes and the name: the file is never seen under its
-    // name with the work file's owner-only rights.
-    if (::fchmod(trabajo.fd(), modo) != 0 || !escribirTodo(trabajo.fd(), bytes) || ::fsync(trabajo.fd()) != 0)
-        noEscritoPorErrno(ruta, errno);
-    if (!trabajo.tomarNombre(ruta))
-        noEscritoPorErrno(ruta, errno);
+    for (int vuelta = 0;; ++vuelta) {
+        const std::unique_ptr<Reemplazado> viejo = abrirReemplazado(ruta);
+        quitarTrabajosAbandonados(info.absolutePath(), info.fileName());
+        ArchivoDeTrabajo trabajo(info.absolutePath(), info.fileName());
+        if (trabajo.fd() < 0)
+            noEscrito(ruta, trabajo.error());
+        const mode_t modo = opciones.permisos ? modoDe(*opciones.permisos)
+                            : viejo           ? mode_t(viejo->st.st_mode & 07777)
+                                              : permisosPorOmision();
+        // The owner, group, mode and rights before the bytes and the name: the file is
+        // never seen under its name with the work file's owner-only rights.
+        if (!viejo || trabajo.tomarIdentidad(*viejo, modo)) {
+            if ((!viejo && ::fchmod(trabajo.fd(), modo) != 0) || !escribirTodo(trabajo.fd(), bytes)
+                || ::fsync(trabajo.fd()) != 0)
+                noEscritoPorErrno(ruta, errno);
+            if (!trabajo.tomarNombre(ruta))
+                noEscritoPorErrno(ruta, errno);
+            return;
+        }
+        // A new file cannot be the old one's (another user's file, a group this user is
+        // not in): the old file takes the new bytes where it stands.
+        trabajo.descartar();
+        if (escribirEnSuLugar(ruta, *viejo, bytes))
+            return;
+        if (vuelta >= 3)
+            noEscrito(ruta, QStringLiteral("otro programa lo reemplaza una y otra vez mientras se guarda"));
+    }
 }
 
 QString archivoDeCerrojo(const QString &ruta)
@@ -292,56 +715,76 @@ CerrojoDeArchivo::CerrojoDeArchivo(const QString &ruta)
     const auto sinCerrojo = [&](const QString &motivo) {
         noEscrito(ruta, QStringLiteral("no se pudo tomar su cerrojo \"%1\" (%2)").arg(cerrojo, motivo));
     };
-    // Read and write for everyone the umask allows, as the files it guards; a lock
-    // file another user made and this one may only read locks all the same.
-    vb::ArchivoAbierto abierto = vb::abrirArchivoComun(cerrojo, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
-    // No lock file, and none can be made (no such folder, or one this user cannot
-    // write): the file cannot be replaced either, and its write fails on its own,
-    // saying why.
-    if (abierto.fd < 0 && abierto.rechazo.isEmpty() && (abierto.error == ENOENT || abierto.error == ENOTDIR))
+    for (int vuelta = 0; vuelta < 5; ++vuelta) {
+        const Compartido abierto = abrirCompartido(cerrojo, O_RDWR, true);
+        if (!abierto.rechazo.isEmpty())
+            throw vb::VbError(75, abierto.rechazo);
+        // No lock file, and none can be made (no such folder, or one this user cannot
+        // write): the file cannot be replaced either, and its write fails on its own,
+        // saying why.
+        if (abierto.fd < 0 && abierto.ninguno)
+            return;
+        if (abierto.fd < 0)
+            sinCerrojo(textoDeErrno(abierto.error));
+        struct stat st;
+        if (::fstat(abierto.fd, &st) != 0 || tomadoAqui(st)) {
+            ::close(abierto.fd);   // held by this process already (its caller): held on
+            return;
+        }
+        const int numero = [&] {
+            try {
+                return esperarCerrojo(abierto.fd, ruta, cerrojo);
+            } catch (...) {
+                ::close(abierto.fd);
+                throw;
+            }
+        }();
+        if (numero != 0) {
+            ::close(abierto.fd);
+            // A network file system locks only a file open for writing: a clerk who may
+            // only read the lock file rewrites without it, as before there was one.
+            if (abierto.soloLectura && numero == EBADF)
+                return;
+            sinCerrojo(textoDeErrno(numero));
+        }
+        // Held: the lock file is still the one at its name (another writer may have
+        // replaced it while this one waited, and locks that one), and has no other name.
+        if (::fstat(abierto.fd, &st) != 0 || !sigueEnSuNombre(cerrojo, st) || st.st_nlink != 1) {
+            ::close(abierto.fd);
+            continue;
+        }
+        fd_ = abierto.fd;
+        {
+            const std::lock_guard<std::mutex> g(guardaCerrojos());
+            cerrojosTomados().push_back(claveDe(st));
+        }
+        // Whoever may rewrite the file may take its lock: the lock file's owner gives it
+        // the file's rights to read and write and those of every writer of the folder
+        // at each use, where a clerk's umask alone would leave it readable only by the
+        // others, who cannot lock it on a network file system.
+        struct stat delArchivo {};
+        if (!abierto.soloLectura && (st.st_uid == ::geteuid() || ::geteuid() == 0)) {
+            const bool hayArchivo = ::stat(nativa(ruta).constData(), &delArchivo) == 0 && S_ISREG(delArchivo.st_mode);
+            compartirConLaCarpeta(fd_, QFileInfo(cerrojo).absolutePath(), hayArchivo ? delArchivo.st_mode : 0);
+        }
         return;
-    const bool sinEscritura = abierto.error == EACCES || abierto.error == EPERM || abierto.error == EROFS;
-    if (abierto.fd < 0 && abierto.rechazo.isEmpty() && sinEscritura) {
-        abierto = vb::abrirArchivoComun(cerrojo, O_RDONLY | O_NOFOLLOW);
-        if (abierto.fd < 0 && abierto.rechazo.isEmpty() && abierto.error == ENOENT)
-            return;
     }
-    if (!abierto.rechazo.isEmpty())
-        throw vb::VbError(75, noEsArchivoDe(abierto.rechazo));
-    if (abierto.fd < 0) {
-        if (const QString rechazo = rechazoDeEscritura(cerrojo); !rechazo.isEmpty())
-            throw vb::VbError(75, rechazo);
-        sinCerrojo(textoDeErrno(abierto.error));
-    }
-    fd_ = abierto.fd;
-    // Whoever may rewrite the file may take its lock: a lock file this user made
-    // gets the file's rights to read and write (a group's clerks share them), where
-    // the umask alone would leave it readable only by the others, who cannot lock
-    // it on a network file system.
-    struct stat delCerrojo {}, delArchivo {};
-    if (!sinEscritura && ::fstat(fd_, &delCerrojo) == 0 && delCerrojo.st_uid == ::geteuid()
-        && ::stat(QFile::encodeName(ruta).constData(), &delArchivo) == 0 && S_ISREG(delArchivo.st_mode))
-        ::fchmod(fd_, (delCerrojo.st_mode | delArchivo.st_mode) & 0666);
-    int hecho;
-    do
-        hecho = ::flock(fd_, LOCK_EX);
-    while (hecho != 0 && errno == EINTR);
-    if (hecho != 0) {
-        const int numero = errno;
-        ::close(fd_);
-        fd_ = -1;
-        // A network file system locks only a file open for writing: a clerk who may
-        // only read the lock file rewrites without it, as before there was one.
-        if (sinEscritura && numero == EBADF)
-            return;
-        sinCerrojo(textoDeErrno(numero));
-    }
+    sinCerrojo(QStringLiteral("otro programa lo reemplaza una y otra vez"));
 }
 
 CerrojoDeArchivo::~CerrojoDeArchivo()
 {
-    if (fd_ >= 0)
-        ::close(fd_);   // the lock goes with the descriptor
+    if (fd_ < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd_, &st) == 0) {
+        const std::lock_guard<std::mutex> g(guardaCerrojos());
+        auto &t = cerrojosTomados();
+        const auto i = std::find(t.begin(), t.end(), claveDe(st));
+        if (i != t.end())
+            t.erase(i);
+    }
+    ::close(fd_);   // the lock goes with the descriptor
 }
 
 LecturaParaReescribir leerParaReescribir(const QString &ruta, ClaseArchivo clase)
@@ -357,44 +800,55 @@ LecturaParaReescribir leerParaReescribir(const QString &ruta, ClaseArchivo clase
     return l;
 }
 
+namespace {
+
+// A line added to a log: `rechazo` when something stands in its place that is never
+// written into (a link, anything but a regular file, a file with other names), else
+// `error` (errno) when the line could not be added, 0 when it was.
+struct Agregado {
+    QString rechazo;
+    int error = 0;
+};
+
+Agregado agregar(const QString &ruta, const QByteArray &bytes)
+{
+    if (const QString antes = rechazoDeEscritura(ruta); !antes.isEmpty())
+        return {antes, 0};
+    // Never a wait: a pipe swapped in after the look is seen on the open file.
+    const Compartido abierto = abrirCompartido(ruta, O_WRONLY | O_APPEND, false);
+    if (!abierto.rechazo.isEmpty())
+        return {abierto.rechazo, 0};
+    if (abierto.fd < 0)
+        return {{}, abierto.error};
+    struct stat st;
+    if (::fstat(abierto.fd, &st) != 0 || !sigueEnSuNombre(ruta, st)) {
+        ::close(abierto.fd);
+        return {rechazoDeEscritura(ruta), ENOENT};
+    }
+    const bool escrito = escribirTodo(abierto.fd, bytes);
+    const int numero = errno;
+    ::close(abierto.fd);
+    return {{}, escrito ? 0 : numero};
+}
+
+} // namespace
+
 void agregarArchivoPrograma(const QString &ruta, const QByteArray &bytes)
 {
-    const QString antes = rechazoDeEscritura(ruta);
-    if (!antes.isEmpty())
-        throw vb::VbError(75, antes);
-    // Never a wait: a pipe swapped in after the look is seen on the open file.
-    const vb::ArchivoAbierto abierto = vb::abrirArchivoComun(ruta, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0666);
-    if (!abierto.rechazo.isEmpty())
-        throw vb::VbError(75, noEsArchivoDe(abierto.rechazo));
-    const int fd = abierto.fd;
-    if (fd < 0) {
-        const QString rechazo = rechazoDeEscritura(ruta);
-        if (!rechazo.isEmpty())
-            throw vb::VbError(75, rechazo);
-        noEscritoPorErrno(ruta, abierto.error);
-    }
-    const bool escrito = escribirTodo(fd, bytes);
-    const int numero = errno;
-    ::close(fd);
-    if (!escrito)
-        noEscritoPorErrno(ruta, numero);
+    const Agregado a = agregar(ruta, bytes);
+    if (!a.rechazo.isEmpty())
+        throw vb::VbError(75, a.rechazo);
+    if (a.error != 0)
+        noEscritoPorErrno(ruta, a.error);
 }
 
 QString agregarArchivoProgramaSinCaja(const QString &ruta, const QByteArray &bytes)
 {
-    const QString rechazo = rechazoDeEscritura(ruta);
-    if (!rechazo.isEmpty()) {
-        if (avisados().contains(ruta))
-            return {};
-        avisados().insert(ruta);
-        return rechazo;
-    }
-    try {
-        agregarArchivoPrograma(ruta, bytes);
-    } catch (const vb::VbError &) {
-        // A pipe swapped in after the look is refused on the open file: still no wait.
-    }
-    return {};
+    const Agregado a = agregar(ruta, bytes);
+    if (a.rechazo.isEmpty() || avisados().contains(ruta))
+        return {};
+    avisados().insert(ruta);
+    return a.rechazo;
 }
 
 void agregarArchivoProgramaAvisando(const QString &ruta, const QByteArray &bytes)

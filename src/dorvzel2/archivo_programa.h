@@ -2,8 +2,10 @@
 // The one way to read and write a file in the program folder, where every clerk can
 // write: a file is never written, replaced, copied or created through a symbolic
 // link planted in its place (the link could name any file the user may write,
-// another user's data included), a reader never meets a half-written file, and
-// nothing but a regular file is read or written: a pipe (FIFO), a device, a socket
+// another user's data included), a save keeps the owner, group and rights of the file
+// it replaces, a reader meets a file replaced whole in one step (or, where only the
+// old file can keep its owner and group, written in place from its first changed
+// byte, under its lock), and nothing but a regular file is read or written: a pipe (FIFO), a device, a socket
 // or a folder planted in a file's place is refused without ever being opened for a
 // wait, so that no program hangs on it. A database file that a connection of the
 // program has open, or one of its side files, is refused too, by any name
@@ -59,11 +61,26 @@ struct OpcionesEscritura {
     std::optional<QFileDevice::Permissions> permisos;
 };
 
-// Writes `bytes` as the whole content of `ruta`: to a work file of its own beside it
-// (a new unique name, always created new, never through a link, never one another
-// writer uses), given its permissions while it is still the writer's alone, which
-// takes the file's name in one step once complete. A refusal or a failed write
-// throws VbError 75 with a message naming the file, and leaves the old file as it was.
+// Writes `bytes` as the whole content of `ruta`. A save replaces a file's contents,
+// never its identity: the clerks of an office share the folder through a group or the
+// rights an administrator set, and after any clerk's save the file has the owner, the
+// group, the mode and the list of rights (ACL) it had, so that exactly those who could
+// read and write it still can. A file this user may not write in place (read-only, or
+// another user's) is refused as a write in place is (VbError 70 naming the file), and
+// stays as it was.
+//
+// The bytes go to a work file of its own beside it (`.`, the file's name, `.` and six
+// letters or digits: always created new, never through a link, never one another
+// writer uses, locked while its writer lives), given the old file's owner, group, mode
+// and rights while it is still the writer's alone, which takes the file's name in one
+// step once complete. Where a new file cannot have them (another user's file, a group
+// this user is not in), the old file takes the new bytes where it stands, under its
+// lock (CerrojoDeArchivo, held by the caller or taken here): room is taken first and
+// only the bytes from the first that differs are written, never into a file that has
+// other names (a hard link). A save first removes the work files of this file that
+// writers killed mid-save left (their lock free). A refusal or a failed write throws
+// VbError (75 unless said) with a message naming the file, and leaves the old file as
+// it was.
 void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const OpcionesEscritura &opciones = {});
 
 // The lock every process of the family takes to rewrite `ruta` from what it read
@@ -72,11 +89,18 @@ void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const
 // replaces the file with a copy made before another writer's change. The lock is
 // the lock file "." + the file's name + ".lock" beside it, created when missing and
 // left there for the next writer (removing it would let two writers lock two files);
-// a link or anything but a regular file in its place is refused. Readers take no
-// lock: every file is replaced whole in one step. Throws VbError 75 naming the file
-// when the lock cannot be taken; waits while another process holds it. Where no
-// lock file stands and none can be made (no such folder, or one this user cannot
-// write), nothing is held: the write that follows fails on its own, saying why.
+// a link, a file with other names (a hard link) or anything but a regular file in its
+// place is refused. It is made for every writer of the folder, whatever the umask of
+// the clerk who made it (read and write for each class of users that may write the
+// folder, the folder's group), and its owner gives it the file's rights to read and
+// write at each use. Readers take no lock: a file is replaced whole in one step, or
+// written in place from its first changed byte. The lock held by this process already
+// (a save under its caller's lock) is held on, never waited for. Another process's is
+// waited for a bounded time (seconds); then a box naming the file lets the clerk wait
+// again or give up. Throws VbError 75 naming the file when the lock cannot be taken
+// or the clerk gave up. Where no lock file stands and none can be made (no such
+// folder, or one this user cannot write), nothing is held: the write that follows
+// fails on its own, saying why.
 class CerrojoDeArchivo {
 public:
     explicit CerrojoDeArchivo(const QString &ruta);
@@ -105,8 +129,11 @@ struct LecturaParaReescribir {
 // leerArchivoPrograma and rechazoDeEscritura refuse it, before any lock file is made.
 LecturaParaReescribir leerParaReescribir(const QString &ruta, ClaseArchivo clase);
 
-// Appends `bytes` to `ruta` (created when absent), never through a link nor into
-// anything but a regular file; throws as escribirArchivoPrograma does.
+// Appends `bytes` to `ruta`, a log every clerk of the office writes: created when
+// absent for every writer of the folder, whatever the creator's umask (read and write
+// for each class of users that may write the folder, the folder's group); never
+// through a link nor into anything but a regular file of one name (a hard link to
+// another place is refused); throws as escribirArchivoPrograma does.
 void agregarArchivoPrograma(const QString &ruta, const QByteArray &bytes);
 
 // The same for a log, whose line may be lost but must not cost a box per line: a

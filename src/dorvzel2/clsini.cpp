@@ -231,10 +231,13 @@ bool ClsIni::EscribirIni(const QString &file, const QString &section, const QStr
         bytes = text.toUtf8();
     if (ini.bom)
         bytes->prepend("\xEF\xBB\xBF");
+    // A write refused (a file this user may not write, a full disk) is told naming the
+    // file, once in the run, as a refused read is; the file stays as it was.
     try {
         escribirArchivoPrograma(path, *bytes);
         return true;
-    } catch (const vb::VbError &) {
+    } catch (const vb::VbError &e) {
+        avisarRechazo(path, e.description());
         return false;
     }
 }

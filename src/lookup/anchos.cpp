@@ -8,8 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <filesystem>
-#include <functional>
 
 namespace lookup {
 
@@ -33,54 +31,71 @@ bool mismaTabla(const QString &a, const QString &b) { return vb::sameText(vb::Tr
 
 QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
-// The `campos` fields of one line as the sequential input the file was written for
-// reads them: separated by commas, each quoted or not, the blanks around each
-// skipped; a quoted field keeps the blanks, commas and quotes inside its quotes up to
-// the quote that closes it (one followed by a comma or the line's end). A name that
-// holds quotes of its own (a quoted identifier, "TT" or dbo."My T", or [A",B] inside
-// brackets) is written between quotes as it stands: where a quote inside it is
+// The two fields of one line (the table and its widths) as the sequential input the
+// file was written for reads them: separated by a comma, each quoted or not, the blanks
+// around each skipped; a quoted field keeps the blanks, commas and quotes inside its
+// quotes up to the quote that closes it (one followed by a comma or the line's end). A
+// name that holds quotes of its own (a quoted identifier, "TT" or dbo."My T", or [A",B]
+// inside brackets) is written between quotes as it stands: where a quote inside it is
 // followed by a comma the field could close there or at a later quote, and the first
-// closing that gives the line `campos` fields is taken, so that the writer's own line
-// is read back whole. Nothing for a line that no reading takes as `campos` fields (a
-// quote left open, more or fewer fields).
-std::optional<QStringList> camposDe(const QString &linea, qsizetype campos)
+// closing that leaves one field after the comma is taken, so that the writer's own line
+// is read back whole. Nothing for a line that no reading takes as two fields (a quote
+// left open, more or fewer fields).
+//
+// Whether the rest of the line after a comma is one field is known at once (a quoted
+// field runs to the line's last character that is no blank, a quote; a bare one holds
+// no comma), so each closing quote of the first field costs no more than the blanks
+// after it: a line of thousands of quotes is read in one pass.
+std::optional<QStringList> dosCampos(const QString &linea)
 {
     const qsizetype n = linea.size();
-    const auto blanco = [&](qsizetype k) { return k < n && (linea[k] == QLatin1Char(' ') || linea[k] == QLatin1Char('\t')); };
-    // The `faltan` fields from position i to the line's end.
-    std::function<std::optional<QStringList>(qsizetype, qsizetype)> desde = [&](qsizetype i,
-                                                                                  qsizetype faltan) -> std::optional<QStringList> {
-        if (faltan <= 0)
-            return std::nullopt;
-        while (blanco(i))
-            ++i;
+    const auto blanco = [&](qsizetype k) { return linea[k] == QLatin1Char(' ') || linea[k] == QLatin1Char('\t'); };
+    const auto saltarBlancos = [&](qsizetype k) {
+        while (k < n && blanco(k))
+            ++k;
+        return k;
+    };
+    // The bare field from `i` up to `fin`, without the blanks at its end.
+    const auto desnudo = [&](qsizetype i, qsizetype fin) {
+        while (fin > i && blanco(fin - 1))
+            --fin;
+        return linea.mid(i, fin - i);
+    };
+    qsizetype finTexto = n;   // one past the last character that is no blank
+    while (finTexto > 0 && blanco(finTexto - 1))
+        --finTexto;
+    const qsizetype ultimaComa = linea.lastIndexOf(QLatin1Char(','));
+    // The second field, when the line from `s` (after the comma) is exactly one field.
+    const auto segundo = [&](qsizetype s) -> std::optional<QString> {
+        const qsizetype i = saltarBlancos(s);
         if (i < n && linea[i] == QLatin1Char('"')) {
-            for (qsizetype q = linea.indexOf(QLatin1Char('"'), i + 1); q >= 0; q = linea.indexOf(QLatin1Char('"'), q + 1)) {
-                qsizetype k = q + 1;
-                while (blanco(k))
-                    ++k;
-                if (k < n && linea[k] != QLatin1Char(','))
-                    continue;
-                std::optional<QStringList> resto = k >= n ? std::optional<QStringList>(QStringList()) : desde(k + 1, faltan - 1);
-                if (resto && resto->size() == faltan - 1) {
-                    resto->prepend(linea.mid(i + 1, q - i - 1));
-                    return resto;
-                }
-            }
+            const qsizetype cierre = finTexto - 1;
+            if (cierre > i && linea[cierre] == QLatin1Char('"'))
+                return linea.mid(i + 1, cierre - i - 1);
             return std::nullopt;
         }
-        const qsizetype coma = linea.indexOf(QLatin1Char(','), i);
-        const qsizetype fin = coma < 0 ? n : coma;
-        qsizetype ultimo = fin;
-        while (ultimo > i && (linea[ultimo - 1] == QLatin1Char(' ') || linea[ultimo - 1] == QLatin1Char('\t')))
-            --ultimo;
-        std::optional<QStringList> resto = fin >= n ? std::optional<QStringList>(QStringList()) : desde(fin + 1, faltan - 1);
-        if (!resto || resto->size() != faltan - 1)
+        if (ultimaComa >= i)
             return std::nullopt;
-        resto->prepend(linea.mid(i, ultimo - i));
-        return resto;
+        return desnudo(i, n);
     };
-    return desde(0, campos);
+    const qsizetype i = saltarBlancos(0);
+    if (i < n && linea[i] == QLatin1Char('"')) {
+        for (qsizetype q = linea.indexOf(QLatin1Char('"'), i + 1); q >= 0; q = linea.indexOf(QLatin1Char('"'), q + 1)) {
+            const qsizetype k = saltarBlancos(q + 1);
+            if (k >= n || linea[k] != QLatin1Char(','))
+                continue;
+            if (const std::optional<QString> resto = segundo(k + 1))
+                return QStringList{linea.mid(i + 1, q - i - 1), *resto};
+        }
+        return std::nullopt;
+    }
+    const qsizetype coma = linea.indexOf(QLatin1Char(','), i);
+    if (coma < 0)
+        return std::nullopt;
+    const std::optional<QString> resto = segundo(coma + 1);
+    if (!resto)
+        return std::nullopt;
+    return QStringList{desnudo(i, coma), *resto};
 }
 
 struct Linea {
@@ -92,7 +107,7 @@ struct Linea {
 // hold exactly those two fields.
 std::optional<Linea> leerLinea(const QByteArray &linea)
 {
-    const std::optional<QStringList> campos = camposDe(vb::fromAnsi(linea), 2);
+    const std::optional<QStringList> campos = dosCampos(vb::fromAnsi(linea));
     if (!campos)
         return std::nullopt;
     return Linea{campos->at(0), campos->at(1)};
@@ -137,11 +152,6 @@ std::optional<QList<Linea>> lineasDe(const QString &ruta)
         if (const std::optional<Linea> linea = leerLinea(l.texto))
             out << *linea;
     return out;
-}
-
-[[noreturn]] void fallo(const QString &ruta)
-{
-    throw vb::VbError(75, vb::errorDescription(75) + QStringLiteral(": ") + ruta, QStringLiteral("CONSULTASLEN"));
 }
 
 } // namespace
@@ -222,11 +232,13 @@ void reescribirAnchos(const QString &carpeta, const QString &tabla, const QStrin
         contenido += l.texto + (l.fin.isEmpty() ? QByteArray("\r\n") : l.fin);
     }
     contenido += vb::toAnsi(quoted(tabla) + QLatin1Char(',') + quoted(anchos)) + "\r\n";
-    // Through a work file of its own, which takes the name once whole; never through a link.
+    // Through a work file of its own, which takes the name once whole; never through a
+    // link. A refusal says why, naming the file.
     try {
         dorvzel2::escribirArchivoPrograma(archivo, contenido);
-    } catch (const vb::VbError &) {
-        fallo(archivo);
+    } catch (const vb::VbError &e) {
+        throw vb::VbError(75, QStringLiteral("No se guardan los anchos de las columnas: ") + e.description(),
+                          QStringLiteral("CONSULTASLEN"));
     }
 }
 

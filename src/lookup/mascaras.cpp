@@ -145,11 +145,6 @@ QString limpiarCampoFijo(const QString &field)
 
 namespace {
 
-// The bytes of the file as they stand; empty when there is no file. A pipe, a
-// device or a folder in its place, a file that cannot be read or one far beyond
-// what a definitions file holds is refused, naming the file.
-QByteArray contenidoDe(const QString &ruta) { return leerDefiniciones(ruta).value_or(QByteArray()); }
-
 // The records of `definiciones` (the file's bytes) to read one by one, from memory.
 void abrirRegistros(const QByteArray &definiciones, QBuffer &registros)
 {
@@ -159,6 +154,21 @@ void abrirRegistros(const QByteArray &definiciones, QBuffer &registros)
 
 // The length of the byte-order mark a text editor may have put in front.
 qsizetype largoMarca(const QByteArray &bytes) { return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; }
+
+// The bytes of the records, after the mark.
+qsizetype largoDeRegistros(const QByteArray &bytes) { return bytes.size() - largoMarca(bytes); }
+
+// Whether the definitions' bytes are damaged: not one whole record (a file cut to
+// nothing or to part of its first record). Whole records followed by a stray tail keep
+// serving: they are read, and the next append writes over the tail. The start-up and
+// every reader judge a file by this one rule.
+bool danadas(const QByteArray &bytes) { return largoDeRegistros(bytes) < RegMascara::kSize; }
+
+// The definitions file as it stands, its bytes as read, or nothing when it is missing.
+std::optional<QByteArray> leerComoEsta(const QString &ruta)
+{
+    return dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Definiciones);
+}
 
 // The bytes cut after the last whole record (an incomplete last record is no record).
 QByteArray registrosCompletos(QByteArray bytes)
@@ -213,7 +223,15 @@ void agregarMascara(const QString &ruta, const RegMascara &reg)
 
 std::optional<QByteArray> leerDefiniciones(const QString &ruta)
 {
-    return dorvzel2::leerArchivoPrograma(ruta, dorvzel2::ClaseArchivo::Definiciones);
+    std::optional<QByteArray> bytes = leerComoEsta(ruta);
+    if (bytes && danadas(*bytes))
+        throw vb::VbError(75, QStringLiteral("El archivo de consultas \"%1\" está dañado: sus %2 bytes no forman un "
+                                             "registro entero de %3, y no se usa hasta que el programa se inicie de "
+                                             "nuevo y lo reponga.")
+                                  .arg(ruta)
+                                  .arg(largoDeRegistros(*bytes))
+                                  .arg(RegMascara::kSize));
+    return bytes;
 }
 
 std::optional<RegMascara> mascaraEn(const QByteArray &definiciones, const QString &tabla)
@@ -270,12 +288,10 @@ QString PrepararMascaraConsultas(const QString &ruta)
         const QString rechazo = dorvzel2::rechazoDeEscritura(ruta);
         if (!rechazo.isEmpty())
             throw vb::VbError(75, rechazo);
-        bytes = contenidoDe(ruta);
-        largo = bytes.size() - largoMarca(bytes);
-        // Whole records followed by a stray tail keep serving: they are read, and the
-        // next append writes over the tail. The user's own definitions are never lost
-        // for a few bytes.
-        if (largo % RegMascara::kSize == 0 || largo >= RegMascara::kSize)
+        bytes = leerComoEsta(ruta).value_or(QByteArray());
+        largo = largoDeRegistros(bytes);
+        // The user's own definitions are never lost for a stray tail of a few bytes.
+        if (!danadas(bytes))
             return {};
         if (bajoElCerrojo())
             break;

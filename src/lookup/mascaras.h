@@ -51,10 +51,12 @@ QString columnaRechazada(const QString &campos);
 
 // The query-definition file's bytes as they stand at this use: nothing when there is
 // no file at `ruta`. Anything else there (a folder, a pipe, a device, a link to one),
-// a file that cannot be read or one far beyond what a definitions file holds throws
-// vb::VbError naming it: it is never taken for no file, which would drop the
+// a file that cannot be read, one far beyond what a definitions file holds, or one
+// that does not hold one whole record (cut to nothing or to part of its first record,
+// which the start-up sets aside and rebuilds) throws vb::VbError naming it: it is
+// never taken for no file or for a file without definitions, which would drop the
 // definitions' conditions. Every reader reads the file through this at each use: it
-// can be replaced while the program runs.
+// can be replaced or cut while the program runs.
 std::optional<QByteArray> leerDefiniciones(const QString &ruta);
 
 // The first record of the bytes `definiciones` whose table (cleaned) equals `tabla`
@@ -71,10 +73,11 @@ std::optional<RegMascara> buscarMascara(const QString &ruta, const QString &tabl
 void CrearMascaraConsultas();
 
 // Readies the query-definition file `ruta` for the start-up: a missing file is
-// created with the default definitions; a file whose size is no whole number
-// of records is copied beside it (ruta + ".danado", numbered when that exists)
-// and replaced by the defaults, and the returned text says so (empty when the
-// file was sound or new). Failures throw vb::VbError naming the file.
+// created with the default definitions; a file that does not hold one whole record
+// (leerDefiniciones refuses it) is copied beside it (ruta + ".danado", numbered when
+// that exists) and replaced by the defaults, and the returned text says so (empty
+// when the file was sound or new); whole records and a stray tail serve as they are.
+// Failures throw vb::VbError naming the file.
 QString PrepararMascaraConsultas(const QString &ruta);
 
 // True when the file at `ruta` (double quotes removed) opens for reading.

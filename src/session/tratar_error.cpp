@@ -45,10 +45,11 @@ QString archivoErroresCentral()
 namespace {
 
 // Opens the log for appending without following a link in its place (a link,
-// a pipe or a device there is not written through); created readable by the
-// user alone. A database file the program has open, or one of its side files, is
-// never opened (`rechazo` then says why): closing the descriptor would drop the
-// locks of the program's connections, an open transaction's included.
+// a pipe, a device or a second name of another file there is not written
+// through); created readable by the user alone. A database file the program has
+// open, or one of its side files, is never opened (`rechazo` then says why):
+// closing the descriptor would drop the locks of the program's connections, an
+// open transaction's included.
 bool abrirLog(QFile &log, const QString &ruta, QString &rechazo)
 {
     if (ruta.isEmpty())
@@ -60,7 +61,7 @@ bool abrirLog(QFile &log, const QString &ruta, QString &rechazo)
     if (fd < 0)
         return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || st.st_nlink != 1) {
         ::close(fd);
         return false;
     }

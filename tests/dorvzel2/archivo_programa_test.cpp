@@ -3,7 +3,9 @@
 #include "dorvzel2/archivo_programa.h"
 #include "platform/ado/ado.h"
 #include "platform/runtime/vberror.h"
+#include "platform/ui/scripted_ui.h"
 #include "support/archivos_hostiles.h"
+#include "support/otro_usuario.h"
 #include "support/procesos_base.h"
 #include "support/test_support.h"
 
@@ -15,7 +17,9 @@
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -339,4 +343,292 @@ TEST(ArchivoPrograma, ARewriteReadsUnderTheFilesLockNeverThroughALink)
     EXPECT_TRUE(rechazo([&] { dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Ajustes); }).contains(cerrojo));
     alarm(0);
     EXPECT_EQ(testsupport::readBytes(ruta), QByteArray("uno\r\n"));
+}
+
+namespace {
+
+using testsupport::identidad;
+using testsupport::Identidad;
+
+// The umask for a block of a test.
+class ConMascara {
+public:
+    explicit ConMascara(mode_t m) : antes_(::umask(m)) {}
+    ~ConMascara() { ::umask(antes_); }
+    ConMascara(const ConMascara &) = delete;
+    ConMascara &operator=(const ConMascara &) = delete;
+
+private:
+    mode_t antes_;
+};
+
+// Scripted boxes whose answer to a box offering to try again is decided by the test.
+class CajasConReintento : public ui::ScriptedUi {
+public:
+    std::function<int(const QString &)> alReintentar;
+    int MsgBox(const QString &prompt, int buttons, const QString &title) override
+    {
+        const int r = ScriptedUi::MsgBox(prompt, buttons, title);
+        return (buttons & 7) == ui::vbRetryCancel && alReintentar ? alReintentar(prompt) : r;
+    }
+};
+
+} // namespace
+
+// A file this user may not write in place (read-only to everyone, or another user's)
+// is not replaced through a new file either: the save is refused naming the file, and
+// its bytes, owner, group and mode stay as they were.
+TEST(ArchivoPrograma, AFileThatMayNotBeWrittenInPlaceIsRefusedAndLeftAsItWas)
+{
+    testsupport::TempFolder carpeta;
+    for (const char *nombre : {"CONSULTASLEN.VML", "vq318kt.ini", "pcc.xls"}) {
+        SCOPED_TRACE(nombre);
+        const QString ruta = carpeta.file(QString::fromLatin1(nombre));
+        testsupport::writeBytes(ruta, "como estaba");
+        ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0444), 0);
+        const Identidad antes = identidad(ruta);
+        long numero = 0;
+        QString mensaje;
+        {
+            const testsupport::SinAccesoDeSuperusuario sinAcceso;
+            try {
+                escribirArchivoPrograma(ruta, "nuevo");
+            } catch (const vb::VbError &e) {
+                numero = e.number();
+                mensaje = e.description();
+            }
+        }
+        EXPECT_EQ(numero, 70);   // without the right to write it
+        EXPECT_TRUE(mensaje.contains(ruta)) << mensaje.toStdString();
+        EXPECT_EQ(testsupport::readBytes(ruta), QByteArray("como estaba"));
+        EXPECT_EQ(identidad(ruta), antes);
+    }
+    // Nothing was left beside them.
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+}
+
+// The superuser saving a clerk's file keeps its owner and group as well as its mode
+// (another user's save, which cannot give a new file away, is in the tests of the
+// shared folder).
+TEST(ArchivoPrograma, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs the superuser";
+    testsupport::TempFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("BASES.TXT"));
+    testsupport::writeBytes(ruta, "uno");
+    ASSERT_EQ(::chown(QFile::encodeName(ruta).constData(), 2001, 3000), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0640), 0);
+    escribirArchivoPrograma(ruta, "dos");
+    EXPECT_EQ(testsupport::readBytes(ruta), QByteArray("dos"));
+    EXPECT_EQ(identidad(ruta), (Identidad{2001, 3000, 0640}));
+}
+
+// Another process holds the file's lock (a read-only descriptor locks as well as any):
+// the rewrite waits a bounded time, then one box names the file and offers to try
+// again. Giving up fails the rewrite naming the file; trying again once the other
+// process let go reads the file.
+TEST(ArchivoPrograma, AWaitOnAnotherWritersLockIsBoundedAndEndsInABoxNamingTheFile)
+{
+    testsupport::TempFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("CONSULTASLEN.VML"));
+    testsupport::writeBytes(ruta, "\"A\",\"1|\"\r\n");
+    CajasConReintento cajas;
+    const ui::ScopedServices servicios(cajas);
+    for (const bool reintentar : {false, true}) {
+        SCOPED_TRACE(reintentar ? "try again" : "give up");
+        testsupport::CerrojoAjeno ajeno(dorvzel2::archivoDeCerrojo(ruta));
+        ASSERT_TRUE(ajeno.tomado());
+        cajas.clearRecords();
+        cajas.alReintentar = [&](const QString &) {
+            if (!reintentar)
+                return int(ui::vbCancel);
+            ajeno.soltar();
+            return int(ui::vbRetry);
+        };
+        QString mensaje;
+        std::optional<QByteArray> leido;
+        alarm(120);   // a wait without end ends the test here
+        try {
+            leido = dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Ajustes).bytes;
+        } catch (const vb::VbError &e) {
+            mensaje = e.description();
+        }
+        alarm(0);
+        const auto cajasMostradas = cajas.recordsOf(ui::ScriptedUi::Kind::MsgBox);
+        ASSERT_EQ(cajasMostradas.size(), 1);
+        EXPECT_EQ(cajasMostradas[0].style & 7, int(ui::vbRetryCancel));
+        EXPECT_TRUE(cajasMostradas[0].text.contains(ruta)) << cajasMostradas[0].text.toStdString();
+        if (reintentar) {
+            EXPECT_EQ(leido, QByteArray("\"A\",\"1|\"\r\n")) << mensaje.toStdString();
+        } else {
+            EXPECT_TRUE(mensaje.contains(ruta)) << mensaje.toStdString();
+            EXPECT_FALSE(leido.has_value());
+        }
+    }
+}
+
+// A lock file and a log are shared by every writer of the folder: made under a narrow
+// umask they still take read and write for each class of users that may write the
+// folder (a group's clerks, everyone), and the folder's group.
+TEST(ArchivoPrograma, ALockFileAndALogMadeUnderANarrowUmaskServeEveryWriterOfTheFolder)
+{
+    testsupport::TempFolder temp;
+    for (const mode_t carpetaModo : {mode_t(0770), mode_t(0777), mode_t(0700)}) {
+        SCOPED_TRACE(carpetaModo);
+        const QString carpeta = temp.file(QStringLiteral("c%1").arg(carpetaModo, 0, 8));
+        ASSERT_TRUE(QDir().mkdir(carpeta));
+        ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), carpetaModo), 0);
+        const mode_t esperado = 0600 | (carpetaModo & 0020 ? 0060 : 0) | (carpetaModo & 0002 ? 0006 : 0);
+        const ConMascara mascara(077);
+        const QString ruta = carpeta + QStringLiteral("/CONSULTASLEN.VML");
+        { const dorvzel2::LecturaParaReescribir l = dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Ajustes); }
+        EXPECT_EQ(identidad(dorvzel2::archivoDeCerrojo(ruta)).modo, esperado);
+        agregarArchivoPrograma(carpeta + QStringLiteral("/VMELI.LOG"), "linea\r\n");
+        EXPECT_EQ(identidad(carpeta + QStringLiteral("/VMELI.LOG")).modo, esperado);
+    }
+}
+
+// A work file a killed writer left beside the file (its lock free: the writer is gone)
+// is removed by the next save of the file; another writer's work file still in use,
+// a link or a pipe at such a name, and the work files of other files are left as they
+// stand, the link's target too.
+TEST(ArchivoPrograma, ASaveRemovesTheWorkFilesOfWritersThatAreGone)
+{
+    testsupport::TempFolder carpeta, otra;
+    const QString ruta = carpeta.file(QStringLiteral("CONSULTASLEN.VML"));
+    testsupport::writeBytes(ruta, "\"A\",\"1|\"\r\n");
+    const QString muerto = carpeta.file(QStringLiteral(".CONSULTASLEN.VML.Ab12Cd"));
+    const QString vivo = carpeta.file(QStringLiteral(".CONSULTASLEN.VML.Ef34Gh"));
+    const QString enlace = carpeta.file(QStringLiteral(".CONSULTASLEN.VML.zz99zz"));
+    const QString tuberia = carpeta.file(QStringLiteral(".CONSULTASLEN.VML.ff00ff"));
+    const QString deOtro = carpeta.file(QStringLiteral(".BASES.TXT.Qw12Er"));
+    const QString objetivo = otra.file(QStringLiteral("ajeno.txt"));
+    testsupport::writeBytes(muerto, "\"A\",\"1|\"\r\n\"B\"");
+    testsupport::writeBytes(vivo, "\"A\",\"2|\"\r\n");
+    testsupport::writeBytes(deOtro, "A,B");
+    testsupport::writeBytes(objetivo, "ajeno");
+    ASSERT_TRUE(QFile::link(objetivo, enlace));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
+    testsupport::CerrojoAjeno enUso(vivo);
+    ASSERT_TRUE(enUso.tomado());
+    alarm(30);   // a wait on the pipe ends the test here
+    escribirArchivoPrograma(ruta, "\"A\",\"3|\"\r\n");
+    alarm(0);
+    EXPECT_EQ(testsupport::readBytes(ruta), QByteArray("\"A\",\"3|\"\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(muerto));
+    EXPECT_EQ(testsupport::readBytes(vivo), QByteArray("\"A\",\"2|\"\r\n"));
+    EXPECT_TRUE(QFileInfo(enlace).isSymLink());
+    EXPECT_EQ(testsupport::readBytes(objetivo), QByteArray("ajeno"));
+    EXPECT_TRUE(QFileInfo::exists(tuberia));
+    EXPECT_EQ(testsupport::readBytes(deOtro), QByteArray("A,B"));
+    // Nothing else: the file, the five planted names, and no work file of this save.
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 5);
+}
+
+// A second name of another file (a hard link) planted as a file's lock or as a log is
+// never written through: the lock's rights are never widened on it, no line goes into
+// it; the refusal names the name, and the file it also names stays as it was.
+TEST(ArchivoPrograma, AHardLinkAtALockOrALogNameIsRefused)
+{
+    testsupport::TempFolder carpeta, otra;
+    const QString objetivo = otra.file(QStringLiteral("secreto.txt"));
+    testsupport::writeBytes(objetivo, "secreto");
+    ASSERT_EQ(::chmod(QFile::encodeName(objetivo).constData(), 0600), 0);
+    const auto enlazar = [&](const QString &nombre) {
+        QFile::remove(nombre);
+        return ::link(QFile::encodeName(objetivo).constData(), QFile::encodeName(nombre).constData()) == 0;
+    };
+    const QString ruta = carpeta.file(QStringLiteral("BASES.TXT"));
+    testsupport::writeBytes(ruta, "A,B\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0666), 0);
+    const QString cerrojo = dorvzel2::archivoDeCerrojo(ruta);
+    ASSERT_TRUE(enlazar(cerrojo));
+    const QString mensaje = rechazo([&] { dorvzel2::leerParaReescribir(ruta, dorvzel2::ClaseArchivo::Ajustes); });
+    EXPECT_TRUE(mensaje.contains(cerrojo)) << mensaje.toStdString();
+    EXPECT_EQ(modo(objetivo), mode_t(0600));
+    for (const char *log : {"VMELI.LOG", "VMERR.LOG"}) {
+        SCOPED_TRACE(log);
+        const QString ruta = carpeta.file(QString::fromLatin1(log));
+        ASSERT_TRUE(enlazar(ruta));
+        EXPECT_TRUE(rechazo([&] { agregarArchivoPrograma(ruta, "linea\r\n"); }).contains(ruta));
+        dorvzel2::olvidarAvisosDeArchivos();
+        EXPECT_TRUE(dorvzel2::agregarArchivoProgramaSinCaja(ruta, "linea\r\n").contains(ruta));
+    }
+    EXPECT_EQ(testsupport::readBytes(objetivo), QByteArray("secreto"));
+    EXPECT_EQ(modo(objetivo), mode_t(0600));
+}
+
+namespace {
+
+// A POSIX access or default ACL as the kernel keeps it in its extended attribute: the
+// owner `dueno`, a user 2003 and the group 3000 each given `extra`, the owning group
+// `grupo`, everyone else `otros`.
+QByteArray listaDeDerechos(unsigned dueno, unsigned extra, unsigned grupo, unsigned otros)
+{
+    QByteArray b;
+    const auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+    };
+    const auto entrada = [&](quint16 etiqueta, quint16 permiso, quint32 id) {
+        b += char(etiqueta & 0xFF);
+        b += char(etiqueta >> 8);
+        b += char(permiso & 0xFF);
+        b += char(permiso >> 8);
+        u32(id);
+    };
+    u32(2);
+    entrada(0x01, quint16(dueno), 0xFFFFFFFF);   // the owner
+    entrada(0x02, quint16(extra), 2003);         // a user
+    entrada(0x04, quint16(grupo), 0xFFFFFFFF);   // the owning group
+    entrada(0x08, quint16(extra), 3000);         // a group
+    entrada(0x10, quint16(extra | grupo), 0xFFFFFFFF);   // the mask
+    entrada(0x20, quint16(otros), 0xFFFFFFFF);   // everyone else
+    return b;
+}
+
+std::optional<QByteArray> listaDe(const QString &ruta, const char *cual)
+{
+    QByteArray b(4096, '\0');
+    const ssize_t n = ::getxattr(QFile::encodeName(ruta).constData(), cual, b.data(), size_t(b.size()));
+    if (n < 0)
+        return std::nullopt;
+    b.truncate(n);
+    return b;
+}
+
+} // namespace
+
+// The list of rights an administrator gave a file beyond its mode (a user and a group
+// that may read and write it) is kept by a save; a file without one does not take the
+// list the folder hands down to new files.
+TEST(ArchivoPrograma, ASaveKeepsTheFilesListOfRightsAndTakesNoOtherOne)
+{
+    testsupport::TempFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("vq318kt.ini"));
+    testsupport::writeBytes(ruta, "[S]\r\nK=0\r\n");
+    const QByteArray lista = listaDeDerechos(6, 6, 4, 0);
+    if (::setxattr(QFile::encodeName(ruta).constData(), "system.posix_acl_access", lista.constData(), size_t(lista.size()), 0)
+        != 0)
+        GTEST_SKIP() << "this file system keeps no lists of rights: " << std::strerror(errno);
+    const mode_t antes = identidad(ruta).modo;
+    escribirArchivoPrograma(ruta, "[S]\r\nK=1\r\n");
+    EXPECT_EQ(testsupport::readBytes(ruta), QByteArray("[S]\r\nK=1\r\n"));
+    EXPECT_EQ(listaDe(ruta, "system.posix_acl_access"), lista);
+    EXPECT_EQ(identidad(ruta).modo, antes);
+
+    // The folder hands a list down to new files; a file that had none keeps none.
+    const QString otro = carpeta.file(QStringLiteral("BASES.TXT"));
+    testsupport::writeBytes(otro, "A,B\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(otro).constData(), 0640), 0);
+    const QByteArray heredada = listaDeDerechos(7, 7, 5, 5);
+    ASSERT_EQ(::setxattr(QFile::encodeName(carpeta.path()).constData(), "system.posix_acl_default", heredada.constData(),
+                         size_t(heredada.size()), 0),
+              0)
+        << std::strerror(errno);
+    escribirArchivoPrograma(otro, "C,D\r\n");
+    EXPECT_EQ(testsupport::readBytes(otro), QByteArray("C,D\r\n"));
+    EXPECT_FALSE(listaDe(otro, "system.posix_acl_access").has_value());
+    EXPECT_EQ(identidad(otro).modo, mode_t(0640));
 }

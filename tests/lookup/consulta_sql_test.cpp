@@ -260,6 +260,31 @@ TEST(AnchosColumnas, ATableNameHoldingQuotesIsReadBackAndReplaced)
     }
 }
 
+// Lines of thousands of quotes and commas (a damaged line, a name full of quotes): the
+// line no reading takes as two fields is kept as it stands, the one that reads as two
+// fields only through a late closing quote is read so, and every other line is read.
+TEST(AnchosColumnas, ALineOfThousandsOfQuotesIsReadOrKeptAsItStands)
+{
+    testsupport::TempFolder folder;
+    const QString carpeta = folder.path() + QLatin1Char('/');
+    const QString archivo = folder.file(QStringLiteral("CONSULTASLEN.VML"));
+    QByteArray danada = "\"DANADA\",";
+    QByteArray tarde = "\"T";
+    for (int i = 0; i < 5000; ++i) {
+        danada += "\"x\",";
+        tarde += "\",x";
+    }
+    tarde += "\",\"7|\"";
+    const QByteArray antes = "\"A\",\"1|\"\r\n" + danada + "\r\n" + tarde + "\r\n\"B\",\"2|\"\r\n";
+    testsupport::writeBytes(archivo, antes);
+    EXPECT_EQ(anchosGuardados(carpeta, QStringLiteral("A")), QStringList{QStringLiteral("1|")});
+    EXPECT_EQ(anchosGuardados(carpeta, QStringLiteral("B")), QStringList{QStringLiteral("2|")});
+    EXPECT_EQ(anchosGuardados(carpeta, QString::fromLatin1(tarde.mid(1, tarde.size() - 7))), QStringList{QStringLiteral("7|")});
+    EXPECT_EQ(anchosGuardados(carpeta, QStringLiteral("DANADA")), QStringList());
+    reescribirAnchos(carpeta, QStringLiteral("A"), QStringLiteral("3|"));
+    EXPECT_EQ(testsupport::readBytes(archivo), danada + "\r\n" + tarde + "\r\n\"B\",\"2|\"\r\n\"A\",\"3|\"\r\n");
+}
+
 TEST_F(LookupTest, GrabarLargosReplacesTheTablesLineAndNeverFails)
 {
     openDemo();

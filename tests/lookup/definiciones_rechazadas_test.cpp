@@ -202,6 +202,32 @@ TEST_F(DefinicionesRechazadasTest, ADefinitionsFileThatCannotBeReadIsToldAndList
     EXPECT_EQ(consultar(QStringLiteral("VT_PROVEEDORES")), primero(QStringLiteral("Dada_De_Baja = 1")));
 }
 
+// A definitions file cut while the program runs (to nothing, or short of one whole
+// record) is read as the start-up reads it, as damaged: the lookup says so naming the
+// file and lists nothing, never every supplier without the definition's condition; the
+// LIKE lookup and the field lists the same. Whole again, the condition holds.
+TEST_F(DefinicionesRechazadasTest, ADefinitionsFileCutWhileTheProgramRunsIsToldAndListsNothing)
+{
+    definicion(QStringLiteral("|RAZON_SOCIAL|CODIGO|"), QStringLiteral("Dada_De_Baja = 1"));
+    const QByteArray entero = testsupport::readBytes(ruta());
+    for (const qsizetype largo : {qsizetype(0), qsizetype(600), qsizetype(1201)}) {
+        SCOPED_TRACE(largo);
+        testsupport::writeBytes(ruta(), entero.left(largo));
+        rechazada(consultar(QStringLiteral("VT_PROVEEDORES")), {QStringLiteral("\"VT_PROVEEDORES\""), ruta(),
+                                                                QStringLiteral("dañado")});
+        scripted.clearRecords();
+        QString valor = QStringLiteral("previo");
+        lookup::SubConsultaLike(QStringLiteral("VT_PROVEEDORES"), QStringLiteral("DIS"), valor);
+        EXPECT_TRUE(modals().isEmpty());
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].text.contains(ruta())) << boxes()[0].text.toStdString();
+        QString campos, columna;
+        EXPECT_TRUE(testsupport::errorOf([&] { lookup::CamposConsulta(QStringLiteral("VT_PROVEEDORES"), campos, columna); }) != 0);
+    }
+    testsupport::writeBytes(ruta(), entero);
+    EXPECT_EQ(consultar(QStringLiteral("VT_PROVEEDORES")), primero(QStringLiteral("Dada_De_Baja = 1")));
+}
+
 // The LIKE lookup reads the same definitions and takes a table name from its caller:
 // a column list that is not one expression per field, or a table that is not one name,
 // is told and runs nothing.

@@ -280,7 +280,10 @@ TEST_F(IniciarSistemaTest, APipeOrADeviceInTheProgramFolderNeverHangsTheStartUp)
     const QString consultas = folder.file(QStringLiteral("consultas.vml"));
     for (const mode_t tipo : {mode_t(S_IFIFO), mode_t(S_IFCHR)}) {
         scripted.clearRecords();
-        ASSERT_EQ(::mknod(QFile::encodeName(consultas).constData(), tipo | 0600, tipo == S_IFCHR ? makedev(1, 3) : 0), 0);
+        if (::mknod(QFile::encodeName(consultas).constData(), tipo | 0600, tipo == S_IFCHR ? makedev(1, 3) : 0) != 0) {
+            EXPECT_EQ(tipo, mode_t(S_IFCHR)) << "a pipe could not be made";   // only a device may be out of this user's reach
+            continue;
+        }
         alarm(30);   // a wait on the pipe ends the test here
         EXPECT_FALSE(start(standard(db)));
         alarm(0);
@@ -339,15 +342,24 @@ TEST_F(IniciarSistemaTest, ShortQueryFileIsReportedKeptBesideAndRebuilt)
     lookup::gConsulta().gRutaMascaraConsultas = ruta;
     lookup::CrearMascaraConsultas();
     const QByteArray completo = testsupport::readBytes(ruta);
-    const QByteArray cortado = completo.left(517);   // a first write cut part way: no whole record
-    testsupport::writeBytes(ruta, cortado);
-    ASSERT_TRUE(start(standard(db)));
-    EXPECT_EQ(testsupport::readBytes(ruta), completo);
-    EXPECT_EQ(testsupport::readBytes(ruta + QStringLiteral(".danado")), cortado);
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.contains(ruta));
-    EXPECT_TRUE(boxes()[0].text.contains(ruta + QStringLiteral(".danado")));
-    EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).isEmpty());
+    // A first write cut part way, and a file cut to nothing: no whole record in either,
+    // as a lookup reads them.
+    for (const qsizetype largo : {qsizetype(517), qsizetype(0)}) {
+        SCOPED_TRACE(largo);
+        const QByteArray cortado = completo.left(largo);
+        testsupport::writeBytes(ruta, cortado);
+        QFile::remove(ruta + QStringLiteral(".danado"));
+        testsupport::resetSharedState();
+        scripted.clearRecords();
+        ASSERT_TRUE(start(standard(db)));
+        EXPECT_EQ(testsupport::readBytes(ruta), completo);
+        EXPECT_TRUE(QFileInfo::exists(ruta + QStringLiteral(".danado")));
+        EXPECT_EQ(testsupport::readBytes(ruta + QStringLiteral(".danado")), cortado);
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].text.contains(ruta));
+        EXPECT_TRUE(boxes()[0].text.contains(ruta + QStringLiteral(".danado")));
+        EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::EndProcess).isEmpty());
+    }
 }
 
 // Whole records and a stray tail: the user's own records keep serving, nothing is

@@ -108,6 +108,17 @@ TEST_F(TratarErrorTest, LogIsTheUsersOwnAndALinkInItsPlaceIsNotFollowed)
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_EQ(testsupport::readBytes(ajeno), QByteArray("de otro usuario\n"));
     EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("VMERR.LOG"))).isSymLink());
+
+    // A second name of another file (a hard link), even one of this user's: no line
+    // goes into it either.
+    QFile::remove(folder.file(QStringLiteral("VMERR.LOG")));
+    ASSERT_EQ(::link(QFile::encodeName(ajeno).constData(), QFile::encodeName(folder.file(QStringLiteral("VMERR.LOG"))).constData()),
+              0);
+    scripted.clearRecords();
+    scripted.pushMsgBoxAnswer(ui::vbIgnore);
+    EXPECT_EQ(session::TratarError(e, std::nullopt, QStringLiteral("Cfg")), ui::vbIgnore);
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(testsupport::readBytes(ajeno), QByteArray("de otro usuario\n"));
 }
 
 // The central log's name made another link to the open database: the log is never

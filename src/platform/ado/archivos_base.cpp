@@ -200,7 +200,7 @@ void SchemaWatch::stop()
 {
     header_.soltar();
     known_ = walKnown_ = wal_ = false;
-    tiemposLocales_ = tiemposFinos_ = tiemposFallan_ = false;
+    tiemposLocales_ = tiemposFinos_ = false;
 }
 
 namespace {
@@ -225,15 +225,16 @@ bool SchemaWatch::changed(const std::function<std::optional<quint32>()> &cookie,
 {
     if (header_.fd() < 0)
         return false;
-    // The times are trusted only where they were seen to move at every write: on a
-    // local file system that keeps them to a fraction of a second (this file's times
-    // have shown one), and never once the header's change counter moved while they
-    // stood still. Anywhere else (whole seconds, a network file system that caches
+    // The times are trusted only where every write moves them: on a local file system
+    // that keeps them to a fraction of a second (this file's times have shown one),
+    // whose kernel sets the change time at each write, and only when the header was
+    // read well after the last write (two writes within the clock's grain may share
+    // their times). Anywhere else (whole seconds, a network file system that caches
     // them, a grain not yet seen) the header is read at every look.
     const bool sinEscritura = file && known_ && !wal_ && nanos(file->st_mtim) == mtime_
                               && nanos(file->st_ctim) == ctime_ && qint64(file->st_size) == size_
                               && readAt_ - mtime_ > kGrain;
-    if (sinEscritura && tiemposLocales_ && tiemposFinos_ && !tiemposFallan_)
+    if (sinEscritura && tiemposLocales_ && tiemposFinos_)
         return false;   // no write since the header was read
     if (file) {
         mtime_ = nanos(file->st_mtim);
@@ -243,19 +244,13 @@ bool SchemaWatch::changed(const std::function<std::optional<quint32>()> &cookie,
         if (file->st_mtim.tv_nsec != 0 || file->st_ctim.tv_nsec != 0)
             tiemposFinos_ = true;
     }
-    // Bytes 18 and 19: 2 in a WAL file. Bytes 24 to 27: the change counter, which
-    // every transaction of a rollback-journal file moves. Bytes 40 to 43: the schema
-    // cookie, big-endian.
+    // Bytes 18 and 19: 2 in a WAL file. Bytes 40 to 43: the schema cookie, big-endian.
     unsigned char h[26];
     if (::pread(header_.fd(), h, sizeof h, 18) != ssize_t(sizeof h))
         return false;   // not a database yet (an empty file): nothing kept can be stale
     std::optional<quint32> now;
     const bool eraWal = wal_;
     wal_ = h[0] == 2 || h[1] == 2;
-    const quint32 contador = quint32(h[6]) << 24 | quint32(h[7]) << 16 | quint32(h[8]) << 8 | quint32(h[9]);
-    if (sinEscritura && !wal_ && contador != contador_)
-        tiemposFallan_ = true;   // a write that left the times as they were
-    contador_ = contador;
     if (wal_) {
         // The header in the file lags behind the WAL: the wal-index's counter moves with
         // every transaction, and only then is the cookie read with a statement. A file

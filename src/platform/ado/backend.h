@@ -225,10 +225,8 @@ public:
     // `file`, a stat of the database file just taken: a rollback-journal file whose
     // modification time, change time and size stayed as they were when its header was
     // last read (well after its last write) is not read again, but only where its
-    // times were seen to move at every write (a local file system keeping fractions
-    // of a second, as this file's times showed, whose times never stood still over a
-    // move of the header's change counter); anywhere else the header is read at every
-    // call.
+    // times move at every write (a local file system keeping fractions of a second, as
+    // this file's times showed); anywhere else the header is read at every call.
     // `enTransaccion`: the connection is inside a transaction, whose snapshot (and
     // cookie) may be older than the file; the wal-index's counter is then not taken
     // as seen, so that a change made after the snapshot is found at a later statement.
@@ -247,10 +245,8 @@ private:
     bool wal_ = false;
     // The file as its header was last read, and the wall clock then (nanoseconds).
     qint64 mtime_ = 0, ctime_ = 0, size_ = -1, readAt_ = 0;
-    quint32 contador_ = 0;          // the header's change counter then
     bool tiemposLocales_ = false;   // a local file system that keeps fine times
     bool tiemposFinos_ = false;     // this file's times have shown a fraction of a second
-    bool tiemposFallan_ = false;    // a write was seen that left the times as they were
 };
 
 } // namespace ado::detail
