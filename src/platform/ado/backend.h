@@ -162,13 +162,19 @@ bool serverErrorOfMessage(const QString &message, long &native, QString &sqlStat
 // must not be used, naming it, with its native number in `native`.
 QString prepareCollationOrder(const QString &file, long timeoutSeconds, long &native);
 
-// An error list entry with its Number from adoNumberFor.
 // The hook of setBusyWaitHook (ado.h).
 BusyWaitHook &busyWaitHook();
 
+// An error list entry with its Number from adoNumberFor.
 Error makeError(long nativeError, const QString &sqlState, const QString &description, const QString &source);
 // The entry of a lost link: -2147467259, native 11, "08S01".
 Error lostConnectionError(const QString &description, const QString &source);
+// SQL Server's refusal of a COMMIT (3902) or ROLLBACK (3903) TRANSACTION with no
+// transaction to end.
+Error noTransactionError(bool commit, const QString &source);
+// The refusal of a statement text with a NUL outside every literal: an engine, a driver
+// or a tool on the way may end the text there and run what came before it alone.
+Error nulOutsideALiteralError(const QString &source);
 
 // Why the embedded database `file` must not be opened, as a message naming the file:
 // something other than a regular file stands in its place, or one of the engine's

@@ -111,6 +111,8 @@ struct ScriptRunner {
     // A batch stops at a statement after which nothing more can run inside it: a
     // lost link, or a failure the engine ended the transaction at (every statement
     // after it would run on its own and stay), as SQL Server aborts its batch there.
+    // Asked only after a failure: the engine is then asked whether its transaction
+    // stands, which through a driver is a statement of its own.
     bool checked(bool ok)
     {
         if (!ok && ((!out.errs.empty() && isLost(out.errs.back())) || backend.failureEndedTransaction()))
@@ -206,7 +208,12 @@ struct ScriptRunner {
             switch (s.kind) {
             case tsql::Step::NoOp: break;
             case tsql::Step::Sql: sql(s); break;
-            case tsql::Step::Begin: checked(backend.begin(out.errs)); break;
+            case tsql::Step::Begin:
+                // A BEGIN that failed (a lock given up, an interrupt) opened nothing: every
+                // statement after it would run on its own and stay.
+                if (!checked(backend.begin(out.errs)) && !backend.inTransaction())
+                    stop = true;
+                break;
             case tsql::Step::Commit: checked(backend.commit(out.errs)); break;
             case tsql::Step::Rollback: checked(backend.rollback(out.errs)); break;
             case tsql::Step::Fail:

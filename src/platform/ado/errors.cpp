@@ -113,6 +113,20 @@ Error lostConnectionError(const QString &description, const QString &source)
     return makeError(nativeLostConnection, QStringLiteral("08S01"), description, source);
 }
 
+Error noTransactionError(bool commit, const QString &source)
+{
+    return makeError(commit ? 3902 : 3903, QStringLiteral("25000"),
+                     commit ? QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION.")
+                            : QStringLiteral("La solicitud ROLLBACK TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
+                     source);
+}
+
+Error nulOutsideALiteralError(const QString &source)
+{
+    return makeError(102, QStringLiteral("42000"),
+                     QStringLiteral("La sentencia tiene un carácter NUL fuera de un literal; no se ejecuta."), source);
+}
+
 bool Backend::runPrepared(const QString &, const std::vector<vb::Variant> &, StatementResult &, std::vector<Error> &errs)
 {
     Error e;

@@ -549,14 +549,6 @@ Error SqliteBackend::engineError(int rc, const QString &message)
     return makeError(rc, QStringLiteral("HY000"), vb::textoDeFallo(message), kSource);
 }
 
-// A text the engine would read only up to a NUL (a literal holding one reaches it as
-// char(0)): nothing of it runs.
-Error nulError()
-{
-    return makeError(102, QStringLiteral("42000"),
-                     QStringLiteral("La sentencia tiene un carácter NUL fuera de un literal; no se ejecuta."), kSource);
-}
-
 bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std::vector<Error> &errs)
 {
     const char *tail = nullptr;
@@ -571,7 +563,7 @@ bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std:
     // The engine ends its reading of a text at a NUL: what follows would never be read,
     // nor would the reading move on.
     if (!prepared && tail == p && p < end) {
-        errs.push_back(nulError());
+        errs.push_back(nulOutsideALiteralError(kSource));
         return false;
     }
     p = tail ? tail : end;
@@ -773,9 +765,11 @@ bool SqliteBackend::runStatements(const QString &sql, std::vector<StatementResul
         endGroupRead();
         return false;
     }
+    // The engine would read the text only up to a NUL (a literal holding one reaches it
+    // as char(0)): nothing of it runs.
     const QByteArray text = sql.toUtf8();
     if (text.contains('\0')) {
-        errs.push_back(nulError());
+        errs.push_back(nulOutsideALiteralError(kSource));
         endGroupRead();
         return false;
     }
@@ -929,9 +923,7 @@ bool SqliteBackend::commit(std::vector<Error> &errs)
         return false;
     syncLevel();
     if (level_ == 0) {
-        errs.push_back(makeError(3902, QStringLiteral("25000"),
-                                 QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
-                                 kSource));
+        errs.push_back(noTransactionError(true, kSource));
         return false;
     }
     if (level_ == 1 && !execSimple("COMMIT", errs))
@@ -948,9 +940,7 @@ bool SqliteBackend::rollback(std::vector<Error> &errs)
         return false;
     syncLevel();
     if (level_ == 0) {
-        errs.push_back(makeError(3903, QStringLiteral("25000"),
-                                 QStringLiteral("La solicitud ROLLBACK TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
-                                 kSource));
+        errs.push_back(noTransactionError(false, kSource));
         return false;
     }
     if (!execSimple("ROLLBACK", errs))

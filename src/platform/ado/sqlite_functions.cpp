@@ -771,6 +771,13 @@ void newidFunction(sqlite3_context *ctx, int, sqlite3_value **)
     resultText(ctx, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
 }
 
+// 1 while the connection it runs on holds a transaction, else 0: whether the engine
+// holds one, read where a driver stands between the program and the engine.
+void trancountFunction(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_result_int(ctx, sqlite3_get_autocommit(sqlite3_context_db_handle(ctx)) ? 0 : 1);
+}
+
 bool isDateText(sqlite3_value *v)
 {
     return sqlite3_value_type(v) == SQLITE_TEXT && isoDateRe().match(argText(v)).hasMatch();
@@ -909,6 +916,7 @@ const FunctionDef kFunctions[] = {
     {"tsql_add", 2, true, addFunction},
     {"tsql_sub", 2, true, subFunction},
     {"newid", 0, false, newidFunction},
+    {"tsql_trancount", 0, false, trancountFunction},
     {"tsql_num", 2, true, numFunction},
     {"tsql_date", 2, true, dateFunction},
     {"like", 2, true, likeFunction},
