@@ -54,19 +54,19 @@ QString withRowid(const QString &sql)
     return sql.left(at) + QStringLiteral("rowid AS ") + QLatin1String(kRowidColumn) + QStringLiteral(", ") + sql.mid(at);
 }
 
-const QString kNulFueraDeLiteral = QStringLiteral("La sentencia tiene un carácter NUL fuera de un literal; no se ejecuta.");
-
 // Whether a NUL stands outside every literal of `sql`: a server reads a text whole,
 // but a driver or a tool on the way may end it there and run what came before
-// alone. A comment holds none either: ended at a NUL, "DELETE FROM T -- x" leaves
-// the next line's WHERE out. Looked at only when the text holds one.
-bool nulOutsideALiteral(const QString &sql)
+// alone. A comment sent on holds none either: ended at a NUL, "DELETE FROM T -- x"
+// leaves the next line's WHERE out; the T-SQL adapter sends none (`commentsSent`
+// false: each reaches the engine as a blank). Looked at only when the text holds one.
+bool nulOutsideALiteral(const QString &sql, bool commentsSent)
 {
     if (!sql.contains(QChar(0)))
         return false;
     const tsql::LexResult lexed = tsql::lex(sql);
-    return std::any_of(lexed.tokens.begin(), lexed.tokens.end(), [](const tsql::Token &t) {
-        return !t.is(tsql::Token::String) && !t.is(tsql::Token::NString) && t.text.contains(QChar(0));
+    return std::any_of(lexed.tokens.begin(), lexed.tokens.end(), [&](const tsql::Token &t) {
+        return !t.is(tsql::Token::String) && !t.is(tsql::Token::NString) && (commentsSent || !t.is(tsql::Token::Comment))
+               && t.text.contains(QChar(0));
     });
 }
 
@@ -331,7 +331,7 @@ public:
             return nullptr;
         StatementResult r;
         std::vector<Error> errs;
-        const bool ran = backend_->run(QStringLiteral("PRAGMA table_info(%1)").arg(tsql::quotedName(table)), r, errs);
+        const bool ran = backend_->run(QStringLiteral("PRAGMA table_info(%1)").arg(tsql::sqliteName(table)), r, errs);
         if (!ran || !errs.empty() || r.table.rowCount() == 0) {
             // Not cached: the table may be made later by another connection; nor is
             // the translation that asked (it read no column's type). A schema that
@@ -641,11 +641,11 @@ void Connection::Impl::forgetStaleSchema()
 
 void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
 {
+    if (nulOutsideALiteral(text, !backend->needsTsqlAdapter())) {
+        out.errs.push_back(nulOutsideALiteralError(backend->dbmsName()));
+        return;
+    }
     if (!backend->needsTsqlAdapter()) {
-        if (nulOutsideALiteral(text)) {
-            out.errs.push_back(makeError(102, QStringLiteral("42000"), kNulFueraDeLiteral, backend->dbmsName()));
-            return;
-        }
         std::vector<StatementResult> results;
         backend->runBatch(text, results, out.errs);
         for (StatementResult &r : results) {
@@ -717,6 +717,10 @@ void keep(RunOutcome &out, StatementResult &r)
 void Connection::Impl::runBoundScript(const QString &text, const QStringList &names,
                                       const std::vector<vb::Variant> &values, const QString &what, RunOutcome &out)
 {
+    if (nulOutsideALiteral(text, false)) {
+        out.errs.push_back(nulOutsideALiteralError(backend->dbmsName()));
+        return;
+    }
     forgetStaleSchema();
     tsql::Options options;
     options.collation = backend->hasSqlServerCollation();
@@ -784,10 +788,13 @@ void Connection::Impl::runWithParameters(const QString &text, const QStringList 
     }
     // The server takes "?" markers, one value per marker in the order they come:
     // each "@Name" token (never one inside a literal) becomes a marker.
+    if (nulOutsideALiteral(text, true)) {
+        out.errs.push_back(nulOutsideALiteralError(backend->dbmsName()));
+        return;
+    }
     const tsql::LexResult lexed = tsql::lex(text);
-    if (!lexed.error.isEmpty() || nulOutsideALiteral(text)) {
-        out.errs.push_back(makeError(102, QStringLiteral("42000"),
-                                     lexed.error.isEmpty() ? kNulFueraDeLiteral : lexed.error, backend->dbmsName()));
+    if (!lexed.error.isEmpty()) {
+        out.errs.push_back(makeError(102, QStringLiteral("42000"), lexed.error, backend->dbmsName()));
         return;
     }
     QString sql;

@@ -166,6 +166,15 @@ void findTarget(Recordset::Data &d)
     d.baseTable = table;
 }
 
+// A name of the statements a recordset writes with, as the engine behind its connection
+// reads one whatever its settings: in backquotes on SQLite (never a text there), in
+// double quotes elsewhere (a server reads them as a name).
+QString nombreEnMotor(const Recordset::Data &d, const QString &name)
+{
+    const bool sqlite = d.conn && d.conn->State() == adStateOpen && d.conn->impl().backend->needsTsqlAdapter();
+    return sqlite ? tsql::sqliteName(name) : tsql::quotedName(name);
+}
+
 // " WHERE key = ?" with the key values of a stored row.
 QString keyCondition(const Recordset::Data &d, long row, std::vector<vb::Variant> &params)
 {
@@ -175,7 +184,7 @@ QString keyCondition(const Recordset::Data &d, long row, std::vector<vb::Variant
         params.push_back(d.table.cell(row, 0));
     } else {
         for (int f : d.keyFields) {
-            parts << tsql::quotedName(d.info(f).baseColumn) + QStringLiteral(" = ?");
+            parts << nombreEnMotor(d, d.info(f).baseColumn) + QStringLiteral(" = ?");
             params.push_back(d.stored(row, f));
         }
     }
@@ -213,7 +222,7 @@ void refreshRow(Recordset::Data &d, long row)
     std::vector<int> fields;
     for (int i = 0; i < d.fieldCount(); ++i) {
         if (d.info(i).baseTable.compare(d.baseTable, Qt::CaseInsensitive) == 0 && !d.info(i).baseColumn.isEmpty()) {
-            cols << tsql::quotedName(d.info(i).baseColumn);
+            cols << nombreEnMotor(d, d.info(i).baseColumn);
             fields.push_back(i);
         }
     }
@@ -221,7 +230,7 @@ void refreshRow(Recordset::Data &d, long row)
         return;
     std::vector<vb::Variant> params;
     const QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                        + tsql::quotedName(d.baseTable) + keyCondition(d, row, params);
+                        + nombreEnMotor(d, d.baseTable) + keyCondition(d, row, params);
     StatementResult r;
     std::vector<Error> errs;
     if (!d.conn->impl().backend->runPrepared(sql, params, r, errs) || r.table.rowCount() != 1)
@@ -254,13 +263,13 @@ void insertRow(Recordset::Data &d)
     for (int i = 0; i < d.fieldCount(); ++i) {
         if (!d.changed[size_t(i)])
             continue;
-        cols << tsql::quotedName(d.info(i).baseColumn);
+        cols << nombreEnMotor(d, d.info(i).baseColumn);
         marks << QStringLiteral("?");
         params.push_back(d.pending[size_t(i)]);
     }
     const QString sql = cols.isEmpty()
-        ? QStringLiteral("INSERT INTO ") + tsql::quotedName(d.baseTable) + QStringLiteral(" DEFAULT VALUES")
-        : QStringLiteral("INSERT INTO ") + tsql::quotedName(d.baseTable) + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+        ? QStringLiteral("INSERT INTO ") + nombreEnMotor(d, d.baseTable) + QStringLiteral(" DEFAULT VALUES")
+        : QStringLiteral("INSERT INTO ") + nombreEnMotor(d, d.baseTable) + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
               + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     StatementResult r;
     std::vector<Error> errs;
@@ -288,12 +297,12 @@ void updateRow(Recordset::Data &d)
     for (int i = 0; i < d.fieldCount(); ++i) {
         if (!d.changed[size_t(i)])
             continue;
-        sets << tsql::quotedName(d.info(i).baseColumn) + QStringLiteral(" = ?");
+        sets << nombreEnMotor(d, d.info(i).baseColumn) + QStringLiteral(" = ?");
         params.push_back(d.pending[size_t(i)]);
     }
     if (sets.isEmpty())
         return;
-    const QString sql = QStringLiteral("UPDATE ") + tsql::quotedName(d.baseTable) + QStringLiteral(" SET ")
+    const QString sql = QStringLiteral("UPDATE ") + nombreEnMotor(d, d.baseTable) + QStringLiteral(" SET ")
                         + sets.join(QStringLiteral(", ")) + keyCondition(d, d.cur, params);
     StatementResult r;
     std::vector<Error> errs;
@@ -542,7 +551,7 @@ void Recordset::Delete()
         readOnly(d.whyReadOnly);
     Backend &b = writer(d);
     std::vector<vb::Variant> params;
-    const QString sql = QStringLiteral("DELETE FROM ") + tsql::quotedName(d.baseTable) + keyCondition(d, d.cur, params);
+    const QString sql = QStringLiteral("DELETE FROM ") + nombreEnMotor(d, d.baseTable) + keyCondition(d, d.cur, params);
     StatementResult r;
     std::vector<Error> errs;
     if (!b.runPrepared(sql, params, r, errs))

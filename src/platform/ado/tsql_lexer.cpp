@@ -372,7 +372,7 @@ QString nameValue(const Token &t)
 {
     switch (t.kind) {
     case Token::Bracketed: return undouble(t.text.mid(1, t.text.size() - 2), QLatin1Char(']'));
-    case Token::Quoted: return undouble(t.text.mid(1, t.text.size() - 2), QLatin1Char('"'));
+    case Token::Quoted: return undouble(t.text.mid(1, t.text.size() - 2), t.text.front());
     default: return t.text;
     }
 }
