@@ -351,8 +351,17 @@ void Form1::eliminar()
         .step([&] {
             if (!e.seguir)
                 return;
+            // The voucher object's settings are read before anything is written: one
+            // that could not be read was told in its box, and an answer there that
+            // leaves the read unread ("Anular") leaves the deletion too.
             if (!cmnCptes_)
                 cmnCptes_ = std::make_unique<voucher::ClsCmnCptes>();
+            else if (!cmnCptes_->ajustesLeidos())
+                cmnCptes_->LeerAjustes();
+            if (!cmnCptes_->ajustesLeidos()) {
+                e.seguir = false;
+                return;
+            }
             QString insert;
             cmnCptes_->ActualizaBuchon(e.c.tipo, e.c.id(), QString::number(e.c.complemento), true, false, true, &insert);
             e.auditoria = AccionEliminada(insert);
