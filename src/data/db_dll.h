@@ -212,16 +212,14 @@ public:
     // the transaction's owner. No box is shown while it is open (its locks would
     // wait on the answer): a failure is counted, and the owner rolls back, then asks.
     bool TransaccionAbierta() const { return transacciones_ > 0; }
-    // The engine ended that transaction by itself at a statement that failed (an I/O
-    // error, a full disk, a trigger's ROLLBACK, a deadlock): the write fails whole, and
-    // nothing more is sent on the connection (every statement would run on its own and
-    // stay) until the transaction's owner ends it. Each statement tried meanwhile fails
-    // with the failure that ended it; a failure met inside a transaction asks the engine
-    // (only then) whether the transaction still stands.
-    bool TransaccionTerminada() const { return transaccionTerminada_; }
     // What a transaction begun at the mark `desde` may not be committed over: the
     // first failure counted since that stands, else the failure at which the engine
-    // ended it; none.
+    // ended it by itself (an I/O error, a full disk, a trigger's ROLLBACK, a deadlock);
+    // none. Once the engine ended it the write fails whole, and nothing more is sent on
+    // the connection (every statement would run on its own and stay) until the
+    // transaction's owner ends it: each statement tried meanwhile fails with the failure
+    // that ended it. A failure met inside a transaction asks the engine (only then)
+    // whether the transaction still stands.
     std::optional<vb::ErrObject> fallaDeTransaccion(std::uint64_t desde) const;
 
     // ---- failed statements ---------------------------------------------------
