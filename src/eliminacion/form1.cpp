@@ -354,11 +354,7 @@ void Form1::eliminar()
             // The voucher object's settings are read before anything is written: one
             // that could not be read was told in its box, and an answer there that
             // leaves the read unread ("Anular") leaves the deletion too.
-            if (!cmnCptes_)
-                cmnCptes_ = std::make_unique<voucher::ClsCmnCptes>();
-            else if (!cmnCptes_->ajustesLeidos())
-                cmnCptes_->LeerAjustes();
-            if (!cmnCptes_->ajustesLeidos()) {
+            if (!voucher::ObjetoConAjustes(cmnCptes_)) {
                 e.seguir = false;
                 return;
             }

@@ -343,6 +343,64 @@ TEST_F(GrabacionTest, NothingTickedOrAFailingLineWritesNothing)
 
 }
 
+// The voucher object's settings (PIVA, PIVARec ...), read when the first save makes it,
+// meet a lock another workstation holds: its one box, answered "Anular", leaves the
+// save there, whatever the other workstation does next: nothing is written and the
+// book does not move. On the embedded engine and through the SQLite ODBC driver.
+TEST_F(GrabacionTest, AnularAtAFailedSettingsReadStopsTheSave)
+{
+    // The clerk answers "Anular" at the first box; the other workstation lets go of the
+    // file meanwhile, so that what follows could write.
+    struct Operador : ui::ScriptedUi {
+        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
+        int MsgBox(const QString &prompt, int buttons, const QString &title) override
+        {
+            if (bloqueo && recordsOf(Kind::MsgBox).isEmpty()) {
+                bloqueo->soltar();
+                pushMsgBoxAnswer(ui::vbAbort);
+            }
+            return ScriptedUi::MsgBox(prompt, buttons, title);
+        }
+    };
+    libro(3);
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    data::DB_Dll &db = data::gDB();
+    const QString archivo = db.gDBName;
+    for (const bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "odbc" : "embedded");
+        ventana.reset();
+        Operador operador;
+        const ui::ScopedServices servicios(operador);
+        testsupport::BloqueoEnSentencia bloqueo(archivo, QStringLiteral("'PIVA'"));
+        // The lock is waited for a second at most (the driver waits up to twice its own time-out).
+        db.gCnn->Close();
+        db.OpenServerADODB(false, 3,
+                           odbc ? QStringLiteral("Driver=SQLite3;Database=") + archivo + QStringLiteral(";Timeout=500;")
+                                : QString(),
+                           false, false);
+        ASSERT_TRUE(db.gOpenFlag);
+        db.cnn()->setCommandTimeout(1);
+        ASSERT_NO_FATAL_FAILURE(prepararPorArticulo(QStringLiteral("PROV1")));
+        operador.clearRecords();
+        operador.bloqueo = &bloqueo;
+        clic(w().cmdGuardar());
+        EXPECT_TRUE(bloqueo.alcanzado());
+        QStringList cajas;
+        for (const auto &b : operador.recordsOf(ui::ScriptedUi::Kind::MsgBox))
+            cajas << b.text;
+        EXPECT_EQ(cajas.size(), 1) << cajas.join('\n').toStdString();
+        nadaGuardado(3);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 1);
+        // What a save that went on wrote, undone for the other way in.
+        for (const char *t : {"C_MV_CPTE", "C_MV_CPTEINSUMOS"})
+            sql(QStringLiteral("DELETE FROM %1 WHERE TC = 'SCOT'").arg(QLatin1String(t)));
+        sql(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        sql(QStringLiteral("UPDATE SolicitudCpraDet SET Estado = 1"));
+        libro(3);
+    }
+}
+
 TEST_F(GrabacionTest, AFailureRetriedRunsTheWholeSaveAgain)
 {
     libro(3);
