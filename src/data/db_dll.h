@@ -333,6 +333,11 @@ private:
     int connectionErrorBox();
     int openFailure(const vb::VbError &err, int &retryMark, bool MuestraError);
 
+    // Where the connection string of gCnn says "ORACLE", any letter case (-1: nowhere),
+    // looked for again only when the connection holds another string: every statement
+    // asks. The statement members take a connection that says it anywhere for Oracle,
+    // AbrirRecordset one that says it after its first character.
+    qsizetype dondeDiceOracle() const;
     bool isOracleConnection() const;
     void runStatement(QString &sql, long *RecordsAffected, ado::RecordsetPtr *LRCS);
     bool reconnectAfterLoss(int &n);
@@ -369,6 +374,8 @@ private:
         QString titulo;
     };
     QList<AvisoPendiente> avisos_;
+    mutable QString cadenaVista_;        // the connection string dondeDiceOracle() read last
+    mutable qsizetype oracleEn_ = -1;
     int recordando_ = 0;
     QHash<QString, ado::RecordsetPtr> recordadas_;   // statement text -> its rows
 };

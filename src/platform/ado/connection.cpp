@@ -396,7 +396,7 @@ public:
                                                std::shared_ptr<const std::vector<vb::Variant>> &values)
     {
         schemaErrors_.clear();
-        QHash<QString, Seen> &texts = texts_[prefix(options)];
+        QHash<QString, Seen> &texts = textsFor(options);
         const auto seen = texts.constFind(text);
         if (seen != texts.constEnd()) {
             ++seen->use->askedAgain;
@@ -406,7 +406,8 @@ public:
         tsql::Shape shape = tsql::shapeOf(text, options);
         if (shape.key.isEmpty() || shape.literals.empty() || shape.literals.size() > kMaxLiterals)
             return nullptr;
-        const QString key = prefix(options) + shape.key;
+        QString key = std::move(shape.key);
+        key.prepend(prefix(options));   // in the room the shape's reading left: no copy of the text
         auto entry = shapes_.find(key);
         if (entry != shapes_.end()) {
             if (entry->bound.empty())
@@ -455,7 +456,7 @@ public:
         tables_.clear();
         translations_.clear();
         shapes_.clear();
-        texts_.clear();
+        forgetTexts();
     }
 
     const tsql::Procedure *procedure(const QString &name) const
@@ -469,7 +470,7 @@ public:
         procedures_.insert(name.toUpper(), p);
         translations_.clear();
         shapes_.clear();
-        texts_.clear();
+        forgetTexts();
     }
 
 private:
@@ -548,8 +549,26 @@ private:
         return values;
     }
 
-    // By the session's reading (prefix()), then by text.
+    // By the session's reading (prefix()), then by text: the session's own readings
+    // without bound names in an array, asked without hashing their prefix.
+    QHash<QString, Seen> plainTexts_[2][3];
     QHash<QString, QHash<QString, Seen>> texts_;
+
+    QHash<QString, Seen> &textsFor(const tsql::Options &options)
+    {
+        const int order = int(options.dateOrder);
+        if (options.boundParameters.isEmpty() && order >= 0 && order < 3)
+            return plainTexts_[options.collation ? 1 : 0][order];
+        return texts_[prefix(options)];
+    }
+
+    void forgetTexts()
+    {
+        for (auto &porOrden : plainTexts_)
+            for (QHash<QString, Seen> &t : porOrden)
+                t.clear();
+        texts_.clear();
+    }
 
     // A shape and the translations of its texts, by the literals kept in them.
     struct Shaped {

@@ -584,15 +584,17 @@ std::vector<std::vector<vb::Variant>> Recordset::GetRows(long rows)
 
 int Fields::Count() const { return rs_->data().fieldCount(); }
 
-int Fields::indexOf(const QString &name) const
+namespace {
+
+// The field named `name`, any letter case, -1 when none: a few fields are searched in
+// place, the first of a name winning as in the index; more are indexed by their
+// lower-case names once they are sought by name more than a few times (a look-up's
+// one-row recordset is asked for a field or two).
+template <typename Name>
+int campoLlamado(const Recordset::Data &d, Name name)
 {
-    const Recordset::Data &d = rs_->data();
     if (d.state != adStateOpen)
         return -1;
-    // A few fields are searched in place, any letter case, the first of a name
-    // winning as in the index; more are indexed by their lower-case names once
-    // they are sought by name more than a few times (a look-up's one-row
-    // recordset is asked for a field or two).
     constexpr int kSearchedInPlace = 24;
     constexpr int kSoughtBeforeIndex = 4;
     if (d.fieldCount() <= kSearchedInPlace || (!d.namesIndexed && ++d.namesSought <= kSoughtBeforeIndex)) {
@@ -611,8 +613,14 @@ int Fields::indexOf(const QString &name) const
         }
         d.namesIndexed = true;
     }
-    return d.byName.value(name.toLower(), -1);
+    return d.byName.value(QString(name).toLower(), -1);
 }
+
+} // namespace
+
+int Fields::indexOf(const QString &name) const { return campoLlamado(rs_->data(), name); }
+
+int Fields::indexOf(QLatin1StringView name) const { return campoLlamado(rs_->data(), name); }
 
 Field Fields::Item(int index) const
 {
@@ -628,6 +636,14 @@ Field Fields::Item(const QString &name) const
     if (i < 0)
         throwAdo(adErrItemNotFound,
                  QStringLiteral("No se encontró el campo \"%1\" en la colección de campos.").arg(name), kFieldSource);
+    return Field(rs_, i);
+}
+
+Field Fields::Item(QLatin1StringView name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        return Item(QString(name));   // its refusal, naming the field
     return Field(rs_, i);
 }
 

@@ -79,8 +79,9 @@ using Sentencia = std::unique_ptr<sqlite3_stmt, Finalizar>;
 // The fields a statement's result describes, as read once from a kept statement:
 // the engine prepares a statement again by itself when the schema changes, and
 // its count of such preparations tells a description that still holds.
-// One flag per column of a result.
-using ColumnFlags = QVarLengthArray<char, 32>;
+// One flag per column of a result: a table's whole row (SELECT * of a look-up) fits
+// without a block of the heap.
+using ColumnFlags = QVarLengthArray<char, 64>;
 
 struct Description {
     QList<ColumnInfo> columns;

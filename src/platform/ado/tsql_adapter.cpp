@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <string_view>
 
 namespace ado::tsql {
 
@@ -2731,8 +2733,14 @@ QLatin1StringView valueClass(Token::Kind kind, const Literal &literal, const Opt
         return n ? QLatin1StringView("$Nb") : QLatin1StringView("$Sb");
     // Only digits, signs, points, blanks and the letters of an exponent, "inf" or
     // "nan" can make a number: any other text is none without asking.
-    static const QLatin1StringView kNumberChars("0123456789+-.eEiInNfFaAtTyY \t");
-    bool number = std::all_of(trimmedText.begin(), trimmedText.end(), [](QChar ch) { return kNumberChars.contains(ch); });
+    static const auto kNumberChars = [] {
+        std::array<bool, 128> table{};
+        for (const char c : std::string_view("0123456789+-.eEiInNfFaAtTyY \t"))
+            table[size_t(c)] = true;
+        return table;
+    }();
+    bool number = std::all_of(trimmedText.begin(), trimmedText.end(),
+                              [](QChar ch) { return ch.unicode() < 128 && kNumberChars[ch.unicode()]; });
     if (number)
         (void)trimmedText.toDouble(&number);
     // The classes by kind (N), date reading (d, -, or none with the collation) and number.

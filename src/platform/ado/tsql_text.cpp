@@ -3,6 +3,7 @@
 #include "platform/ado/tsql_lexer.h"
 #include "platform/runtime/vberror.h"
 
+#include <QStringBuilder>
 #include <QStringList>
 
 #include <algorithm>
@@ -623,7 +624,7 @@ std::optional<Condicion> condicionSencilla(const QString &condition)
     if (first == kNone)
         return c;
     const qsizetype desde = toks[first].pos, hasta = toks[last].pos + toks[last].size;
-    const QString body = condition.mid(desde, hasta - desde);
+    const QStringView body = QStringView(condition).sliced(desde, hasta - desde);
     // Enclosed whole: the bracket that opens it closes at its last token.
     bool encerrada = toks[first].kind == Token::LParen && toks[last].kind == Token::RParen;
     for (size_t i = first, nivel = 0; encerrada && i < last; ++i) {
@@ -632,7 +633,7 @@ std::optional<Condicion> condicionSencilla(const QString &condition)
         else if (toks[i].kind == Token::RParen && --nivel == 0)
             encerrada = false;
     }
-    c.condition = encerrada ? body : QLatin1Char('(') + body + QLatin1Char(')');
+    c.condition = encerrada ? body.toString() : QChar(u'(') % body % QChar(u')');
     return c;
 }
 
