@@ -932,35 +932,18 @@ TEST_F(EliminacionTest, AGuardReadRetriedWithSuccessDeletesAsIfNothingHadFailed)
 // log has its first line alone. On the embedded engine and through the SQLite ODBC driver.
 TEST_F(EliminacionTest, AnularAtAFailedSettingsReadStopsTheDeletion)
 {
-    // The clerk answers "Anular" at the first box; the other workstation lets go of the
-    // file meanwhile, so that what follows could write.
-    struct Operador : ui::ScriptedUi {
-        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
-        int MsgBox(const QString &prompt, int buttons, const QString &title) override
-        {
-            if (bloqueo && recordsOf(Kind::MsgBox).isEmpty()) {
-                bloqueo->soltar();
-                pushMsgBoxAnswer(ui::vbAbort);
-            }
-            return ScriptedUi::MsgBox(prompt, buttons, title);
-        }
-    };
     data::DB_Dll &db = data::gDB();
-    const QString archivo = db.gDBName;
     for (const bool odbc : {false, true}) {
         SCOPED_TRACE(odbc ? "odbc" : "embedded");
-        Operador operador;
+        // The clerk answers "Anular" at the first box; the other workstation lets go of
+        // the file meanwhile, so that what follows could write.
+        testsupport::OperadorDelBloqueo operador;
+        operador.respuestas = {ui::vbAbort};
+        operador.sueltaSiempre = true;
         const ui::ScopedServices servicios(operador);
-        testsupport::BloqueoEnSentencia bloqueo(archivo, QStringLiteral("'PIVA'"));
+        testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("'PIVA'"));
         operador.bloqueo = &bloqueo;
-        // The lock is waited for a second at most (the driver waits up to twice its own time-out).
-        db.gCnn->Close();
-        db.OpenServerADODB(false, 3,
-                           odbc ? QStringLiteral("Driver=SQLite3;Database=") + archivo + QStringLiteral(";Timeout=500;")
-                                : QString(),
-                           false, false);
-        ASSERT_TRUE(db.gOpenFlag);
-        db.cnn()->setCommandTimeout(1);
+        ASSERT_NO_FATAL_FAILURE(testsupport::reabrirSobreElBloqueo(db, odbc));
         QFile::remove(folder.file(QStringLiteral("VMELI.LOG")));
         abrir();
         clave(kClave);

@@ -349,40 +349,23 @@ TEST_F(GrabacionTest, NothingTickedOrAFailingLineWritesNothing)
 // book does not move. On the embedded engine and through the SQLite ODBC driver.
 TEST_F(GrabacionTest, AnularAtAFailedSettingsReadStopsTheSave)
 {
-    // The clerk answers "Anular" at the first box; the other workstation lets go of the
-    // file meanwhile, so that what follows could write.
-    struct Operador : ui::ScriptedUi {
-        testsupport::BloqueoEnSentencia *bloqueo = nullptr;
-        int MsgBox(const QString &prompt, int buttons, const QString &title) override
-        {
-            if (bloqueo && recordsOf(Kind::MsgBox).isEmpty()) {
-                bloqueo->soltar();
-                pushMsgBoxAnswer(ui::vbAbort);
-            }
-            return ScriptedUi::MsgBox(prompt, buttons, title);
-        }
-    };
     libro(3);
     solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
     linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
     data::DB_Dll &db = data::gDB();
-    const QString archivo = db.gDBName;
     for (const bool odbc : {false, true}) {
         SCOPED_TRACE(odbc ? "odbc" : "embedded");
         ventana.reset();
-        Operador operador;
+        testsupport::OperadorDelBloqueo operador;
         const ui::ScopedServices servicios(operador);
-        testsupport::BloqueoEnSentencia bloqueo(archivo, QStringLiteral("'PIVA'"));
-        // The lock is waited for a second at most (the driver waits up to twice its own time-out).
-        db.gCnn->Close();
-        db.OpenServerADODB(false, 3,
-                           odbc ? QStringLiteral("Driver=SQLite3;Database=") + archivo + QStringLiteral(";Timeout=500;")
-                                : QString(),
-                           false, false);
-        ASSERT_TRUE(db.gOpenFlag);
-        db.cnn()->setCommandTimeout(1);
+        testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("'PIVA'"));
+        ASSERT_NO_FATAL_FAILURE(testsupport::reabrirSobreElBloqueo(db, odbc));
         ASSERT_NO_FATAL_FAILURE(prepararPorArticulo(QStringLiteral("PROV1")));
+        // The clerk answers "Anular" at the save's first box; the other workstation lets
+        // go of the file meanwhile, so that what follows could write.
         operador.clearRecords();
+        operador.respuestas = {ui::vbAbort};
+        operador.sueltaSiempre = true;
         operador.bloqueo = &bloqueo;
         clic(w().cmdGuardar());
         EXPECT_TRUE(bloqueo.alcanzado());
