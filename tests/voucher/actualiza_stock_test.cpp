@@ -1667,6 +1667,59 @@ TEST_F(ActualizaStockTest, AfterATextBatchTheEngineEndedTheNextWritesAreStored)
     }
 }
 
+// A setting the posting reads before its first write fails, on the embedded engine and
+// through the SQLite ODBC driver alike. Held by a lock another workstation holds: one box
+// naming the file in the clerk's language, whose "Anular" leaves the posting there,
+// whatever the other workstation does next: nothing is stored. An I/O error of the file:
+// no box, the connection opened again and the read run once more, and the posting
+// stored whole.
+TEST_F(ActualizaStockTest, ASettingsReadThatFailsIsAnsweredAlikeOnBothWaysIn)
+{
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    data::DB_Dll &db = data::gDB();
+    const QString marca = QStringLiteral("'IR_Oblig'");
+    for (const bool bloqueada : {true, false}) {
+        for (const bool odbc : {false, true}) {
+            SCOPED_TRACE(std::string(bloqueada ? "lock, " : "I/O error, ") + (odbc ? "odbc" : "embedded"));
+            // The clerk answers "Anular" at the first box; the other workstation lets go
+            // of the file meanwhile, so that what follows could write.
+            testsupport::OperadorDelBloqueo operador;
+            operador.respuestas = {ui::vbAbort};
+            operador.sueltaSiempre = true;
+            const ui::ScopedServices servicios(operador);
+            std::optional<testsupport::BloqueoEnSentencia> bloqueo;
+            std::optional<testsupport::FinEnSentencia> lectura;
+            if (bloqueada) {
+                bloqueo.emplace(db.gDBName, marca);
+                operador.bloqueo = &*bloqueo;
+            } else {
+                lectura.emplace(testsupport::FinDeTransaccion::LecturaFallida, db.gDBName, marca, QString(),
+                                [&db] { return db.gCnn; });
+            }
+            ASSERT_NO_FATAL_FAILURE(testsupport::reabrirSobreElBloqueo(db, odbc));
+            a = {};
+            a.fecha = QStringLiteral("05/03/2024");
+            postear(QStringLiteral("AJP"));
+            EXPECT_TRUE(bloqueada ? bloqueo->alcanzado() : lectura->alcanzado());
+            QStringList cajas;
+            for (const auto &b : operador.recordsOf(ui::ScriptedUi::Kind::MsgBox))
+                cajas << b.text;
+            if (bloqueada) {
+                ASSERT_EQ(cajas.size(), 1) << cajas.join('\n').toStdString();
+                EXPECT_TRUE(cajas[0].contains(QStringLiteral("está bloqueada")) && cajas[0].contains(db.gDBName))
+                    << cajas[0].toStdString();
+                EXPECT_TRUE(a.HayError);
+                EXPECT_TRUE(filas().isEmpty()) << filas().join('\n').toStdString();
+            } else {
+                EXPECT_TRUE(cajas.isEmpty()) << cajas.join('\n').toStdString();
+                EXPECT_FALSE(a.HayError);
+                EXPECT_EQ(filas().size(), 1);
+            }
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        }
+    }
+}
+
 // The posting's transaction begins as the embedded engine begins one, holding the file
 // for its write from its BEGIN: in a WAL file, another workstation that writes once the
 // posting has read (at its first row) waits for the posting and gives up, and the posting,

@@ -327,6 +327,7 @@ private:
     bool isSqlServer_ = false;
     bool extensionLoaded_ = false; // SQLite: the SQL Server functions and SQLSRV are there
     QString extensionProblem_;     // SQLite: why they are not
+    QString sqliteFile_;           // SQLite: the engine's database file
     bool inTransaction_ = false;
     // SQLite driver: a statement failed inside the transaction since the engine was
     // last asked whether it holds one: it may have ended it.
@@ -403,6 +404,16 @@ Diag sqliteDriverDiag(Diag d)
 
 Error OdbcBackend::toError(const Diag &given) const
 {
+    // The SQLite driver's native number is the engine's result code, its text the
+    // engine's with the code after it: a failure of the file is reported as the
+    // embedded engine reports it, so that the clerk's box and the data layer's answer
+    // are the same on both ways in.
+    if (isSqlite_ && !given.state.startsWith(QLatin1String("08")) && !given.state.startsWith(QLatin1String("IM"))) {
+        static const QRegularExpression code(QStringLiteral("\\s*\\(\\d+\\)$"));
+        const QString engineText = withoutComponentPrefixes(given.text).remove(code);
+        if (const std::optional<Error> e = sqliteFileError(int(given.native), sqliteFile_, engineText, source_))
+            return *e;
+    }
     const Diag d = isSqlite_ ? sqliteDriverDiag(given) : given;
     QString text = withoutComponentPrefixes(d.text);
     if (isSqlite_ && !extensionLoaded_ && text.contains(QLatin1String("no such function"), Qt::CaseInsensitive))
@@ -650,6 +661,7 @@ bool OdbcBackend::holdDatabaseFile(std::vector<Error> &errs)
     const QString file = r.table.cellText(0, 0);
     if (file.isEmpty())
         return true;   // a database in memory: no file to hold
+    sqliteFile_ = file;
     schema_.watch(file);
     long native = 0;
     const QString refused = prepareCollationOrder(file, commandTimeout_, native);
@@ -710,6 +722,7 @@ void OdbcBackend::close()
     stateUnsure_ = false;
     isSqlite_ = isSqlServer_ = false;
     extensionLoaded_ = false;
+    sqliteFile_.clear();
     dbms_.clear();
 }
 

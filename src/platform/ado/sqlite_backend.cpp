@@ -516,10 +516,7 @@ Error SqliteBackend::engineError(int rc, const QString &message)
         return makeError(nativeConstraint, QStringLiteral("23000"), message, kSource);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return makeError(rc, QStringLiteral("HYT00"),
-                         QStringLiteral("La base de datos \"%1\" está bloqueada: otra conexión la tiene ocupada; se dejó de esperar (%2).")
-                             .arg(file_, message),
-                         kSource);
+        return *sqliteFileError(rc, file_, message, kSource);
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
     case SQLITE_NOTADB:
@@ -530,13 +527,8 @@ Error SqliteBackend::engineError(int rc, const QString &message)
             return lostConnectionError(
                 QStringLiteral("Se perdió la conexión con la base de datos \"%1\" (%2).").arg(file_, message), kSource);
         }
-        if (primary != SQLITE_READONLY) {
-            Error e = makeError(rc, QStringLiteral("HY000"),
-                                QStringLiteral("Error de acceso a la base de datos \"%1\": %2").arg(file_, vb::textoDeFallo(message)),
-                                kSource);
-            e.Number = adErrUnspecified;
-            return e;
-        }
+        if (primary != SQLITE_READONLY)
+            return *sqliteFileError(rc, file_, message, kSource);
         break;
     case SQLITE_ERROR:
         if (message.startsWith(QLatin1String("no such table")))

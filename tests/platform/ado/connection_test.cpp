@@ -784,6 +784,50 @@ TEST_P(ConnectionOnBothTest, ATransactionHoldsTheFileForItsWriteFromItsBegin)
     }
 }
 
+// A failure of the database file is reported alike on both ways in, as the embedded
+// engine reports it: a lock waited out as a time-out naming the file in the clerk's
+// language, and a read the file refused (an I/O error) as -2147467259 naming the file,
+// which the data layer answers by opening the connection again; the next statement
+// runs.
+TEST_P(ConnectionOnBothTest, AFailureOfTheFileIsReportedAsTheEmbeddedEngineReportsIt)
+{
+    // A lock is waited for a second at most: the driver waits up to twice its own time-out.
+    const auto reabrir = [&] {
+        cn->Close();
+        cn->setCommandTimeout(1);
+        cn->Open(connectionStringFor(file, GetParam()) + (GetParam() == Motor::Odbc ? "Timeout=500;" : ""));
+    };
+    reabrir();
+    sqlite3 *otra = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &otra, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const vb::ErrObject bloqueo = failure([&] { cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0040', 'x')")); });
+    sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otra);
+    EXPECT_EQ(bloqueo.Number, ado::adErrTimeout);
+    EXPECT_EQ(bloqueo.Description,
+              QStringLiteral("La base de datos \"%1\" está bloqueada: otra conexión la tiene ocupada; se dejó de esperar "
+                             "(database is locked).")
+                  .arg(file));
+    EXPECT_NO_THROW(cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0041', 'x')")));
+
+    std::optional<testsupport::FinEnSentencia> lectura;
+    lectura.emplace(testsupport::FinDeTransaccion::LecturaFallida, file, QStringLiteral("'0041'"), QString(),
+                    [this] { return cn; });
+    reabrir();
+    const vb::ErrObject leida =
+        failure([&] { cn->Execute(QStringLiteral("SELECT Descripcion FROM MA_DEPOSITOS WHERE Codigo = '0041'")); });
+    EXPECT_TRUE(lectura->alcanzado());
+    lectura.reset();
+    EXPECT_EQ(leida.Number, ado::adErrUnspecified);
+    EXPECT_EQ(leida.Description,
+              QStringLiteral("Error de acceso a la base de datos \"%1\": Error de lectura o escritura en el disco (disk I/O "
+                             "error)")
+                  .arg(file))
+        << leida.Description.toStdString();
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS WHERE Codigo = '0041'")), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ConnectionOnBothTest, ::testing::Values(Motor::Embebido, Motor::Odbc), motorName);
 
 } // namespace
