@@ -212,16 +212,14 @@ public:
     // the transaction's owner. No box is shown while it is open (its locks would
     // wait on the answer): a failure is counted, and the owner rolls back, then asks.
     bool TransaccionAbierta() const { return transacciones_ > 0; }
-    // The engine ended that transaction by itself at a statement that failed (an I/O
-    // error, a full disk, a trigger's ROLLBACK, a deadlock): the write fails whole, and
-    // nothing more is sent on the connection (every statement would run on its own and
-    // stay) until the transaction's owner ends it. Each statement tried meanwhile fails
-    // with the failure that ended it; a failure met inside a transaction asks the engine
-    // (only then) whether the transaction still stands.
-    bool TransaccionTerminada() const { return transaccionTerminada_; }
     // What a transaction begun at the mark `desde` may not be committed over: the
     // first failure counted since that stands, else the failure at which the engine
-    // ended it; none.
+    // ended it by itself (an I/O error, a full disk, a trigger's ROLLBACK, a deadlock);
+    // none. Once the engine ended it the write fails whole, and nothing more is sent on
+    // the connection (every statement would run on its own and stay) until the
+    // transaction's owner ends it: each statement tried meanwhile fails with the failure
+    // that ended it. A failure met inside a transaction asks the engine (only then)
+    // whether the transaction still stands.
     std::optional<vb::ErrObject> fallaDeTransaccion(std::uint64_t desde) const;
 
     // ---- failed statements ---------------------------------------------------
@@ -335,6 +333,11 @@ private:
     int connectionErrorBox();
     int openFailure(const vb::VbError &err, int &retryMark, bool MuestraError);
 
+    // Where the connection string of gCnn says "ORACLE", any letter case (-1: nowhere),
+    // looked for again only when the connection holds another string: every statement
+    // asks. The statement members take a connection that says it anywhere for Oracle,
+    // AbrirRecordset one that says it after its first character.
+    qsizetype dondeDiceOracle() const;
     bool isOracleConnection() const;
     void runStatement(QString &sql, long *RecordsAffected, ado::RecordsetPtr *LRCS);
     bool reconnectAfterLoss(int &n);
@@ -371,6 +374,8 @@ private:
         QString titulo;
     };
     QList<AvisoPendiente> avisos_;
+    mutable QString cadenaVista_;        // the connection string dondeDiceOracle() read last
+    mutable qsizetype oracleEn_ = -1;
     int recordando_ = 0;
     QHash<QString, ado::RecordsetPtr> recordadas_;   // statement text -> its rows
 };

@@ -40,7 +40,6 @@ bool isReadOnlyStatement(const QString &sql);
 
 // A failure as an entry of a connection's error list.
 ado::Error comoErrorDeConexion(const vb::ErrObject &e);
-// The entries of an error list, and the list put back to them.
 
 // CR LF.
 inline const QString kCrLf = QStringLiteral("\r\n");

@@ -10,6 +10,8 @@
 #include "platform/runtime/text.h"
 #include "platform/ui/ui_services.h"
 
+#include <QStringBuilder>
+
 namespace data {
 
 using namespace detail;
@@ -199,77 +201,87 @@ vb::Variant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado
                                bool UsaTrim, bool IgnoraError)
 {
     const int tipo = Tipodato.isString() && Tipodato.rawString() == QLatin1String("'") ? 8 : typeCode(Tipodato);
-    const QString p = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
+    // Each text made in one piece: a list looks a value up for each of its rows.
+    const QString p = QStringView(u"SELECT TOP 1 * FROM ") % Tabla % QStringView(u" with(nolock)  WHERE ");
     QString comparacion;
     if (tipo == 8 && UsaTrim)
-        comparacion = QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") + LiteralSQL(vb::Trim(ValorBuscado))
-                      + QStringLiteral(" ");
+        comparacion = QStringView(u"LTRIM(RTRIM(") % Campo % QStringView(u")) =") % LiteralSQL(vb::Trim(ValorBuscado))
+                      % QLatin1Char(' ');
     else if (tipo == 8)
-        comparacion = Campo + QStringLiteral(" =") + LiteralSQL(ValorBuscado) + QStringLiteral(" ");
+        comparacion = Campo % QStringView(u" =") % LiteralSQL(ValorBuscado) % QLatin1Char(' ');
     else
         comparacion = otherComparison(Campo, ValorBuscado, tipo, DateForm::Delimited);
     // The caller's condition narrows the comparison: an OR of its own never widens it.
-    QString sql = vb::Trim(Condicion).isEmpty() ? p + comparacion + Condicion
+    QString sql = vb::Trim(Condicion).isEmpty() ? p % comparacion % Condicion
                                                 : ado::tsql::withConditionAfterWhere(p, comparacion, Condicion);
 
-    vb::Variant result;
-    bool done = false;
-    int n = 0;
-    ado::RecordsetPtr rs = ado::Recordset::create();
-    auto handler = [&](const vb::VbError &err) -> int {
-        if (IgnoraError) {
-            result = QString();
+    // The call's state in one place, each step holding a reference to it alone (a step
+    // then takes no block of the heap: a list looks a value up for each of its rows).
+    struct Busqueda {
+        DB_Dll &db;
+        QString sql;
+        const QString &campoDevuelto;
+        bool ignoraError;
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        vb::Variant result;
+        bool done = false;
+        int n = 0;
+    } b{*this, std::move(sql), CampoDevuelto, IgnoraError};
+    auto handler = [&b](const vb::VbError &err) -> int {
+        DB_Dll &db = b.db;
+        if (b.ignoraError) {
+            b.result = QString();
             return vb::AnswerAbort;
         }
         // Inside a transaction: no box and no reconnection (see AbrirRecordset).
-        if (fallaSinCaja()) {
-            contarFalla(err.err(), false);
-            result = QString();
+        if (db.fallaSinCaja()) {
+            db.contarFalla(err.err(), false);
+            b.result = QString();
             return vb::AnswerAbort;
         }
         const ado::Errors &errs = gDB().cnn()->errors();
         if (!errs.isEmpty() && errs.Item(0).NativeError == ado::nativeLostConnection) {
-            ReintentaConectar();
-            if (gOpenFlag) {
-                if (++n < 3)
+            db.ReintentaConectar();
+            if (db.gOpenFlag) {
+                if (++b.n < 3)
                     return vb::AnswerRetry;
             } else {
                 for (;;) {
-                    if (ReintentaConectar())
+                    if (db.ReintentaConectar())
                         return vb::AnswerRetry;
-                    if (++n >= 3 && lostConnectionBox() != ui::vbYes)
+                    if (++b.n >= 3 && db.lostConnectionBox() != ui::vbYes)
                         ui::services().EndProcess(ui::exitStatusOnClose());
                 }
             }
         }
-        return respuestaAFalla(err.err(), generalMessage(err));
+        return db.respuestaAFalla(err.err(), generalMessage(err));
     };
-    vb::runSteps({[&] { AbrirRecordset(sql, rs, cnn(), 0, 1, -1, true); },
-              [&] {
-                  if (!gOpenFlag)
-                      done = true;
-                  // A statement that failed was reported by the opening: nothing is read of it.
-                  else if (rs->State() == ado::adStateClosed) {
-                      result = QString();
-                      done = true;
-                  }
-              },
-              [&] {
-                  if (!done && rs->BOF()) {
-                      result = QString();
-                      done = true;
-                  }
-              },
-              [&] {
-                  if (!done)
-                      result = util_.ValorSinNulo(rs->fields().Item(CampoDevuelto).Value()).toString();
-              },
-              [&] {
-                  if (rs->State() != ado::adStateClosed)
-                      rs->Close();
-              }},
-             handler);
-    return result;
+    vb::runSteps({[&b] { b.db.AbrirRecordset(b.sql, b.rs, b.db.cnn(), 0, 1, -1, true); },
+                  [&b] {
+                      if (!b.db.gOpenFlag)
+                          b.done = true;
+                      // A statement that failed was reported by the opening: nothing is read of it.
+                      else if (b.rs->State() == ado::adStateClosed) {
+                          b.result = QString();
+                          b.done = true;
+                      }
+                  },
+                  [&b] {
+                      if (!b.done && b.rs->BOF()) {
+                          b.result = QString();
+                          b.done = true;
+                      }
+                  },
+                  [&b] {
+                      if (!b.done)
+                          b.result = b.db.util_.ValorSinNulo(b.rs->fields().Item(b.campoDevuelto).Value()).toString();
+                  },
+                  [&b] {
+                      if (b.rs->State() != ado::adStateClosed)
+                          b.rs->Close();
+                  }},
+                 handler);
+    return b.result;
 }
 
 // ----------------------------------------------------------------------------- largest and smallest

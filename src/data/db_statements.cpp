@@ -50,10 +50,17 @@ bool soloAvisos(const ado::Errors &errs)
 
 } // namespace
 
-bool DB_Dll::isOracleConnection() const
+qsizetype DB_Dll::dondeDiceOracle() const
 {
-    return gCnn && has(gCnn->ConnectionString(), QStringLiteral("ORACLE"));
+    const QString cadena = gCnn ? gCnn->ConnectionString() : QString();
+    if (!cadena.isSharedWith(cadenaVista_)) {
+        cadenaVista_ = cadena;
+        oracleEn_ = cadena.indexOf(QLatin1String("ORACLE"), 0, Qt::CaseInsensitive);
+    }
+    return oracleEn_;
 }
+
+bool DB_Dll::isOracleConnection() const { return dondeDiceOracle() >= 0; }
 
 void DB_Dll::runStatement(QString &sql, long *RecordsAffected, ado::RecordsetPtr *LRCS)
 {
@@ -222,8 +229,18 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS, cons
 {
     if (!LRCS)
         LRCS = ado::Recordset::create();
-    QString query;
-    auto handler = [&](const vb::VbError &err) -> int {
+    // The call's state in one place, each step holding a reference to it alone (a step
+    // then takes no block of the heap: a list opens a recordset for each of its rows).
+    struct Apertura {
+        DB_Dll &db;
+        QString &sentencia;
+        ado::RecordsetPtr &rs;
+        const ado::ConnectionPtr &conexion;
+        long cursor, bloqueo, opciones;
+        bool convOracle;
+        QString query;
+    } a{*this, SentenciaSQL, LRCS, Conexionactiva, CursorType, LockType, Options, ConvOracle, {}};
+    auto handler = [this](const vb::VbError &err) -> int {
         // Inside a transaction neither a box (its locks would wait on the answer)
         // nor a reconnection (the transaction went with the lost link, and what
         // follows would commit statement by statement): the failure is counted
@@ -245,25 +262,26 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::RecordsetPtr &LRCS, cons
         }
         return respuestaAFalla(err.err(), util_.ManejarError(err, 18, QStringLiteral("AbrirRecordset")));
     };
-    vb::runSteps({[&] { CierraRecordset(LRCS); },
-              [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
-              [&] {
-                  // A connection found closed inside a transaction is not opened again.
-                  const bool abierta = TransaccionAbierta() ? cnn()->State() == ado::adStateOpen : AsegurarConexion();
-                  if (!abierta)
-                      throw vb::VbError(-2147221503, QStringLiteral("No hay conexión con la base de datos."),
-                                        QStringLiteral("DB_Dll"));
-              },
-              [&] {
-                  const bool oracle = cnn()->ConnectionString().indexOf(QLatin1String("ORACLE"), 0, Qt::CaseInsensitive) > 0;
-                  query = oracle && ConvOracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL;
-              },
-              [&] {
-                  abrirRecordando(*LRCS, query, Conexionactiva ? Conexionactiva : cnn(), int(CursorType),
-                                  int(LockType), Options);
-              },
-              [&] { ui::DoEventsOnTime(); }},
-             handler);
+    vb::runSteps({[&a] { a.db.CierraRecordset(a.rs); },
+                  [&a] { a.sentencia = a.db.SS_TSinonimos(a.sentencia); },
+                  [&a] {
+                      // A connection found closed inside a transaction is not opened again.
+                      const bool abierta = a.db.TransaccionAbierta() ? a.db.cnn()->State() == ado::adStateOpen
+                                                                     : a.db.AsegurarConexion();
+                      if (!abierta)
+                          throw vb::VbError(-2147221503, QStringLiteral("No hay conexión con la base de datos."),
+                                            QStringLiteral("DB_Dll"));
+                  },
+                  [&a] {
+                      const bool oracle = a.db.dondeDiceOracle() > 0;
+                      a.query = oracle && a.convOracle ? a.db.ORACLE_Dicc(a.sentencia) : a.sentencia;
+                  },
+                  [&a] {
+                      a.db.abrirRecordando(*a.rs, a.query, a.conexion ? a.conexion : a.db.cnn(), int(a.cursor),
+                                           int(a.bloqueo), a.opciones);
+                  },
+                  [] { ui::DoEventsOnTime(); }},
+                 handler);
 }
 
 void DB_Dll::abrirRecordando(ado::Recordset &LRCS, const QString &query, const ado::ConnectionPtr &conexion,

@@ -14,6 +14,8 @@
 #include "platform/ado/tsql_text.h"
 #include "state/session_state.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace data {
@@ -44,7 +46,7 @@ struct Vista {
     Cuando cuando;
 };
 
-const Vista kVistas[] = {
+constexpr Vista kVistas[] = {
     // Any marker in a statement on the accounts: every accounts name reads the base table.
     {"MA_CUENTAS", "SS_MA_CUENTAS", Cuando::SinMarca},
     {"SS_MA_CUENTAS", "MA_CUENTAS", Cuando::ConMarca},
@@ -56,12 +58,41 @@ const Vista kVistas[] = {
     {"AC_CUENTASDIARIO_CCOSTO", "SS_AC_CUENTAS_DIARIO_CCOSTO", Cuando::Siempre},
 };
 
+// Every name the stage may change holds one of these pieces, looked for first: a
+// statement that holds none of them (most of them) is not searched for each name.
+constexpr const char *kPiezas[] = {"TA_", "CUENTAS", "ASIENTOS"};
+
+constexpr bool tienePieza(const char *nombre)
+{
+    for (const char *pieza : kPiezas)
+        for (const char *en = nombre; *en; ++en) {
+            size_t i = 0;
+            while (pieza[i] && en[i] == pieza[i])
+                ++i;
+            if (!pieza[i])
+                return true;
+        }
+    return false;
+}
+
+constexpr bool todasTienenPieza()
+{
+    for (const Vista &v : kVistas)
+        if (!tienePieza(v.base))
+            return false;
+    return true;
+}
+static_assert(todasTienenPieza(), "a name in kVistas holds none of kPiezas: add its piece");
+
 // A text that holds neither the marker's "@" nor the letters of a name the stage may
 // change is handed on as it is, unread: no token of it can be such a name.
 bool puedeNombrarVistas(const QString &sql)
 {
     if (sql.contains(QLatin1Char('@')))
         return true;
+    if (std::none_of(std::begin(kPiezas), std::end(kPiezas),
+                     [&](const char *pieza) { return sql.contains(QLatin1String(pieza), Qt::CaseInsensitive); }))
+        return false;
     for (const Vista &v : kVistas)
         if (sql.contains(QLatin1String(v.base), Qt::CaseInsensitive))
             return true;

@@ -14,7 +14,25 @@ QString ApostrofesDoblados(const QString &texto)
     return t;
 }
 
-QString LiteralSQL(const QString &texto) { return QLatin1Char('\'') + ApostrofesDoblados(texto) + QLatin1Char('\''); }
+QString LiteralSQL(const QString &texto)
+{
+    // Made in one piece: a list looks a value up for each of its rows.
+    const qsizetype apostrofes = texto.count(QLatin1Char('\''));
+    QString out;
+    out.reserve(texto.size() + apostrofes + 2);
+    out += QLatin1Char('\'');
+    if (apostrofes == 0) {
+        out += texto;
+    } else {
+        for (const QChar c : texto) {
+            out += c;
+            if (c == QLatin1Char('\''))
+                out += c;
+        }
+    }
+    out += QLatin1Char('\'');
+    return out;
+}
 
 QString ImporteSQL(vb::Currency importe)
 {

@@ -109,7 +109,7 @@ private:
 // statement of `db` that fails shows no box and is not counted as a failure of
 // the write under way. Keep it around that step alone: whatever fails inside
 // it refuses nothing, unless the engine ended the write's transaction at it
-// (DB_Dll::TransaccionTerminada): that failure is the write's, as any other.
+// (DB_Dll::fallaDeTransaccion): that failure is the write's, as any other.
 class FallaTolerada {
 public:
     explicit FallaTolerada(DB_Dll &db);

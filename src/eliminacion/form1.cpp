@@ -351,8 +351,13 @@ void Form1::eliminar()
         .step([&] {
             if (!e.seguir)
                 return;
-            if (!cmnCptes_)
-                cmnCptes_ = std::make_unique<voucher::ClsCmnCptes>();
+            // The voucher object's settings are read before anything is written: one
+            // that could not be read was told in its box, and an answer there that
+            // leaves the read unread ("Anular") leaves the deletion too.
+            if (!voucher::ObjetoConAjustes(cmnCptes_)) {
+                e.seguir = false;
+                return;
+            }
             QString insert;
             cmnCptes_->ActualizaBuchon(e.c.tipo, e.c.id(), QString::number(e.c.complemento), true, false, true, &insert);
             e.auditoria = AccionEliminada(insert);

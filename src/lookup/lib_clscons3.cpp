@@ -88,7 +88,7 @@ void unaColumna(const QString &consulta, const QString &que, const QString &colu
         return;
     const QString porque = ado::tsql::notOneExpression(columna);
     if (!porque.isEmpty())
-        rechazar(consulta, QStringLiteral("%1 \"%2\" %3.").arg(que, vb::Trim(columna), porque));
+        rechazar(consulta, QStringLiteral("%1 \"%2\" %3.").arg(que, columnaComoSeMuestra(columna), porque));
 }
 
 void unaTabla(const QString &consulta, const QString &tabla)

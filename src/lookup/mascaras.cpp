@@ -328,14 +328,19 @@ bool ExisteArchivo(const QString &ruta)
     }
 }
 
+QString columnaComoSeMuestra(const QString &columna) { return vb::Trim(QString(columna).remove(QChar(0))); }
+
 QString columnaRechazada(const QString &campos)
 {
     for (const QString &campo : campos.split(QLatin1Char('|'))) {
         if (vb::Trim(campo).isEmpty())
             continue;
         const QString porque = ado::tsql::notOneExpression(campo);
-        if (!porque.isEmpty())
-            return QStringLiteral("La columna \"%1\" %2.").arg(vb::Trim(campo), porque);
+        if (porque.isEmpty())
+            continue;
+        const QString nombre = columnaComoSeMuestra(campo);
+        return nombre.isEmpty() ? QStringLiteral("Una columna %1.").arg(porque)
+                                : QStringLiteral("La columna \"%1\" %2.").arg(nombre, porque);
     }
     return {};
 }

@@ -45,9 +45,14 @@ void agregarMascara(const QString &ruta, const RegMascara &reg);
 
 // Why a definition's column list (`Campos`, its fields between "|") cannot go into a
 // statement: its first field that is not one expression (a ";", a comment, a clause
-// word such as FROM outside brackets, brackets or literals left open), named, and why;
-// empty when each field is one expression.
+// word such as FROM outside brackets, brackets or literals left open, a NUL outside a
+// literal, as a list padded with NULs has), named, and why; empty when each field is
+// one expression.
 QString columnaRechazada(const QString &campos);
+
+// A column as a message names it: without its outer blanks and without NULs, which a
+// box would not show.
+QString columnaComoSeMuestra(const QString &columna);
 
 // The query-definition file's bytes as they stand at this use: nothing when there is
 // no file at `ruta`. Anything else there (a folder, a pipe, a device, a link to one),

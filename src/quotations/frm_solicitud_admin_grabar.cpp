@@ -113,8 +113,10 @@ bool FrmSolicitudAdmin::cmdGuardar_Click()
         return false;
     const NumeroCotizacion numero{Campo(QStringLiteral("SUCURSAL"))->text(), Campo(QStringLiteral("NUMERO"))->text(),
                                   Campo(QStringLiteral("LETRA"))->text()};
-    if (!CmnCptes)
-        CmnCptes = std::make_unique<voucher::ClsCmnCptes>();
+    // The voucher object's settings are read before anything is written: an answer
+    // to the box of one that could not be read that leaves it unread leaves the save.
+    if (!voucher::ObjetoConAjustes(CmnCptes))
+        return false;
     const ResultadoGrabacion r = GrabarCotizacion(cotizacionMostrada(), numero, !cargada_, *CmnCptes);
     if (!r.cambiados.isEmpty()) {
         // Nothing was written: the request is made again of the lines still open.

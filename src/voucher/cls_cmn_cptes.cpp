@@ -93,4 +93,13 @@ bool ClsCmnCptes::LeerAjustes()
     return true;
 }
 
+bool ObjetoConAjustes(std::unique_ptr<ClsCmnCptes> &objeto)
+{
+    if (!objeto)
+        objeto = std::make_unique<ClsCmnCptes>();
+    else if (!objeto->ajustesLeidos())
+        objeto->LeerAjustes();
+    return objeto->ajustesLeidos();
+}
+
 } // namespace voucher

@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
@@ -330,5 +331,11 @@ private:
     // While AsientoDeLoMovido runs: the units each line moved.
     const QHash<int, double> *movidas_ = nullptr;
 };
+
+// The voucher object a window keeps for a write, created on first use, with its
+// settings read: one whose settings could not be read reads them again. False when
+// they could not be read now either: the data layer told the failure, and the write
+// does not go on with defaults that are not the company's.
+bool ObjetoConAjustes(std::unique_ptr<ClsCmnCptes> &objeto);
 
 } // namespace voucher

@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <array>
+
 namespace voucherpicker {
 
 namespace {
@@ -389,8 +391,9 @@ void FrmConsComprobantes::llenar()
         // Each row's look-up of its reception takes the file's shared lock once a
         // frame, not once a row.
         const data::LecturasAgrupadas lecturas;
+        const TipoDeLista tipo = tipoDeLista();
         while (!vacio && !rs->EOF()) {
-            if (agregarFila(*rs) != 0)
+            if (agregarFila(*rs, tipo) != 0)
                 break;   // the user ended the run in the error dialog
             rs->MoveNext();
             if (mostrado.elapsed() >= kMostrarCadaMs) {
@@ -406,7 +409,34 @@ void FrmConsComprobantes::llenar()
         lista_->setSelectedRow(0);
 }
 
-int FrmConsComprobantes::agregarFila(ado::Recordset &rs)
+FrmConsComprobantes::TipoDeLista FrmConsComprobantes::tipoDeLista() const
+{
+    TipoDeLista t;
+    t.transporte = clase_.Transporte;
+    t.t3 = es(TC, "T3");
+    t.oc = es(TC, "OC");
+    t.pr = es(TC, "PR");
+    t.compras = EsGrupoCompras(TC);
+    t.asiento = EsAsiento(TC);
+    t.npPendientes = es(TC, "NP") && clase_.Pendientes;
+    t.conComplemento = es(TC, "OT") || es(TC, "FC") || es(TC, "NP");
+    t.conComentarios = es(TC, "NP") || es(TC, "FC") || es(TC, "RM");
+    t.rm = es(TC, "RM");
+    return t;
+}
+
+int FrmConsComprobantes::indiceImagenDeFila(const QString &etiqueta)
+{
+    if (etiqueta.isEmpty())
+        return 0;
+    if (etiqueta != ultimaEtiqueta_) {
+        ultimaEtiqueta_ = etiqueta;
+        ultimoIndice_ = ObtieneIndiceImagen(etiqueta);
+    }
+    return ultimoIndice_;
+}
+
+int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo)
 {
     const dorvzel2::ClsUtil &u = dorvzel2::gUtil();
     // A field through ValorSinNulo; a field the statement lacks raises 3265.
@@ -424,9 +454,8 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs)
         const int i = rs.fields().indexOf(QLatin1String(nombre));
         return i < 0 || rs.fields().Item(i).Value().isNull();
     };
-    const bool transporte = clase_.Transporte, t3 = es(TC, "T3"), oc = es(TC, "OC"), pr = es(TC, "PR");
-    const bool compras = EsGrupoCompras(TC), asiento = EsAsiento(TC);
-    const bool npPendientes = es(TC, "NP") && clase_.Pendientes;
+    const bool transporte = tipo.transporte, t3 = tipo.t3, oc = tipo.oc, pr = tipo.pr;
+    const bool compras = tipo.compras, asiento = tipo.asiento, npPendientes = tipo.npPendientes;
 
     // A pending order not prepared yet is not listed; one prepared is approved.
     bool pedidoNP = false;
@@ -437,10 +466,16 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs)
             return 0;
     }
 
-    QStringList celdas(transporte ? 5 : 6);
+    // The row's cells and what gives each: a step holds a reference to them and the
+    // cell's place alone (it then takes no block of the heap, a fill making thousands).
+    struct Fila {
+        QStringList celdas;
+        std::array<std::function<QString()>, 6> valores;
+    } fila{QStringList(transporte ? 5 : 6), {}};
     bool resaltar = false;
     MarcasFila marcas;
     std::vector<vb::Step> pasos;
+    pasos.reserve(9);
     if (!transporte && !t3 && !asiento) {
         pasos.push_back([&] { marcas.anulada = cierto("anulada"); });
         if (oc)
@@ -450,7 +485,8 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs)
         marcas.preparado = pedidoNP;
     }
     const auto celda = [&](int i, std::function<QString()> valor) {
-        pasos.push_back([&celdas, i, valor = std::move(valor)] { celdas[i] = valor(); });
+        fila.valores[size_t(i)] = std::move(valor);
+        pasos.push_back([&fila, i] { fila.celdas[i] = fila.valores[size_t(i)](); });
     };
     if (transporte) {
         celda(1, [&] { return texto("IDCOMPROBANTE"); });
@@ -513,17 +549,17 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs)
             return fecha("fecha");
         });
         celda(1, [&] { return texto("IdComprobante"); });
-        if (es(TC, "OT") || es(TC, "FC") || es(TC, "NP"))
+        if (tipo.conComplemento)
             celda(2, [&] { return texto("IdComplemento"); });
         celda(3, [&] { return texto("nombre"); });
-        if (es(TC, "NP") || es(TC, "FC") || es(TC, "RM")) {
+        if (tipo.conComentarios) {
             celda(4, [&] {
                 const bool hayComentarios = rs.fields().indexOf(QStringLiteral("comentarios")) >= 0;
                 if (hayComentarios && !texto("comentarios").isEmpty())
                     return texto("comentarios");
                 return rs.fields().indexOf(QStringLiteral("Observaciones")) >= 0 ? texto("Observaciones") : QString();
             });
-            resaltar = !es(TC, "RM");
+            resaltar = !tipo.rm;
         }
         celda(5, [&] { return texto("Importe"); });
     }
@@ -532,7 +568,7 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs)
         return respuesta;
 
     const QString etiqueta = ImagenFila(clase_, marcas);
-    llegadas_.push_back({celdas, etiqueta.isEmpty() ? 0 : ObtieneIndiceImagen(etiqueta), resaltar});
+    llegadas_.push_back({std::move(fila.celdas), indiceImagenDeFila(etiqueta), resaltar});
     return 0;
 }
 

@@ -77,9 +77,20 @@ private:
     // A button or key that arrives while a fill runs waits for its end.
     bool esperar(Accion accion);
     void llenar();
+    // What the list's voucher type decides about every row of a fill, asked once a fill.
+    struct TipoDeLista {
+        bool transporte = false, t3 = false, oc = false, pr = false, compras = false, asiento = false;
+        bool npPendientes = false;
+        bool conComplemento = false;   // OT, FC, NP: the complement in column 2
+        bool conComentarios = false;   // NP, FC, RM: the comments in column 4, the row marked but for RM
+        bool rm = false;
+    };
+    TipoDeLista tipoDeLista() const;
     // Adds the row of the current record; the error dialog's answer when the
     // user ended the run there, else 0.
-    int agregarFila(ado::Recordset &rs);
+    int agregarFila(ado::Recordset &rs, const TipoDeLista &tipo);
+    // The list's image for a row's tag, remembered for the tag given last.
+    int indiceImagenDeFila(const QString &etiqueta);
     void anchosTactiles();
     // Adds the rows read since the last time to the list.
     void volcarFilas();
@@ -102,6 +113,8 @@ private:
         bool resaltar = false;
     };
     std::vector<FilaLeida> llegadas_;
+    QString ultimaEtiqueta_;
+    int ultimoIndice_ = 0;
 
     bool cargado_ = false;
     bool claseFijada_ = false;

@@ -925,3 +925,43 @@ TEST_F(EliminacionTest, AGuardReadRetriedWithSuccessDeletesAsIfNothingHadFailed)
     EXPECT_EQ(acciones(), (QStringList{"E|000100000123A|0|DEMO|ORBELIAELIM", "B|000100000123A|0|DEMO|Eliminado"}));
     EXPECT_EQ(log().count('\n'), 2);
 }
+
+// The voucher object's settings (PIVA, PIVARec ...) read on the way to the batch meet a
+// lock another workstation holds: its one box, answered "Anular", leaves the deletion
+// there, whatever the other workstation does next: nothing is deleted or audited, the
+// log has its first line alone. On the embedded engine and through the SQLite ODBC driver.
+TEST_F(EliminacionTest, AnularAtAFailedSettingsReadStopsTheDeletion)
+{
+    data::DB_Dll &db = data::gDB();
+    for (const bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "odbc" : "embedded");
+        // The clerk answers "Anular" at the first box; the other workstation lets go of
+        // the file meanwhile, so that what follows could write.
+        testsupport::OperadorDelBloqueo operador;
+        operador.respuestas = {ui::vbAbort};
+        operador.sueltaSiempre = true;
+        const ui::ScopedServices servicios(operador);
+        testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("'PIVA'"));
+        operador.bloqueo = &bloqueo;
+        ASSERT_NO_FATAL_FAILURE(testsupport::reabrirSobreElBloqueo(db, odbc));
+        QFile::remove(folder.file(QStringLiteral("VMELI.LOG")));
+        abrir();
+        clave(kClave);
+        eliminar({QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("A"), QString()});
+        ventana.reset();
+        EXPECT_TRUE(bloqueo.alcanzado());
+        QStringList cajas;
+        for (const auto &b : operador.recordsOf(ui::ScriptedUi::Kind::MsgBox))
+            cajas << b.text;
+        EXPECT_EQ(cajas.size(), 1) << cajas.join('\n').toStdString();
+        for (const QString &caja : cajas)
+            EXPECT_FALSE(caja.startsWith(QLatin1String("Anulado sin Errores")));
+        EXPECT_EQ(filasDe(QStringLiteral("000100000123A")), 9);
+        EXPECT_TRUE(acciones().isEmpty());
+        EXPECT_EQ(log().count('\n'), 1);   // the line before the batch only
+        if (filasDe(QStringLiteral("000100000123A")) == 0) {
+            sql(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+            factura(QStringLiteral("000100000123A"), true);
+        }
+    }
+}

@@ -124,6 +124,26 @@ TEST_F(DefinicionesRechazadasTest, AMalformedDefinitionIsToldNamingItAndRunsNoth
         rechazada(consultar(QStringLiteral("VT_PROVEEDORES")),
                   {QStringLiteral("\"VT_PROVEEDORES\""), ruta(), QString::fromLatin1(c.porque)});
     }
+    // A NUL (Chr(0)) in a column, or a column list padded with NULs where its padding
+    // must be blanks, is refused as the definitions' own refusal, in the clerk's
+    // language; a NUL inside a column's literal is part of the value.
+    const QChar nul(0);
+    const QString conNul[] = {
+        QStringLiteral("|RAZON_SOCIAL|COD") + nul + QStringLiteral("IGO|"),
+        QStringLiteral("|RAZON_SOCIAL|CODIGO|") + QString(40, nul),
+    };
+    for (const QString &campos : conNul) {
+        SCOPED_TRACE(QString(campos).replace(nul, QStringLiteral("<NUL>")).toStdString());
+        definicion(campos);
+        const QString valor = consultar(QStringLiteral("VT_PROVEEDORES"));
+        rechazada(valor, {QStringLiteral("\"VT_PROVEEDORES\""), ruta(), QStringLiteral("carácter NUL")});
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_FALSE(boxes()[0].text.contains(nul));
+        EXPECT_FALSE(boxes()[0].text.contains(QLatin1String("SQLite"))) << boxes()[0].text.toStdString();
+    }
+    definicion(QStringLiteral("|RAZON_SOCIAL|CODIGO|'a") + nul + QStringLiteral("b' AS Nota|"));
+    EXPECT_EQ(consultar(QStringLiteral("VT_PROVEEDORES")), primero(QStringLiteral("Dada_De_Baja = 0")));
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? std::string() : boxes()[0].text.toStdString());
 }
 
 TEST_F(DefinicionesRechazadasTest, WellFormedDefinitionsListAsBefore)

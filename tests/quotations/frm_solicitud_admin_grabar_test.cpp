@@ -343,6 +343,47 @@ TEST_F(GrabacionTest, NothingTickedOrAFailingLineWritesNothing)
 
 }
 
+// The voucher object's settings (PIVA, PIVARec ...), read when the first save makes it,
+// meet a lock another workstation holds: its one box, answered "Anular", leaves the
+// save there, whatever the other workstation does next: nothing is written and the
+// book does not move. On the embedded engine and through the SQLite ODBC driver.
+TEST_F(GrabacionTest, AnularAtAFailedSettingsReadStopsTheSave)
+{
+    libro(3);
+    solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("000100000001X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    data::DB_Dll &db = data::gDB();
+    for (const bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "odbc" : "embedded");
+        ventana.reset();
+        testsupport::OperadorDelBloqueo operador;
+        const ui::ScopedServices servicios(operador);
+        testsupport::BloqueoEnSentencia bloqueo(db.gDBName, QStringLiteral("'PIVA'"));
+        ASSERT_NO_FATAL_FAILURE(testsupport::reabrirSobreElBloqueo(db, odbc));
+        ASSERT_NO_FATAL_FAILURE(prepararPorArticulo(QStringLiteral("PROV1")));
+        // The clerk answers "Anular" at the save's first box; the other workstation lets
+        // go of the file meanwhile, so that what follows could write.
+        operador.clearRecords();
+        operador.respuestas = {ui::vbAbort};
+        operador.sueltaSiempre = true;
+        operador.bloqueo = &bloqueo;
+        clic(w().cmdGuardar());
+        EXPECT_TRUE(bloqueo.alcanzado());
+        QStringList cajas;
+        for (const auto &b : operador.recordsOf(ui::ScriptedUi::Kind::MsgBox))
+            cajas << b.text;
+        EXPECT_EQ(cajas.size(), 1) << cajas.join('\n').toStdString();
+        nadaGuardado(3);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM SolicitudCpraDet WHERE Estado = 1")), 1);
+        // What a save that went on wrote, undone for the other way in.
+        for (const char *t : {"C_MV_CPTE", "C_MV_CPTEINSUMOS"})
+            sql(QStringLiteral("DELETE FROM %1 WHERE TC = 'SCOT'").arg(QLatin1String(t)));
+        sql(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        sql(QStringLiteral("UPDATE SolicitudCpraDet SET Estado = 1"));
+        libro(3);
+    }
+}
+
 TEST_F(GrabacionTest, AFailureRetriedRunsTheWholeSaveAgain)
 {
     libro(3);

@@ -1,8 +1,9 @@
 #pragma once
 // The suppliers (and customers, the same rows) the tables of joined conditions are
 // checked on, and the conditions a statement or a definition may already hold: plain,
-// with an OR of its own, with a comment at its end, with a final ";", with a sub-query,
-// and beside an ORDER BY. Each lists the codes of the rows it allows.
+// with an OR of its own, with a comment at its end, with a final ";", with a sub-query
+// (one of them reading its rows by OFFSET and FETCH), and beside an ORDER BY. Each lists
+// the codes of the rows it allows.
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,11 @@ inline const QList<CondicionExistente> &condicionesExistentes()
         {"sub-query", "CODIGO IN (SELECT CODIGO FROM VT_PROVEEDORES WHERE Dada_De_Baja = 0 OR CODIGO = 'P08')",
          {"P01", "P03", "P04", "P06", "P07", "P08"}, false},
         {"ORDER BY", "RAZON_SOCIAL LIKE '%ORDER BY%' OR Dada_De_Baja = 0", activos, true},
+        // FETCH after OFFSET ... ROWS is the sub-query's, not a statement of its own.
+        {"sub-query's rows by OFFSET and FETCH",
+         "CODIGO IN (SELECT CODIGO FROM VT_PROVEEDORES WHERE Dada_De_Baja = 0 ORDER BY CODIGO "
+         "OFFSET 1 ROWS FETCH NEXT 2 ROWS ONLY)",
+         {"P03", "P04"}, false},
     };
     return c;
 }

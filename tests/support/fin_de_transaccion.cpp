@@ -145,6 +145,61 @@ Capa &capa()
     return c;
 }
 
+// ------------------------------------------------------------------ the interrupt
+
+struct Interrupcion {
+    bool armada = false;
+    bool dada = false;
+    bool delBegin = false;   // the BEGIN is the statement interrupted, else the first that writes rows
+};
+
+Interrupcion &interrupcion()
+{
+    static Interrupcion i;
+    return i;
+}
+
+// Whether the statement begins, ends or marks a transaction.
+bool controlDeTransaccion(sqlite3_stmt *st)
+{
+    const QString sql = QString::fromUtf8(sqlite3_sql(st)).trimmed();
+    for (const char *w : {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"})
+        if (sql.startsWith(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Once armed, interrupts the first statement of the connection that writes rows (or its
+// BEGIN), as sqlite3_interrupt does: the engine ends the transaction such a statement ran
+// in (an interrupted BEGIN opens none).
+int progreso(void *conexion)
+{
+    Interrupcion &i = interrupcion();
+    if (!i.armada)
+        return 0;
+    sqlite3 *db = static_cast<sqlite3 *>(conexion);
+    for (sqlite3_stmt *st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st)) {
+        const bool elegida = i.delBegin ? QString::fromUtf8(sqlite3_sql(st)).trimmed().startsWith(QLatin1String("BEGIN"),
+                                                                                                  Qt::CaseInsensitive)
+                                        : !sqlite3_stmt_readonly(st) && !controlDeTransaccion(st);
+        if (sqlite3_stmt_busy(st) && elegida) {
+            i.armada = false;
+            i.dada = true;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Every connection the process opens while it is registered, the driver's too.
+int alAbrir(sqlite3 *db, const char **, const struct sqlite3_api_routines *)
+{
+    sqlite3_progress_handler(db, 1, progreso, db);
+    return SQLITE_OK;
+}
+
+void (*entradaAlAbrir())(void) { return reinterpret_cast<void (*)(void)>(&alAbrir); }
+
 // ------------------------------------------------------------------ the statement
 
 FinEnSentencia *activo = nullptr;
@@ -172,6 +227,7 @@ const char *nombreDeFin(FinDeTransaccion fin)
     case FinDeTransaccion::LecturaFallida: return "read error";
     case FinDeTransaccion::EscrituraFallida: return "write error";
     case FinDeTransaccion::ArchivoLleno: return "full file";
+    case FinDeTransaccion::Interrupcion: return "interrupt";
     }
     return "";
 }
@@ -196,6 +252,7 @@ FinEnSentencia::FinEnSentencia(FinDeTransaccion como, QString archivo, QString m
     Capa &c = capa();
     c.armada = Armada::Nada;
     c.dada = false;
+    interrupcion() = {};
     sqlite3 *db = nullptr;
     EXPECT_EQ(sqlite3_open_v2(archivo_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     EXPECT_TRUE(ado::tsql::registerSqliteExtensions(db));   // the indexes' collation
@@ -209,8 +266,10 @@ FinEnSentencia::FinEnSentencia(FinDeTransaccion como, QString archivo, QString m
         EXPECT_EQ(sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     }
     sqlite3_close(db);
-    if (como != FinDeTransaccion::Disparador && como != FinDeTransaccion::ArchivoLleno)
+    if (como == FinDeTransaccion::LecturaFallida || como == FinDeTransaccion::EscrituraFallida)
         sqlite3_vfs_register(&c.vfs, 1);
+    if (como == FinDeTransaccion::Interrupcion)
+        sqlite3_auto_extension(entradaAlAbrir());
     ado::setStatementTrace([](const QString &sql) {
         if (!activo || !sql.contains(activo->marca_, Qt::CaseInsensitive))
             return;
@@ -228,6 +287,10 @@ FinEnSentencia::FinEnSentencia(FinDeTransaccion como, QString archivo, QString m
                 if (const ado::ConnectionPtr cn = activo->conexion_())
                     llenar(*cn);
             break;
+        case FinDeTransaccion::Interrupcion:
+            if (!interrupcion().dada)
+                interrupcion().armada = true;
+            break;
         case FinDeTransaccion::Disparador: break;
         }
     });
@@ -240,6 +303,9 @@ FinEnSentencia::~FinEnSentencia()
     c.armada = Armada::Nada;
     if (como_ == FinDeTransaccion::LecturaFallida || como_ == FinDeTransaccion::EscrituraFallida)
         sqlite3_vfs_register(c.debajo, 1);
+    if (como_ == FinDeTransaccion::Interrupcion)
+        sqlite3_cancel_auto_extension(entradaAlAbrir());
+    interrupcion().armada = false;
     activo = nullptr;
     if (como_ == FinDeTransaccion::Disparador) {
         sqlite3 *db = nullptr;
@@ -254,8 +320,29 @@ bool FinEnSentencia::alcanzado() const
     switch (como_) {
     case FinDeTransaccion::Disparador: return true;
     case FinDeTransaccion::ArchivoLleno: return lleno;
+    case FinDeTransaccion::Interrupcion: return interrupcion().dada;
     default: return capa().dada;
     }
 }
+
+BeginInterrumpido::BeginInterrumpido(QString marca) : marca_(std::move(marca))
+{
+    interrupcion() = {};
+    interrupcion().delBegin = true;
+    sqlite3_auto_extension(entradaAlAbrir());
+    ado::setStatementTrace([this](const QString &sql) {
+        if (!interrupcion().dada && sql.contains(marca_, Qt::CaseInsensitive))
+            interrupcion().armada = true;
+    });
+}
+
+BeginInterrumpido::~BeginInterrumpido()
+{
+    ado::setStatementTrace({});
+    sqlite3_cancel_auto_extension(entradaAlAbrir());
+    interrupcion() = {};
+}
+
+bool BeginInterrumpido::alcanzado() const { return interrupcion().dada; }
 
 } // namespace testsupport

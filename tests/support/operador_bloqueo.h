@@ -15,8 +15,11 @@ namespace testsupport {
 class OperadorDelBloqueo : public ui::ScriptedUi {
 public:
     // The lock the other workstation lets go of at the lock's box, unless the clerk
-    // answers there with anything but "Reintentar".
+    // answers there with anything but "Reintentar" (and `sueltaSiempre` is not set).
     BloqueoEnSentencia *bloqueo = nullptr;
+    // The other workstation lets go at the lock's box whatever the answer: what follows
+    // an "Anular" or "Ignorar" could write, had the answer not stopped it.
+    bool sueltaSiempre = false;
     // A box of the lock is one whose text holds `caja`; empty: every box.
     QString caja;
     // The answers to the lock's boxes in turn, the last one given again to any later
@@ -34,7 +37,7 @@ public:
                 if (respuestas.size() > 1)
                     respuestas.pop_front();
             }
-            if (bloqueo && (!respuesta || *respuesta == ui::vbRetry))
+            if (bloqueo && (sueltaSiempre || !respuesta || *respuesta == ui::vbRetry))
                 bloqueo->soltar();
             if (respuesta)
                 pushMsgBoxAnswer(*respuesta);
@@ -46,11 +49,15 @@ public:
 };
 
 // Opens the program's shared connection again, so that it runs over the back end of a
-// lock made before, its statements waiting one second for the lock.
-inline void reabrirSobreElBloqueo(data::DB_Dll &db)
+// lock made before, its statements waiting one second for the lock; `odbc`: through the
+// SQLite ODBC driver, whose own time-out is half a second (it waits up to twice that).
+inline void reabrirSobreElBloqueo(data::DB_Dll &db, bool odbc = false)
 {
     db.gCnn->Close();
-    db.OpenServerADODB(false, 3, QString(), false, false);
+    db.OpenServerADODB(false, 3,
+                       odbc ? QStringLiteral("Driver=SQLite3;Database=") + db.gDBName + QStringLiteral(";Timeout=500;")
+                            : QString(),
+                       false, false);
     ASSERT_TRUE(db.gOpenFlag);
     db.cnn()->setCommandTimeout(1);
 }

@@ -4,6 +4,7 @@
 #include "support/voucher_fixture.h"
 
 #include "data/transaccion.h"
+#include "session/acciones.h"
 #include "dorvzel2/dorvzel2.h"
 #include "support/bloqueo.h"
 #include "support/operador_bloqueo.h"
@@ -11,12 +12,14 @@
 #include "support/fin_de_transaccion.h"
 
 #include <sqlite3.h>
+#include "platform/ado/tsql_adapter.h"
 #include "platform/ui/grid_control.h"
 #include "voucher/actualiza_stock.h"
 #include "voucher/cls_cmn_cptes.h"
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 #include <initializer_list>
 #include <utility>
 
@@ -1622,6 +1625,174 @@ TEST_F(ActualizaStockTest, APostingTheEngineEndsIsStoredWholeOrNotAtAll)
     }
 }
 
+// The caller of the SQL-text mode runs the text in a transaction of its own, its BEGIN
+// and COMMIT in one batch. Where the engine ends that transaction at a statement (each
+// way it does), the batch stops there and the caller sends no ROLLBACK: on the server,
+// as on the embedded engine, none is left open. Through the SQLite ODBC driver too the
+// connection is then in autocommit: the next audit row is stored at once, another
+// connection sees it, and the next posting, whose transaction goes back, leaves it stored.
+TEST_F(ActualizaStockTest, AfterATextBatchTheEngineEndedTheNextWritesAreStored)
+{
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "2"}, {44, "UN"}});
+    data::DB_Dll &db = data::gDB();
+    const QString archivo = db.gDBName;
+    const auto acciones = [&](const ado::ConnectionPtr &cn) {
+        return cn->Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE SYSTEMUSER = 'Auditoria'"))
+            ->fields()
+            .Item(0)
+            .Value()
+            .toLong();
+    };
+    for (const testsupport::CasoDeFin &c : testsupport::casosDeFin()) {
+        SCOPED_TRACE(c.nombre());
+        ASSERT_NO_FATAL_FAILURE(reabrir(false));
+        sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        sql(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        a = {};
+        a.fecha = QStringLiteral("05/03/2024");
+        a.GeneraSentenciaSQL = true;
+        postear(QStringLiteral("AJN"));
+        ASSERT_FALSE(a.HayError) << cajas();
+        {
+            testsupport::FinEnSentencia fin(c.como, archivo, QStringLiteral("INSERT INTO V_MV_STOCK"),
+                                            QStringLiteral("INSERT ON V_MV_STOCK"), [] { return data::gDB().gCnn; });
+            ASSERT_NO_FATAL_FAILURE(reabrir(c.odbc));
+            db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION") + a.SqlTemp + QStringLiteral("\rCOMMIT TRANSACTION"));
+            EXPECT_TRUE(fin.alcanzado());
+        }
+        const QStringList guardadas = filas();
+        EXPECT_TRUE(guardadas.isEmpty() || guardadas.size() == 2) << guardadas.join('\n').toStdString();
+
+        QString complemento = QStringLiteral("0");
+        session::RegistrarAccion(QStringLiteral("AJN"), QStringLiteral("000100000012X"), complemento, true, false,
+                                 QStringLiteral("Auditoria"), QString(), false);
+        ado::ConnectionPtr otra = ado::Connection::create();
+        otra->setCommandTimeout(1);
+        otra->Open(QStringLiteral("Provider=SQLite;Data Source=") + archivo + QLatin1Char(';'));
+        EXPECT_EQ(acciones(otra), 1);
+        otra->Close();
+
+        // The next posting meets a refusal of its own and its transaction goes back.
+        sqliteExec(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON V_MV_STOCK BEGIN SELECT RAISE(ABORT, 'Fila "
+                                  "rechazada'); END"));
+        a = {};
+        a.fecha = QStringLiteral("05/03/2024");
+        postear(QStringLiteral("AJN"));
+        sqliteExec(QStringLiteral("DROP TRIGGER rechazo"));
+        EXPECT_TRUE(a.HayError);
+        EXPECT_EQ(filas(), guardadas);
+        ASSERT_NO_FATAL_FAILURE(reabrir(false));
+        EXPECT_EQ(acciones(db.gCnn), 1);
+    }
+}
+
+// A setting the posting reads before its first write fails, on the embedded engine and
+// through the SQLite ODBC driver alike. Held by a lock another workstation holds: one box
+// naming the file in the clerk's language, whose "Anular" leaves the posting there,
+// whatever the other workstation does next: nothing is stored. An I/O error of the file:
+// no box, the connection opened again and the read run once more, and the posting
+// stored whole.
+TEST_F(ActualizaStockTest, ASettingsReadThatFailsIsAnsweredAlikeOnBothWaysIn)
+{
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    data::DB_Dll &db = data::gDB();
+    const QString marca = QStringLiteral("'IR_Oblig'");
+    for (const bool bloqueada : {true, false}) {
+        for (const bool odbc : {false, true}) {
+            SCOPED_TRACE(std::string(bloqueada ? "lock, " : "I/O error, ") + (odbc ? "odbc" : "embedded"));
+            // The clerk answers "Anular" at the first box; the other workstation lets go
+            // of the file meanwhile, so that what follows could write.
+            testsupport::OperadorDelBloqueo operador;
+            operador.respuestas = {ui::vbAbort};
+            operador.sueltaSiempre = true;
+            const ui::ScopedServices servicios(operador);
+            std::optional<testsupport::BloqueoEnSentencia> bloqueo;
+            std::optional<testsupport::FinEnSentencia> lectura;
+            if (bloqueada) {
+                bloqueo.emplace(db.gDBName, marca);
+                operador.bloqueo = &*bloqueo;
+            } else {
+                lectura.emplace(testsupport::FinDeTransaccion::LecturaFallida, db.gDBName, marca, QString(),
+                                [&db] { return db.gCnn; });
+            }
+            ASSERT_NO_FATAL_FAILURE(testsupport::reabrirSobreElBloqueo(db, odbc));
+            a = {};
+            a.fecha = QStringLiteral("05/03/2024");
+            postear(QStringLiteral("AJP"));
+            EXPECT_TRUE(bloqueada ? bloqueo->alcanzado() : lectura->alcanzado());
+            QStringList cajas;
+            for (const auto &b : operador.recordsOf(ui::ScriptedUi::Kind::MsgBox))
+                cajas << b.text;
+            if (bloqueada) {
+                ASSERT_EQ(cajas.size(), 1) << cajas.join('\n').toStdString();
+                EXPECT_TRUE(cajas[0].contains(QStringLiteral("está bloqueada")) && cajas[0].contains(db.gDBName))
+                    << cajas[0].toStdString();
+                EXPECT_TRUE(a.HayError);
+                EXPECT_TRUE(filas().isEmpty()) << filas().join('\n').toStdString();
+            } else {
+                EXPECT_TRUE(cajas.isEmpty()) << cajas.join('\n').toStdString();
+                EXPECT_FALSE(a.HayError);
+                EXPECT_EQ(filas().size(), 1);
+            }
+            sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        }
+    }
+}
+
+// The posting's transaction begins as the embedded engine begins one, holding the file
+// for its write from its BEGIN: in a WAL file, another workstation that writes once the
+// posting has read (at its first row) waits for the posting and gives up, and the posting,
+// which read what it writes from, is stored whole, never refused at its first row for a
+// snapshot another writer made old; through the SQLite ODBC driver as on the embedded
+// engine.
+TEST_F(ActualizaStockTest, AnotherWriterWaitsForThePostingsTransaction)
+{
+    linea(1, {{0, "P1"}, {5, "UN"}, {8, "1"}, {44, "UN"}});
+    linea(2, {{0, "C1"}, {5, "UN"}, {8, "2"}, {44, "UN"}});
+    data::DB_Dll &db = data::gDB();
+    const QString archivo = db.gDBName;
+    sqliteExec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    for (const bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "odbc" : "embedded");
+        // Each way waits a second for a lock: the embedded engine its command time-out,
+        // the driver (which waits up to twice its own) half a second.
+        if (odbc) {
+            db.gCnn->Close();
+            db.OpenServerADODB(false, 3, QStringLiteral("Driver=SQLite3;Database=") + archivo + QStringLiteral(";Timeout=500;"),
+                               false, false);
+            ASSERT_TRUE(db.gOpenFlag);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(reabrir(false));
+            db.cnn()->setCommandTimeout(1);
+        }
+        sql(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        scripted.clearRecords();
+        std::optional<int> otro;
+        ado::setStatementTrace([&](const QString &s) {
+            trace << s;
+            if (otro || !s.contains(QLatin1String("WHERE idarticulo ="), Qt::CaseInsensitive))
+                return;
+            sqlite3 *otra = nullptr;
+            sqlite3_open_v2(archivo.toUtf8().constData(), &otra, SQLITE_OPEN_READWRITE, nullptr);
+            ado::tsql::registerSqliteExtensions(otra);   // the key's collation
+            sqlite3_busy_timeout(otra, 300);
+            otro = sqlite3_exec(otra, "UPDATE TA_CONFIGURACION SET Valor = Valor WHERE Clave = 'PIVA'", nullptr, nullptr,
+                                nullptr);
+            sqlite3_close(otra);
+        });
+        a = {};
+        a.fecha = QStringLiteral("05/03/2024");
+        postear(QStringLiteral("AJP"));
+        ado::setStatementTrace([this](const QString &s) { trace << s; });
+        ASSERT_TRUE(otro.has_value());
+        EXPECT_EQ(*otro, SQLITE_BUSY);
+        EXPECT_FALSE(a.HayError) << cajas();
+        EXPECT_TRUE(boxes().isEmpty()) << cajas();
+        EXPECT_EQ(filas().size(), 2);
+    }
+}
+
 TEST_F(ActualizaStockTest, OnePostingOnTheFlexGrid)
 {
     VoucherWindow w(GridKind::Flex);
@@ -1644,3 +1815,4 @@ TEST_F(ActualizaStockTest, OnePostingOnTheFlexGrid)
 }
 
 } // namespace
+

@@ -140,9 +140,11 @@ public:
     int Count() const;
     Field Item(int index) const;             // out of range -> error 3265
     Field Item(const QString &name) const;   // case ignored; missing -> error 3265
+    Field Item(QLatin1StringView name) const;   // the same, without a text made for the name
     Field operator[](int index) const { return Item(index); }
     Field operator[](const QString &name) const { return Item(name); }
     int indexOf(const QString &name) const;  // -1 when missing
+    int indexOf(QLatin1StringView name) const;
 private:
     friend class Recordset;
     explicit Fields(const Recordset *rs) : rs_(rs) {}

@@ -162,13 +162,26 @@ bool serverErrorOfMessage(const QString &message, long &native, QString &sqlStat
 // must not be used, naming it, with its native number in `native`.
 QString prepareCollationOrder(const QString &file, long timeoutSeconds, long &native);
 
-// An error list entry with its Number from adoNumberFor.
 // The hook of setBusyWaitHook (ado.h).
 BusyWaitHook &busyWaitHook();
 
+// An error list entry with its Number from adoNumberFor.
 Error makeError(long nativeError, const QString &sqlState, const QString &description, const QString &source);
 // The entry of a lost link: -2147467259, native 11, "08S01".
 Error lostConnectionError(const QString &description, const QString &source);
+// SQL Server's refusal of a COMMIT (3902) or ROLLBACK (3903) TRANSACTION with no
+// transaction to end.
+Error noTransactionError(bool commit, const QString &source);
+// The refusal of a statement text with a NUL outside every literal: an engine, a driver
+// or a tool on the way may end the text there and run what came before it alone.
+Error nulOutsideALiteralError(const QString &source);
+// The SQLite engine's failure of its file, as the embedded engine reports it whatever
+// the way to the engine: a lock waited out (BUSY, LOCKED: HYT00) and a file the engine
+// could not read or write (IOERR, CORRUPT, CANTOPEN, NOTADB: -2147467259, which the data
+// layer answers by opening the connection again and running the statement once more),
+// each naming the database file, the engine's text said in Spanish. `code`: the
+// engine's result code; nothing for any other.
+std::optional<Error> sqliteFileError(int code, const QString &file, const QString &engineText, const QString &source);
 
 // Why the embedded database `file` must not be opened, as a message naming the file:
 // something other than a regular file stands in its place, or one of the engine's

@@ -54,19 +54,19 @@ QString withRowid(const QString &sql)
     return sql.left(at) + QStringLiteral("rowid AS ") + QLatin1String(kRowidColumn) + QStringLiteral(", ") + sql.mid(at);
 }
 
-const QString kNulFueraDeLiteral = QStringLiteral("La sentencia tiene un carácter NUL fuera de un literal; no se ejecuta.");
-
 // Whether a NUL stands outside every literal of `sql`: a server reads a text whole,
 // but a driver or a tool on the way may end it there and run what came before
-// alone. A comment holds none either: ended at a NUL, "DELETE FROM T -- x" leaves
-// the next line's WHERE out. Looked at only when the text holds one.
-bool nulOutsideALiteral(const QString &sql)
+// alone. A comment sent on holds none either: ended at a NUL, "DELETE FROM T -- x"
+// leaves the next line's WHERE out; the T-SQL adapter sends none (`commentsSent`
+// false: each reaches the engine as a blank). Looked at only when the text holds one.
+bool nulOutsideALiteral(const QString &sql, bool commentsSent)
 {
     if (!sql.contains(QChar(0)))
         return false;
     const tsql::LexResult lexed = tsql::lex(sql);
-    return std::any_of(lexed.tokens.begin(), lexed.tokens.end(), [](const tsql::Token &t) {
-        return !t.is(tsql::Token::String) && !t.is(tsql::Token::NString) && t.text.contains(QChar(0));
+    return std::any_of(lexed.tokens.begin(), lexed.tokens.end(), [&](const tsql::Token &t) {
+        return !t.is(tsql::Token::String) && !t.is(tsql::Token::NString) && (commentsSent || !t.is(tsql::Token::Comment))
+               && t.text.contains(QChar(0));
     });
 }
 
@@ -111,6 +111,8 @@ struct ScriptRunner {
     // A batch stops at a statement after which nothing more can run inside it: a
     // lost link, or a failure the engine ended the transaction at (every statement
     // after it would run on its own and stay), as SQL Server aborts its batch there.
+    // Asked only after a failure: the engine is then asked whether its transaction
+    // stands, which through a driver is a statement of its own.
     bool checked(bool ok)
     {
         if (!ok && ((!out.errs.empty() && isLost(out.errs.back())) || backend.failureEndedTransaction()))
@@ -206,7 +208,12 @@ struct ScriptRunner {
             switch (s.kind) {
             case tsql::Step::NoOp: break;
             case tsql::Step::Sql: sql(s); break;
-            case tsql::Step::Begin: checked(backend.begin(out.errs)); break;
+            case tsql::Step::Begin:
+                // A BEGIN that failed (a lock given up, an interrupt) opened nothing: every
+                // statement after it would run on its own and stay.
+                if (!checked(backend.begin(out.errs)) && !backend.inTransaction())
+                    stop = true;
+                break;
             case tsql::Step::Commit: checked(backend.commit(out.errs)); break;
             case tsql::Step::Rollback: checked(backend.rollback(out.errs)); break;
             case tsql::Step::Fail:
@@ -324,7 +331,7 @@ public:
             return nullptr;
         StatementResult r;
         std::vector<Error> errs;
-        const bool ran = backend_->run(QStringLiteral("PRAGMA table_info(%1)").arg(tsql::quotedName(table)), r, errs);
+        const bool ran = backend_->run(QStringLiteral("PRAGMA table_info(%1)").arg(tsql::sqliteName(table)), r, errs);
         if (!ran || !errs.empty() || r.table.rowCount() == 0) {
             // Not cached: the table may be made later by another connection; nor is
             // the translation that asked (it read no column's type). A schema that
@@ -389,7 +396,7 @@ public:
                                                std::shared_ptr<const std::vector<vb::Variant>> &values)
     {
         schemaErrors_.clear();
-        QHash<QString, Seen> &texts = texts_[prefix(options)];
+        QHash<QString, Seen> &texts = textsFor(options);
         const auto seen = texts.constFind(text);
         if (seen != texts.constEnd()) {
             ++seen->use->askedAgain;
@@ -399,7 +406,8 @@ public:
         tsql::Shape shape = tsql::shapeOf(text, options);
         if (shape.key.isEmpty() || shape.literals.empty() || shape.literals.size() > kMaxLiterals)
             return nullptr;
-        const QString key = prefix(options) + shape.key;
+        QString key = std::move(shape.key);
+        key.prepend(prefix(options));   // in the room the shape's reading left: no copy of the text
         auto entry = shapes_.find(key);
         if (entry != shapes_.end()) {
             if (entry->bound.empty())
@@ -448,7 +456,7 @@ public:
         tables_.clear();
         translations_.clear();
         shapes_.clear();
-        texts_.clear();
+        forgetTexts();
     }
 
     const tsql::Procedure *procedure(const QString &name) const
@@ -462,7 +470,7 @@ public:
         procedures_.insert(name.toUpper(), p);
         translations_.clear();
         shapes_.clear();
-        texts_.clear();
+        forgetTexts();
     }
 
 private:
@@ -541,8 +549,26 @@ private:
         return values;
     }
 
-    // By the session's reading (prefix()), then by text.
+    // By the session's reading (prefix()), then by text: the session's own readings
+    // without bound names in an array, asked without hashing their prefix.
+    QHash<QString, Seen> plainTexts_[2][3];
     QHash<QString, QHash<QString, Seen>> texts_;
+
+    QHash<QString, Seen> &textsFor(const tsql::Options &options)
+    {
+        const int order = int(options.dateOrder);
+        if (options.boundParameters.isEmpty() && order >= 0 && order < 3)
+            return plainTexts_[options.collation ? 1 : 0][order];
+        return texts_[prefix(options)];
+    }
+
+    void forgetTexts()
+    {
+        for (auto &porOrden : plainTexts_)
+            for (QHash<QString, Seen> &t : porOrden)
+                t.clear();
+        texts_.clear();
+    }
 
     // A shape and the translations of its texts, by the literals kept in them.
     struct Shaped {
@@ -634,11 +660,11 @@ void Connection::Impl::forgetStaleSchema()
 
 void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
 {
+    if (nulOutsideALiteral(text, !backend->needsTsqlAdapter())) {
+        out.errs.push_back(nulOutsideALiteralError(backend->dbmsName()));
+        return;
+    }
     if (!backend->needsTsqlAdapter()) {
-        if (nulOutsideALiteral(text)) {
-            out.errs.push_back(makeError(102, QStringLiteral("42000"), kNulFueraDeLiteral, backend->dbmsName()));
-            return;
-        }
         std::vector<StatementResult> results;
         backend->runBatch(text, results, out.errs);
         for (StatementResult &r : results) {
@@ -710,6 +736,10 @@ void keep(RunOutcome &out, StatementResult &r)
 void Connection::Impl::runBoundScript(const QString &text, const QStringList &names,
                                       const std::vector<vb::Variant> &values, const QString &what, RunOutcome &out)
 {
+    if (nulOutsideALiteral(text, false)) {
+        out.errs.push_back(nulOutsideALiteralError(backend->dbmsName()));
+        return;
+    }
     forgetStaleSchema();
     tsql::Options options;
     options.collation = backend->hasSqlServerCollation();
@@ -777,10 +807,13 @@ void Connection::Impl::runWithParameters(const QString &text, const QStringList 
     }
     // The server takes "?" markers, one value per marker in the order they come:
     // each "@Name" token (never one inside a literal) becomes a marker.
+    if (nulOutsideALiteral(text, true)) {
+        out.errs.push_back(nulOutsideALiteralError(backend->dbmsName()));
+        return;
+    }
     const tsql::LexResult lexed = tsql::lex(text);
-    if (!lexed.error.isEmpty() || nulOutsideALiteral(text)) {
-        out.errs.push_back(makeError(102, QStringLiteral("42000"),
-                                     lexed.error.isEmpty() ? kNulFueraDeLiteral : lexed.error, backend->dbmsName()));
+    if (!lexed.error.isEmpty()) {
+        out.errs.push_back(makeError(102, QStringLiteral("42000"), lexed.error, backend->dbmsName()));
         return;
     }
     QString sql;

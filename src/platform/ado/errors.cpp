@@ -113,6 +113,44 @@ Error lostConnectionError(const QString &description, const QString &source)
     return makeError(nativeLostConnection, QStringLiteral("08S01"), description, source);
 }
 
+Error noTransactionError(bool commit, const QString &source)
+{
+    return makeError(commit ? 3902 : 3903, QStringLiteral("25000"),
+                     commit ? QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION.")
+                            : QStringLiteral("La solicitud ROLLBACK TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
+                     source);
+}
+
+Error nulOutsideALiteralError(const QString &source)
+{
+    return makeError(102, QStringLiteral("42000"),
+                     QStringLiteral("La sentencia tiene un carácter NUL fuera de un literal; no se ejecuta."), source);
+}
+
+std::optional<Error> sqliteFileError(int code, const QString &file, const QString &engineText, const QString &source)
+{
+    switch (code & 0xFF) {
+    case 5:   // SQLITE_BUSY
+    case 6:   // SQLITE_LOCKED
+        return makeError(code, QStringLiteral("HYT00"),
+                         QStringLiteral("La base de datos \"%1\" está bloqueada: otra conexión la tiene ocupada; se dejó de "
+                                        "esperar (%2).")
+                             .arg(file, engineText),
+                         source);
+    case 10:  // SQLITE_IOERR
+    case 11:  // SQLITE_CORRUPT
+    case 14:  // SQLITE_CANTOPEN
+    case 26: {  // SQLITE_NOTADB
+        Error e = makeError(code, QStringLiteral("HY000"),
+                            QStringLiteral("Error de acceso a la base de datos \"%1\": %2").arg(file, vb::textoDeFallo(engineText)),
+                            source);
+        e.Number = adErrUnspecified;
+        return e;
+    }
+    default: return std::nullopt;
+    }
+}
+
 bool Backend::runPrepared(const QString &, const std::vector<vb::Variant> &, StatementResult &, std::vector<Error> &errs)
 {
     Error e;

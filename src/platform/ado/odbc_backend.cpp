@@ -104,6 +104,25 @@ QString withSqliteExtension(const QString &odbcString, QString &problem)
     return out + QStringLiteral("LoadExt=") + path + u';';
 }
 
+// The string with "Timeout=<ms>" added for the SQLite ODBC driver: how long a statement
+// waits for a lock another connection holds. The driver waits up to twice the time it
+// is given and reads it only when it connects: it is given half the command time-out the
+// connection has then, so that a statement waits no longer than the embedded engine
+// waits (a command time-out of 0 waits without limit). A Timeout of the string itself
+// is left as it is.
+QString withDriverTimeout(const QString &odbcString, long commandTimeoutSeconds)
+{
+    if (!odbcAttribute(odbcString, QStringLiteral("Timeout")).isEmpty())
+        return odbcString;
+    const qint64 ms = commandTimeoutSeconds <= 0 || commandTimeoutSeconds > 1000000
+                          ? qint64(1) << 29
+                          : std::max<qint64>(1, qint64(commandTimeoutSeconds) * 500);
+    QString out = odbcString.trimmed();
+    if (!out.isEmpty() && !out.endsWith(u';'))
+        out += u';';
+    return out + QStringLiteral("Timeout=") + QString::number(ms) + u';';
+}
+
 // A date-time as the runtime keeps it: days since 1899-12-30, the time as a fraction
 // whose sign follows the day part.
 vb::DateValue toDateValue(int year, int month, int day, int hour, int minute, int second, unsigned fractionNs)
@@ -289,10 +308,9 @@ private:
     QString describeText(SQLHSTMT st, SQLUSMALLINT column, SQLUSMALLINT field) const;
     bool catalogCall(Statement &st, int which, const QString &a, const QString &b, std::vector<Error> &errs);
     bool endTransaction(SQLSMALLINT completion, std::vector<Error> &errs);
-    // SQLite driver: a BEGIN sent to the engine, taken only where it holds no
-    // transaction. nullopt when it was taken (an empty transaction is now open); else
-    // whether it was refused as one inside a transaction.
-    std::optional<bool> beginRefusedInside();
+    // SQLite driver: whether the engine holds a transaction of this connection, read
+    // from the engine, leaving the connection as it was.
+    std::optional<bool> engineHoldsTransaction();
     enum class ConnectOutcome { Connected, Failed, TimedOut };
     ConnectOutcome connectWithin(const QString &odbcString, long timeoutSeconds);
     void addTimeout(long timeoutSeconds, std::vector<Error> &errs) const;
@@ -309,10 +327,11 @@ private:
     bool isSqlServer_ = false;
     bool extensionLoaded_ = false; // SQLite: the SQL Server functions and SQLSRV are there
     QString extensionProblem_;     // SQLite: why they are not
+    QString sqliteFile_;           // SQLite: the engine's database file
     bool inTransaction_ = false;
-    // SQLite driver: the engine ended the transaction at a failed statement, and an
-    // empty one stands in its place until the program ends it (transactionStands).
-    bool engineEnded_ = false;
+    // SQLite driver: a statement failed inside the transaction since the engine was
+    // last asked whether it holds one: it may have ended it.
+    bool stateUnsure_ = false;
     long commandTimeout_ = 0;
     QString dbms_;
     QString source_;
@@ -385,6 +404,16 @@ Diag sqliteDriverDiag(Diag d)
 
 Error OdbcBackend::toError(const Diag &given) const
 {
+    // The SQLite driver's native number is the engine's result code, its text the
+    // engine's with the code after it: a failure of the file is reported as the
+    // embedded engine reports it, so that the clerk's box and the data layer's answer
+    // are the same on both ways in.
+    if (isSqlite_ && !given.state.startsWith(QLatin1String("08")) && !given.state.startsWith(QLatin1String("IM"))) {
+        static const QRegularExpression code(QStringLiteral("\\s*\\(\\d+\\)$"));
+        const QString engineText = withoutComponentPrefixes(given.text).remove(code);
+        if (const std::optional<Error> e = sqliteFileError(int(given.native), sqliteFile_, engineText, source_))
+            return *e;
+    }
     const Diag d = isSqlite_ ? sqliteDriverDiag(given) : given;
     QString text = withoutComponentPrefixes(d.text);
     if (isSqlite_ && !extensionLoaded_ && text.contains(QLatin1String("no such function"), Qt::CaseInsensitive))
@@ -478,7 +507,9 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
         }
     }
     extensionProblem_.clear();
-    const QString withExt = sqliteDriver ? withSqliteExtension(target.odbcString, extensionProblem_) : target.odbcString;
+    const QString withExt = sqliteDriver ? withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_),
+                                                             commandTimeout_)
+                                         : target.odbcString;
     const ConnectOutcome outcome = connectWithin(withExt, timeoutSeconds);
     if (outcome == ConnectOutcome::TimedOut) {
         addTimeout(timeoutSeconds, errs);
@@ -504,9 +535,9 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
         return false;
     }
     if (isSqlite_ && !sqliteDriver) {
-        // A data source that names the SQLite driver: the extension can only be
-        // given when connecting.
-        const QString again = withSqliteExtension(target.odbcString, extensionProblem_);
+        // A data source that names the SQLite driver: the extension and the wait can
+        // only be given when connecting.
+        const QString again = withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_), commandTimeout_);
         if (again != target.odbcString && !reconnectWith(again, errs))
             return false;
     }
@@ -630,6 +661,7 @@ bool OdbcBackend::holdDatabaseFile(std::vector<Error> &errs)
     const QString file = r.table.cellText(0, 0);
     if (file.isEmpty())
         return true;   // a database in memory: no file to hold
+    sqliteFile_ = file;
     schema_.watch(file);
     long native = 0;
     const QString refused = prepareCollationOrder(file, commandTimeout_, native);
@@ -666,8 +698,13 @@ void OdbcBackend::close()
 {
     if (dbc_ != SQL_NULL_HDBC) {
         if (connected_) {
-            if (inTransaction_)
+            if (inTransaction_ && isSqlite_) {
+                std::vector<StatementResult> ignored;
+                std::vector<Error> errs;
+                execute(QStringLiteral("ROLLBACK"), ignored, errs);
+            } else if (inTransaction_) {
                 SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+            }
             SQLDisconnect(dbc_);
         }
         SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
@@ -682,9 +719,10 @@ void OdbcBackend::close()
     }
     connected_ = false;
     inTransaction_ = false;
-    engineEnded_ = false;
+    stateUnsure_ = false;
     isSqlite_ = isSqlServer_ = false;
     extensionLoaded_ = false;
+    sqliteFile_.clear();
     dbms_.clear();
 }
 
@@ -759,6 +797,8 @@ bool OdbcBackend::collect(Statement &st, SQLRETURN rc, std::vector<StatementResu
         if (rc == SQL_NO_DATA)
             break;
     }
+    if (!ok && inTransaction_)
+        stateUnsure_ = true;
     return ok;
 }
 
@@ -1168,6 +1208,8 @@ bool OdbcBackend::begin(std::vector<Error> &errs)
         errs.push_back(lostConnectionError(QStringLiteral("Se perdió la conexión con el servidor."), source_));
         return false;
     }
+    if (inTransaction_ && stateUnsure_)
+        transactionStands();   // the engine may have ended it at a failure no one asked about
     if (inTransaction_) {
         Error e;
         e.Number = adErrOperationNotAllowedInContext;
@@ -1175,6 +1217,17 @@ bool OdbcBackend::begin(std::vector<Error> &errs)
         e.Source = source_;
         errs.push_back(e);
         return false;
+    }
+    if (isSqlite_) {
+        // As the embedded engine begins one: the file is held for the transaction's write
+        // from here on, so that no other writer makes what it reads old (in a WAL file its
+        // first write would then wait for a lock no wait can give, and fail).
+        std::vector<StatementResult> ignored;
+        if (!execute(QStringLiteral("BEGIN IMMEDIATE"), ignored, errs))
+            return false;
+        inTransaction_ = true;
+        stateUnsure_ = false;
+        return true;
     }
     if (!succeeded(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
         addErrors(SQL_HANDLE_DBC, dbc_, errs);
@@ -1184,34 +1237,54 @@ bool OdbcBackend::begin(std::vector<Error> &errs)
     return true;
 }
 
-std::optional<bool> OdbcBackend::beginRefusedInside()
+// The SQLite driver is never told of a transaction (it would note one it began, and not
+// learn that the engine ended it at a failure: it would then send the next statements
+// each on its own, and fail every COMMIT and ROLLBACK of the connection): the engine's
+// own BEGIN, COMMIT and ROLLBACK are sent to it as statements, and whether it holds a
+// transaction is read from the engine: by the program's function where the driver loaded
+// the extension; else by a BEGIN, which the engine refuses only inside a transaction, and
+// whose empty transaction, taken, is ended at once, so that the look leaves the
+// connection as it found it. nullopt when the engine cannot be asked (a lost link).
+std::optional<bool> OdbcBackend::engineHoldsTransaction()
 {
-    std::vector<StatementResult> ignored;
     std::vector<Error> errs;
-    if (execute(QStringLiteral("BEGIN"), ignored, errs))
+    const auto perdida = [&] {
+        return std::any_of(errs.begin(), errs.end(), [](const Error &e) { return isLostConnectionState(e.SQLState); });
+    };
+    if (extensionLoaded_) {
+        StatementResult r;
+        if (run(QStringLiteral("SELECT tsql_trancount()"), r, errs) && r.table.rowCount() == 1)
+            return r.table.cell(0, 0).toLong() > 0;
+        if (perdida())
+            return std::nullopt;
+        errs.clear();
+    }
+    std::vector<StatementResult> ignored;
+    if (execute(QStringLiteral("BEGIN"), ignored, errs)) {
+        std::vector<Error> ignoredErrs;
+        execute(QStringLiteral("ROLLBACK"), ignored, ignoredErrs);
+        return false;
+    }
+    if (perdida())
         return std::nullopt;
-    return std::any_of(errs.begin(), errs.end(), [](const Error &e) {
-        return e.Description.contains(QLatin1String("within a transaction"), Qt::CaseInsensitive);
-    });
+    return true;
 }
 
-// The SQLite driver notes that it began a transaction and never learns that the engine
-// ended it: it would send the next statements without a BEGIN, each committed on its
-// own, and fail every COMMIT and ROLLBACK of the connection from then on. A BEGIN tells
-// (the engine refuses one inside a transaction); taken, its empty transaction stands in
-// for the one the engine ended, so that the driver's end finds one to end. SQL Server
-// is asked its @@TRANCOUNT.
+// SQL Server is asked its @@TRANCOUNT. On the SQLite driver the back end's note of its
+// transaction is put in step with the engine: one the engine ended is over, and the
+// connection commits each statement again at once, as the engine does.
 bool OdbcBackend::transactionStands()
 {
     if (!connected_)
         return false;
     if (isSqlite_) {
-        if (!inTransaction_ || engineEnded_)
+        if (!inTransaction_)
             return false;
-        const std::optional<bool> refused = beginRefusedInside();
-        if (!refused)
-            engineEnded_ = true;
-        return refused.value_or(false);
+        const std::optional<bool> stands = engineHoldsTransaction();
+        stateUnsure_ = false;
+        if (stands && !*stands)
+            inTransaction_ = false;
+        return stands.value_or(false);
     }
     StatementResult r;
     std::vector<Error> errs;
@@ -1226,7 +1299,13 @@ bool OdbcBackend::endTransaction(SQLSMALLINT completion, std::vector<Error> &err
         addNotOpen(errs);
         return false;
     }
+    if (isSqlite_ && inTransaction_ && stateUnsure_ && connected_)
+        transactionStands();
     if (!inTransaction_) {
+        if (isSqlite_) {   // as the embedded engine answers, whether one was begun or the engine ended it
+            errs.push_back(noTransactionError(completion == SQL_COMMIT, source_));
+            return false;
+        }
         Error e;
         e.Number = adErrOperationNotAllowedInContext;
         e.Description = QStringLiteral("No hay ninguna transacción en curso en esta conexión.");
@@ -1234,31 +1313,22 @@ bool OdbcBackend::endTransaction(SQLSMALLINT completion, std::vector<Error> &err
         errs.push_back(e);
         return false;
     }
-    SQLRETURN rc;
-    if (engineEnded_) {
-        // Nothing of the transaction the engine ended is left: the empty one in its
-        // place goes, and the end asked for fails as on a server whose transaction is gone.
-        SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-        engineEnded_ = false;
-        errs.push_back(makeError(completion == SQL_COMMIT ? 3902 : 3903, QStringLiteral("25000"),
-                                 completion == SQL_COMMIT
-                                     ? QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION.")
-                                     : QStringLiteral("La solicitud ROLLBACK TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
-                                 source_));
-        rc = SQL_ERROR;
-    } else {
-        rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
-        if (!succeeded(rc)) {
-            addErrors(SQL_HANDLE_DBC, dbc_, errs);
-            if (isSqlite_ && connected_) {
-                const std::optional<bool> refused = beginRefusedInside();
-                if (!refused)   // the engine had ended it, unasked: the driver ends the empty one
-                    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-                else if (*refused)
-                    return false;   // it stands: open for its owner, whom nothing was undone or written for
-            }
+    if (isSqlite_) {
+        std::vector<StatementResult> ignored;
+        if (execute(completion == SQL_COMMIT ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"), ignored, errs)) {
+            inTransaction_ = false;
+            return true;
         }
+        // A COMMIT the engine refused while it still holds the transaction (another
+        // connection's read it gave up waiting for) leaves it open for its owner, whom
+        // nothing was undone or written for; one it ended is over.
+        if (!transactionStands())
+            inTransaction_ = false;
+        return false;
     }
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
+    if (!succeeded(rc))
+        addErrors(SQL_HANDLE_DBC, dbc_, errs);
     // The transaction is over (a failed commit leaves nothing to roll back on a lost
     // link); the connection goes back to committing each statement.
     inTransaction_ = false;

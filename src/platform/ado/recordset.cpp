@@ -166,6 +166,15 @@ void findTarget(Recordset::Data &d)
     d.baseTable = table;
 }
 
+// A name of the statements a recordset writes with, as the engine behind its connection
+// reads one whatever its settings: in backquotes on SQLite (never a text there), in
+// double quotes elsewhere (a server reads them as a name).
+QString nombreEnMotor(const Recordset::Data &d, const QString &name)
+{
+    const bool sqlite = d.conn && d.conn->State() == adStateOpen && d.conn->impl().backend->needsTsqlAdapter();
+    return sqlite ? tsql::sqliteName(name) : tsql::quotedName(name);
+}
+
 // " WHERE key = ?" with the key values of a stored row.
 QString keyCondition(const Recordset::Data &d, long row, std::vector<vb::Variant> &params)
 {
@@ -175,7 +184,7 @@ QString keyCondition(const Recordset::Data &d, long row, std::vector<vb::Variant
         params.push_back(d.table.cell(row, 0));
     } else {
         for (int f : d.keyFields) {
-            parts << tsql::quotedName(d.info(f).baseColumn) + QStringLiteral(" = ?");
+            parts << nombreEnMotor(d, d.info(f).baseColumn) + QStringLiteral(" = ?");
             params.push_back(d.stored(row, f));
         }
     }
@@ -213,7 +222,7 @@ void refreshRow(Recordset::Data &d, long row)
     std::vector<int> fields;
     for (int i = 0; i < d.fieldCount(); ++i) {
         if (d.info(i).baseTable.compare(d.baseTable, Qt::CaseInsensitive) == 0 && !d.info(i).baseColumn.isEmpty()) {
-            cols << tsql::quotedName(d.info(i).baseColumn);
+            cols << nombreEnMotor(d, d.info(i).baseColumn);
             fields.push_back(i);
         }
     }
@@ -221,7 +230,7 @@ void refreshRow(Recordset::Data &d, long row)
         return;
     std::vector<vb::Variant> params;
     const QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                        + tsql::quotedName(d.baseTable) + keyCondition(d, row, params);
+                        + nombreEnMotor(d, d.baseTable) + keyCondition(d, row, params);
     StatementResult r;
     std::vector<Error> errs;
     if (!d.conn->impl().backend->runPrepared(sql, params, r, errs) || r.table.rowCount() != 1)
@@ -254,13 +263,13 @@ void insertRow(Recordset::Data &d)
     for (int i = 0; i < d.fieldCount(); ++i) {
         if (!d.changed[size_t(i)])
             continue;
-        cols << tsql::quotedName(d.info(i).baseColumn);
+        cols << nombreEnMotor(d, d.info(i).baseColumn);
         marks << QStringLiteral("?");
         params.push_back(d.pending[size_t(i)]);
     }
     const QString sql = cols.isEmpty()
-        ? QStringLiteral("INSERT INTO ") + tsql::quotedName(d.baseTable) + QStringLiteral(" DEFAULT VALUES")
-        : QStringLiteral("INSERT INTO ") + tsql::quotedName(d.baseTable) + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+        ? QStringLiteral("INSERT INTO ") + nombreEnMotor(d, d.baseTable) + QStringLiteral(" DEFAULT VALUES")
+        : QStringLiteral("INSERT INTO ") + nombreEnMotor(d, d.baseTable) + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
               + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     StatementResult r;
     std::vector<Error> errs;
@@ -288,12 +297,12 @@ void updateRow(Recordset::Data &d)
     for (int i = 0; i < d.fieldCount(); ++i) {
         if (!d.changed[size_t(i)])
             continue;
-        sets << tsql::quotedName(d.info(i).baseColumn) + QStringLiteral(" = ?");
+        sets << nombreEnMotor(d, d.info(i).baseColumn) + QStringLiteral(" = ?");
         params.push_back(d.pending[size_t(i)]);
     }
     if (sets.isEmpty())
         return;
-    const QString sql = QStringLiteral("UPDATE ") + tsql::quotedName(d.baseTable) + QStringLiteral(" SET ")
+    const QString sql = QStringLiteral("UPDATE ") + nombreEnMotor(d, d.baseTable) + QStringLiteral(" SET ")
                         + sets.join(QStringLiteral(", ")) + keyCondition(d, d.cur, params);
     StatementResult r;
     std::vector<Error> errs;
@@ -542,7 +551,7 @@ void Recordset::Delete()
         readOnly(d.whyReadOnly);
     Backend &b = writer(d);
     std::vector<vb::Variant> params;
-    const QString sql = QStringLiteral("DELETE FROM ") + tsql::quotedName(d.baseTable) + keyCondition(d, d.cur, params);
+    const QString sql = QStringLiteral("DELETE FROM ") + nombreEnMotor(d, d.baseTable) + keyCondition(d, d.cur, params);
     StatementResult r;
     std::vector<Error> errs;
     if (!b.runPrepared(sql, params, r, errs))
@@ -575,15 +584,17 @@ std::vector<std::vector<vb::Variant>> Recordset::GetRows(long rows)
 
 int Fields::Count() const { return rs_->data().fieldCount(); }
 
-int Fields::indexOf(const QString &name) const
+namespace {
+
+// The field named `name`, any letter case, -1 when none: a few fields are searched in
+// place, the first of a name winning as in the index; more are indexed by their
+// lower-case names once they are sought by name more than a few times (a look-up's
+// one-row recordset is asked for a field or two).
+template <typename Name>
+int campoLlamado(const Recordset::Data &d, Name name)
 {
-    const Recordset::Data &d = rs_->data();
     if (d.state != adStateOpen)
         return -1;
-    // A few fields are searched in place, any letter case, the first of a name
-    // winning as in the index; more are indexed by their lower-case names once
-    // they are sought by name more than a few times (a look-up's one-row
-    // recordset is asked for a field or two).
     constexpr int kSearchedInPlace = 24;
     constexpr int kSoughtBeforeIndex = 4;
     if (d.fieldCount() <= kSearchedInPlace || (!d.namesIndexed && ++d.namesSought <= kSoughtBeforeIndex)) {
@@ -602,8 +613,14 @@ int Fields::indexOf(const QString &name) const
         }
         d.namesIndexed = true;
     }
-    return d.byName.value(name.toLower(), -1);
+    return d.byName.value(QString(name).toLower(), -1);
 }
+
+} // namespace
+
+int Fields::indexOf(const QString &name) const { return campoLlamado(rs_->data(), name); }
+
+int Fields::indexOf(QLatin1StringView name) const { return campoLlamado(rs_->data(), name); }
 
 Field Fields::Item(int index) const
 {
@@ -619,6 +636,14 @@ Field Fields::Item(const QString &name) const
     if (i < 0)
         throwAdo(adErrItemNotFound,
                  QStringLiteral("No se encontró el campo \"%1\" en la colección de campos.").arg(name), kFieldSource);
+    return Field(rs_, i);
+}
+
+Field Fields::Item(QLatin1StringView name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        return Item(QString(name));   // its refusal, naming the field
     return Field(rs_, i);
 }
 

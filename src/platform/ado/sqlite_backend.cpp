@@ -79,8 +79,9 @@ using Sentencia = std::unique_ptr<sqlite3_stmt, Finalizar>;
 // The fields a statement's result describes, as read once from a kept statement:
 // the engine prepares a statement again by itself when the schema changes, and
 // its count of such preparations tells a description that still holds.
-// One flag per column of a result.
-using ColumnFlags = QVarLengthArray<char, 32>;
+// One flag per column of a result: a table's whole row (SELECT * of a look-up) fits
+// without a block of the heap.
+using ColumnFlags = QVarLengthArray<char, 64>;
 
 struct Description {
     QList<ColumnInfo> columns;
@@ -515,10 +516,7 @@ Error SqliteBackend::engineError(int rc, const QString &message)
         return makeError(nativeConstraint, QStringLiteral("23000"), message, kSource);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return makeError(rc, QStringLiteral("HYT00"),
-                         QStringLiteral("La base de datos \"%1\" está bloqueada: otra conexión la tiene ocupada; se dejó de esperar (%2).")
-                             .arg(file_, message),
-                         kSource);
+        return *sqliteFileError(rc, file_, message, kSource);
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
     case SQLITE_NOTADB:
@@ -529,13 +527,8 @@ Error SqliteBackend::engineError(int rc, const QString &message)
             return lostConnectionError(
                 QStringLiteral("Se perdió la conexión con la base de datos \"%1\" (%2).").arg(file_, message), kSource);
         }
-        if (primary != SQLITE_READONLY) {
-            Error e = makeError(rc, QStringLiteral("HY000"),
-                                QStringLiteral("Error de acceso a la base de datos \"%1\": %2").arg(file_, vb::textoDeFallo(message)),
-                                kSource);
-            e.Number = adErrUnspecified;
-            return e;
-        }
+        if (primary != SQLITE_READONLY)
+            return *sqliteFileError(rc, file_, message, kSource);
         break;
     case SQLITE_ERROR:
         if (message.startsWith(QLatin1String("no such table")))
@@ -547,14 +540,6 @@ Error SqliteBackend::engineError(int rc, const QString &message)
         break;
     }
     return makeError(rc, QStringLiteral("HY000"), vb::textoDeFallo(message), kSource);
-}
-
-// A text the engine would read only up to a NUL (a literal holding one reaches it as
-// char(0)): nothing of it runs.
-Error nulError()
-{
-    return makeError(102, QStringLiteral("42000"),
-                     QStringLiteral("La sentencia tiene un carácter NUL fuera de un literal; no se ejecuta."), kSource);
 }
 
 bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std::vector<Error> &errs)
@@ -571,7 +556,7 @@ bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std:
     // The engine ends its reading of a text at a NUL: what follows would never be read,
     // nor would the reading move on.
     if (!prepared && tail == p && p < end) {
-        errs.push_back(nulError());
+        errs.push_back(nulOutsideALiteralError(kSource));
         return false;
     }
     p = tail ? tail : end;
@@ -773,9 +758,11 @@ bool SqliteBackend::runStatements(const QString &sql, std::vector<StatementResul
         endGroupRead();
         return false;
     }
+    // The engine would read the text only up to a NUL (a literal holding one reaches it
+    // as char(0)): nothing of it runs.
     const QByteArray text = sql.toUtf8();
     if (text.contains('\0')) {
-        errs.push_back(nulError());
+        errs.push_back(nulOutsideALiteralError(kSource));
         endGroupRead();
         return false;
     }
@@ -929,9 +916,7 @@ bool SqliteBackend::commit(std::vector<Error> &errs)
         return false;
     syncLevel();
     if (level_ == 0) {
-        errs.push_back(makeError(3902, QStringLiteral("25000"),
-                                 QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
-                                 kSource));
+        errs.push_back(noTransactionError(true, kSource));
         return false;
     }
     if (level_ == 1 && !execSimple("COMMIT", errs))
@@ -948,9 +933,7 @@ bool SqliteBackend::rollback(std::vector<Error> &errs)
         return false;
     syncLevel();
     if (level_ == 0) {
-        errs.push_back(makeError(3903, QStringLiteral("25000"),
-                                 QStringLiteral("La solicitud ROLLBACK TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
-                                 kSource));
+        errs.push_back(noTransactionError(false, kSource));
         return false;
     }
     if (!execSimple("ROLLBACK", errs))

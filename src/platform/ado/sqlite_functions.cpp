@@ -771,6 +771,13 @@ void newidFunction(sqlite3_context *ctx, int, sqlite3_value **)
     resultText(ctx, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
 }
 
+// 1 while the connection it runs on holds a transaction, else 0: whether the engine
+// holds one, read where a driver stands between the program and the engine.
+void trancountFunction(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_result_int(ctx, sqlite3_get_autocommit(sqlite3_context_db_handle(ctx)) ? 0 : 1);
+}
+
 bool isDateText(sqlite3_value *v)
 {
     return sqlite3_value_type(v) == SQLITE_TEXT && isoDateRe().match(argText(v)).hasMatch();
@@ -909,6 +916,7 @@ const FunctionDef kFunctions[] = {
     {"tsql_add", 2, true, addFunction},
     {"tsql_sub", 2, true, subFunction},
     {"newid", 0, false, newidFunction},
+    {"tsql_trancount", 0, false, trancountFunction},
     {"tsql_num", 2, true, numFunction},
     {"tsql_date", 2, true, dateFunction},
     {"like", 2, true, likeFunction},
@@ -992,12 +1000,12 @@ QString formatSqlDateTime(const QDateTime &dt)
 bool registerSqliteExtensions(sqlite3 *db, ServerClock clock)
 {
     vb::pesoLetra(0x80);   // build the weight table once, before any statement runs
-    // The adapter writes [x] as "x". With the engine's legacy reading, a "x" that names
-    // no column is the text 'x': DELETE ... WHERE [NoSuchColumn] <> 'X' would delete
-    // every row. Statements and schema changes alike read it as a name only, as SQL
-    // Server does; so does a view or trigger when a statement uses it, so one that a
-    // tool outside the family wrote with "text" for a text fails naming that column
-    // (the family's schema has none).
+    // With the engine's legacy reading, a "x" that names no column is the text 'x'. The
+    // adapter writes every name in backquotes, a name on any connection; a view or a
+    // trigger keeps the text it was written with, and one written with "x" reads it as a
+    // name only, as SQL Server does, when a statement uses it: one that a tool outside the
+    // family wrote with "text" for a text fails naming that column (the family's schema
+    // has none).
     for (const int option : {SQLITE_DBCONFIG_DQS_DML, SQLITE_DBCONFIG_DQS_DDL})
         if (sqlite3_db_config(db, option, 0, nullptr) != SQLITE_OK)
             return false;
@@ -1180,7 +1188,7 @@ QString reindexForCollation(const EjecutarEnArchivo &exec, bool soloLectura)
     // named NOCASE) would index again that collation's indexes instead.
     QStringList sentencias;
     for (const QString &indice : *desordenados)
-        sentencias << QStringLiteral("REINDEX main.") + quotedName(indice);
+        sentencias << QStringLiteral("REINDEX main.") + sqliteName(indice);
     if (!escribir(exec, sentencias, error))
         return QStringLiteral("no se pudieron indexar de nuevo %1 en el orden de la intercalación %2 (%3)")
             .arg(desordenados->join(QStringLiteral(", ")), QLatin1String(kCollation), error);

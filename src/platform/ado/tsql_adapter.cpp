@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <string_view>
 
 namespace ado::tsql {
 
@@ -238,8 +240,9 @@ void rewriteNames(Seq &s)
         if (isDboName(n) && k + 2 < int(s.size()) && isKind(s[k + 1], Token::Dot) && !trivia(s[k + 2])) {
             s.erase(s.begin() + k, s.begin() + k + 2);
             --k;
-        } else if (n.tok.kind == Token::Bracketed) {
-            n.tok.text = quotedName(nameValue(n.tok));
+        } else if (n.tok.kind == Token::Bracketed || n.tok.kind == Token::Quoted) {
+            // A name on every connection, whatever its setting for double-quoted names.
+            n.tok.text = sqliteName(nameValue(n.tok));
             n.tok.kind = Token::Quoted;
         } else if (n.tok.kind == Token::NString) {
             n.tok.kind = Token::String;
@@ -1605,7 +1608,7 @@ private:
                     add.push_back(space());
                     add.push_back(word(QStringLiteral("AS")));
                     add.push_back(space());
-                    add.push_back(tokNode(Token::Quoted, quotedName(name)));
+                    add.push_back(tokNode(Token::Quoted, sqliteName(name)));
                 }
                 s_.insert(s_.begin() + pos, add.begin(), add.end());
             }
@@ -1694,6 +1697,61 @@ bool rewriteTop(Seq &s, QString &error)
         s.insert(s.begin() + end + 1, tail.begin(), tail.end());
     }
     return true;
+}
+
+// OFFSET n ROW[S] [FETCH FIRST|NEXT m ROW[S] ONLY] after a SELECT's ORDER BY, in one
+// sequence -> LIMIT m OFFSET n (LIMIT -1 without the FETCH): the rows SQL Server skips
+// and takes. The counts keep their own nodes (a literal of them is bound as any other).
+// A word OFFSET that does not begin that clause (a column so named) stays as it is.
+void rewriteOffsetFetch(Seq &s)
+{
+    int orden = -1;
+    for (int k = 0; k < int(s.size()) && orden < 0; ++k)
+        if (isWord(s[k], "ORDER") && wordAt(s, nextSig(s, k), "BY"))
+            orden = k;
+    if (orden < 0)
+        return;
+    const auto filas = [&](int k) { return wordAt(s, k, "ROW") || wordAt(s, k, "ROWS"); };
+    // The count after `desde` up to its ROW or ROWS: [from, to] and the ROW(S), or none.
+    const auto cuenta = [&](int desde, int &from, int &to) {
+        from = nextSig(s, desde);
+        for (int k = from; k >= 0; k = nextSig(s, k)) {
+            if (filas(k)) {
+                to = prevSig(s, k);
+                return to >= from && from >= 0 ? k : -1;
+            }
+            if (isWord(s[k], "OFFSET") || isWord(s[k], "FETCH") || isKind(s[k], Token::Semicolon))
+                return -1;
+        }
+        return -1;
+    };
+    for (int k = lastSig(s); k > orden; k = prevSig(s, k)) {
+        if (!isWord(s[k], "OFFSET"))
+            continue;
+        int desde = -1, hasta = -1;
+        const int rows = cuenta(k, desde, hasta);
+        if (rows < 0)
+            continue;
+        Seq saltar(s.begin() + desde, s.begin() + hasta + 1);
+        Seq tomar = {raw(QStringLiteral("-1"))};
+        int fin = rows;
+        const int fetch = nextSig(s, rows);
+        if (wordAt(s, fetch, "FETCH") && (wordAt(s, nextSig(s, fetch), "FIRST") || wordAt(s, nextSig(s, fetch), "NEXT"))) {
+            int f = -1, t = -1;
+            const int rows2 = cuenta(nextSig(s, fetch), f, t);
+            if (rows2 < 0 || !wordAt(s, nextSig(s, rows2), "ONLY"))
+                continue;
+            tomar.assign(s.begin() + f, s.begin() + t + 1);
+            fin = nextSig(s, rows2);
+        }
+        Seq limite = {word(QStringLiteral("LIMIT")), space()};
+        limite.insert(limite.end(), tomar.begin(), tomar.end());
+        limite.insert(limite.end(), {space(), word(QStringLiteral("OFFSET")), space()});
+        limite.insert(limite.end(), saltar.begin(), saltar.end());
+        s.erase(s.begin() + k, s.begin() + fin + 1);
+        s.insert(s.begin() + k, limite.begin(), limite.end());
+        return;
+    }
 }
 
 // ---------------------------------------------------------------------------------
@@ -2086,7 +2144,7 @@ void renderBound(const Seq &seq, const QHash<int, Options::LiteralPlace> &known,
             if (same)
                 kept.insert(place->place);
         }
-        out += n.tok.text;
+        out += engineLiteral(n.tok);   // a literal kept in the text is read whole, NULs and all
     }
 }
 
@@ -2126,6 +2184,7 @@ bool translateStatement(const Toks &toks, std::vector<Step> &steps, const Option
         forEachSeq(s, [&](Seq &q) { if (top) top = rewriteTop(q, error); });
         if (!top)
             return false;
+        forEachSeq(s, [](Seq &q) { rewriteOffsetFetch(q); });
     }
     std::vector<Step> extra;
     if (kind == QLatin1String("DELETE") && !rewriteDelete(s, error))
@@ -2144,6 +2203,7 @@ bool translateStatement(const Toks &toks, std::vector<Step> &steps, const Option
             forEachSeq(s, [&](Seq &q) { if (top) top = rewriteTop(q, error); });
             if (!top)
                 return false;
+            forEachSeq(s, [](Seq &q) { rewriteOffsetFetch(q); });
         }
     }
     if (kind == QLatin1String("ALTER")) {
@@ -2673,8 +2733,14 @@ QLatin1StringView valueClass(Token::Kind kind, const Literal &literal, const Opt
         return n ? QLatin1StringView("$Nb") : QLatin1StringView("$Sb");
     // Only digits, signs, points, blanks and the letters of an exponent, "inf" or
     // "nan" can make a number: any other text is none without asking.
-    static const QLatin1StringView kNumberChars("0123456789+-.eEiInNfFaAtTyY \t");
-    bool number = std::all_of(trimmedText.begin(), trimmedText.end(), [](QChar ch) { return kNumberChars.contains(ch); });
+    static const auto kNumberChars = [] {
+        std::array<bool, 128> table{};
+        for (const char c : std::string_view("0123456789+-.eEiInNfFaAtTyY \t"))
+            table[size_t(c)] = true;
+        return table;
+    }();
+    bool number = std::all_of(trimmedText.begin(), trimmedText.end(),
+                              [](QChar ch) { return ch.unicode() < 128 && kNumberChars[ch.unicode()]; });
     if (number)
         (void)trimmedText.toDouble(&number);
     // The classes by kind (N), date reading (d, -, or none with the collation) and number.

@@ -144,6 +144,10 @@ public:
     {
         LexResult r;
         std::vector<Token> tokens;
+        // A token is large (a text and a place): one for every four characters keeps
+        // the list of a short text (a look-up's condition, read for every row of a
+        // list) within the small blocks the allocator keeps at hand; a long
+        // statement's list grows once or twice.
         tokens.reserve(size_t(s_.size() / 4 + 4));
         TextosRecientes &recientes = textosRecientes();
         r.error = scan([&](Token::Kind k, int start, int size) {
@@ -160,8 +164,10 @@ public:
     TokenPlaces spans()
     {
         TokenPlaces r;
-        // A statement's words and blanks come by turns: about a token for every two
-        // characters, where a guess of fewer made the list grow once or twice.
+        // A place is small (three numbers): one for every two characters, about as
+        // many as a statement has (its words and blanks come by turns), keeps a
+        // look-up's statement from growing its list, still within the allocator's
+        // small blocks.
         r.spans.reserve(size_t(s_.size() / 2 + 4));
         r.error = scan([&](Token::Kind k, int start, int size) { r.spans.push_back(TokenPlace{k, start, size}); });
         return r;
@@ -372,7 +378,7 @@ QString nameValue(const Token &t)
 {
     switch (t.kind) {
     case Token::Bracketed: return undouble(t.text.mid(1, t.text.size() - 2), QLatin1Char(']'));
-    case Token::Quoted: return undouble(t.text.mid(1, t.text.size() - 2), QLatin1Char('"'));
+    case Token::Quoted: return undouble(t.text.mid(1, t.text.size() - 2), t.text.front());
     default: return t.text;
     }
 }

@@ -98,17 +98,28 @@ struct TokenPlaces {
 TokenPlaces lexSpans(const QString &text);
 
 // The value of a String/NString token ('it''s' -> it's) and of a name token
-// ([a]]b] -> a]b, "x""y" -> x"y, Word as is).
+// ([a]]b] -> a]b, "x""y" -> x"y, a Quoted token written for SQLite `x``y` -> x`y, Word
+// as is).
 QString stringValue(const Token &t);
 QString stringValue(Token::Kind kind, QStringView text);   // of a String/NString token's text
 QString nameValue(const Token &t);
-// The other way: a value written as a quoted name ("x""y") and as a string literal
-// ('it''s'), each read back whole whatever it holds.
+// The other way: a value written as a quoted name of standard SQL ("x""y", as Oracle
+// reads one) and as a string literal ('it''s'), each read back whole whatever it holds.
 inline QString quotedName(const QString &name)
 {
     QString q = name;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
+}
+// A name as SQLite reads one on every connection: in backquotes (`x``y`), which the
+// engine never takes for a text. A double-quoted name that names no column is the text
+// 'x' to a connection that keeps the engine's legacy reading (the SQLite ODBC driver
+// without the program's extension): "WHERE "NoSuchColumn" <> 'X'" would hold for every row.
+inline QString sqliteName(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + q + QLatin1Char('`');
 }
 inline QString quotedString(const QString &value)
 {

@@ -3,6 +3,7 @@
 #include "platform/ado/tsql_lexer.h"
 #include "platform/runtime/vberror.h"
 
+#include <QStringBuilder>
 #include <QStringList>
 
 #include <algorithm>
@@ -95,6 +96,39 @@ bool esPalabraDeSentencia(const Token &t)
     return std::any_of(lista.begin(), lista.end(), [&](const QLatin1String &w) { return t.isWord(w.data()); });
 }
 
+// Whether the FETCH at `i` is a SELECT's own, not a cursor's: "OFFSET n ROW[S] FETCH
+// FIRST|NEXT n ROW[S] ONLY", the FETCH right after the ROW or ROWS that ends an OFFSET
+// of its level.
+bool fetchDeUnSelect(const std::vector<Token> &toks, size_t i)
+{
+    size_t antes = i;
+    do {
+        if (antes == 0)
+            return false;
+        --antes;
+    } while (toks[antes].isTrivia());
+    const size_t despues = nextSignificant(toks, i);
+    if (!(toks[antes].isWord("ROW") || toks[antes].isWord("ROWS")) || despues >= toks.size()
+        || !(toks[despues].isWord("NEXT") || toks[despues].isWord("FIRST")))
+        return false;
+    int nivel = 0;
+    for (size_t k = antes; k-- > 0;) {
+        const Token &t = toks[k];
+        if (t.is(Token::RParen)) {
+            ++nivel;
+        } else if (t.is(Token::LParen)) {
+            if (nivel-- == 0)
+                return false;
+        } else if (nivel == 0) {
+            if (t.isWord("OFFSET"))
+                return true;
+            if (t.is(Token::Semicolon) || t.isWord("FETCH") || esPalabraDeSentencia(t))
+                return false;
+        }
+    }
+    return false;
+}
+
 // The first word of `toks` that begins another statement, at any depth (no statement
 // stands inside brackets), or a SELECT outside brackets where `selectTooAtTop`; null
 // when none. Literals, names and comments are tokens of their own, never words.
@@ -105,7 +139,9 @@ const Token *otraSentencia(const std::vector<Token> &toks, size_t to, bool selec
         if (i >= to)
             return false;
         const Token &t = toks[i];
-        if (t.is(Token::Word) && ((selectTooAtTop && depth == 0 && t.isWord("SELECT")) || esPalabraDeSentencia(t)))
+        if (t.is(Token::Word)
+            && ((selectTooAtTop && depth == 0 && t.isWord("SELECT"))
+                || (esPalabraDeSentencia(t) && !(t.isWord("FETCH") && fetchDeUnSelect(toks, i)))))
             found = &t;
         return found == nullptr;
     });
@@ -588,7 +624,7 @@ std::optional<Condicion> condicionSencilla(const QString &condition)
     if (first == kNone)
         return c;
     const qsizetype desde = toks[first].pos, hasta = toks[last].pos + toks[last].size;
-    const QString body = condition.mid(desde, hasta - desde);
+    const QStringView body = QStringView(condition).sliced(desde, hasta - desde);
     // Enclosed whole: the bracket that opens it closes at its last token.
     bool encerrada = toks[first].kind == Token::LParen && toks[last].kind == Token::RParen;
     for (size_t i = first, nivel = 0; encerrada && i < last; ++i) {
@@ -597,7 +633,7 @@ std::optional<Condicion> condicionSencilla(const QString &condition)
         else if (toks[i].kind == Token::RParen && --nivel == 0)
             encerrada = false;
     }
-    c.condition = encerrada ? body : QLatin1Char('(') + body + QLatin1Char(')');
+    c.condition = encerrada ? body.toString() : QChar(u'(') % body % QChar(u')');
     return c;
 }
 
@@ -737,6 +773,8 @@ QString notOneExpression(const QString &text)
     int depth = 0;
     bool any = false;
     for (const Token &t : lexed.tokens) {
+        if (!t.is(Token::String) && !t.is(Token::NString) && t.text.contains(QChar(0)))
+            return QStringLiteral("tiene un carácter NUL (Chr(0)) fuera de un literal");
         if (t.is(Token::Semicolon))
             return QStringLiteral("separa sentencias con \";\"");
         if (t.is(Token::Comment))

@@ -105,8 +105,8 @@ bool isOneName(const QString &text);
 
 // Why `text` is not one expression of a select list or of an ORDER BY, for a message
 // ("a ';'", "a comment", "the word FROM outside brackets", a word that begins another
-// statement such as UPDATE or EXEC, brackets or literals that do not close); empty when
-// it is one. A sub-query in brackets is one expression.
+// statement such as UPDATE or EXEC, brackets or literals that do not close, a NUL
+// outside a literal); empty when it is one. A sub-query in brackets is one expression.
 QString notOneExpression(const QString &text);
 
 // A statement that reads every table and column `statement` names and returns no row,

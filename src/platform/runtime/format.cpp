@@ -270,13 +270,22 @@ QString formatNumberSections(const QStringList &sections, const NumberValue &n, 
 
 // ------------------------------------------------------------------ dates
 
-QString renderDate(const QString &s, DateValue d, const RegionalSettings &rs)
-{
-    const DateParts p = splitDate(d);
-    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QChar(u'0')); };
-    struct Tok { QChar kind; int count; QString text; };
-    QList<Tok> toks;
+// A date pattern read into its parts: literal texts (a separator is its kind, the
+// regional one put in when a date is written) and runs of the same letter.
+struct DateTok {
+    QChar kind;
+    int count;
+    QString text;
+};
+struct DatePattern {
+    QList<DateTok> toks;
     bool twelveHour = false;
+};
+
+DatePattern readDatePattern(const QString &s)
+{
+    DatePattern pattern;
+    QList<DateTok> &toks = pattern.toks;
     for (qsizetype i = 0; i < s.size();) {
         const QChar c = s[i];
         const QChar lc = c.toLower();
@@ -290,19 +299,19 @@ QString renderDate(const QString &s, DateValue d, const RegionalSettings &rs)
         if (QStringView(s).mid(i, 5).compare(u"AM/PM", Qt::CaseInsensitive) == 0) {
             const bool upper = c == u'A';
             toks.append({u'P', 5, upper ? QString() : QStringLiteral("lower")});
-            twelveHour = true;
+            pattern.twelveHour = true;
             i += 5;
             continue;
         }
         if (QStringView(s).mid(i, 3).compare(u"A/P", Qt::CaseInsensitive) == 0) {
             toks.append({u'p', 3, c == u'A' ? QStringLiteral("AP") : QStringLiteral("ap")});
-            twelveHour = true;
+            pattern.twelveHour = true;
             i += 3;
             continue;
         }
         if (QStringView(s).mid(i, 4).compare(u"AMPM", Qt::CaseInsensitive) == 0) {
             toks.append({u'P', 4, QString()});
-            twelveHour = true;
+            pattern.twelveHour = true;
             i += 4;
             continue;
         }
@@ -313,22 +322,38 @@ QString renderDate(const QString &s, DateValue d, const RegionalSettings &rs)
             i += n;
             continue;
         }
-        if (c == u'/') toks.append({u'L', 0, QString(rs.dateSeparator)});
-        else if (c == u':') toks.append({u'L', 0, QString(rs.timeSeparator)});
+        if (c == u'/') toks.append({u'D', 0, {}});
+        else if (c == u':') toks.append({u'T', 0, {}});
         else toks.append({u'L', 0, QString(c)});
         ++i;
     }
+    return pattern;
+}
+
+QString renderDate(const DatePattern &read, DateValue d, const RegionalSettings &rs)
+{
+    const DateParts p = splitDate(d);
+    // Two digits written in place (every value written so is below 100).
+    const auto two = [](int v) {
+        const QChar digits[2] = {QChar(u'0' + v / 10 % 10), QChar(u'0' + v % 10)};
+        return QString(digits, 2);
+    };
+    const QList<DateTok> &toks = read.toks;
+    const bool twelveHour = read.twelveHour;
+    const auto isText = [](QChar kind) { return kind == u'L' || kind == u'D' || kind == u'T'; };
     const auto neighbour = [&](qsizetype from, int step) -> QChar {
         for (qsizetype j = from + step; j >= 0 && j < toks.size(); j += step)
-            if (toks[j].kind != u'L') return toks[j].kind;
+            if (!isText(toks[j].kind)) return toks[j].kind;
         return QChar();
     };
     QString out;
     for (qsizetype i = 0; i < toks.size(); ++i) {
-        const Tok &t = toks[i];
+        const DateTok &t = toks[i];
         const int n = t.count;
         switch (t.kind.unicode()) {
         case 'L': out += t.text; break;
+        case 'D': out += rs.dateSeparator; break;
+        case 'T': out += rs.timeSeparator; break;
         case 'd':
             if (n == 1) out += QString::number(p.day);
             else if (n == 2) out += two(p.day);
@@ -382,6 +407,11 @@ QString renderDate(const QString &s, DateValue d, const RegionalSettings &rs)
         }
     }
     return out;
+}
+
+QString renderDate(const QString &s, DateValue d, const RegionalSettings &rs)
+{
+    return renderDate(readDatePattern(s), d, rs);
 }
 
 std::optional<DateValue> dateOf(const Variant &v)
@@ -558,6 +588,7 @@ struct ReadPattern {
     bool named = false;
     QStringList sections;
     PatternKind kind = PatternKind::Literal;
+    DatePattern date; // a date's pattern read into its parts
 };
 
 ReadPattern readPattern(const QString &pattern)
@@ -570,6 +601,7 @@ ReadPattern readPattern(const QString &pattern)
         p.named = isNamedFormat(pattern);
         p.sections = splitSections(pattern);
         p.kind = classify(p.sections[0]);
+        if (p.kind == PatternKind::Date) p.date = readDatePattern(p.sections[0]);
         last = std::move(p);
         read = true;
     }
@@ -597,7 +629,7 @@ QString Format(const Variant &value, const QString &pattern)
     case PatternKind::Date: {
         const auto d = dateOf(value);
         if (!d) return plainText(value);
-        return renderDate(sections[0], *d, rs);
+        return renderDate(read.date, *d, rs);
     }
     case PatternKind::Number: case PatternKind::Literal: {
         if (value.type() == VarType::Date && read.kind == PatternKind::Literal) return literalText(sections[0]);

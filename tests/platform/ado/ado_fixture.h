@@ -41,13 +41,20 @@ inline QString connectionStringFor(const QString &file)
     return QStringLiteral("Provider=SQLite;Data Source=") + file + QLatin1Char(';');
 }
 
-// The two ways to the database: the embedded engine and unixODBC (its SQLite driver).
-enum class Motor { Embebido, Odbc };
+// The two ways to the database: the embedded engine and unixODBC (its SQLite driver);
+// and the driver without the program's extension (a string that names one that does not
+// load), which has no SQL Server function, no collation and the engine's own settings.
+enum class Motor { Embebido, Odbc, OdbcSinExtension };
 
 inline QString connectionStringFor(const QString &file, Motor motor)
 {
-    return motor == Motor::Odbc ? QStringLiteral("Driver=SQLite3;Database=") + file + QLatin1Char(';')
-                                : connectionStringFor(file);
+    switch (motor) {
+    case Motor::Odbc: return QStringLiteral("Driver=SQLite3;Database=") + file + QLatin1Char(';');
+    case Motor::OdbcSinExtension:
+        return QStringLiteral("Driver=SQLite3;Database=") + file + QStringLiteral(";LoadExt=/nonexistent/ext.so;");
+    case Motor::Embebido: break;
+    }
+    return connectionStringFor(file);
 }
 
 // An empty database file (neither engine creates a missing one) and the
@@ -60,7 +67,12 @@ inline QString newDatabase(const QString &file, Motor motor)
 
 inline std::string motorName(const ::testing::TestParamInfo<Motor> &info)
 {
-    return info.param == Motor::Odbc ? "Odbc" : "Embebido";
+    switch (info.param) {
+    case Motor::Odbc: return "Odbc";
+    case Motor::OdbcSinExtension: return "OdbcSinExtension";
+    case Motor::Embebido: break;
+    }
+    return "Embebido";
 }
 
 class AdoTest : public ::testing::Test {

@@ -28,6 +28,10 @@ protected:
     ado::ConnectionPtr cn_;
 };
 
+// Every kind of connection to a database file: the embedded engine, and the SQLite ODBC
+// driver with the program's extension and without it.
+class TodaConexionTest : public ConexionTest {};
+
 } // namespace
 
 TEST_P(ConexionTest, ScriptRunsToItsEndAndReportsTheFailedStatement)
@@ -99,44 +103,6 @@ TEST_P(ConexionTest, LostLinkFailsWithTheNumbersTheReconnectionTests)
     EXPECT_EQ(count(), 0);   // what the lost link had not committed is gone
 }
 
-// SQL Server reads [x] and "x" as names: one that names no column fails ("Invalid
-// column name") and nothing runs. The engine must never take it for the text 'x',
-// which would make "WHERE [NoSuchColumn] <> 'X'" hold for every row.
-TEST_P(ConexionTest, ANameThatNamesNoColumnFailsAndChangesNothing)
-{
-    cn_->Execute(QStringLiteral("INSERT INTO T_ITEMS VALUES (1, 'a', NULL), (2, 'b', 'n')"));
-    const char *const sentencias[] = {
-        "DELETE FROM T_ITEMS WHERE [IdArticulo] <> 'X'",
-        "DELETE FROM T_ITEMS WHERE \"IdArticulo\" <> 'X'",
-        "DELETE FROM T_ITEMS WHERE IdArticulo <> 'X'",
-        "DELETE T_ITEMS WHERE [IdArticulo] IS NOT NULL",
-        "UPDATE T_ITEMS SET NAME = 'z' WHERE [IdArticulo] <> 'X'",
-        "UPDATE T_ITEMS SET NAME = [nocol]",
-        "UPDATE T_ITEMS SET NAME = \"nocol\"",
-        "SELECT [nocol] FROM T_ITEMS",
-        "SELECT \"nocol\" FROM T_ITEMS",
-        "SELECT ID FROM T_ITEMS WHERE [nocol] = 'nocol'",
-        "INSERT INTO T_ITEMS (ID, NAME) SELECT 9, [nocol] FROM T_ITEMS",
-    };
-    for (const char *sql : sentencias) {
-        SCOPED_TRACE(sql);
-        EXPECT_THROW(cn_->Execute(QString::fromLatin1(sql)), vb::VbError);
-        const QString error = cn_->errors().isEmpty() ? QString() : cn_->errors()[0].Description;
-        EXPECT_TRUE(error.contains(QLatin1String("nocol"), Qt::CaseInsensitive)
-                    || error.contains(QLatin1String("IdArticulo"), Qt::CaseInsensitive))
-            << error.toStdString();
-        ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT ID, NAME FROM T_ITEMS ORDER BY ID"));
-        QStringList filas;
-        for (; !rs->EOF(); rs->MoveNext())
-            filas << rs->fields().Item(0).Value().toString() + u'=' + rs->fields().Item(1).Value().toString();
-        EXPECT_EQ(filas.join(u' '), QStringLiteral("1=a 2=b"));
-    }
-    // A name that names a column reads it, in any quotes.
-    ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT [NAME], \"NOTE\" FROM T_ITEMS WHERE \"ID\" = 2"));
-    EXPECT_EQ(rs->fields().Item(0).Value().toString(), QStringLiteral("b"));
-    EXPECT_EQ(rs->fields().Item(1).Value().toString(), QStringLiteral("n"));
-}
-
 // The engine ends its reading of a text at a NUL: outside a literal one is refused
 // before anything runs (it never hangs the engine nor cuts the statement short);
 // inside a literal it is part of the value.
@@ -171,6 +137,145 @@ TEST_P(ConexionTest, ANulOutsideALiteralIsRefusedAndInsideOneIsAValue)
         EXPECT_EQ(rs->fields().Item(0).Value().toString(), valor);
     EXPECT_TRUE(cn_->Execute(QStringLiteral("SELECT NOTE FROM T_ITEMS WHERE NOTE = 'x'"))->EOF());
     EXPECT_EQ(count(), 2);
+
+    // In a select list, beside a literal of the WHERE (a statement run again with other
+    // values keeps the list's literal in its text): through a statement, a recordset that
+    // reads and one that may write.
+    const QString lista = QStringLiteral("SELECT '") + valor + QStringLiteral("' AS V, ID FROM T_ITEMS WHERE ID = 1");
+    for (int via = 0; via < 3; ++via) {
+        SCOPED_TRACE(via);
+        ado::RecordsetPtr r;
+        try {
+            if (via == 0) {
+                r = cn_->Execute(lista);
+            } else {
+                r = ado::Recordset::create();
+                r->Open(lista, cn_, via == 1 ? ado::adOpenForwardOnly : ado::adOpenKeyset,
+                        via == 1 ? ado::adLockReadOnly : ado::adLockOptimistic);
+            }
+        } catch (const vb::VbError &e) {
+            ADD_FAILURE() << e.description().toStdString();
+            continue;
+        }
+        ASSERT_FALSE(r->EOF());
+        const QString leido = r->fields().Item(0).Value().toString();
+        // The driver's reading ends at the NUL.
+        EXPECT_EQ(leido, GetParam() == Motor::Embebido ? valor : QStringLiteral("x"));
+        EXPECT_EQ(r->fields().Item(1).Value().toLong(), 1);
+    }
+}
+
+// OFFSET ... ROWS [FETCH FIRST|NEXT ... ROWS ONLY] reads the rows SQL Server reads: in a
+// statement and in a sub-query, with and without the FETCH, ROW or ROWS, FIRST or NEXT, a
+// count that is an expression, and a statement run again with other counts.
+TEST_P(ConexionTest, OffsetAndFetchReadTheRowsTheServerReads)
+{
+    cn_->Execute(QStringLiteral("INSERT INTO T_ITEMS VALUES (1, 'a', NULL), (2, 'b', NULL), (3, 'c', NULL), (4, 'd', NULL), "
+                                "(5, 'e', NULL)"));
+    struct Caso {
+        const char *sql, *ids;
+    };
+    const Caso casos[] = {
+        {"SELECT ID FROM T_ITEMS ORDER BY ID OFFSET 1 ROWS FETCH NEXT 2 ROWS ONLY", "2 3"},
+        {"SELECT ID FROM T_ITEMS ORDER BY ID OFFSET 2 ROWS FETCH NEXT 2 ROWS ONLY", "3 4"},
+        {"SELECT ID FROM T_ITEMS ORDER BY ID DESC OFFSET 3 ROWS", "2 1"},
+        {"SELECT ID FROM T_ITEMS ORDER BY ID OFFSET 0 ROW FETCH FIRST 1 ROW ONLY", "1"},
+        {"SELECT ID FROM T_ITEMS ORDER BY ID OFFSET (1 + 1) ROWS FETCH NEXT (4 - 3) ROWS ONLY", "3"},
+        {"SELECT ID FROM T_ITEMS WHERE ID IN (SELECT ID FROM T_ITEMS ORDER BY NAME DESC OFFSET 0 ROWS "
+         "FETCH NEXT 2 ROWS ONLY) ORDER BY ID", "4 5"},
+        {"SELECT ID FROM T_ITEMS WHERE ID > 1 ORDER BY ID OFFSET 1 ROWS FETCH NEXT 1 ROWS ONLY", "3"},
+        {"SELECT ID FROM T_ITEMS WHERE ID > 2 ORDER BY ID OFFSET 1 ROWS FETCH NEXT 1 ROWS ONLY", "4"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.sql);
+        QStringList ids;
+        try {
+            for (ado::RecordsetPtr rs = cn_->Execute(QString::fromLatin1(c.sql)); !rs->EOF(); rs->MoveNext())
+                ids << rs->fields().Item(0).Value().toString();
+        } catch (const vb::VbError &e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+        EXPECT_EQ(ids.join(u' '), QLatin1String(c.ids));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ConexionTest, ::testing::Values(Motor::Embebido, Motor::Odbc), adotest::motorName);
+
+// SQL Server reads [x] and "x" as names: one that names no column fails ("Invalid
+// column name") and nothing runs, on every connection, whatever the engine's own
+// settings (the driver without the program's extension reads "x" that names nothing as
+// the text 'x'). The engine must never take it for a text, which would make "WHERE
+// [NoSuchColumn] <> 'X'" hold for every row.
+TEST_P(TodaConexionTest, ANameThatNamesNoColumnFailsAndChangesNothing)
+{
+    cn_->Execute(QStringLiteral("INSERT INTO T_ITEMS VALUES (1, 'a', NULL), (2, 'b', 'n')"));
+    const char *const sentencias[] = {
+        "DELETE FROM T_ITEMS WHERE [IdArticulo] <> 'X'",
+        "DELETE FROM T_ITEMS WHERE \"IdArticulo\" <> 'X'",
+        "DELETE FROM T_ITEMS WHERE IdArticulo <> 'X'",
+        "DELETE T_ITEMS WHERE [IdArticulo] IS NOT NULL",
+        "UPDATE T_ITEMS SET NAME = 'z' WHERE [IdArticulo] <> 'X'",
+        "UPDATE T_ITEMS SET NAME = [nocol]",
+        "UPDATE T_ITEMS SET NAME = \"nocol\"",
+        "SELECT [nocol] FROM T_ITEMS",
+        "SELECT \"nocol\" FROM T_ITEMS",
+        "SELECT ID FROM T_ITEMS WHERE [nocol] = 'nocol'",
+        "INSERT INTO T_ITEMS (ID, NAME) SELECT 9, [nocol] FROM T_ITEMS",
+    };
+    for (const char *sql : sentencias) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(cn_->Execute(QString::fromLatin1(sql)), vb::VbError);
+        const QString error = cn_->errors().isEmpty() ? QString() : cn_->errors()[0].Description;
+        EXPECT_TRUE(error.contains(QLatin1String("nocol"), Qt::CaseInsensitive)
+                    || error.contains(QLatin1String("IdArticulo"), Qt::CaseInsensitive))
+            << error.toStdString();
+        ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT ID, NAME FROM T_ITEMS ORDER BY ID"));
+        QStringList filas;
+        for (; !rs->EOF(); rs->MoveNext())
+            filas << rs->fields().Item(0).Value().toString() + u'=' + rs->fields().Item(1).Value().toString();
+        EXPECT_EQ(filas.join(u' '), QStringLiteral("1=a 2=b"));
+    }
+    // A name that names a column reads it, in any quotes.
+    ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT [NAME], \"NOTE\" FROM T_ITEMS WHERE \"ID\" = 2"));
+    EXPECT_EQ(rs->fields().Item(0).Value().toString(), QStringLiteral("b"));
+    EXPECT_EQ(rs->fields().Item(1).Value().toString(), QStringLiteral("n"));
+}
+
+// A bracketed or quoted name is the name it holds on every connection, whatever
+// characters it holds (a blank, a backquote, a doubled bracket or quote): created, written,
+// read, updated through a recordset and dropped by it.
+TEST_P(TodaConexionTest, ANameInBracketsOrQuotesIsTheNameItHolds)
+{
+    cn_->Execute(QStringLiteral("CREATE TABLE [Tabla X] ([a`b] int PRIMARY KEY, [c]]d] varchar(5), [\"e\"] int, \"f\"\"g\" int)"));
+    cn_->Execute(QStringLiteral("INSERT INTO [Tabla X] ([a`b], [c]]d], [\"e\"], \"f\"\"g\") VALUES (1, 'uno', 2, 3)"));
+    ado::RecordsetPtr rs = cn_->Execute(
+        QStringLiteral("SELECT [c]]d], \"\"\"e\"\"\", [f\"g] AS [x`y] FROM \"Tabla X\" WHERE [a`b] = 1 AND [\"e\"] = 2"));
+    ASSERT_FALSE(rs->EOF());
+    EXPECT_EQ(rs->fields().Item(0).Name(), QStringLiteral("c]d"));
+    EXPECT_EQ(rs->fields().Item(0).Value().toString(), QStringLiteral("uno"));
+    EXPECT_EQ(rs->fields().Item(1).Value().toLong(), 2);
+    EXPECT_EQ(rs->fields().Item(2).Name(), QStringLiteral("x`y"));
+    EXPECT_EQ(rs->fields().Item(2).Value().toLong(), 3);
+
+    ado::RecordsetPtr editable = ado::Recordset::create();
+    editable->Open(QStringLiteral("SELECT * FROM [Tabla X]"), cn_, ado::adOpenKeyset, ado::adLockOptimistic);
+    ASSERT_FALSE(editable->EOF());
+    editable->fields().Item(QStringLiteral("c]d")).setValue(vb::Variant(QStringLiteral("dos")));
+    editable->Update();
+    editable->AddNew();
+    editable->fields().Item(QStringLiteral("a`b")).setValue(vb::Variant(5));
+    editable->fields().Item(QStringLiteral("\"e\"")).setValue(vb::Variant(6));
+    editable->Update();
+    rs = cn_->Execute(QStringLiteral("SELECT [c]]d] FROM [Tabla X] WHERE [a`b] = 1"));
+    EXPECT_EQ(rs->fields().Item(0).Value().toString(), QStringLiteral("dos"));
+    rs = cn_->Execute(QStringLiteral("SELECT [\"e\"] FROM [Tabla X] WHERE [a`b] = 5"));
+    EXPECT_EQ(rs->fields().Item(0).Value().toLong(), 6);
+    editable->Delete();
+    rs = cn_->Execute(QStringLiteral("SELECT COUNT(*) FROM [Tabla X]"));
+    EXPECT_EQ(rs->fields().Item(0).Value().toLong(), 1);
+    cn_->Execute(QStringLiteral("DROP TABLE [Tabla X]"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Conexiones, TodaConexionTest,
+                         ::testing::Values(Motor::Embebido, Motor::Odbc, Motor::OdbcSinExtension), adotest::motorName);
+

@@ -3,6 +3,7 @@
 #include "platform/ado/ado_fixture.h"
 #include "platform/runtime/datetime.h"
 #include "support/fin_de_transaccion.h"
+#include "support/procesos_base.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -261,6 +262,106 @@ TEST_P(ConnectionOnBothTest, ABatchStopsAtTheStatementThatEndedItsTransaction)
                                    "COMMIT TRANSACTION"));
         EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 2);
     }
+}
+
+// A batch with its own BEGIN and COMMIT, and no owner who would end its transaction,
+// that the engine ends at a statement (each way it does, in a rollback-journal file
+// and in a WAL file): the connection is left as the engine left it, in autocommit with
+// no lock held. Its next write is stored at once, where another connection and another
+// process see it and write beside it, the next transaction begins and ends, and nothing
+// is lost when the connection closes. The batch itself is stored whole or not at all.
+TEST_P(ConnectionOnBothTest, ABatchTheEngineEndedLeavesTheConnectionInAutocommit)
+{
+    for (const char *diario : {"DELETE", "WAL"}) {
+        for (const testsupport::FinDeTransaccion como : testsupport::kFinesDeTransaccion) {
+            SCOPED_TRACE(std::string(diario) + ", " + testsupport::nombreDeFin(como));
+            cn->Close();
+            sqliteExec(file, (QStringLiteral("PRAGMA journal_mode = %1;").arg(QLatin1String(diario))
+                              + QStringLiteral("DROP TABLE IF EXISTS NOTAS; CREATE TABLE NOTAS (Texto text);"
+                                               "DELETE FROM MA_DEPOSITOS WHERE Codigo <> '0001';"))
+                                 .toUtf8()
+                                 .constData());
+            std::optional<testsupport::FinEnSentencia> fin;
+            fin.emplace(como, file, QStringLiteral("INSERT INTO NOTAS"), QStringLiteral("INSERT ON NOTAS"),
+                        [this] { return cn; });
+            cn->Open(connectionStringFor(file, GetParam()));
+            try {
+                cn->Execute(QStringLiteral("BEGIN TRANSACTION\r"
+                                           "INSERT INTO MA_DEPOSITOS VALUES ('0010', 'Lote')\r"
+                                           "INSERT INTO NOTAS VALUES (REPLICATE('x', 20000))\r"
+                                           "INSERT INTO MA_DEPOSITOS VALUES ('0012', 'Lote')\r"
+                                           "COMMIT TRANSACTION"));
+            } catch (const vb::VbError &) {
+            }
+            EXPECT_TRUE(fin->alcanzado());
+            fin.reset();
+            const long delLote = scalar(QStringLiteral("SELECT COUNT(*) FROM MA_DEPOSITOS WHERE Descripcion = 'Lote'")).toLong();
+            EXPECT_TRUE(delLote == 0 || delLote == 2) << delLote;
+
+            // In autocommit: nothing stands, and the next write is stored at once.
+            EXPECT_FALSE(cn->transactionStands());
+            EXPECT_NO_THROW(cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0020', 'Siguiente')")));
+            ado::ConnectionPtr otra = ado::Connection::create();
+            otra->setCommandTimeout(1);
+            otra->Open(connectionStringFor(file));
+            EXPECT_EQ(otra->Execute(QStringLiteral("SELECT COUNT(*) FROM MA_DEPOSITOS WHERE Codigo = '0020'"))
+                          ->fields()[0].Value().toLong(),
+                      1);
+            // No lock held: another connection and another process write at once.
+            EXPECT_NO_THROW(otra->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0021', 'Otra')")));
+            otra->Close();
+            QString mensaje;
+            EXPECT_EQ(testsupport::escribirDesdeOtroProceso(
+                          file,
+                          QStringLiteral("INSERT INTO MA_DEPOSITOS SELECT '0022', 'Proceso' "
+                                         "WHERE EXISTS (SELECT 1 FROM MA_DEPOSITOS WHERE Codigo = '0020')"),
+                          &mensaje),
+                      0)
+                << mensaje.toStdString();
+            EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS WHERE Codigo IN ('0021', '0022')")), 2);
+
+            // The next transaction begins, holds its statement and ends.
+            EXPECT_NO_THROW(cn->BeginTrans());
+            EXPECT_NO_THROW(cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0023', 'Trans')")));
+            EXPECT_TRUE(cn->transactionStands());
+            EXPECT_NO_THROW(cn->CommitTrans());
+            EXPECT_NO_THROW(cn->Execute(QStringLiteral("BEGIN TRANSACTION\rINSERT INTO MA_DEPOSITOS VALUES ('0024', 'Lote2')\r"
+                                                       "COMMIT TRANSACTION")));
+
+            // Nothing is lost when the connection closes.
+            cn->Close();
+            cn->Open(connectionStringFor(file, GetParam()));
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MA_DEPOSITOS WHERE Codigo BETWEEN '0020' AND '0024'"))
+                          .toLong(),
+                      5);
+        }
+    }
+}
+
+// A batch whose own BEGIN fails (interrupted, as one that gave up waiting for a lock)
+// opened no transaction: it stops there, and none of its statements runs on its own and
+// stays. The connection is left in autocommit.
+TEST_P(ConnectionOnBothTest, ABatchWhoseBeginFailsRunsNothingOfIt)
+{
+    cn->Close();
+    std::optional<testsupport::BeginInterrumpido> interrumpido;
+    interrumpido.emplace(QStringLiteral("VALUES ('0040'"));
+    cn->Open(connectionStringFor(file, GetParam()));
+    EXPECT_THROW(cn->Execute(QStringLiteral("BEGIN TRANSACTION\r"
+                                            "INSERT INTO MA_DEPOSITOS VALUES ('0040', 'Lote')\r"
+                                            "INSERT INTO MA_DEPOSITOS VALUES ('0041', 'Lote')\r"
+                                            "COMMIT TRANSACTION")),
+                 vb::VbError);
+    EXPECT_TRUE(interrumpido->alcanzado());
+    interrumpido.reset();
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS WHERE Descripcion = 'Lote'")), 0);
+    EXPECT_FALSE(cn->transactionStands());
+    cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0042', 'Suelto')"));
+    ado::ConnectionPtr otra = ado::Connection::create();
+    otra->setCommandTimeout(1);
+    otra->Open(connectionStringFor(file));
+    EXPECT_EQ(otra->Execute(QStringLiteral("SELECT COUNT(*) FROM MA_DEPOSITOS WHERE Codigo = '0042'"))->fields()[0].Value().toLong(),
+              1);
 }
 
 TEST_F(ConnectionTest, BusyDatabaseWaitsThenReportsATimeout)
@@ -565,9 +666,6 @@ TEST_F(ConnectionTest, ServerDateIsTheRuntimeClock)
               QStringLiteral("2021-06-30 23:59:30"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, ConnectionOnBothTest, ::testing::Values(Motor::Embebido, Motor::Odbc), motorName);
-
-} // namespace
 
 namespace {
 
@@ -644,3 +742,92 @@ TEST_F(ConnectionTest, AServerIsNeverSentANulOutsideALiteral)
     }
     EXPECT_EQ(textos, QStringList{enLiteral});
 }
+// A transaction holds the file for its write from its BEGIN, as the embedded engine
+// begins one (BEGIN IMMEDIATE): another connection that writes once the transaction has
+// read waits for it, and the transaction's own write goes on at once; in a WAL file no
+// other writer can make the transaction's reading old, where the write would wait for a
+// lock no wait can give and fail. Through the SQLite ODBC driver as on the embedded
+// engine, for a transaction of the connection and a batch's own.
+TEST_P(ConnectionOnBothTest, ATransactionHoldsTheFileForItsWriteFromItsBegin)
+{
+    for (const char *diario : {"DELETE", "WAL"}) {
+        for (const bool lote : {false, true}) {
+            SCOPED_TRACE(std::string(diario) + (lote ? ", batch" : ", BeginTrans"));
+            cn->Close();
+            sqliteExec(file, QStringLiteral("PRAGMA journal_mode = %1; DELETE FROM MA_DEPOSITOS WHERE Codigo <> '0001';")
+                                 .arg(QLatin1String(diario))
+                                 .toUtf8()
+                                 .constData());
+            // A lock is waited for a second at most: the driver waits up to twice its own time-out.
+            cn->setCommandTimeout(1);
+            cn->Open(connectionStringFor(file, GetParam()) + (GetParam() == Motor::Odbc ? "Timeout=500;" : ""));
+            if (lote)
+                cn->Execute(QStringLiteral("BEGIN TRANSACTION"));
+            else
+                cn->BeginTrans();
+            EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 1);
+            sqlite3 *otra = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &otra, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            sqlite3_busy_timeout(otra, 200);
+            const int otro = sqlite3_exec(otra, "INSERT INTO MV_STOCK (Cantidad) VALUES (1)", nullptr, nullptr, nullptr);
+            sqlite3_close(otra);
+            EXPECT_EQ(otro, SQLITE_BUSY);
+            EXPECT_NO_THROW(cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0030', 'Propio')")));
+            if (lote)
+                EXPECT_NO_THROW(cn->Execute(QStringLiteral("COMMIT TRANSACTION")));
+            else
+                EXPECT_NO_THROW(cn->CommitTrans());
+            EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 2);
+            EXPECT_EQ(count(QStringLiteral("MV_STOCK")), otro == SQLITE_OK ? 1 : 0);
+            cn->Execute(QStringLiteral("DELETE FROM MV_STOCK"));
+        }
+    }
+}
+
+// A failure of the database file is reported alike on both ways in, as the embedded
+// engine reports it: a lock waited out as a time-out naming the file in the clerk's
+// language, and a read the file refused (an I/O error) as -2147467259 naming the file,
+// which the data layer answers by opening the connection again; the next statement
+// runs.
+TEST_P(ConnectionOnBothTest, AFailureOfTheFileIsReportedAsTheEmbeddedEngineReportsIt)
+{
+    // A lock is waited for a second at most: the driver waits up to twice its own time-out.
+    const auto reabrir = [&] {
+        cn->Close();
+        cn->setCommandTimeout(1);
+        cn->Open(connectionStringFor(file, GetParam()) + (GetParam() == Motor::Odbc ? "Timeout=500;" : ""));
+    };
+    reabrir();
+    sqlite3 *otra = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &otra, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const vb::ErrObject bloqueo = failure([&] { cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0040', 'x')")); });
+    sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otra);
+    EXPECT_EQ(bloqueo.Number, ado::adErrTimeout);
+    EXPECT_EQ(bloqueo.Description,
+              QStringLiteral("La base de datos \"%1\" está bloqueada: otra conexión la tiene ocupada; se dejó de esperar "
+                             "(database is locked).")
+                  .arg(file));
+    EXPECT_NO_THROW(cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0041', 'x')")));
+
+    std::optional<testsupport::FinEnSentencia> lectura;
+    lectura.emplace(testsupport::FinDeTransaccion::LecturaFallida, file, QStringLiteral("'0041'"), QString(),
+                    [this] { return cn; });
+    reabrir();
+    const vb::ErrObject leida =
+        failure([&] { cn->Execute(QStringLiteral("SELECT Descripcion FROM MA_DEPOSITOS WHERE Codigo = '0041'")); });
+    EXPECT_TRUE(lectura->alcanzado());
+    lectura.reset();
+    EXPECT_EQ(leida.Number, ado::adErrUnspecified);
+    EXPECT_EQ(leida.Description,
+              QStringLiteral("Error de acceso a la base de datos \"%1\": Error de lectura o escritura en el disco (disk I/O "
+                             "error)")
+                  .arg(file))
+        << leida.Description.toStdString();
+    EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS WHERE Codigo = '0041'")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ConnectionOnBothTest, ::testing::Values(Motor::Embebido, Motor::Odbc), motorName);
+
+} // namespace

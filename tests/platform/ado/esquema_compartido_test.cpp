@@ -4,6 +4,7 @@
 #include "platform/ado/ado_fixture.h"
 #include "support/side_connection.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <fcntl.h>
@@ -153,20 +154,29 @@ TEST_P(EsquemaCompartidoTest, AConnectionThatClosesLeavesTheOtherConnectionsLock
     cn->CommitTrans();
 }
 
-// A change the other connection makes while this one is inside a transaction (whose
-// snapshot is older) is seen at the statements after it. Only a WAL file lets another
-// connection change it while a transaction reads, and only the driver's transaction
-// waits for its first write to lock (the embedded engine's holds the write lock from
-// its start).
+// A change the other connection wants to make while this one is inside a transaction
+// waits for the transaction: every way in holds the file for its write from its BEGIN,
+// as the embedded engine does (through the SQLite ODBC driver too, whose own transaction
+// waited for its first write, and let another connection change the file under a
+// transaction that read it). Made after it, the change is seen at the statements that
+// follow.
 class EsquemaEnTransaccionTest : public EsquemaCompartidoTest {};
 
-TEST_P(EsquemaEnTransaccionTest, AChangeMadeDuringATransactionIsSeenAfterIt)
+TEST_P(EsquemaEnTransaccionTest, AChangeWantedDuringATransactionWaitsForItAndIsSeenAfterIt)
 {
+    // The other connection waits a second for a lock: the driver takes its wait when it connects.
+    otra->Close();
+    otra->setCommandTimeout(1);
+    otra->Open(connectionStringFor(file, GetParam().motor));
     cn->BeginTrans();
     EXPECT_EQ(ids(cn, QStringLiteral("SELECT ID FROM T WHERE F = '02/03/2024'")), QStringList{"2"});
-    otra->Execute(QStringLiteral("ALTER TABLE T ADD G datetime"));
+    QElapsedTimer espera;
+    espera.start();
+    EXPECT_THROW(otra->Execute(QStringLiteral("ALTER TABLE T ADD G datetime")), vb::VbError);
+    EXPECT_LT(espera.elapsed(), 15000);   // its second, not the driver's own hundred
     EXPECT_EQ(ids(cn, QStringLiteral("SELECT ID FROM T WHERE ID = 3")), QStringList{"3"});
     cn->CommitTrans();
+    otra->Execute(QStringLiteral("ALTER TABLE T ADD G datetime"));
     cn->Execute(QStringLiteral("UPDATE T SET G = '10/03/2024' WHERE ID = 1"));
     EXPECT_TRUE(guardado(file, "SELECT G FROM T WHERE ID = 1").startsWith(QLatin1String("2024-03-10 00:00:00")))
         << guardado(file, "SELECT G FROM T WHERE ID = 1").toStdString();
@@ -176,5 +186,7 @@ INSTANTIATE_TEST_SUITE_P(MotoresYDiarios, EsquemaCompartidoTest,
                          ::testing::Values(Caso{Motor::Embebido, Diario::Rollback}, Caso{Motor::Embebido, Diario::Wal},
                                            Caso{Motor::Odbc, Diario::Rollback}, Caso{Motor::Odbc, Diario::Wal}),
                          nombreCaso);
-INSTANTIATE_TEST_SUITE_P(DriverWal, EsquemaEnTransaccionTest, ::testing::Values(Caso{Motor::Odbc, Diario::Wal}),
+INSTANTIATE_TEST_SUITE_P(MotoresYDiarios, EsquemaEnTransaccionTest,
+                         ::testing::Values(Caso{Motor::Embebido, Diario::Rollback}, Caso{Motor::Embebido, Diario::Wal},
+                                           Caso{Motor::Odbc, Diario::Rollback}, Caso{Motor::Odbc, Diario::Wal}),
                          nombreCaso);

@@ -188,6 +188,35 @@ TEST_F(RecordsetTest, ErrorsOfClosedRecordsetsAndMissingFields)
     EXPECT_EQ(failure([&] { unopened->Open(QStringLiteral("NOTAS"), ado::ConnectionPtr()); }).Number, ado::adErrInvalidConnection);
 }
 
+// A field is found by its name, any letter case, whether the name comes as a text or
+// as a program's Latin-1 name, in a recordset of a few fields (searched in place) and
+// of many (indexed once sought often): the first field of a name wins, and a name no
+// field has raises 3265 naming it.
+TEST_F(RecordsetTest, AFieldIsFoundByItsNameHoweverTheNameIsGiven)
+{
+    for (const int campos : {3, 40}) {
+        SCOPED_TRACE(campos);
+        QStringList lista;
+        for (int i = 0; i < campos; ++i)
+            lista << QStringLiteral("%1 AS Campo%1").arg(i);
+        lista << QStringLiteral("99 AS campo1");   // a second field of the first one's name
+        ado::RecordsetPtr rs = cn->Execute(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")));
+        const ado::Fields campo = rs->fields();
+        for (int vuelta = 0; vuelta < 6; ++vuelta) {   // past the searches made before the index
+            for (int i = 0; i < campos; ++i) {
+                const QByteArray nombre = QStringLiteral("CAMPO%1").arg(i).toLatin1();
+                EXPECT_EQ(campo.indexOf(QLatin1StringView(nombre)), i);
+                EXPECT_EQ(campo.indexOf(QString::fromLatin1(nombre).toLower()), i);
+                EXPECT_EQ(campo.Item(QLatin1StringView(nombre)).Value().toString(), QString::number(i));
+            }
+            EXPECT_EQ(campo.indexOf(QLatin1StringView("NoExiste")), -1);
+        }
+        const vb::ErrObject falta = failure([&] { campo.Item(QLatin1StringView("NoExiste")); });
+        EXPECT_EQ(falta.Number, ado::adErrItemNotFound);
+        EXPECT_TRUE(falta.Description.contains(QStringLiteral("NoExiste"))) << falta.Description.toStdString();
+    }
+}
+
 // A field's text, read straight from the buffered result, is the text its value
 // gives as a list shows it (Null empty, a Boolean in the regional words, else
 // CStr), for every column type, under both regional settings; the trimmed text

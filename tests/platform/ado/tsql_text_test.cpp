@@ -126,6 +126,29 @@ TEST(TsqlText, AConditionIsJoinedAsACondition)
     EXPECT_EQ(bothConditions(QStringLiteral(" "), QStringLiteral("(A) OR (B)")), QStringLiteral("((A) OR (B))"));
     EXPECT_EQ(bothConditions(QStringLiteral("(A OR B)"), QString()), QStringLiteral("(A OR B)"));
 
+    // FETCH after OFFSET ... ROW(S) is the SELECT's own (its first rows after the offset),
+    // in a condition's sub-query as in a column's; a FETCH anywhere else begins a statement.
+    for (const char *primeras : {"A IN (SELECT A FROM U ORDER BY A OFFSET 0 ROWS FETCH NEXT 1 ROWS ONLY)",
+                                 "A IN (SELECT A FROM U ORDER BY A OFFSET (1 + 1) ROW FETCH FIRST 2 ROW ONLY)",
+                                 "A = (SELECT B FROM U ORDER BY B DESC OFFSET 3 ROWS) OR fetch_count > 1"}) {
+        EXPECT_EQ(withCondition(QStringLiteral("SELECT A FROM T"), QString::fromUtf8(primeras)),
+                  QStringLiteral("SELECT A FROM T WHERE (") + QString::fromUtf8(primeras) + u')');
+        EXPECT_EQ(notOneExpression(QStringLiteral("(SELECT TOP 1 B FROM U WHERE ") + QString::fromUtf8(primeras) + u')'),
+                  QString());
+    }
+    EXPECT_EQ(notOneExpression(QStringLiteral("(SELECT B FROM U ORDER BY B OFFSET 1 ROWS FETCH NEXT 1 ROWS ONLY) AS x")),
+              QString());
+    for (const char *cursor : {"A = 1 FETCH NEXT FROM c", "A IN (SELECT A FROM U) FETCH NEXT 1 ROWS ONLY",
+                               "A IN (SELECT A FROM U ORDER BY A OFFSET 1 ROWS) FETCH NEXT FROM c",
+                               "A = 1 AND ROWS FETCH c"}) {
+        try {
+            withCondition(QStringLiteral("SELECT A FROM T"), QString::fromUtf8(cursor));
+            ADD_FAILURE() << cursor;
+        } catch (const vb::VbError &e) {
+            EXPECT_TRUE(e.description().contains(QLatin1String("FETCH empieza otra sentencia"))) << cursor;
+        }
+    }
+
     // A condition that could close the brackets put round it, or end the statement, is refused.
     for (const char *hostil : {"A = 1) OR (1 = 1", "A = 'x", "A = 1 /* ", "A = 1; DELETE FROM T", "(A = 1",
                                "JOIN P ON (P.K = T.K WHERE P.L = 1", "JOIN P ON P.K = T.K) WHERE (1 = 1",
