@@ -33,6 +33,8 @@
 #include <QTimer>
 
 #include <array>
+#include <limits>
+#include <span>
 
 namespace voucherpicker {
 
@@ -43,6 +45,29 @@ constexpr int kErrValorInvalido = 380;
 constexpr int kMostrarCadaMs = 100;
 
 bool es(const QString &tc, const char *t) { return vb::igualEnBase(tc, QString::fromLatin1(t)); }
+
+constexpr double kSinClave = std::numeric_limits<double>::quiet_NaN();
+
+// What a date or amount cell sorts by: its value, which the text may not show
+// whole (a date as dd/mm/yy has no century; amounts sort as numbers, not as
+// texts). A value that is not one of its column's kind sorts by its text.
+double claveFecha(const vb::Variant &v)
+{
+    if (v.type() == vb::VarType::Date)
+        return v.rawDate().serial;
+    if (v.isString() && vb::IsDate(v))
+        return vb::CDate(v).serial;
+    return kSinClave;
+}
+
+double claveNumero(const vb::Variant &v)
+{
+    if (v.isNumericType())
+        return v.toDouble();
+    if (v.isString() && vb::IsNumeric(v))
+        return vb::CDbl(v);
+    return kSinClave;
+}
 
 // A field the statement does not select (3265) or a value a control refuses
 // (380) leaves its step undone without a word; any other failure goes to the
@@ -444,7 +469,6 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo
         return u.ValorSinNulo(rs.fields().Item(QLatin1String(nombre)).Value());
     };
     const auto texto = [&](const char *nombre) { return campo(nombre).toString(); };
-    const auto fecha = [&](const char *nombre) { return vb::Format(campo(nombre), session::FormatoFecha()); };
     // A condition whose field the statement lacks holds.
     const auto cierto = [&](const char *nombre) {
         const int i = rs.fields().indexOf(QLatin1String(nombre));
@@ -470,8 +494,12 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo
     // cell's place alone (it then takes no block of the heap, a fill making thousands).
     struct Fila {
         QStringList celdas;
+        std::array<double, 6> claves;
         std::array<std::function<QString()>, 6> valores;
-    } fila{QStringList(transporte ? 5 : 6), {}};
+        std::array<const char *, 6> campos;   // the field of a cell that sorts by its value
+        const decltype(campo) *leer;
+    } fila{QStringList(transporte ? 5 : 6), {}, {}, {}, &campo};
+    fila.claves.fill(kSinClave);
     bool resaltar = false;
     MarcasFila marcas;
     std::vector<vb::Step> pasos;
@@ -488,26 +516,53 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo
         fila.valores[size_t(i)] = std::move(valor);
         pasos.push_back([&fila, i] { fila.celdas[i] = fila.valores[size_t(i)](); });
     };
+    // A date shown as dd/mm/yy, an amount or a number, each sorting by its value
+    // (the cell's field kept in the row: a step of one reference and its place
+    // takes no block of the heap).
+    const auto fecha = [&](int i, const char *nombre) {
+        fila.campos[size_t(i)] = nombre;
+        celda(i, [&fila, i] {
+            const vb::Variant v = (*fila.leer)(fila.campos[size_t(i)]);
+            fila.claves[size_t(i)] = claveFecha(v);
+            return vb::Format(v, session::FormatoFecha());
+        });
+    };
+    const auto fechaComoViene = [&](int i, const char *nombre) {
+        fila.campos[size_t(i)] = nombre;
+        celda(i, [&fila, i] {
+            const vb::Variant v = (*fila.leer)(fila.campos[size_t(i)]);
+            fila.claves[size_t(i)] = claveFecha(v);
+            return v.toString();
+        });
+    };
+    const auto numero = [&](int i, const char *nombre) {
+        fila.campos[size_t(i)] = nombre;
+        celda(i, [&fila, i] {
+            const vb::Variant v = (*fila.leer)(fila.campos[size_t(i)]);
+            fila.claves[size_t(i)] = claveNumero(v);
+            return v.toString();
+        });
+    };
     if (transporte) {
         celda(1, [&] { return texto("IDCOMPROBANTE"); });
-        celda(2, [&] { return texto("IDCOMPLEMENTO"); });
-        celda(3, [&] { return fecha("FECHA"); });
+        numero(2, "IDCOMPLEMENTO");
+        fecha(3, "FECHA");
         celda(4, [&] { return texto("CUENTAPROVEEDOR"); });
     } else if (t3) {
-        celda(0, [&] { return texto("ID"); });
-        celda(1, [&] { return fecha("fecha"); });
+        numero(0, "ID");
+        fecha(1, "fecha");
         celda(2, [&] { return texto("IdComprobante"); });
-        celda(3, [&] { return texto("IdComplemento"); });
-        celda(4, [&] { return texto("FECHAENVIADO"); });
-        celda(5, [&] { return texto("FECHARECIBIDO"); });
+        numero(3, "IdComplemento");
+        fechaComoViene(4, "FECHAENVIADO");
+        fechaComoViene(5, "FECHARECIBIDO");
     } else if (compras) {
-        celda(0, [&] { return fecha("fecha"); });
+        fecha(0, "fecha");
         celda(1, [&] { return texto("IdComprobante"); });
         celda(2, [&] { return texto("Cuenta"); });
         celda(3, [&] { return texto("nombre"); });
-        celda(5, [&] { return texto("Importe"); });
+        numero(5, "Importe");
     } else if (asiento) {
-        celda(0, [&] { return fecha("fecha"); });
+        fecha(0, "fecha");
         celda(1, [&] { return texto("Sucursal") + texto("Numero") + texto("letra"); });
         celda(2, [&] { return texto("Cuenta"); });
         celda(3, [&] {
@@ -517,18 +572,18 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo
                 .toString();
         });
         celda(4, [&] { return texto("Detalle"); });
-        celda(5, [&] { return texto("Importe"); });
+        numero(5, "Importe");
     } else if (pr) {
-        celda(0, [&] { return fecha("fecha"); });
+        fecha(0, "fecha");
         celda(1, [&] { return texto("IdComprobante"); });
         celda(2, [&] { return texto("nombre"); });
         celda(4, [&] { return texto("comentarios"); });
-        celda(5, [&] { return texto("Importe"); });
+        numero(5, "Importe");
     } else if (oc) {
-        celda(0, [&] { return fecha("fecha"); });
+        fecha(0, "fecha");
         celda(1, [&] { return texto("Cuenta") + QLatin1Char(' ') + texto("nombre"); });
         celda(2, [&] { return texto("IdComprobante"); });
-        celda(3, [&] { return texto("Importe"); });
+        numero(3, "Importe");
         celda(4, [&] { return texto("comentarios"); });
         celda(5, [&] {
             // The first reception (IR) of the order, "" while it has none.
@@ -544,13 +599,18 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo
         celda(0, [&] {
             // The recording time when there is one, else the day.
             if (rs.fields().indexOf(QStringLiteral("FechaHora_Grabacion")) >= 0
-                && !vb::Trim(texto("FechaHora_Grabacion")).isEmpty())
-                return vb::Format(campo("FechaHora_Grabacion"), QStringLiteral("dd/mm/yyyy hh:mm:ss"));
-            return fecha("fecha");
+                && !vb::Trim(texto("FechaHora_Grabacion")).isEmpty()) {
+                const vb::Variant v = campo("FechaHora_Grabacion");
+                fila.claves[0] = claveFecha(v);
+                return vb::Format(v, QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+            }
+            const vb::Variant v = campo("fecha");
+            fila.claves[0] = claveFecha(v);
+            return vb::Format(v, session::FormatoFecha());
         });
         celda(1, [&] { return texto("IdComprobante"); });
         if (tipo.conComplemento)
-            celda(2, [&] { return texto("IdComplemento"); });
+            numero(2, "IdComplemento");
         celda(3, [&] { return texto("nombre"); });
         if (tipo.conComentarios) {
             celda(4, [&] {
@@ -561,14 +621,14 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo
             });
             resaltar = !tipo.rm;
         }
-        celda(5, [&] { return texto("Importe"); });
+        numero(5, "Importe");
     }
     const int respuesta = vb::runSteps(pasos, manejador(QStringLiteral("ConsultarCptes")));
     if (respuesta != 0)
         return respuesta;
 
     const QString etiqueta = ImagenFila(clase_, marcas);
-    llegadas_.push_back({std::move(fila.celdas), indiceImagenDeFila(etiqueta), resaltar});
+    llegadas_.push_back({std::move(fila.celdas), std::move(fila.claves), indiceImagenDeFila(etiqueta), resaltar});
     return 0;
 }
 
@@ -576,7 +636,7 @@ void FrmConsComprobantes::volcarFilas()
 {
     for (const FilaLeida &f : std::exchange(llegadas_, {})) {
         const QIcon icono = tactil_ ? imagenTactil_ : f.imagen > 0 ? imagenes_.value(f.imagen - 1) : QIcon();
-        const int r = lista_->appendRow(f.celdas, icono, f.imagen);
+        const int r = lista_->appendRow(f.celdas, icono, f.imagen, std::span(f.claves).first(size_t(f.celdas.size())));
         if (f.resaltar) {
             lista_->setCellBold(r, 4, true);
             lista_->setCellColor(r, 4, QColor(255, 128, 0));

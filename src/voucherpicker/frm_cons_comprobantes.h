@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 class QLineEdit;
@@ -109,6 +110,7 @@ private:
     // Rows read and not yet shown.
     struct FilaLeida {
         QStringList celdas;
+        std::array<double, 6> claves;   // what each cell sorts by; NaN: its text
         int imagen = 0;
         bool resaltar = false;
     };

@@ -412,6 +412,59 @@ TEST_F(PickerTest, TransportNotesAgainAfterBuscar)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+TEST_F(PickerTest, DatesAndAmountsSortByTheirValue)
+{
+    // A date shows as dd/mm/yy, without its century: a click on its header still
+    // orders the days, and amounts go by value, not by their texts.
+    sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, Fecha, CuentaProveedor, IDVIAJE, "
+                       "Revisado) VALUES ('RM', '000100000401R', 0, '2030-01-05 00:00:00', 'P1', 'TTE', 0), "
+                       "('RM', '000100000402R', 0, '1999-12-31 00:00:00', 'P1', 'TTE', 0), "
+                       "('RM', '000100000403R', 0, '2026-06-02 00:00:00', 'P1', 'TTE', 0), "
+                       "('RM', '000100000404R', 0, NULL, 'P1', 'TTE', 0)"));
+    sql(QStringLiteral("INSERT INTO MV_APLICACION (TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, TC) VALUES "
+                       "('RM', '000100000401R', 'FC'), ('RM', '000100000402R', 'FC'), ('RM', '000100000403R', 'FC'), "
+                       "('RM', '000100000404R', 'FC')"));
+    const auto ordenPor = [&](const QString &tc, int columna, int columnaId) {
+        QList<QStringList> vistas;
+        consultar(tc, std::nullopt, [&](FrmConsComprobantes *p) {
+            QHeaderView *h = p->ListView1()->header();
+            const auto leer = [&] {
+                QStringList ids;
+                for (int i = 0; i < p->ListView1()->count(); ++i)
+                    ids << p->ListView1()->text(i, columnaId) + QLatin1Char(' ') + p->ListView1()->text(i, columna);
+                vistas << ids;
+            };
+            for (int vez = 0; vez < 2; ++vez) {
+                QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                                  QPoint(h->sectionViewportPosition(columna) + 5, h->height() / 2));
+                leer();
+            }
+            QTest::keyClick(foco(), Qt::Key_Escape);
+        });
+        return vistas;
+    };
+    const QList<QStringList> fechas = ordenPor(QStringLiteral("RM/TRANSPORTE"), 3, 1);
+    ASSERT_EQ(fechas.size(), 2);
+    EXPECT_EQ(fechas[0], (QStringList{"000100000401R 05/01/30", "000100000403R 02/06/26", "000100000402R 31/12/99",
+                                      "000100000404R "}));
+    EXPECT_EQ(fechas[1], (QStringList{"000100000404R ", "000100000402R 31/12/99", "000100000403R 02/06/26",
+                                      "000100000401R 05/01/30"}));
+
+    sql(QStringLiteral("UPDATE V_MV_CPTE SET Importe = CASE IDCOMPROBANTE WHEN '000100000001A' THEN 9 "
+                       "WHEN '000100000012A' THEN 100 WHEN '000100000123A' THEN 10.5 ELSE -3 END"));
+    const QList<QStringList> importes = ordenPor(QStringLiteral("FC"), 5, 1);
+    ASSERT_EQ(importes.size(), 2);
+    const auto ids = [](const QStringList &filas) {
+        QStringList r;
+        for (const QString &f : filas)
+            r << f.section(QLatin1Char(' '), 0, 0);
+        return r;
+    };
+    EXPECT_EQ(ids(importes[0]), (QStringList{"000100000012A", "000100000123A", "000100000001A", "000100000200A"}))
+        << importes[0].join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(ids(importes[1]), (QStringList{"000100000200A", "000100000001A", "000100000123A", "000100000012A"}));
+}
+
 TEST_F(PickerTest, TouchLayoutOnThisComputerOnly)
 {
     const QString clave = QStringLiteral("TRUV_USATOUCH_") + QSysInfo::machineHostName();

@@ -8,8 +8,11 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace ui {
@@ -20,6 +23,23 @@ namespace {
 // user's only when it differs from this.
 constexpr int kCheckKnown = Qt::UserRole + 1;
 constexpr int kRowData = Qt::UserRole + 2;
+// A row of the list: its cells' sort keys kept beside it (NaN or missing: the
+// cell sorts by its text), in the row itself so that a fill of thousands of rows
+// takes no more blocks of the heap for them.
+class Fila : public QTreeWidgetItem {
+public:
+    static constexpr int kTipo = QTreeWidgetItem::UserType + 1;
+    explicit Fila(const QStringList &texts) : QTreeWidgetItem(texts, kTipo) {}
+    QVarLengthArray<double, 6> claves;
+};
+
+double claveDe(const QTreeWidgetItem *it, int column)
+{
+    if (!it || it->type() != Fila::kTipo || column < 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    const auto &claves = static_cast<const Fila *>(it)->claves;
+    return column < claves.size() ? claves[column] : std::numeric_limits<double>::quiet_NaN();
+}
 
 } // namespace
 
@@ -107,11 +127,13 @@ int ListView::addRow(const QString &text) { return appendRow({text}); }
 
 int ListView::appendRow(const QStringList &texts) { return appendRow(texts, QIcon(), QVariant()); }
 
-int ListView::appendRow(const QStringList &texts, const QIcon &icon, const QVariant &data)
+int ListView::appendRow(const QStringList &texts, const QIcon &icon, const QVariant &data,
+                        std::span<const double> sortKeys)
 {
     if (texts.size() > columnCount())
         setColumnCount(int(texts.size()));
-    auto *it = new QTreeWidgetItem(texts.isEmpty() ? QStringList{QString()} : texts);
+    auto *it = new Fila(texts.isEmpty() ? QStringList{QString()} : texts);
+    it->claves.append(sortKeys.data(), qsizetype(sortKeys.size()));
     it->setData(0, kCheckKnown, false);
     if (!icon.isNull())
         it->setIcon(0, icon);
@@ -190,6 +212,11 @@ void ListView::setRowData(int row, const QVariant &value)
     }
 }
 
+double ListView::sortKey(int row, int column) const
+{
+    return claveDe(item(row), column);
+}
+
 bool ListView::cellBold(int row, int column) const
 {
     const QTreeWidgetItem *it = item(row);
@@ -247,8 +274,17 @@ void ListView::sortByColumn(int column, Qt::SortOrder order)
     QList<QTreeWidgetItem *> rows;
     while (count() > 0)
         rows << takeTopLevelItem(0);
+    const auto comparar = [column](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
+        const double x = claveDe(a, column), y = claveDe(b, column);
+        const bool conA = !std::isnan(x), conB = !std::isnan(y);
+        if (conA && conB)
+            return x < y ? -1 : x > y ? 1 : 0;
+        if (conA != conB)
+            return conA ? 1 : -1;
+        return a->text(column).compare(b->text(column), Qt::CaseInsensitive);
+    };
     std::stable_sort(rows.begin(), rows.end(), [&](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
-        const int c = a->text(column).compare(b->text(column), Qt::CaseInsensitive);
+        const int c = comparar(a, b);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
     addTopLevelItems(rows);

@@ -2,7 +2,9 @@
 // ListView: a list in report view, as the program's windows use it: column
 // headers with widths in twips, rows made of a text (column 0) and sub-items
 // (columns 1 on), optional check boxes in column 0, a picture per row, bold and
-// coloured cells, and a sort by the text of one column.
+// coloured cells, and a sort by one column: by the cells' sort keys where they
+// carry one (a date's or an amount's value, which its text may not show whole),
+// else by their texts.
 //
 // Rows are addressed by their index (0 for the first); removing a row moves the
 // ones after it up. The list raises three signals of its own:
@@ -17,6 +19,7 @@
 #include <QIcon>
 #include <QString>
 #include <QTreeWidget>
+#include <span>
 
 namespace ui {
 
@@ -48,9 +51,11 @@ public:
     // Appends a row with its texts, column 0 and on, made whole before it joins the
     // list (the list takes it in once, not once a column); unchecked.
     int appendRow(const QStringList &texts);
-    // The same with the icon of its first column and the value it keeps (rowData),
-    // set before the row joins the list: no change is signalled for them.
-    int appendRow(const QStringList &texts, const QIcon &icon, const QVariant &data);
+    // The same with the icon of its first column, the value it keeps (rowData) and
+    // the sort keys of its cells (column 0 and on; NaN or missing: none), set
+    // before the row joins the list: no change is signalled for them.
+    int appendRow(const QStringList &texts, const QIcon &icon, const QVariant &data,
+                  std::span<const double> sortKeys = {});
     void removeRow(int row);
     // Removes every row; the columns stay.
     void clearRows();
@@ -64,6 +69,8 @@ public:
     // A value the window keeps with a row, out of sight; it moves with the row.
     QVariant rowData(int row) const;
     void setRowData(int row, const QVariant &value);
+    // The cell's sort key; NaN while it has none.
+    double sortKey(int row, int column) const;
     bool cellBold(int row, int column) const;
     void setCellBold(int row, int column, bool bold);
     // The cell's text colour; invalid while it has the list's own.
@@ -76,8 +83,9 @@ public:
     void setSelectedRow(int row);
     // Scrolls so that the row shows; -1 does nothing.
     void ensureVisible(int row);
-    // Orders the rows by the text of `column`, letter case ignored; rows of
-    // equal text keep their order. Check marks, pictures and cell looks move
+    // Orders the rows by `column`: cells with a sort key by the key, after the
+    // cells without one, which go by their text, letter case ignored; rows that
+    // compare equal keep their order. Check marks, pictures and cell looks move
     // with their rows, and the selected row stays selected.
     void sortByColumn(int column, Qt::SortOrder order);
 

@@ -8,7 +8,9 @@
 #include <QHeaderView>
 #include <QPixmap>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -125,6 +127,37 @@ TEST_F(ListViewTest, ClicksAndArrowKeysNameTheRow)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(clicks, (QList<int>{2, 3}));
     EXPECT_TRUE(checks.isEmpty());
+}
+
+TEST(ListViewKeys, CellsWithASortKeyGoByIt)
+{
+    // Texts that do not sort as their values (dates without a century, amounts),
+    // a cell without a key (an empty date) and two equal keys.
+    ui::ListView lista;
+    lista.setColumnCount(2);
+    const double sin = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char *id, *texto;
+        double clave;
+    } filas[] = {{"a", "05/01/30", 47483}, {"b", "31/12/99", 36525}, {"c", "", sin},
+                 {"d", "02/06/26", 46175}, {"e", "02/06/26", 46175}};
+    for (const auto &f : filas) {
+        const double claves[] = {sin, f.clave};
+        lista.appendRow({QLatin1String(f.id), QLatin1String(f.texto)}, QIcon(), QVariant(), claves);
+    }
+    const auto ids = [&] {
+        QString r;
+        for (int i = 0; i < lista.count(); ++i)
+            r += lista.text(i, 0);
+        return r;
+    };
+    lista.sortByColumn(1, Qt::AscendingOrder);
+    EXPECT_EQ(ids(), QStringLiteral("cbdea"));
+    lista.sortByColumn(1, Qt::DescendingOrder);
+    EXPECT_EQ(ids(), QStringLiteral("adebc"));
+    EXPECT_EQ(lista.sortKey(0, 1), 47483);
+    EXPECT_TRUE(std::isnan(lista.sortKey(4, 1)));
+    EXPECT_TRUE(std::isnan(lista.sortKey(0, 0)));
 }
 
 TEST_F(ListViewTest, HeaderClicksReachTheWindowAndTheSortIsByText)
