@@ -1,6 +1,6 @@
 #pragma once
 // Reading rows of the shared connection for the requests window: a field's
-// value as text (an SQL null as empty text) and the rows of a forward-only,
+// value (an SQL null as empty), as it is or as text, and the rows of a forward-only,
 // read-only statement one call per row.
 #include "data/db_dll.h"
 #include "dorvzel2/dorvzel2.h"
@@ -10,10 +10,12 @@
 
 namespace quotations {
 
-inline QString Texto(const ado::RecordsetPtr &rs, const char *campo)
+inline vb::Variant Valor(const ado::RecordsetPtr &rs, const char *campo)
 {
-    return dorvzel2::gUtil().ValorSinNulo(rs->fields().Item(QString::fromLatin1(campo)).Value()).toString();
+    return dorvzel2::gUtil().ValorSinNulo(rs->fields().Item(QString::fromLatin1(campo)).Value());
 }
+
+inline QString Texto(const ado::RecordsetPtr &rs, const char *campo) { return Valor(rs, campo).toString(); }
 
 // A statement that did not open gives no row (the data layer has reported it).
 template <typename F> void LeerFilas(const QString &sentencia, F &&fila)

@@ -159,7 +159,9 @@ void FrmSolicitudAdmin::CargaArticulos(ui::ListView *lista, int fila)
         lista->setText(r, 2, Texto(rs, "Descripcion"));
         lista->setText(r, 3, Texto(rs, "Marca"));
         lista->setText(r, 4, Texto(rs, "Presentacion"));
-        lista->setText(r, 5, Texto(rs, "Cantidad"));
+        const vb::Variant cantidad = Valor(rs, "Cantidad");
+        lista->setText(r, 5, cantidad.toString());
+        lista->setSortKey(r, 5, ui::numberSortKey(cantidad));
         lista->setText(r, 6, Texto(rs, "unimed"));
     });
 }
@@ -176,8 +178,16 @@ void FrmSolicitudAdmin::CargaSolicitudes(ui::ListView *lista, int fila)
         const int r = lista->addRow();
         int c = 1;
         for (const char *campo : {"Usuario", "Cantidad", "Comentario", "FechaCarga", "FechaComprometido", "nrosolicitud",
-                                  "ProveedorSug", "UNegocio"})
-            lista->setText(r, c++, Texto(rs, campo));
+                                  "ProveedorSug", "UNegocio"}) {
+            const vb::Variant valor = Valor(rs, campo);
+            lista->setText(r, c, valor.toString());
+            // The quantity and the two dates sort by their values.
+            if (c == 2)
+                lista->setSortKey(r, c, ui::numberSortKey(valor));
+            else if (c == 4 || c == 5)
+                lista->setSortKey(r, c, ui::dateSortKey(valor));
+            ++c;
+        }
     });
 }
 

@@ -48,27 +48,6 @@ bool es(const QString &tc, const char *t) { return vb::igualEnBase(tc, QString::
 
 constexpr double kSinClave = std::numeric_limits<double>::quiet_NaN();
 
-// What a date or amount cell sorts by: its value, which the text may not show
-// whole (a date as dd/mm/yy has no century; amounts sort as numbers, not as
-// texts). A value that is not one of its column's kind sorts by its text.
-double claveFecha(const vb::Variant &v)
-{
-    if (v.type() == vb::VarType::Date)
-        return v.rawDate().serial;
-    if (v.isString() && vb::IsDate(v))
-        return vb::CDate(v).serial;
-    return kSinClave;
-}
-
-double claveNumero(const vb::Variant &v)
-{
-    if (v.isNumericType())
-        return v.toDouble();
-    if (v.isString() && vb::IsNumeric(v))
-        return vb::CDbl(v);
-    return kSinClave;
-}
-
 // A field the statement does not select (3265) or a value a control refuses
 // (380) leaves its step undone without a word; any other failure goes to the
 // data layer's dialog.
@@ -523,7 +502,7 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo
         fila.campos[size_t(i)] = nombre;
         celda(i, [&fila, i] {
             const vb::Variant v = (*fila.leer)(fila.campos[size_t(i)]);
-            fila.claves[size_t(i)] = claveFecha(v);
+            fila.claves[size_t(i)] = ui::dateSortKey(v);
             return vb::Format(v, session::FormatoFecha());
         });
     };
@@ -531,7 +510,7 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo
         fila.campos[size_t(i)] = nombre;
         celda(i, [&fila, i] {
             const vb::Variant v = (*fila.leer)(fila.campos[size_t(i)]);
-            fila.claves[size_t(i)] = claveFecha(v);
+            fila.claves[size_t(i)] = ui::dateSortKey(v);
             return v.toString();
         });
     };
@@ -539,7 +518,7 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo
         fila.campos[size_t(i)] = nombre;
         celda(i, [&fila, i] {
             const vb::Variant v = (*fila.leer)(fila.campos[size_t(i)]);
-            fila.claves[size_t(i)] = claveNumero(v);
+            fila.claves[size_t(i)] = ui::numberSortKey(v);
             return v.toString();
         });
     };
@@ -601,11 +580,11 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo
             if (rs.fields().indexOf(QStringLiteral("FechaHora_Grabacion")) >= 0
                 && !vb::Trim(texto("FechaHora_Grabacion")).isEmpty()) {
                 const vb::Variant v = campo("FechaHora_Grabacion");
-                fila.claves[0] = claveFecha(v);
+                fila.claves[0] = ui::dateSortKey(v);
                 return vb::Format(v, QStringLiteral("dd/mm/yyyy hh:mm:ss"));
             }
             const vb::Variant v = campo("fecha");
-            fila.claves[0] = claveFecha(v);
+            fila.claves[0] = ui::dateSortKey(v);
             return vb::Format(v, session::FormatoFecha());
         });
         celda(1, [&] { return texto("IdComprobante"); });

@@ -56,7 +56,7 @@ TEST_F(VentanaTest, StartKeysEscapeAndClose)
     EXPECT_FALSE(statementsOn(QStringLiteral("CONTROL_ACCESO")).isEmpty());
 }
 
-TEST_F(VentanaTest, ArticleViewSumsOneArticleOverRequisitionsAndSortsAsText)
+TEST_F(VentanaTest, ArticleViewSumsOneArticleOverRequisitionsAndSortsByQuantity)
 {
     solicitud(QStringLiteral("000100000001X"), QStringLiteral("JUAN"));
     solicitud(QStringLiteral("000100000002X"), QStringLiteral("ANA"));
@@ -74,11 +74,13 @@ TEST_F(VentanaTest, ArticleViewSumsOneArticleOverRequisitionsAndSortsAsText)
     f.sort();
     EXPECT_EQ(f, (QStringList{"A1|Tornillo|ACME|10", "B2|Tuerca O'Neil|DEL SUR|9", "ZZ9|Sin maestro||5"}));
 
-    // Header clicks: descending first, then ascending, by text.
+    // Header clicks: descending first, then ascending, a quantity by its value.
     clicTitulo(cab, 5);
-    EXPECT_EQ(filas(cab, {5}), (QStringList{"9", "5", "10"}));
+    EXPECT_EQ(filas(cab, {5}), (QStringList{"10", "9", "5"}));
     clicTitulo(cab, 5);
-    EXPECT_EQ(filas(cab, {5}), (QStringList{"10", "5", "9"}));
+    EXPECT_EQ(filas(cab, {5}), (QStringList{"5", "9", "10"}));
+    clicTitulo(cab, 2);
+    EXPECT_EQ(filas(cab, {2}), (QStringList{"Tuerca O'Neil", "Tornillo", "Sin maestro"}));
 
     // The detail of a row with an apostrophe in its description: its requisitions.
     clicFila(cab, filaDe(cab, 1, QStringLiteral("B2")));
@@ -87,6 +89,32 @@ TEST_F(VentanaTest, ArticleViewSumsOneArticleOverRequisitionsAndSortsAsText)
     // The ordered requisition is not among the detail's.
     clicFila(cab, filaDe(cab, 1, QStringLiteral("ZZ9")));
     EXPECT_EQ(w().LvwDet()->count(), 0);
+}
+
+TEST_F(VentanaTest, RequesterViewSortsItsDatesByTheDay)
+{
+    // Dates of three centuries' ends: their texts (day first) do not sort as the days.
+    const struct {
+        const char *nro, *usuario, *fecha;
+    } pedidos[] = {{"000100000001X", "ANA", "2030-01-05"}, {"000100000002X", "JUAN", "1999-12-31"},
+                   {"000100000003X", "LUIS", "2026-06-02"}};
+    for (const auto &p : pedidos) {
+        solicitud(QLatin1String(p.nro), QLatin1String(p.usuario));
+        sql(QStringLiteral("UPDATE SolicitudCpra SET FechaCarga = '%1 00:00:00', FechaComprometido = '%1 00:00:00' "
+                           "WHERE NroSolicitud = '%2'")
+                .arg(QLatin1String(p.fecha), QLatin1String(p.nro)));
+        linea(QLatin1String(p.nro), QStringLiteral("A1"), QStringLiteral("Tornillo"), 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    clic(w().optUsuarios());
+    ui::ListView *cab = w().LvwCab();
+    ASSERT_EQ(cab->count(), 3);
+    for (int columna : {4, 5}) {
+        clicTitulo(cab, columna);
+        EXPECT_EQ(filas(cab, {1}), (QStringList{"ANA", "LUIS", "JUAN"})) << columna;
+        clicTitulo(cab, columna);
+        EXPECT_EQ(filas(cab, {1}), (QStringList{"JUAN", "LUIS", "ANA"})) << columna;
+    }
 }
 
 TEST_F(VentanaTest, RequesterViewTicksMergeAndUntickLeavesTheOthersQuantity)

@@ -1,5 +1,6 @@
 #include "platform/ui/list_view.h"
 
+#include "platform/runtime/variant.h"
 #include "platform/ui/twips.h"
 
 #include <QFontMetrics>
@@ -42,6 +43,24 @@ double claveDe(const QTreeWidgetItem *it, int column)
 }
 
 } // namespace
+
+double dateSortKey(const vb::Variant &value)
+{
+    if (value.type() == vb::VarType::Date)
+        return value.rawDate().serial;
+    if (value.isString() && vb::IsDate(value))
+        return vb::CDate(value).serial;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+double numberSortKey(const vb::Variant &value)
+{
+    if (value.isNumericType())
+        return value.toDouble();
+    if (value.isString() && vb::IsNumeric(value))
+        return vb::CDbl(value);
+    return std::numeric_limits<double>::quiet_NaN();
+}
 
 ListView::ListView(QWidget *parent) : QTreeWidget(parent)
 {
@@ -215,6 +234,17 @@ void ListView::setRowData(int row, const QVariant &value)
 double ListView::sortKey(int row, int column) const
 {
     return claveDe(item(row), column);
+}
+
+void ListView::setSortKey(int row, int column, double key)
+{
+    QTreeWidgetItem *it = item(row);
+    if (!it || it->type() != Fila::kTipo || column < 0)
+        return;
+    auto &claves = static_cast<Fila *>(it)->claves;
+    while (claves.size() <= column)
+        claves.append(std::numeric_limits<double>::quiet_NaN());
+    claves[column] = key;
 }
 
 bool ListView::cellBold(int row, int column) const

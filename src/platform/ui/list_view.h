@@ -21,7 +21,18 @@
 #include <QTreeWidget>
 #include <span>
 
+namespace vb {
+class Variant;
+}
+
 namespace ui {
+
+// The sort key of a cell shown from a date or from a number (the cell's column is
+// one of dates or of amounts, quantities or numbers): the value, which its text may
+// not show whole (a date as dd/mm/yy has no century, and texts order 10 before 9);
+// NaN for a value of another kind (an empty one), which sorts by its text.
+double dateSortKey(const vb::Variant &value);
+double numberSortKey(const vb::Variant &value);
 
 class ListView : public QTreeWidget {
     Q_OBJECT
@@ -71,6 +82,8 @@ public:
     void setRowData(int row, const QVariant &value);
     // The cell's sort key; NaN while it has none.
     double sortKey(int row, int column) const;
+    // Gives the cell a sort key; NaN takes it away.
+    void setSortKey(int row, int column, double key);
     bool cellBold(int row, int column) const;
     void setCellBold(int row, int column, bool bold);
     // The cell's text colour; invalid while it has the list's own.
