@@ -64,6 +64,17 @@ QStringList columna(Lib_FrmCons3 *dlg, int col)
 
 class ListaTest : public LookupTest {
 protected:
+    // Stock shown in article lookups, its four levels red, green, blue and grey, on a
+    // fresh engine.
+    void coloresDeStock()
+    {
+        config[QStringLiteral("MostrarStockenConsultas")] = QStringLiteral("SI");
+        config[QStringLiteral("Stk_Nivel1")] = QString::number(0x0000FF);   // red
+        config[QStringLiteral("Stk_Nivel2")] = QString::number(0x00FF00);   // green
+        config[QStringLiteral("Stk_Nivel3")] = QString::number(0xFF0000);   // blue
+        config[QStringLiteral("Stk_Nivel4")] = QString::number(0x808080);   // grey
+        reiniciarMotor();
+    }
     // A fresh engine (it reads its settings when created) on the open database.
     void reiniciarMotor()
     {
@@ -378,12 +389,7 @@ TEST_F(ListaTest, ColumnWidthsCaptionsAndStockColours)
 {
     openDemo();
     config[QStringLiteral("NOM_PCLASE1")] = QStringLiteral("Lista Mayorista");
-    config[QStringLiteral("MostrarStockenConsultas")] = QStringLiteral("SI");
-    config[QStringLiteral("Stk_Nivel1")] = QString::number(0x0000FF);   // red
-    config[QStringLiteral("Stk_Nivel2")] = QString::number(0x00FF00);   // green
-    config[QStringLiteral("Stk_Nivel3")] = QString::number(0xFF0000);   // blue
-    config[QStringLiteral("Stk_Nivel4")] = QString::number(0x808080);   // grey
-    reiniciarMotor();
+    coloresDeStock();
     const auto letras = [](Lib_FrmCons3 *dlg, int n) { return QFontMetrics(dlg->font()).horizontalAdvance(QString(n, 'X')); };
     for (const auto &[defaults, texto, dinero] : {std::tuple{QString(), 60, 12}, std::tuple{QStringLiteral("@10"), 70, 22}}) {
         consultar(QStringLiteral("SELECT COMENTARIOS, Importe FROM C_MV_CPTE"), [&](Lib_FrmCons3 *dlg) {
@@ -416,12 +422,7 @@ TEST_F(ListaTest, ColumnWidthsCaptionsAndStockColours)
 TEST_F(ListaTest, StockColoursCompareTheValuesInEveryRegion)
 {
     openDemo();
-    config[QStringLiteral("MostrarStockenConsultas")] = QStringLiteral("SI");
-    config[QStringLiteral("Stk_Nivel1")] = QString::number(0x0000FF);   // red
-    config[QStringLiteral("Stk_Nivel2")] = QString::number(0x00FF00);   // green
-    config[QStringLiteral("Stk_Nivel3")] = QString::number(0xFF0000);   // blue
-    config[QStringLiteral("Stk_Nivel4")] = QString::number(0x808080);   // grey
-    reiniciarMotor();
+    coloresDeStock();
     ejecutar(QStringLiteral("CREATE TABLE T_ARTICULOS_NIVEL (IDARTICULO varchar(25), PUNTOPEDIDO money, Stock money)"));
     const QColor gris(0x80, 0x80, 0x80);
     const struct {
