@@ -450,11 +450,18 @@ void Lib_FrmCons3::Leer(ado::Recordset &rs)
     negrita.setBold(true);
     QList<QTreeWidgetItem *> items;
     items.reserve(rs.RecordCount());
+    // The reorder point and the stock as the values they are: their text is written
+    // under the regional settings ("0,5"), which a leading-number read cuts at the comma.
+    const auto cantidad = [&](int i) {
+        const vb::Variant v = fields.Item(i).Value();
+        if (v.isNull() || v.isEmpty())
+            return 0.0;
+        return v.isNumericType() ? v.toDouble() : util.ValorDoble(vb::Trim(v.toString()));
+    };
     while (!rs.EOF()) {
         const vb::Variant *nivel = nullptr;
         if (iPunto >= 0 && iStock >= 0)
-            nivel = nivelStock(vb::Val(fields.Item(iPunto).Text()), vb::Val(fields.Item(iStock).Text()),
-                               StkNivel1, StkNivel2, StkNivel3, StkNivel4);
+            nivel = nivelStock(cantidad(iPunto), cantidad(iStock), StkNivel1, StkNivel2, StkNivel3, StkNivel4);
         auto *item = new QTreeWidgetItem;
         item->setText(0, fields.Item(0).TrimmedText());
         if (CheckBoxes) {

@@ -1,6 +1,8 @@
 // Search as the user types, and the pick that hands the code to the host.
 #include "codesearch/sentencias.h"
 #include "codesearch_fixture.h"
+#include "platform/ui/twips.h"
+#include "support/text_fit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -70,6 +72,21 @@ TEST(SentenciaBusqueda, TheTypedTextIsOneLiteralAndBlanksMatchAnyRun)
               QStringLiteral("SELECT TOP 100 NOMBRE FROM MA_MODELOS WHERE NOMBRE LIKE '%gol%' GROUP BY NOMBRE"));
     EXPECT_TRUE(codesearch::SentenciaBusqueda(k, QStringLiteral("x"), QStringLiteral("3"))
                     .contains(QStringLiteral("AND idlista = '   3' WHERE")));
+}
+
+// Every text of the code mode shows whole at the faces the control names, laid
+// out at its designed size: the typed text in its box and the glyphs that accept,
+// add and clear.
+TEST_F(BusquedaTest, EveryTextOfTheCodeModeFits)
+{
+    ASSERT_TRUE(c->BusquedaDisponible(QStringLiteral("V_TA_Rubros")));
+    c->resize(ui::twipsToPixels(3930), ui::twipsToPixels(3780));
+    c->TxtBusqueda()->setFocus();
+    teclear(QStringLiteral("O'Brien rep"));
+    ASSERT_EQ(lineas(), QStringList{QStringLiteral("O'Brien repuestos")});
+    ASSERT_TRUE(c->IMGOK()->isVisibleTo(c.get()));
+    ASSERT_TRUE(c->ImgX()->isVisibleTo(c.get()));
+    EXPECT_EQ(testsupport::textosCortados(c.get()), QStringList());
 }
 
 TEST_F(BusquedaTest, TypingListsTheMatchingRowsAndTheWordsInTheirOrder)

@@ -3,8 +3,11 @@
 #include "data_fixture.h"
 
 #include "data/frmreconectar.h"
+#include "support/como_persona.h"
+#include "support/text_fit.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -170,6 +173,35 @@ TEST_F(ReconnectTest, ReconnectionWindowCyclesUntilTheUserClosesTheProgram)
     EXPECT_EQ(progress, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 10, 20}));
     EXPECT_EQ(retryEnabled, (QList<bool>{false, false, false, false, false, false, false, false, false, true, false, false}));
     EXPECT_EQ(data::loadedFrmReconectar(), nullptr);
+    EXPECT_EQ(endings(), 1);
+}
+
+// Every text of the reconnection window shows whole at the font the program
+// gets, the message naming the routine that lost the link included; the clerk
+// closes the program from the keyboard (Tab to "Cerrar Sistema", Space).
+TEST_F(ReconnectTest, EveryTextOfTheReconnectionWindowFits)
+{
+    takeDatabaseAway();
+    scripted.pushMsgBoxAnswer(ui::vbYes);
+    QStringList cortados;
+    QString mensaje;
+    scripted.onSleep = [&] {
+        data::FrmReconectar *w = data::loadedFrmReconectar();
+        ASSERT_NE(w, nullptr);
+        if (scripted.sleeps == 1) {
+            mensaje = w->lblMensaje->text();
+            cortados = testsupport::textosCortados(w);
+            w->activateWindow();
+            w->cmdCancelar->setFocus();
+            QTest::qWait(0);
+            testsupport::teclaPausada(Qt::Key_Space, 0);
+        }
+    };
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    EXPECT_THROW(gDB().AbrirRecordset(QStringLiteral("SELECT 1"), rs), ui::ProcessEnded);
+    EXPECT_TRUE(mensaje.startsWith(QStringLiteral("Intentando reconectar con el servidor...\r\n"))) << mensaje.toStdString();
+    EXPECT_GT(mensaje.size(), 42) << "the routine is named";
+    EXPECT_EQ(cortados, QStringList());
     EXPECT_EQ(endings(), 1);
 }
 

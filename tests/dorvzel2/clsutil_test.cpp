@@ -3,6 +3,7 @@
 #include "platform/runtime/regional.h"
 #include "platform/ui/scripted_ui.h"
 
+#include <QLocale>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -249,6 +250,26 @@ TEST(ClsUtil, PlainDigitsReadAsTheRegionalReaderReadsThem)
             EXPECT_EQ(u.ValorDoble(t), numero ? vb::CDbl(v) : 0.0);
             if (!numero || std::abs(vb::CDbl(v)) < 2e9)
                 EXPECT_EQ(u.ValorEntero(t), numero ? vb::CLng(v) : 0);
+        }
+    }
+}
+
+// A number the program writes into a grid cell in the region's plain form (CStr of
+// a quantity or an amount) reads back as the same number through ValorDoble and
+// ValorMoneda in every region the program runs in.
+TEST(ClsUtil, ANumberWrittenInTheRegionsFormReadsBackInEveryRegion)
+{
+    const double cantidades[] = {0.5, -0.25, 1234.5, 1234567.125, 0.0001, 10};
+    ClsUtil u;
+    for (const char *region : {"es_AR", "es_ES", "es_CL", "es_UY", "en_US", "C", "sv_SE"}) {
+        const vb::RegionalGuard regional(vb::RegionalSettings::ofWorkstation(QLocale(QString::fromLatin1(region))));
+        for (const double n : cantidades) {
+            const QString doble = vb::CStr(vb::Variant(n));
+            const QString importe = vb::CStr(vb::Variant(vb::Currency::fromDouble(n)));
+            SCOPED_TRACE(std::string(region) + " " + doble.toStdString() + " " + importe.toStdString());
+            EXPECT_EQ(u.ValorDoble(doble), n);
+            EXPECT_EQ(u.ValorMoneda(importe).scaled, vb::Currency::fromDouble(n).scaled);
+            EXPECT_EQ(vb::CDbl(vb::Variant(doble)), n);
         }
     }
 }

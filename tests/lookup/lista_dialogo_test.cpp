@@ -7,6 +7,7 @@
 
 #include "lookup/anchos.h"
 #include "platform/runtime/datetime.h"
+#include "platform/runtime/regional.h"
 #include "platform/ui/twips.h"
 #include "support/side_connection.h"
 #include "support/text_fit.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -62,6 +64,17 @@ QStringList columna(Lib_FrmCons3 *dlg, int col)
 
 class ListaTest : public LookupTest {
 protected:
+    // Stock shown in article lookups, its four levels red, green, blue and grey, on a
+    // fresh engine.
+    void coloresDeStock()
+    {
+        config[QStringLiteral("MostrarStockenConsultas")] = QStringLiteral("SI");
+        config[QStringLiteral("Stk_Nivel1")] = QString::number(0x0000FF);   // red
+        config[QStringLiteral("Stk_Nivel2")] = QString::number(0x00FF00);   // green
+        config[QStringLiteral("Stk_Nivel3")] = QString::number(0xFF0000);   // blue
+        config[QStringLiteral("Stk_Nivel4")] = QString::number(0x808080);   // grey
+        reiniciarMotor();
+    }
     // A fresh engine (it reads its settings when created) on the open database.
     void reiniciarMotor()
     {
@@ -376,12 +389,7 @@ TEST_F(ListaTest, ColumnWidthsCaptionsAndStockColours)
 {
     openDemo();
     config[QStringLiteral("NOM_PCLASE1")] = QStringLiteral("Lista Mayorista");
-    config[QStringLiteral("MostrarStockenConsultas")] = QStringLiteral("SI");
-    config[QStringLiteral("Stk_Nivel1")] = QString::number(0x0000FF);   // red
-    config[QStringLiteral("Stk_Nivel2")] = QString::number(0x00FF00);   // green
-    config[QStringLiteral("Stk_Nivel3")] = QString::number(0xFF0000);   // blue
-    config[QStringLiteral("Stk_Nivel4")] = QString::number(0x808080);   // grey
-    reiniciarMotor();
+    coloresDeStock();
     const auto letras = [](Lib_FrmCons3 *dlg, int n) { return QFontMetrics(dlg->font()).horizontalAdvance(QString(n, 'X')); };
     for (const auto &[defaults, texto, dinero] : {std::tuple{QString(), 60, 12}, std::tuple{QStringLiteral("@10"), 70, 22}}) {
         consultar(QStringLiteral("SELECT COMENTARIOS, Importe FROM C_MV_CPTE"), [&](Lib_FrmCons3 *dlg) {
@@ -406,6 +414,48 @@ TEST_F(ListaTest, ColumnWidthsCaptionsAndStockColours)
         }
         dlg->CmdCancelar()->click();
     });
+}
+
+// The stock colour compares the reorder point and the stock as the values they
+// are, in every region the program runs in: under a decimal comma the fields'
+// text ("0,5") was read back up to its comma, a stock of half a unit as none.
+TEST_F(ListaTest, StockColoursCompareTheValuesInEveryRegion)
+{
+    openDemo();
+    coloresDeStock();
+    ejecutar(QStringLiteral("CREATE TABLE T_ARTICULOS_NIVEL (IDARTICULO varchar(25), PUNTOPEDIDO money, Stock money)"));
+    const QColor gris(0x80, 0x80, 0x80);
+    const struct {
+        const char *id, *punto, *stock;
+        QColor color;
+    } filas[] = {
+        {"A1", "0", "0.5", Qt::red},          // no reorder point and some stock
+        {"A2", "10", "10.5", Qt::green},      // above the point by half a unit
+        {"A3", "0.5", "0.25", Qt::blue},      // below a point of half a unit
+        {"A4", "0.5", "0.5", gris},           // at the point
+        {"A5", "1234.5", "1234.75", Qt::green},
+        {"A6", "0", "-0.5", gris},
+    };
+    for (const auto &f : filas)
+        ejecutar(QStringLiteral("INSERT INTO T_ARTICULOS_NIVEL VALUES ('%1', %2, %3)")
+                     .arg(QLatin1String(f.id), QLatin1String(f.punto), QLatin1String(f.stock)));
+    for (const char *region : {"es_AR", "es_ES", "es_CL", "es_UY", "en_US", "C", "sv_SE"}) {
+        SCOPED_TRACE(region);
+        const vb::RegionalGuard regional(vb::RegionalSettings::ofWorkstation(QLocale(QString::fromLatin1(region))));
+        QStringList vistos;
+        consultar(QStringLiteral("SELECT IDARTICULO, PUNTOPEDIDO, Stock FROM T_ARTICULOS_NIVEL ORDER BY IDARTICULO"),
+                  [&](Lib_FrmCons3 *dlg) {
+            for (int i = 0; i < dlg->ListView1()->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *fila = dlg->ListView1()->topLevelItem(i);
+                vistos << fila->text(0) + QLatin1Char(' ') + fila->foreground(0).color().name();
+            }
+            dlg->CmdCancelar()->click();
+        });
+        QStringList esperados;
+        for (const auto &f : filas)
+            esperados << QLatin1String(f.id) + QLatin1Char(' ') + f.color.name();
+        EXPECT_EQ(vistos, esperados);
+    }
 }
 
 TEST_F(ListaTest, NuevoStartsTheMasterDataEditorOfTheTable)

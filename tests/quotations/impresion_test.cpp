@@ -3,6 +3,7 @@
 #include "quotations/frm_nro_solicitud_cpra.h"
 #include "quotations/impresora.h"
 #include "quotations/visor_tabla.h"
+#include "support/text_fit.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,28 @@ TEST_F(ImpresionTest, ARequisitionPrintsByTheSelectedOrTypedNumber)
         EXPECT_EQ(p.seleccion, QStringLiteral("{SolicitudCpra.NroSolicitud}='000100000025X'"));
         EXPECT_EQ(p.textos, 1);
     }
+}
+
+// Every text of the number prompt shows whole at the font the program gets: its
+// title, its label and the widest number in its three boxes.
+TEST_F(ImpresionTest, EveryTextOfTheNumberPromptFits)
+{
+    solicitud(QStringLiteral("999999999999X"), QStringLiteral("JUAN"));
+    linea(QStringLiteral("999999999999X"), QStringLiteral("A1"), QStringLiteral("Tornillo"), 2);
+    ASSERT_NO_FATAL_FAILURE(abrir());
+    clic(w().optUsuarios());
+    clicFila(w().LvwCab(), 0);
+    QStringList vistos, cortados;
+    scripted.setModalScript(QStringLiteral("FrmNroSolicitudCpra"), [&](QWidget *ventana) {
+        auto *p = static_cast<quotations::FrmNroSolicitudCpra *>(ventana);
+        for (int i = 0; i < 3; ++i)
+            vistos << p->TxtFields(i)->text();
+        cortados = testsupport::textosCortados(p);
+        QTest::keyClick(p->cmdOk(), Qt::Key_Space);
+    });
+    clic(w().cmdImprimir());
+    EXPECT_EQ(vistos, (QStringList{"9999", "99999999", "X"}));
+    EXPECT_EQ(cortados, QStringList());
 }
 
 TEST_F(ImpresionTest, ReportSavesTheLoadedRequestThenPrintsIt)

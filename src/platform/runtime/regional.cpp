@@ -18,7 +18,7 @@ bool hasAmPmMarker(const QString &qtPattern)
 }
 
 // Qt time notation -> ours: 'h' is 24-hour in Qt unless an AM/PM marker is present,
-// AP/ap become tt, the time-zone letter is dropped.
+// AP/ap become tt, the time-zone letter is dropped (with the brackets around it).
 QString fromQtTimePattern(const QString &qt)
 {
     const bool twelve = hasAmPmMarker(qt);
@@ -33,7 +33,16 @@ QString fromQtTimePattern(const QString &qt)
             out += QStringLiteral("tt");
             if (i + 1 < qt.size() && (qt[i + 1] == u'P' || qt[i + 1] == u'p')) ++i;
         } else if (c == u't') {
+            // The zone goes with the brackets some locales put around it ("H:mm:ss (t)"
+            // in es-ES): an empty "()" would be written into every general date and
+            // keep it from reading back as a date.
             while (out.endsWith(u' ')) out.chop(1);
+            const QChar cierre = out.endsWith(u'(') ? u')' : out.endsWith(u'[') ? u']' : QChar();
+            if (!cierre.isNull() && i + 1 < qt.size() && qt[i + 1] == cierre) {
+                out.chop(1);
+                ++i;
+                while (out.endsWith(u' ')) out.chop(1);
+            }
         } else if (c == u'z') {
             // milliseconds are not shown by the runtime
             while (i + 1 < qt.size() && qt[i + 1] == u'z') ++i;

@@ -1,10 +1,12 @@
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/regional.h"
+#include "platform/runtime/variant.h"
 
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <functional>
 
 using namespace vb;
@@ -126,4 +128,25 @@ TEST(VbClock, PinnedClockDrivesNowDateTimeAndTimer)
         EXPECT_EQ(Year(Date()), 2024);
     }
     EXPECT_LE(std::abs(Now().serial - fromQDateTime(QDateTime::currentDateTime()).serial), 1.0 / 24);
+}
+
+// A date the program writes as text (a date value turned into text: CStr, a
+// general date, a date put into a text field) reads back as the same date and
+// time in every region the program runs in, afternoon hours and the century
+// included.
+TEST(VbDates, AGeneralDateReadsBackInEveryRegion)
+{
+    const DateValue fechas[] = {makeDate(2029, 12, 31, 0, 0, 0), makeDate(2030, 1, 2, 9, 5, 7),
+                                makeDate(2030, 1, 2, 21, 5, 7),  makeDate(2045, 3, 15, 23, 59, 59),
+                                makeDate(1999, 7, 4, 12, 0, 0),  makeDate(2030, 1, 1, 0, 0, 1)};
+    for (const char *region : {"es_AR", "es_ES", "es_CL", "es_UY", "en_US", "C", "sv_SE"}) {
+        const RegionalGuard guarda(RegionalSettings::ofWorkstation(QLocale(QString::fromLatin1(region))));
+        for (const DateValue &d : fechas) {
+            const QString texto = Variant(d).toString();
+            SCOPED_TRACE(std::string(region) + " " + iso(d).toStdString() + " " + texto.toStdString());
+            DateValue leida;
+            EXPECT_TRUE(parseDateText(texto, leida, regional()) && iso(leida) == iso(d)) << iso(leida).toStdString();
+            EXPECT_TRUE(texto.contains(QString::number(splitDate(d).year)));
+        }
+    }
 }
