@@ -163,7 +163,9 @@ void FrmCargaLotesySeries::InicializaGrid()
         g.setColAlignment(kColLote, ui::flexAlignCenterTop);
         return;
     }
-    const int filas = int(vb::roundHalfEven(Cantidad + 1));
+    // A row for each unit: a line below 0 (a credit note made of a delivery
+    // note, its quantity turned by the load) has as many as its size.
+    const int filas = int(vb::roundHalfEven(std::abs(Cantidad) + 1));
     g.setRows(filas);
     if (EsSerieYLote) {
         // One row per unit: its number, its lot and its serial.

@@ -310,6 +310,10 @@ TEST_F(ListasCargadas, TheLotWindowOpenedOnALoadedLineGivesBackItsUnits)
          true, true},
         {"one lot chosen for units that are not whole, in a credit note", "FC", "NC", "L1A", "2.5", "'|L1~|~|'",
          "'|2,5|0|'", false, true},
+        {"lots chosen, in a credit note of a delivery note", "RM", "NC", "L1A", "5", "'|L1~|L2~|~|'", "'|2|3|0|'",
+         false, true},
+        {"serials chosen, in a credit note of a delivery note", "RM", "NC", "S1A", "2", "'|~S1|~S2|~S3|~|'",
+         "'|1|1|0|0|'", true, false},
         {"lots chosen, in a purchase invoice of a purchase credit note", "NCC", "FCC", "L1A", "5", "'|L1~|L2~|~|'",
          "'|2|3|0|'", false, true},
         {"serials typed, in a delivery note of a receipt", "IR", "RM", "S1A", "2", "NULL", "'|S1|S2|'", true, false},
@@ -324,6 +328,8 @@ TEST_F(ListasCargadas, TheLotWindowOpenedOnALoadedLineGivesBackItsUnits)
          "'|1|1|0|0|'", true, false},
         {"serials typed, in a purchase invoice of a delivery note", "RMC", "FCC", "S1A", "3", "NULL",
          "'|S1|S2|S3|'", true, false},
+        {"a return line's lots chosen, in a credit note of a delivery note", "RM", "NC", "L1A", "-5",
+         "'|L1~|L2~|~|'", "'|2|3|0|'", false, true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
