@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lotdialogs {
@@ -247,7 +248,13 @@ void FrmCargaLotesySeries::VerificaAnteriores()
         g.setTextMatrix(r, kColStock, QStringLiteral("0"));
         g.setTextMatrix(r, kColCantidad, QStringLiteral("0"));
     }
-    if (hayStock)
+    // The closing row, the one row that names no lot and serial, follows the
+    // stock rows; where the deposit holds none of the article it still holds
+    // the earlier choice's units without lot or serial.
+    const bool anteriorSinLote = std::any_of(anteriores.cbegin(), anteriores.cend(), [](const auto &u) {
+        return listapipe::ClaveDeItem(u.item) == QString(kSep);
+    });
+    if (hayStock || anteriorSinLote)
         g.setRows(g.Rows() + 1);
 
     // The earlier choice comes back also where the deposit holds none of the

@@ -163,6 +163,45 @@ TEST_F(ConsultaLotes, TheEarlierChoiceComesBackAlsoForALotSoldOut)
     EXPECT_EQ(columna(w, 3), (QStringList{"2", "0", "4", "0"}));
 }
 
+// Where the deposit holds none of the article any more, the earlier choice
+// comes back whole: its lots on rows of their own, and its units without lot
+// or serial on the closing row, the one row that names none.
+TEST_F(ConsultaLotes, TheEarlierChoiceComesBackWholeWhereTheDepositHoldsNone)
+{
+    struct Caso {
+        const char *nombre, *lotes, *series;
+        double cantidad;
+        QStringList lotesFila, cantidades;
+    };
+    const QList<Caso> casos = {
+        {"lots only", "|L1~|L9~|", "|2|4|", 6, {"L1", "L9"}, {"2", "4"}},
+        {"a lot and units without lot", "|L1~|~|", "|2|1|", 3, {"L1", ""}, {"2", "1"}},
+        {"units without lot only", "|~|", "|3|", 3, {""}, {"3"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        lotdialogs::FrmCargaLotesySeries w;
+        w.Cantidad = c.cantidad;
+        w.Articulo = QStringLiteral("ART9");
+        w.EsConsultaDeSerieLote = true;
+        w.EsLote = true;
+        w.Deposito = QStringLiteral("   1");
+        w.Lotes = y(QString::fromUtf8(c.lotes));
+        w.Series = QString::fromUtf8(c.series);
+        w.MostrarForm = true;
+        w.CargaDatos();
+        EXPECT_EQ(columna(w, 0), c.lotesFila);
+        EXPECT_EQ(columna(w, 3), c.cantidades);
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        pulsar(Qt::Key_F2);
+        EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.Lotes, y(QString::fromUtf8(c.lotes)));
+        EXPECT_EQ(w.Series, QString::fromUtf8(c.series));
+    }
+}
+
 // The line's earlier choice comes back as the posting reads the line, and F2
 // hands back what the posting stores: a lot named twice shows the units of
 // both its items, a lot written without its pair's separator (as the loader
