@@ -312,7 +312,8 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
 void FrmCargaLotesySeries::ProponeCantidades()
 {
     ui::FlexGrid &g = *MSFlexGrid1;
-    double resto = Cantidad;
+    const double unidades = CantidadPedida();
+    double resto = unidades;
     const int ultima = g.Rows() - 1;
     for (int r = 1; r <= ultima; ++r) {
         if (!noViajaEnLista(r).isEmpty())
@@ -324,7 +325,7 @@ void FrmCargaLotesySeries::ProponeCantidades()
             resto = 0;
         } else {
             g.setTextMatrix(r, kColCantidad, EscribirCantidad(stock));
-            resto = Cantidad - SumaFilas(-1);
+            resto = unidades - SumaFilas(-1);
         }
         if (MismaCantidad(resto, 0))
             return;
@@ -391,10 +392,11 @@ bool FrmCargaLotesySeries::aceptarConsulta()
             return false;
         }
     }
-    double cantidad = Cantidad;
+    // The rows count the line's units; an adjusted sum keeps the line's sign.
+    double cantidad = CantidadPedida();
     if (!CantidadAceptada(cantidad, MostrarForm, QStringLiteral("El Stock es Menor a la cantidad solicitada ")))
         return false;
-    Cantidad = cantidad;
+    Cantidad = Cantidad < 0 ? -cantidad : cantidad;
     QStringList lotes, cantidades;
     for (const int r : filas) {
         lotes << itemDeFila(r);

@@ -202,6 +202,43 @@ TEST_F(ConsultaLotes, TheEarlierChoiceComesBackWholeWhereTheDepositHoldsNone)
     }
 }
 
+// A line below 0 (an invoice made of a delivery note's return line) holds
+// counts of its units, which the posting takes with the line's sign: the
+// window proposes and compares its units as counts, and an adjusted sum keeps
+// the line's sign.
+TEST_F(ConsultaLotes, ALineBelowZeroCountsItsUnits)
+{
+    struct Caso {
+        const char *nombre, *lotes, *series;
+        double cantidad;
+        QStringList cantidades;
+        const char *lotesAceptados, *seriesAceptadas;
+        double cantidadAceptada;
+        int preguntas;   // the sum above the line's units is asked, and Yes adjusts
+    };
+    const QList<Caso> casos = {
+        {"its earlier counts", "|L1~|L2~|", "|2|1|", -3, {"2", "1", "0"}, "|L1~|L2~|~|", "|2|1|0|", -3, 0},
+        {"the proposal", "", "", -6, {"5", "1", "0"}, "|L1~|L2~|~|", "|5|1|0|", -6, 0},
+        {"counts above its units, adjusted", "|L1~|", "|4|", -3, {"4", "0", "0"}, "|L1~|L2~|~|", "|4|0|0|", -4, 1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        lotdialogs::FrmCargaLotesySeries w;
+        abrir(w, c.cantidad, QString::fromUtf8(c.lotes), QString::fromUtf8(c.series));
+        EXPECT_EQ(columna(w, 3), c.cantidades);
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        if (c.preguntas)
+            scripted.pushMsgBoxAnswer(ui::vbYes);
+        pulsar(Qt::Key_F2);
+        EXPECT_EQ(boxes().size(), c.preguntas) << textosDeCajas().join('\n').toStdString();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.Lotes, y(QString::fromUtf8(c.lotesAceptados)));
+        EXPECT_EQ(w.Series, QString::fromUtf8(c.seriesAceptadas));
+        EXPECT_EQ(w.Cantidad, c.cantidadAceptada);
+    }
+}
+
 // The line's earlier choice comes back as the posting reads the line, and F2
 // hands back what the posting stores: a lot named twice shows the units of
 // both its items, a lot written without its pair's separator (as the loader

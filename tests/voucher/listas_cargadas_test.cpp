@@ -332,6 +332,8 @@ TEST_F(ListasCargadas, TheLotWindowOpenedOnALoadedLineGivesBackItsUnits)
          "'|1|1|0|0|'", true, false},
         {"serials typed, in a purchase invoice of a delivery note", "RMC", "FCC", "S1A", "3", "NULL",
          "'|S1|S2|S3|'", true, false},
+        {"a return line's lots chosen, in an invoice of a delivery note", "RM", "FC", "L1A", "-5", "'|L1~|L2~|~|'",
+         "'|2|3|0|'", false, true},
         {"a return line's lots chosen, in a credit note of a delivery note", "RM", "NC", "L1A", "-5",
          "'|L1~|L2~|~|'", "'|2|3|0|'", false, true},
     };
