@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lotdialogs {
@@ -163,7 +164,9 @@ void FrmCargaLotesySeries::InicializaGrid()
         g.setColAlignment(kColLote, ui::flexAlignCenterTop);
         return;
     }
-    const int filas = int(vb::roundHalfEven(Cantidad + 1));
+    // A row for each unit: a line below 0 (a credit note made of a delivery
+    // note, its quantity turned by the load) has as many as its size.
+    const int filas = int(vb::roundHalfEven(std::abs(Cantidad) + 1));
     g.setRows(filas);
     if (EsSerieYLote) {
         // One row per unit: its number, its lot and its serial.
@@ -245,7 +248,13 @@ void FrmCargaLotesySeries::VerificaAnteriores()
         g.setTextMatrix(r, kColStock, QStringLiteral("0"));
         g.setTextMatrix(r, kColCantidad, QStringLiteral("0"));
     }
-    if (hayStock)
+    // The closing row, the one row that names no lot and serial, follows the
+    // stock rows; where the deposit holds none of the article it still holds
+    // the earlier choice's units without lot or serial.
+    const bool anteriorSinLote = std::any_of(anteriores.cbegin(), anteriores.cend(), [](const auto &u) {
+        return listapipe::ClaveDeItem(u.item) == QString(kSep);
+    });
+    if (hayStock || anteriorSinLote)
         g.setRows(g.Rows() + 1);
 
     // The earlier choice comes back also where the deposit holds none of the
@@ -303,7 +312,8 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
 void FrmCargaLotesySeries::ProponeCantidades()
 {
     ui::FlexGrid &g = *MSFlexGrid1;
-    double resto = Cantidad;
+    const double unidades = CantidadPedida();
+    double resto = unidades;
     const int ultima = g.Rows() - 1;
     for (int r = 1; r <= ultima; ++r) {
         if (!noViajaEnLista(r).isEmpty())
@@ -315,7 +325,7 @@ void FrmCargaLotesySeries::ProponeCantidades()
             resto = 0;
         } else {
             g.setTextMatrix(r, kColCantidad, EscribirCantidad(stock));
-            resto = Cantidad - SumaFilas(-1);
+            resto = unidades - SumaFilas(-1);
         }
         if (MismaCantidad(resto, 0))
             return;
@@ -382,10 +392,11 @@ bool FrmCargaLotesySeries::aceptarConsulta()
             return false;
         }
     }
-    double cantidad = Cantidad;
+    // The rows count the line's units; an adjusted sum keeps the line's sign.
+    double cantidad = CantidadPedida();
     if (!CantidadAceptada(cantidad, MostrarForm, QStringLiteral("El Stock es Menor a la cantidad solicitada ")))
         return false;
-    Cantidad = cantidad;
+    Cantidad = Cantidad < 0 ? -cantidad : cantidad;
     QStringList lotes, cantidades;
     for (const int r : filas) {
         lotes << itemDeFila(r);

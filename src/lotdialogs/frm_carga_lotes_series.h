@@ -22,6 +22,8 @@
 #include "listapipe/lectura_linea.h"
 #include "lotdialogs/dialogo_lotes.h"
 
+#include <cmath>
+
 namespace lotdialogs {
 
 class FrmCargaLotesySeries : public DialogoLotes {
@@ -77,7 +79,9 @@ protected:
     bool FalloDeMovimiento(long numero) const override;
     void BotonBarra_Click(int indice) override;
     int ColumnaSuma() const override { return 3; }
-    double CantidadPedida() const override { return Cantidad; }
+    // The units the rows' quantities give: counts, also for a line below 0,
+    // whose counts the posting takes with the line's sign.
+    double CantidadPedida() const override { return std::abs(Cantidad); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -18,12 +18,12 @@ protected:
         stock(QStringLiteral("ART1"), QStringLiteral("L2"), QString(), 3);
     }
 
-    // A consultation window of the lot article ART1 in deposit 1.
+    // A consultation window of the lot article (ART1 unless told) in deposit 1.
     void abrir(lotdialogs::FrmCargaLotesySeries &w, double cantidad, const QString &lotes = {},
                const QString &series = {}, const QString &existentes = {}, const QString &cantExistentes = {})
     {
         w.Cantidad = cantidad;
-        w.Articulo = QStringLiteral("ART1");
+        w.Articulo = articulo_;
         w.EsConsultaDeSerieLote = true;
         w.EsLote = true;
         w.Deposito = QStringLiteral("   1");
@@ -34,6 +34,8 @@ protected:
         w.MostrarForm = true;
         w.CargaDatos();
     }
+
+    QString articulo_ = QStringLiteral("ART1");
 };
 
 TEST_F(ConsultaLotes, ProposesFirstInFirstOutAndF2AcceptsTheRows)
@@ -163,12 +165,52 @@ TEST_F(ConsultaLotes, TheEarlierChoiceComesBackAlsoForALotSoldOut)
     EXPECT_EQ(columna(w, 3), (QStringList{"2", "0", "4", "0"}));
 }
 
+// A line below 0 (an invoice made of a delivery note's return line) holds
+// counts of its units, which the posting takes with the line's sign: the
+// window proposes and compares its units as counts, and an adjusted sum keeps
+// the line's sign.
+TEST_F(ConsultaLotes, ALineBelowZeroCountsItsUnits)
+{
+    struct Caso {
+        const char *nombre, *lotes, *series;
+        double cantidad;
+        QStringList cantidades;
+        const char *lotesAceptados, *seriesAceptadas;
+        double cantidadAceptada;
+        int preguntas;   // the sum above the line's units is asked, and Yes adjusts
+    };
+    const QList<Caso> casos = {
+        {"its earlier counts", "|L1~|L2~|", "|2|1|", -3, {"2", "1", "0"}, "|L1~|L2~|~|", "|2|1|0|", -3, 0},
+        {"the proposal", "", "", -6, {"5", "1", "0"}, "|L1~|L2~|~|", "|5|1|0|", -6, 0},
+        {"counts above its units, adjusted", "|L1~|", "|4|", -3, {"4", "0", "0"}, "|L1~|L2~|~|", "|4|0|0|", -4, 1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        lotdialogs::FrmCargaLotesySeries w;
+        abrir(w, c.cantidad, QString::fromUtf8(c.lotes), QString::fromUtf8(c.series));
+        EXPECT_EQ(columna(w, 3), c.cantidades);
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        if (c.preguntas)
+            scripted.pushMsgBoxAnswer(ui::vbYes);
+        pulsar(Qt::Key_F2);
+        EXPECT_EQ(boxes().size(), c.preguntas) << textosDeCajas().join('\n').toStdString();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.Lotes, y(QString::fromUtf8(c.lotesAceptados)));
+        EXPECT_EQ(w.Series, QString::fromUtf8(c.seriesAceptadas));
+        EXPECT_EQ(w.Cantidad, c.cantidadAceptada);
+    }
+}
+
 // The line's earlier choice comes back as the posting reads the line, and F2
 // hands back what the posting stores: a lot named twice shows the units of
 // both its items, a lot written without its pair's separator (as the loader
 // puts a stored lot back) is its stock row, bars after the last item add
 // nothing, and a blank item names no lot (its units are not shown, so the
-// short sum is asked, never handed back).
+// short sum is asked, never handed back). Where the deposit holds none of the
+// article any more, the choice comes back whole: its lots on rows of their
+// own, its units without lot or serial on the closing row, the one row that
+// names none.
 TEST_F(ConsultaLotes, TheEarlierChoiceIsReadAsThePostingReadsIt)
 {
     struct Caso {
@@ -176,6 +218,7 @@ TEST_F(ConsultaLotes, TheEarlierChoiceIsReadAsThePostingReadsIt)
         double cantidad;
         QStringList lotesFila, cantidades;
         const char *lotesAceptados, *seriesAceptadas;   // "": the short sum is asked
+        const char *articulo = "ART1";                  // ART9: none of it in stock
     };
     const QList<Caso> casos = {
         {"a lot named twice", "|L1~|L1~|", "|1|2|", 3, {"L1", "L2", ""}, {"3", "0", "0"}, "|L1~|L2~|~|", "|3|0|0|"},
@@ -184,10 +227,15 @@ TEST_F(ConsultaLotes, TheEarlierChoiceIsReadAsThePostingReadsIt)
         {"bars after the last item", "|L1~|L2~|||", "|1|2|||", 3, {"L1", "L2", ""}, {"1", "2", "0"}, "|L1~|L2~|~|",
          "|1|2|0|"},
         {"a blank item between", "|L1~||L2~|", "|1|1|1|", 3, {"L1", "L2", ""}, {"1", "1", "0"}, "", ""},
+        {"lots, none in stock", "|L1~|L9~|", "|2|4|", 6, {"L1", "L9"}, {"2", "4"}, "|L1~|L9~|", "|2|4|", "ART9"},
+        {"a lot and units without lot, none in stock", "|L1~|~|", "|2|1|", 3, {"L1", ""}, {"2", "1"}, "|L1~|~|",
+         "|2|1|", "ART9"},
+        {"units without lot only, none in stock", "|~|", "|3|", 3, {""}, {"3"}, "|~|", "|3|", "ART9"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         scripted.clearRecords();
+        articulo_ = QString::fromLatin1(c.articulo);
         lotdialogs::FrmCargaLotesySeries w;
         abrir(w, c.cantidad, QString::fromUtf8(c.lotes), QString::fromUtf8(c.series));
         EXPECT_EQ(columna(w, 0), c.lotesFila);

@@ -255,6 +255,42 @@ TEST_F(EntradaLotes, TheAcceptRefusesWhatThePostingWouldRefuse)
     }
 }
 
+// A line below 0 (a credit note made of a delivery note, its quantity
+// turned by the load) has as many units as its quantity's size: a row for
+// each, its earlier lots and serials back unit by unit, and F2 hands them
+// back as they came.
+TEST_F(EntradaLotes, ALineBelowZeroHasARowForEachOfItsUnits)
+{
+    struct Caso {
+        Clase clase;
+        double cantidad;
+        const char *anteriores;
+        QStringList filas;
+        const char *devuelta;
+    };
+    const Caso casos[] = {
+        {Clase::Lote, -5, "|L1|L1|L2|L2|L2|", {"L1", "L1", "L2", "L2", "L2"}, "|L1|L1|L2|L2|L2|"},
+        {Clase::Serie, -2, "|S1|S2|", {"S1", "S2"}, "|S1|S2|"},
+        {Clase::Lote, -2.5, "|L1|", {"L1", "", ""}, "|L1|L1|L1|"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.anteriores);
+        scripted.clearRecords();
+        lotdialogs::FrmCargaLotesySeries w;
+        const QString anteriores = QString::fromLatin1(c.anteriores);
+        if (c.clase == Clase::Serie)
+            abrir(w, c.clase, c.cantidad, anteriores);
+        else
+            abrir(w, c.clase, c.cantidad, QString(), anteriores);
+        EXPECT_EQ(columna(w, 1), c.filas);
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        pulsar(Qt::Key_F2);
+        EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(c.clase == Clase::Serie ? w.Series : w.Lotes, QString::fromLatin1(c.devuelta));
+    }
+}
+
 TEST_F(EntradaLotes, ASizeArticleIsHeadedByItsKind)
 {
     lotdialogs::FrmCargaLotesySeries w;
