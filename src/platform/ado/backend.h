@@ -182,6 +182,14 @@ Error nulOutsideALiteralError(const QString &source);
 // each naming the database file, the engine's text said in Spanish. `code`: the
 // engine's result code; nothing for any other.
 std::optional<Error> sqliteFileError(int code, const QString &file, const QString &engineText, const QString &source);
+// Any failure of the SQLite engine as the embedded engine reports it, whatever the way
+// to the engine: a constraint as SQL Server's number (2627 duplicate key, 515 NULL, 547
+// any other, a trigger's RAISE with a server message its number), a missing table or
+// column in Spanish (208, 207), another statement error 102, a failure of the file as
+// sqliteFileError, any other the engine's code with its text in Spanish where it has
+// one. `code`: the engine's result code, extended or primary (a driver gives the
+// primary one; a constraint's kind is then read from the engine's text).
+Error sqliteEngineError(int code, const QString &file, const QString &engineText, const QString &source);
 
 // Why the embedded database `file` must not be opened, as a message naming the file:
 // something other than a regular file stands in its place, or one of the engine's

@@ -104,23 +104,20 @@ QString withSqliteExtension(const QString &odbcString, QString &problem)
     return out + QStringLiteral("LoadExt=") + path + u';';
 }
 
-// The string with "Timeout=<ms>" added for the SQLite ODBC driver: how long a statement
-// waits for a lock another connection holds. The driver waits up to twice the time it
-// is given and reads it only when it connects: it is given half the command time-out the
-// connection has then, so that a statement waits no longer than the embedded engine
-// waits (a command time-out of 0 waits without limit). A Timeout of the string itself
-// is left as it is.
-QString withDriverTimeout(const QString &odbcString, long commandTimeoutSeconds)
+// The string with "Timeout=1" added for the SQLite ODBC driver. The driver reads its own
+// wait for a lock only when it connects, and after the engine's wait it waits again by
+// itself up to that time: it is given the least, and the engine's wait is set on the
+// open connection from the command time-out (setCommandTimeout), so that a statement
+// waits as long as on the embedded engine whenever the time-out was set. A Timeout of
+// the string itself is left as it is (the driver then waits as it says).
+QString withDriverTimeout(const QString &odbcString)
 {
     if (!odbcAttribute(odbcString, QStringLiteral("Timeout")).isEmpty())
         return odbcString;
-    const qint64 ms = commandTimeoutSeconds <= 0 || commandTimeoutSeconds > 1000000
-                          ? qint64(1) << 29
-                          : std::max<qint64>(1, qint64(commandTimeoutSeconds) * 500);
     QString out = odbcString.trimmed();
     if (!out.isEmpty() && !out.endsWith(u';'))
         out += u';';
-    return out + QStringLiteral("Timeout=") + QString::number(ms) + u';';
+    return out + QStringLiteral("Timeout=1;");
 }
 
 // A date-time as the runtime keeps it: days since 1899-12-30, the time as a fraction
@@ -260,7 +257,7 @@ public:
     QString dbmsName() const override { return dbms_; }
     bool needsTsqlAdapter() const override { return isSqlite_; }
     bool hasSqlServerCollation() const override { return !isSqlite_ || extensionLoaded_; }
-    void setCommandTimeout(long seconds) override { commandTimeout_ = std::max(0L, seconds); }
+    void setCommandTimeout(long seconds) override;
     bool schemaChanged() override
     {
         if (!isSqlite_)
@@ -333,6 +330,7 @@ private:
     // last asked whether it holds one: it may have ended it.
     bool stateUnsure_ = false;
     long commandTimeout_ = 0;
+    bool driverWaitGiven_ = false;   // SQLite: the string gives the driver's lock wait itself (Timeout=)
     QString dbms_;
     QString source_;
     QString password_;             // to keep it out of driver messages
@@ -409,8 +407,18 @@ Error OdbcBackend::toError(const Diag &given) const
     // embedded engine reports it, so that the clerk's box and the data layer's answer
     // are the same on both ways in.
     if (isSqlite_ && !given.state.startsWith(QLatin1String("08")) && !given.state.startsWith(QLatin1String("IM"))) {
-        static const QRegularExpression code(QStringLiteral("\\s*\\(\\d+\\)$"));
-        const QString engineText = withoutComponentPrefixes(given.text).remove(code);
+        static const QRegularExpression code(QStringLiteral("\\s*\\((\\d+)\\)$"));
+        QString engineText = withoutComponentPrefixes(given.text);
+        const QRegularExpressionMatch m = code.match(engineText);
+        engineText.remove(code);
+        if (m.hasMatch() && m.captured(1).toLong() == given.native && given.native > 0) {
+            // The engine's own failure (the driver's text ends with the engine's code).
+            Error e = sqliteEngineError(int(given.native), sqliteFile_, engineText, source_);
+            if (!extensionLoaded_ && engineText.contains(QLatin1String("no such function"), Qt::CaseInsensitive))
+                e.Description += QStringLiteral(" (las funciones de SQL Server no están disponibles en esta conexión: ")
+                                 + extensionProblem_ + QLatin1Char(')');
+            return e;
+        }
         if (const std::optional<Error> e = sqliteFileError(int(given.native), sqliteFile_, engineText, source_))
             return *e;
     }
@@ -507,9 +515,8 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
         }
     }
     extensionProblem_.clear();
-    const QString withExt = sqliteDriver ? withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_),
-                                                             commandTimeout_)
-                                         : target.odbcString;
+    const QString withExt =
+        sqliteDriver ? withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_)) : target.odbcString;
     const ConnectOutcome outcome = connectWithin(withExt, timeoutSeconds);
     if (outcome == ConnectOutcome::TimedOut) {
         addTimeout(timeoutSeconds, errs);
@@ -530,6 +537,8 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
     isSqlite_ = dbms_.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
     isSqlServer_ = dbms_.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
     narrow_ = isSqlite_;
+    driverWaitGiven_ = !odbcAttribute(target.odbcString, QStringLiteral("Timeout")).isEmpty();
+    setCommandTimeout(commandTimeout_);   // before the first statement waits
     if (isSqlite_ && !holdDatabaseFile(errs)) {
         close();
         return false;
@@ -537,12 +546,21 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
     if (isSqlite_ && !sqliteDriver) {
         // A data source that names the SQLite driver: the extension and the wait can
         // only be given when connecting.
-        const QString again = withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_), commandTimeout_);
+        const QString again = withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_));
         if (again != target.odbcString && !reconnectWith(again, errs))
             return false;
+        setCommandTimeout(commandTimeout_);
     }
-    if (isSqlite_)
+    if (isSqlite_) {
+        // The engine checks references only where the connection asks it to, as the
+        // embedded engine's connections do: a row naming a missing one is refused.
+        StatementResult r;
+        if (!run(QStringLiteral("PRAGMA foreign_keys = ON"), r, errs)) {
+            close();
+            return false;
+        }
         checkExtension(errs);
+    }
     return true;
 }
 
@@ -1030,6 +1048,20 @@ bool OdbcBackend::readCell(SQLHSTMT st, int column, ResultTable &table)
         table.appendText(column, text);
     }
     return true;
+}
+
+// On SQLite the engine's wait for a lock another connection holds is the command
+// time-out the connection has now, as on the embedded engine (0: without limit); the
+// driver's own wait is read only when it connects. A Timeout= of the string is kept.
+void OdbcBackend::setCommandTimeout(long seconds)
+{
+    commandTimeout_ = std::max(0L, seconds);
+    if (!connected_ || !isSqlite_ || driverWaitGiven_)
+        return;
+    const qint64 ms = commandTimeout_ == 0 || commandTimeout_ > 2000000 ? 2000000000 : qint64(commandTimeout_) * 1000;
+    StatementResult r;
+    std::vector<Error> ignored;
+    run(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms), r, ignored);
 }
 
 bool OdbcBackend::run(const QString &sql, StatementResult &out, std::vector<Error> &errs)

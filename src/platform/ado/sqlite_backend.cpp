@@ -500,46 +500,14 @@ bool SqliteBackend::reopenAfterLoss()
 Error SqliteBackend::engineError(int rc, const QString &message)
 {
     const int primary = rc & 0xFF;
-    // A statement (or a trigger) that raises one of the server's messages raises its number.
-    if (primary == SQLITE_ERROR || rc == SQLITE_CONSTRAINT_TRIGGER) {
-        long native = 0;
-        QString state;
-        if (serverErrorOfMessage(message, native, state))
-            return makeError(native, state, message, kSource);
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT
+         || primary == SQLITE_READONLY)
+        && (fileGone() || rc == SQLITE_READONLY_DBMOVED)) {
+        broken_ = true;
+        return lostConnectionError(QStringLiteral("Se perdió la conexión con la base de datos \"%1\" (%2).").arg(file_, message),
+                                   kSource);
     }
-    switch (primary) {
-    case SQLITE_CONSTRAINT:
-        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
-            return makeError(nativeDuplicateKey, QStringLiteral("23000"), message, kSource);
-        if (rc == SQLITE_CONSTRAINT_NOTNULL)
-            return makeError(515, QStringLiteral("23000"), message, kSource);
-        return makeError(nativeConstraint, QStringLiteral("23000"), message, kSource);
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return *sqliteFileError(rc, file_, message, kSource);
-    case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_READONLY:
-        if (fileGone() || rc == SQLITE_READONLY_DBMOVED) {
-            broken_ = true;
-            return lostConnectionError(
-                QStringLiteral("Se perdió la conexión con la base de datos \"%1\" (%2).").arg(file_, message), kSource);
-        }
-        if (primary != SQLITE_READONLY)
-            return *sqliteFileError(rc, file_, message, kSource);
-        break;
-    case SQLITE_ERROR:
-        if (message.startsWith(QLatin1String("no such table")))
-            return makeError(208, QStringLiteral("42S02"), vb::textoDeFallo(message), kSource);
-        if (message.startsWith(QLatin1String("no such column")))
-            return makeError(207, QStringLiteral("42S22"), vb::textoDeFallo(message), kSource);
-        return makeError(102, QStringLiteral("42000"), message, kSource);
-    default:
-        break;
-    }
-    return makeError(rc, QStringLiteral("HY000"), vb::textoDeFallo(message), kSource);
+    return sqliteEngineError(rc, file_, message, kSource);
 }
 
 bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std::vector<Error> &errs)
