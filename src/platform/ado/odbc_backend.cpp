@@ -6,6 +6,7 @@
 // the driver hands to SQLite unchanged (the driver manager's own UTF-16 to narrow
 // conversion would depend on the locale).
 #include "platform/ado/backend.h"
+#include "platform/ado/sql_types.h"
 #include "platform/runtime/text.h"
 #include "platform/ado/sql_values.h"
 #include "platform/ado/tsql_adapter.h"
@@ -869,9 +870,23 @@ bool OdbcBackend::describe(SQLHSTMT st, ResultTable &table)
             SQLDescribeColW(st, c, name, 512, &nameLength, &sqlType, &size, &digits, &nullable);
             info.name = fromWide(name, std::min<int>(nameLength, 511));
         }
-        const TypeMapping m = mapSqlType(sqlType, size, digits, describeText(st, c, SQL_DESC_TYPE_NAME));
+        const QString typeName = describeText(st, c, SQL_DESC_TYPE_NAME);
+        const TypeMapping m = mapSqlType(sqlType, size, digits, typeName);
         info.type = m.type;
         info.definedSize = m.fixedSize > 0 ? m.fixedSize : long(std::min<SQLULEN>(size, 0x7fffffff));
+        // The column is of the kind the embedded engine reads from its declared type. The
+        // SQLite driver gives the declared type's name without its width, takes a type it
+        // does not know (smalldatetime ...) for a text and caps a long text (text, ntext)
+        // at a width of its own.
+        DeclaredType declared;
+        if (isSqlite_ && mapDeclaredType(typeName, declared)) {
+            if (!isTextType(declared.type)) {
+                info.type = declared.type;
+                info.definedSize = declared.definedSize;
+            } else if (isTextType(info.type) && declared.definedSize >= 1073741823) {
+                info.definedSize = declared.definedSize;
+            }
+        }
         info.precision = info.type == adNumeric ? int(size) : info.type == adCurrency ? (size == 10 ? 10 : 19) : 0;
         info.scale = info.type == adNumeric ? int(digits) : info.type == adCurrency ? 4 : 0;
         info.baseTable = describeText(st, c, SQL_DESC_BASE_TABLE_NAME);
