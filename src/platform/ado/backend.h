@@ -4,6 +4,8 @@
 // translation, the error list, the trace and the recordset building.
 #include "platform/ado/ado.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -164,6 +166,22 @@ QString prepareCollationOrder(const QString &file, long timeoutSeconds, long &na
 
 // The hook of setBusyWaitHook (ado.h).
 BusyWaitHook &busyWaitHook();
+
+// The wait for a database another connection holds locked, as an engine's busy handler
+// (sqlite3_busy_handler(db, &EsperaOcupada::esperar, &espera)): short sleeps up to the
+// command time-out; after a second the busy-wait hook shows it and may give up.
+// `porSentencia`: one wait for a whole statement, from its first busy moment, however
+// often the engine is asked again (nuevaSentencia before each statement).
+struct EsperaOcupada {
+    QElapsedTimer desde;
+    int timeoutMs = 30000;
+    bool porSentencia = false;
+    bool agotada = false;
+    static int esperar(void *self, int attempt);
+    void nuevaSentencia();
+};
+// A command time-out in seconds as the wait's milliseconds (0: without limit).
+int timeoutMsDe(long seconds);
 
 // An error list entry with its Number from adoNumberFor.
 Error makeError(long nativeError, const QString &sqlState, const QString &description, const QString &source);

@@ -25,6 +25,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <sqlite3.h>
 #include <optional>
 #include <thread>
 
@@ -332,6 +333,9 @@ private:
     bool stateUnsure_ = false;
     long commandTimeout_ = 0;
     bool driverWaitGiven_ = false;   // SQLite: the string gives the driver's lock wait itself (Timeout=)
+    sqlite3 *driverDb_ = nullptr;    // SQLite: the driver's engine connection, when the process shares its engine
+    EsperaOcupada espera_;           // SQLite: the lock wait set on driverDb_
+    void findDriverConnection();
     QString dbms_;
     QString source_;
     QString password_;             // to keep it out of driver messages
@@ -465,6 +469,31 @@ void OdbcBackend::addNotOpen(std::vector<Error> &errs) const
 
 // ----------------------------------------------------------------------------- open/close
 
+namespace {
+
+// Every connection the process's engine opens (the SQLite driver's, when it links the
+// same engine) answers orb_conexion_propia() with its own handle, so that the back end
+// can give the driver's connection the embedded engine's lock wait.
+void conexionPropia(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const QByteArray handle = QByteArray::number(quint64(reinterpret_cast<quintptr>(sqlite3_user_data(ctx))), 16);
+    sqlite3_result_text(ctx, handle.constData(), int(handle.size()), SQLITE_TRANSIENT);
+}
+
+int alAbrirConexion(sqlite3 *db, const char **, const void *)
+{
+    sqlite3_create_function_v2(db, "orb_conexion_propia", 0, SQLITE_UTF8, db, conexionPropia, nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+void registrarConexionPropia()
+{
+    static std::once_flag una;
+    std::call_once(una, [] { sqlite3_auto_extension(reinterpret_cast<void (*)()>(alAbrirConexion)); });
+}
+
+} // namespace
+
 bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::vector<Error> &errs)
 {
     close();
@@ -518,6 +547,7 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
     extensionProblem_.clear();
     const QString withExt =
         sqliteDriver ? withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_)) : target.odbcString;
+    registrarConexionPropia();
     const ConnectOutcome outcome = connectWithin(withExt, timeoutSeconds);
     if (outcome == ConnectOutcome::TimedOut) {
         addTimeout(timeoutSeconds, errs);
@@ -539,6 +569,8 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
     isSqlServer_ = dbms_.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
     narrow_ = isSqlite_;
     driverWaitGiven_ = !odbcAttribute(target.odbcString, QStringLiteral("Timeout")).isEmpty();
+    if (isSqlite_)
+        findDriverConnection();
     setCommandTimeout(commandTimeout_);   // before the first statement waits
     if (isSqlite_ && !holdDatabaseFile(errs)) {
         close();
@@ -550,6 +582,7 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
         const QString again = withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_));
         if (again != target.odbcString && !reconnectWith(again, errs))
             return false;
+        findDriverConnection();
         setCommandTimeout(commandTimeout_);
     }
     if (isSqlite_) {
@@ -715,6 +748,7 @@ void OdbcBackend::checkExtension(std::vector<Error> &errs)
 
 void OdbcBackend::close()
 {
+    driverDb_ = nullptr;
     if (dbc_ != SQL_NULL_HDBC) {
         if (connected_) {
             if (inTransaction_ && isSqlite_) {
@@ -760,6 +794,7 @@ bool OdbcBackend::newStatement(Statement &st, std::vector<Error> &errs)
     }
     if (commandTimeout_ > 0)
         SQLSetStmtAttr(st.h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(commandTimeout_)), 0);
+    espera_.nuevaSentencia();
     return true;
 }
 
@@ -1073,10 +1108,30 @@ void OdbcBackend::setCommandTimeout(long seconds)
     commandTimeout_ = std::max(0L, seconds);
     if (!connected_ || !isSqlite_ || driverWaitGiven_)
         return;
-    const qint64 ms = commandTimeout_ == 0 || commandTimeout_ > 2000000 ? 2000000000 : qint64(commandTimeout_) * 1000;
+    espera_.timeoutMs = timeoutMsDe(commandTimeout_);
+    if (driverDb_) {
+        // The embedded engine's own wait, the clerk's window after a second included.
+        espera_.porSentencia = true;
+        sqlite3_busy_handler(driverDb_, &EsperaOcupada::esperar, &espera_);
+        return;
+    }
     StatementResult r;
     std::vector<Error> ignored;
-    run(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms), r, ignored);
+    run(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera_.timeoutMs), r, ignored);
+}
+
+// The driver's engine connection, when the driver links the process's engine (no
+// database can define the function: only this process's engine gives it).
+void OdbcBackend::findDriverConnection()
+{
+    driverDb_ = nullptr;
+    StatementResult r;
+    std::vector<Error> ignored;
+    if (!run(QStringLiteral("SELECT orb_conexion_propia()"), r, ignored) || r.table.rowCount() != 1)
+        return;
+    bool ok = false;
+    const quint64 handle = r.table.cellText(0, 0).toULongLong(&ok, 16);
+    driverDb_ = ok ? reinterpret_cast<sqlite3 *>(quintptr(handle)) : nullptr;
 }
 
 bool OdbcBackend::run(const QString &sql, StatementResult &out, std::vector<Error> &errs)

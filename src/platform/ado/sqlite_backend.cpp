@@ -106,33 +106,6 @@ bool plainRead(sqlite3_stmt *st)
     return k == "SELECT" || k == "WITH" || k == "VALUES";
 }
 
-// The wait for a database another connection holds locked: short sleeps up to the
-// command time-out; after a second the busy-wait hook shows it and may give up.
-struct EsperaOcupada {
-    QElapsedTimer desde;
-    int timeoutMs = 30000;
-
-    static int esperar(void *self, int attempt)
-    {
-        auto *e = static_cast<EsperaOcupada *>(self);
-        if (attempt == 0)
-            e->desde.start();
-        const qint64 waited = e->desde.elapsed();
-        if (waited >= e->timeoutMs)
-            return 0;
-        if (waited >= kBusyWaitNoticeMs && busyWaitHook() && !busyWaitHook()(waited))
-            return 0;   // the user gave up
-        QThread::msleep(attempt < 10 ? 5 : 25);
-        return 1;
-    }
-};
-
-int timeoutMsDe(long seconds)
-{
-    // 0 waits without limit, as a command time-out of 0 does.
-    return seconds <= 0 || seconds > 2000000 ? 2000000000 : int(seconds * 1000);
-}
-
 // Runs tsql::reindexForCollation on `db`, a connection with the collation, with the
 // busy wait it has. Empty, or the refusal naming `file`, with its native number in
 // `native` (nativeRefusedFile when waiting again cannot help).
@@ -1022,6 +995,40 @@ QStringList SqliteBackend::primaryKey(const QString &table)
 }
 
 } // namespace
+
+int EsperaOcupada::esperar(void *self, int attempt)
+{
+    auto *e = static_cast<EsperaOcupada *>(self);
+    if (e->porSentencia) {
+        // The SQLite driver asks the engine again after its wait: one wait for the
+        // statement, started at its first busy moment, given up once.
+        if (e->agotada)
+            return 0;
+        if (!e->desde.isValid())
+            e->desde.start();
+    } else if (attempt == 0) {
+        e->desde.start();
+    }
+    const qint64 waited = e->desde.elapsed();
+    if (waited >= e->timeoutMs || (waited >= kBusyWaitNoticeMs && busyWaitHook() && !busyWaitHook()(waited))) {
+        e->agotada = e->porSentencia;   // the time is up or the user gave up
+        return 0;
+    }
+    QThread::msleep(attempt < 10 ? 5 : 25);
+    return 1;
+}
+
+void EsperaOcupada::nuevaSentencia()
+{
+    desde.invalidate();
+    agotada = false;
+}
+
+int timeoutMsDe(long seconds)
+{
+    // 0 waits without limit, as a command time-out of 0 does.
+    return seconds <= 0 || seconds > 2000000 ? 2000000000 : int(seconds * 1000);
+}
 
 QString prepareCollationOrder(const QString &file, long timeoutSeconds, long &native)
 {

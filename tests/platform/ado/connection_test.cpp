@@ -378,11 +378,11 @@ TEST_F(ConnectionTest, BusyDatabaseWaitsThenReportsATimeout)
     EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 3);
 }
 
-TEST_F(ConnectionTest, LockedDatabaseCallsTheWaitHookAfterASecondAndTheUserMayGiveUp)
+TEST_P(ConnectionOnBothTest, LockedDatabaseCallsTheWaitHookAfterASecondAndTheUserMayGiveUp)
 {
     ado::ConnectionPtr other = ado::Connection::create();
     other->setCommandTimeout(60);
-    other->Open(connectionStringFor(file));
+    other->Open(connectionStringFor(file, GetParam()));
     cn->BeginTrans();
     cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0002', 'Norte')"));
     QList<qint64> calls;
@@ -919,8 +919,9 @@ TEST_P(ConnectionOnBothTest, ALockIsWaitedForAsLongAsTheCommandTimeOutSaysWhenTh
         suelta.join();
         sqlite3_close(otra);
         EXPECT_EQ(!fallo, c.entra) << (fallo ? fallo->Description.toStdString() : std::string("stored"));
-        if (fallo)
+        if (fallo) {
             EXPECT_EQ(fallo->Number, ado::adErrTimeout);
+        }
         EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS WHERE Codigo = '0050'")), c.entra ? 1 : 0);
         cn->Execute(QStringLiteral("DELETE FROM MA_DEPOSITOS WHERE Codigo = '0050'"));
     }
