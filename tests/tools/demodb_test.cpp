@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -322,6 +324,36 @@ TEST(DemoDbFiles, ExistingFilesAreReplacedOnlyWhenAsked)
     Db db(demodb::openDatabase(path, &error, true));
     EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM C_MV_CPTE WHERE TC = 'OC'"), "10");
     EXPECT_FALSE(QFileInfo::exists(path + ".part"));
+}
+
+// A database replaced with --force stays the file the office had: its owner, group
+// and mode kept (a folder shared through a group), and a link planted beside it never
+// followed.
+TEST(DemoDbFiles, AReplacedDatabaseKeepsItsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the database another owner needs the superuser";
+    testsupport::TempFolder folder;
+    const QString path = folder.file("DEMO.db");
+    testsupport::writeBytes(path, "old");
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 2001, 3000), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+    const QString fuera = folder.file("fuera.txt");
+    testsupport::writeBytes(fuera, "ajeno");
+    ASSERT_TRUE(QFile::link(fuera, path + ".part"));
+    demodb::Options options;
+    options.orders = 5;
+    options.replace = true;
+    QString error;
+    ASSERT_TRUE(demodb::create(path, options, &error)) << error.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 2001u);
+    EXPECT_EQ(st.st_gid, 3000u);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(testsupport::readBytes(fuera), QByteArray("ajeno"));
+    Db db(demodb::openDatabase(path, &error, true));
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM C_MV_CPTE WHERE TC = 'OC'"), "5");
 }
 
 TEST(DemoDbFiles, FailureLeavesNoFile)

@@ -13,6 +13,11 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -534,7 +539,13 @@ bool writeDatabase(const QString &path, bool replace, const char *schema, Fill f
     if (QFileInfo::exists(path) && !replace)
         return fail(error, QStringLiteral("%1 already exists").arg(path));
     const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
+    QFile::remove(part);   // a link planted there goes, never what it names
+    // The work file is this run's own: made here, never through a name planted meanwhile.
+    const QByteArray nativePart = QFile::encodeName(part);
+    const int fd = ::open(nativePart.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail(error, QStringLiteral("%1 cannot be made: %2").arg(part, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
     sqlite3 *db = openDatabase(part, error);
     if (!db)
         return false;
@@ -544,6 +555,19 @@ bool writeDatabase(const QString &path, bool replace, const char *schema, Fill f
     if (!ok) {
         QFile::remove(part);
         return false;
+    }
+    // A database replaced stays the file its users had: the new one takes its owner,
+    // group and mode before it takes its name, or the old one is left as it was.
+    struct stat old {};
+    if (::lstat(QFile::encodeName(path).constData(), &old) == 0) {
+        const bool kept = S_ISREG(old.st_mode) && ::chown(nativePart.constData(), old.st_uid, old.st_gid) == 0
+                          && ::chmod(nativePart.constData(), old.st_mode & 07777) == 0;
+        if (!kept) {
+            QFile::remove(part);
+            return fail(error, QStringLiteral("%1 is not replaced: its owner, group and mode cannot be kept (%2)")
+                                   .arg(path, S_ISREG(old.st_mode) ? QString::fromLocal8Bit(std::strerror(errno))
+                                                                   : QStringLiteral("not a regular file")));
+        }
     }
     // Moving the new file over the old one keeps the old database until the new one
     // is complete.

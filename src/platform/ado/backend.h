@@ -4,6 +4,8 @@
 // translation, the error list, the trace and the recordset building.
 #include "platform/ado/ado.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -165,6 +167,22 @@ QString prepareCollationOrder(const QString &file, long timeoutSeconds, long &na
 // The hook of setBusyWaitHook (ado.h).
 BusyWaitHook &busyWaitHook();
 
+// The wait for a database another connection holds locked, as an engine's busy handler
+// (sqlite3_busy_handler(db, &EsperaOcupada::esperar, &espera)): short sleeps up to the
+// command time-out; after a second the busy-wait hook shows it and may give up.
+// `porSentencia`: one wait for a whole statement, from its first busy moment, however
+// often the engine is asked again (nuevaSentencia before each statement).
+struct EsperaOcupada {
+    QElapsedTimer desde;
+    int timeoutMs = 30000;
+    bool porSentencia = false;
+    bool agotada = false;
+    static int esperar(void *self, int attempt);
+    void nuevaSentencia();
+};
+// A command time-out in seconds as the wait's milliseconds (0: without limit).
+int timeoutMsDe(long seconds);
+
 // An error list entry with its Number from adoNumberFor.
 Error makeError(long nativeError, const QString &sqlState, const QString &description, const QString &source);
 // The entry of a lost link: -2147467259, native 11, "08S01".
@@ -182,6 +200,14 @@ Error nulOutsideALiteralError(const QString &source);
 // each naming the database file, the engine's text said in Spanish. `code`: the
 // engine's result code; nothing for any other.
 std::optional<Error> sqliteFileError(int code, const QString &file, const QString &engineText, const QString &source);
+// Any failure of the SQLite engine as the embedded engine reports it, whatever the way
+// to the engine: a constraint as SQL Server's number (2627 duplicate key, 515 NULL, 547
+// any other, a trigger's RAISE with a server message its number), a missing table or
+// column in Spanish (208, 207), another statement error 102, a failure of the file as
+// sqliteFileError, any other the engine's code with its text in Spanish where it has
+// one. `code`: the engine's result code, extended or primary (a driver gives the
+// primary one; a constraint's kind is then read from the engine's text).
+Error sqliteEngineError(int code, const QString &file, const QString &engineText, const QString &source);
 
 // Why the embedded database `file` must not be opened, as a message naming the file:
 // something other than a regular file stands in its place, or one of the engine's

@@ -151,6 +151,42 @@ std::optional<Error> sqliteFileError(int code, const QString &file, const QStrin
     }
 }
 
+Error sqliteEngineError(int code, const QString &file, const QString &engineText, const QString &source)
+{
+    constexpr int kError = 1, kConstraint = 19;
+    constexpr int kConstraintNotNull = kConstraint | (5 << 8), kConstraintPrimaryKey = kConstraint | (6 << 8),
+                  kConstraintTrigger = kConstraint | (7 << 8), kConstraintUnique = kConstraint | (8 << 8);
+    const int primary = code & 0xFF;
+    // A statement (or a trigger) that raises one of the server's messages raises its number.
+    if (primary == kError || code == kConstraintTrigger || code == kConstraint) {
+        long native = 0;
+        QString state;
+        if (serverErrorOfMessage(engineText, native, state))
+            return makeError(native, state, engineText, source);
+    }
+    if (primary == kConstraint) {
+        // The driver gives the primary code alone: the kind is in the engine's text.
+        const bool plain = code == kConstraint;
+        const auto dice = [&](const char *t) { return plain && engineText.contains(QLatin1String(t), Qt::CaseInsensitive); };
+        if (code == kConstraintPrimaryKey || code == kConstraintUnique || dice("UNIQUE constraint failed")
+            || dice("PRIMARY KEY must be unique") || dice("is not unique"))
+            return makeError(nativeDuplicateKey, QStringLiteral("23000"), engineText, source);
+        if (code == kConstraintNotNull || dice("NOT NULL constraint failed") || dice("may not be NULL"))
+            return makeError(515, QStringLiteral("23000"), engineText, source);
+        return makeError(nativeConstraint, QStringLiteral("23000"), engineText, source);
+    }
+    if (std::optional<Error> e = sqliteFileError(code, file, engineText, source))
+        return *e;
+    if (primary == kError) {
+        if (engineText.startsWith(QLatin1String("no such table")))
+            return makeError(208, QStringLiteral("42S02"), vb::textoDeFallo(engineText), source);
+        if (engineText.startsWith(QLatin1String("no such column")))
+            return makeError(207, QStringLiteral("42S22"), vb::textoDeFallo(engineText), source);
+        return makeError(102, QStringLiteral("42000"), engineText, source);
+    }
+    return makeError(code, QStringLiteral("HY000"), vb::textoDeFallo(engineText), source);
+}
+
 bool Backend::runPrepared(const QString &, const std::vector<vb::Variant> &, StatementResult &, std::vector<Error> &errs)
 {
     Error e;

@@ -6,6 +6,7 @@
 // the driver hands to SQLite unchanged (the driver manager's own UTF-16 to narrow
 // conversion would depend on the locale).
 #include "platform/ado/backend.h"
+#include "platform/ado/sql_types.h"
 #include "platform/runtime/text.h"
 #include "platform/ado/sql_values.h"
 #include "platform/ado/tsql_adapter.h"
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <sqlite3.h>
 #include <optional>
 #include <thread>
 
@@ -104,23 +106,20 @@ QString withSqliteExtension(const QString &odbcString, QString &problem)
     return out + QStringLiteral("LoadExt=") + path + u';';
 }
 
-// The string with "Timeout=<ms>" added for the SQLite ODBC driver: how long a statement
-// waits for a lock another connection holds. The driver waits up to twice the time it
-// is given and reads it only when it connects: it is given half the command time-out the
-// connection has then, so that a statement waits no longer than the embedded engine
-// waits (a command time-out of 0 waits without limit). A Timeout of the string itself
-// is left as it is.
-QString withDriverTimeout(const QString &odbcString, long commandTimeoutSeconds)
+// The string with "Timeout=1" added for the SQLite ODBC driver. The driver reads its own
+// wait for a lock only when it connects, and after the engine's wait it waits again by
+// itself up to that time: it is given the least, and the engine's wait is set on the
+// open connection from the command time-out (setCommandTimeout), so that a statement
+// waits as long as on the embedded engine whenever the time-out was set. A Timeout of
+// the string itself is left as it is (the driver then waits as it says).
+QString withDriverTimeout(const QString &odbcString)
 {
     if (!odbcAttribute(odbcString, QStringLiteral("Timeout")).isEmpty())
         return odbcString;
-    const qint64 ms = commandTimeoutSeconds <= 0 || commandTimeoutSeconds > 1000000
-                          ? qint64(1) << 29
-                          : std::max<qint64>(1, qint64(commandTimeoutSeconds) * 500);
     QString out = odbcString.trimmed();
     if (!out.isEmpty() && !out.endsWith(u';'))
         out += u';';
-    return out + QStringLiteral("Timeout=") + QString::number(ms) + u';';
+    return out + QStringLiteral("Timeout=1;");
 }
 
 // A date-time as the runtime keeps it: days since 1899-12-30, the time as a fraction
@@ -260,7 +259,7 @@ public:
     QString dbmsName() const override { return dbms_; }
     bool needsTsqlAdapter() const override { return isSqlite_; }
     bool hasSqlServerCollation() const override { return !isSqlite_ || extensionLoaded_; }
-    void setCommandTimeout(long seconds) override { commandTimeout_ = std::max(0L, seconds); }
+    void setCommandTimeout(long seconds) override;
     bool schemaChanged() override
     {
         if (!isSqlite_)
@@ -333,6 +332,10 @@ private:
     // last asked whether it holds one: it may have ended it.
     bool stateUnsure_ = false;
     long commandTimeout_ = 0;
+    bool driverWaitGiven_ = false;   // SQLite: the string gives the driver's lock wait itself (Timeout=)
+    sqlite3 *driverDb_ = nullptr;    // SQLite: the driver's engine connection, when the process shares its engine
+    EsperaOcupada espera_;           // SQLite: the lock wait set on driverDb_
+    void findDriverConnection();
     QString dbms_;
     QString source_;
     QString password_;             // to keep it out of driver messages
@@ -409,8 +412,18 @@ Error OdbcBackend::toError(const Diag &given) const
     // embedded engine reports it, so that the clerk's box and the data layer's answer
     // are the same on both ways in.
     if (isSqlite_ && !given.state.startsWith(QLatin1String("08")) && !given.state.startsWith(QLatin1String("IM"))) {
-        static const QRegularExpression code(QStringLiteral("\\s*\\(\\d+\\)$"));
-        const QString engineText = withoutComponentPrefixes(given.text).remove(code);
+        static const QRegularExpression code(QStringLiteral("\\s*\\((\\d+)\\)$"));
+        QString engineText = withoutComponentPrefixes(given.text);
+        const QRegularExpressionMatch m = code.match(engineText);
+        engineText.remove(code);
+        if (m.hasMatch() && m.captured(1).toLong() == given.native && given.native > 0) {
+            // The engine's own failure (the driver's text ends with the engine's code).
+            Error e = sqliteEngineError(int(given.native), sqliteFile_, engineText, source_);
+            if (!extensionLoaded_ && engineText.contains(QLatin1String("no such function"), Qt::CaseInsensitive))
+                e.Description += QStringLiteral(" (las funciones de SQL Server no están disponibles en esta conexión: ")
+                                 + extensionProblem_ + QLatin1Char(')');
+            return e;
+        }
         if (const std::optional<Error> e = sqliteFileError(int(given.native), sqliteFile_, engineText, source_))
             return *e;
     }
@@ -455,6 +468,31 @@ void OdbcBackend::addNotOpen(std::vector<Error> &errs) const
 }
 
 // ----------------------------------------------------------------------------- open/close
+
+namespace {
+
+// Every connection the process's engine opens (the SQLite driver's, when it links the
+// same engine) answers orb_conexion_propia() with its own handle, so that the back end
+// can give the driver's connection the embedded engine's lock wait.
+void conexionPropia(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const QByteArray handle = QByteArray::number(quint64(reinterpret_cast<quintptr>(sqlite3_user_data(ctx))), 16);
+    sqlite3_result_text(ctx, handle.constData(), int(handle.size()), SQLITE_TRANSIENT);
+}
+
+int alAbrirConexion(sqlite3 *db, const char **, const void *)
+{
+    sqlite3_create_function_v2(db, "orb_conexion_propia", 0, SQLITE_UTF8, db, conexionPropia, nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+void registrarConexionPropia()
+{
+    static std::once_flag una;
+    std::call_once(una, [] { sqlite3_auto_extension(reinterpret_cast<void (*)()>(alAbrirConexion)); });
+}
+
+} // namespace
 
 bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::vector<Error> &errs)
 {
@@ -507,9 +545,9 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
         }
     }
     extensionProblem_.clear();
-    const QString withExt = sqliteDriver ? withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_),
-                                                             commandTimeout_)
-                                         : target.odbcString;
+    const QString withExt =
+        sqliteDriver ? withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_)) : target.odbcString;
+    registrarConexionPropia();
     const ConnectOutcome outcome = connectWithin(withExt, timeoutSeconds);
     if (outcome == ConnectOutcome::TimedOut) {
         addTimeout(timeoutSeconds, errs);
@@ -530,6 +568,10 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
     isSqlite_ = dbms_.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
     isSqlServer_ = dbms_.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
     narrow_ = isSqlite_;
+    driverWaitGiven_ = !odbcAttribute(target.odbcString, QStringLiteral("Timeout")).isEmpty();
+    if (isSqlite_)
+        findDriverConnection();
+    setCommandTimeout(commandTimeout_);   // before the first statement waits
     if (isSqlite_ && !holdDatabaseFile(errs)) {
         close();
         return false;
@@ -537,12 +579,22 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
     if (isSqlite_ && !sqliteDriver) {
         // A data source that names the SQLite driver: the extension and the wait can
         // only be given when connecting.
-        const QString again = withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_), commandTimeout_);
+        const QString again = withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_));
         if (again != target.odbcString && !reconnectWith(again, errs))
             return false;
+        findDriverConnection();
+        setCommandTimeout(commandTimeout_);
     }
-    if (isSqlite_)
+    if (isSqlite_) {
+        // The engine checks references only where the connection asks it to, as the
+        // embedded engine's connections do: a row naming a missing one is refused.
+        StatementResult r;
+        if (!run(QStringLiteral("PRAGMA foreign_keys = ON"), r, errs)) {
+            close();
+            return false;
+        }
         checkExtension(errs);
+    }
     return true;
 }
 
@@ -696,6 +748,7 @@ void OdbcBackend::checkExtension(std::vector<Error> &errs)
 
 void OdbcBackend::close()
 {
+    driverDb_ = nullptr;
     if (dbc_ != SQL_NULL_HDBC) {
         if (connected_) {
             if (inTransaction_ && isSqlite_) {
@@ -741,6 +794,7 @@ bool OdbcBackend::newStatement(Statement &st, std::vector<Error> &errs)
     }
     if (commandTimeout_ > 0)
         SQLSetStmtAttr(st.h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(commandTimeout_)), 0);
+    espera_.nuevaSentencia();
     return true;
 }
 
@@ -851,9 +905,23 @@ bool OdbcBackend::describe(SQLHSTMT st, ResultTable &table)
             SQLDescribeColW(st, c, name, 512, &nameLength, &sqlType, &size, &digits, &nullable);
             info.name = fromWide(name, std::min<int>(nameLength, 511));
         }
-        const TypeMapping m = mapSqlType(sqlType, size, digits, describeText(st, c, SQL_DESC_TYPE_NAME));
+        const QString typeName = describeText(st, c, SQL_DESC_TYPE_NAME);
+        const TypeMapping m = mapSqlType(sqlType, size, digits, typeName);
         info.type = m.type;
         info.definedSize = m.fixedSize > 0 ? m.fixedSize : long(std::min<SQLULEN>(size, 0x7fffffff));
+        // The column is of the kind the embedded engine reads from its declared type. The
+        // SQLite driver gives the declared type's name without its width, takes a type it
+        // does not know (smalldatetime ...) for a text and caps a long text (text, ntext)
+        // at a width of its own.
+        DeclaredType declared;
+        if (isSqlite_ && mapDeclaredType(typeName, declared)) {
+            if (!isTextType(declared.type)) {
+                info.type = declared.type;
+                info.definedSize = declared.definedSize;
+            } else if (isTextType(info.type) && declared.definedSize >= 1073741823) {
+                info.definedSize = declared.definedSize;
+            }
+        }
         info.precision = info.type == adNumeric ? int(size) : info.type == adCurrency ? (size == 10 ? 10 : 19) : 0;
         info.scale = info.type == adNumeric ? int(digits) : info.type == adCurrency ? 4 : 0;
         info.baseTable = describeText(st, c, SQL_DESC_BASE_TABLE_NAME);
@@ -1030,6 +1098,40 @@ bool OdbcBackend::readCell(SQLHSTMT st, int column, ResultTable &table)
         table.appendText(column, text);
     }
     return true;
+}
+
+// On SQLite the engine's wait for a lock another connection holds is the command
+// time-out the connection has now, as on the embedded engine (0: without limit); the
+// driver's own wait is read only when it connects. A Timeout= of the string is kept.
+void OdbcBackend::setCommandTimeout(long seconds)
+{
+    commandTimeout_ = std::max(0L, seconds);
+    if (!connected_ || !isSqlite_ || driverWaitGiven_)
+        return;
+    espera_.timeoutMs = timeoutMsDe(commandTimeout_);
+    if (driverDb_) {
+        // The embedded engine's own wait, the clerk's window after a second included.
+        espera_.porSentencia = true;
+        sqlite3_busy_handler(driverDb_, &EsperaOcupada::esperar, &espera_);
+        return;
+    }
+    StatementResult r;
+    std::vector<Error> ignored;
+    run(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera_.timeoutMs), r, ignored);
+}
+
+// The driver's engine connection, when the driver links the process's engine (no
+// database can define the function: only this process's engine gives it).
+void OdbcBackend::findDriverConnection()
+{
+    driverDb_ = nullptr;
+    StatementResult r;
+    std::vector<Error> ignored;
+    if (!run(QStringLiteral("SELECT orb_conexion_propia()"), r, ignored) || r.table.rowCount() != 1)
+        return;
+    bool ok = false;
+    const quint64 handle = r.table.cellText(0, 0).toULongLong(&ok, 16);
+    driverDb_ = ok ? reinterpret_cast<sqlite3 *>(quintptr(handle)) : nullptr;
 }
 
 bool OdbcBackend::run(const QString &sql, StatementResult &out, std::vector<Error> &errs)

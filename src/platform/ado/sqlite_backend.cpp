@@ -106,33 +106,6 @@ bool plainRead(sqlite3_stmt *st)
     return k == "SELECT" || k == "WITH" || k == "VALUES";
 }
 
-// The wait for a database another connection holds locked: short sleeps up to the
-// command time-out; after a second the busy-wait hook shows it and may give up.
-struct EsperaOcupada {
-    QElapsedTimer desde;
-    int timeoutMs = 30000;
-
-    static int esperar(void *self, int attempt)
-    {
-        auto *e = static_cast<EsperaOcupada *>(self);
-        if (attempt == 0)
-            e->desde.start();
-        const qint64 waited = e->desde.elapsed();
-        if (waited >= e->timeoutMs)
-            return 0;
-        if (waited >= kBusyWaitNoticeMs && busyWaitHook() && !busyWaitHook()(waited))
-            return 0;   // the user gave up
-        QThread::msleep(attempt < 10 ? 5 : 25);
-        return 1;
-    }
-};
-
-int timeoutMsDe(long seconds)
-{
-    // 0 waits without limit, as a command time-out of 0 does.
-    return seconds <= 0 || seconds > 2000000 ? 2000000000 : int(seconds * 1000);
-}
-
 // Runs tsql::reindexForCollation on `db`, a connection with the collation, with the
 // busy wait it has. Empty, or the refusal naming `file`, with its native number in
 // `native` (nativeRefusedFile when waiting again cannot help).
@@ -500,46 +473,14 @@ bool SqliteBackend::reopenAfterLoss()
 Error SqliteBackend::engineError(int rc, const QString &message)
 {
     const int primary = rc & 0xFF;
-    // A statement (or a trigger) that raises one of the server's messages raises its number.
-    if (primary == SQLITE_ERROR || rc == SQLITE_CONSTRAINT_TRIGGER) {
-        long native = 0;
-        QString state;
-        if (serverErrorOfMessage(message, native, state))
-            return makeError(native, state, message, kSource);
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT
+         || primary == SQLITE_READONLY)
+        && (fileGone() || rc == SQLITE_READONLY_DBMOVED)) {
+        broken_ = true;
+        return lostConnectionError(QStringLiteral("Se perdió la conexión con la base de datos \"%1\" (%2).").arg(file_, message),
+                                   kSource);
     }
-    switch (primary) {
-    case SQLITE_CONSTRAINT:
-        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
-            return makeError(nativeDuplicateKey, QStringLiteral("23000"), message, kSource);
-        if (rc == SQLITE_CONSTRAINT_NOTNULL)
-            return makeError(515, QStringLiteral("23000"), message, kSource);
-        return makeError(nativeConstraint, QStringLiteral("23000"), message, kSource);
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return *sqliteFileError(rc, file_, message, kSource);
-    case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_READONLY:
-        if (fileGone() || rc == SQLITE_READONLY_DBMOVED) {
-            broken_ = true;
-            return lostConnectionError(
-                QStringLiteral("Se perdió la conexión con la base de datos \"%1\" (%2).").arg(file_, message), kSource);
-        }
-        if (primary != SQLITE_READONLY)
-            return *sqliteFileError(rc, file_, message, kSource);
-        break;
-    case SQLITE_ERROR:
-        if (message.startsWith(QLatin1String("no such table")))
-            return makeError(208, QStringLiteral("42S02"), vb::textoDeFallo(message), kSource);
-        if (message.startsWith(QLatin1String("no such column")))
-            return makeError(207, QStringLiteral("42S22"), vb::textoDeFallo(message), kSource);
-        return makeError(102, QStringLiteral("42000"), message, kSource);
-    default:
-        break;
-    }
-    return makeError(rc, QStringLiteral("HY000"), vb::textoDeFallo(message), kSource);
+    return sqliteEngineError(rc, file_, message, kSource);
 }
 
 bool SqliteBackend::prepare(const char *&p, const char *end, Sentencia &st, std::vector<Error> &errs)
@@ -1054,6 +995,40 @@ QStringList SqliteBackend::primaryKey(const QString &table)
 }
 
 } // namespace
+
+int EsperaOcupada::esperar(void *self, int attempt)
+{
+    auto *e = static_cast<EsperaOcupada *>(self);
+    if (e->porSentencia) {
+        // The SQLite driver asks the engine again after its wait: one wait for the
+        // statement, started at its first busy moment, given up once.
+        if (e->agotada)
+            return 0;
+        if (!e->desde.isValid())
+            e->desde.start();
+    } else if (attempt == 0) {
+        e->desde.start();
+    }
+    const qint64 waited = e->desde.elapsed();
+    if (waited >= e->timeoutMs || (waited >= kBusyWaitNoticeMs && busyWaitHook() && !busyWaitHook()(waited))) {
+        e->agotada = e->porSentencia;   // the time is up or the user gave up
+        return 0;
+    }
+    QThread::msleep(attempt < 10 ? 5 : 25);
+    return 1;
+}
+
+void EsperaOcupada::nuevaSentencia()
+{
+    desde.invalidate();
+    agotada = false;
+}
+
+int timeoutMsDe(long seconds)
+{
+    // 0 waits without limit, as a command time-out of 0 does.
+    return seconds <= 0 || seconds > 2000000 ? 2000000000 : int(seconds * 1000);
+}
 
 QString prepareCollationOrder(const QString &file, long timeoutSeconds, long &native)
 {

@@ -378,11 +378,11 @@ TEST_F(ConnectionTest, BusyDatabaseWaitsThenReportsATimeout)
     EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS")), 3);
 }
 
-TEST_F(ConnectionTest, LockedDatabaseCallsTheWaitHookAfterASecondAndTheUserMayGiveUp)
+TEST_P(ConnectionOnBothTest, LockedDatabaseCallsTheWaitHookAfterASecondAndTheUserMayGiveUp)
 {
     ado::ConnectionPtr other = ado::Connection::create();
     other->setCommandTimeout(60);
-    other->Open(connectionStringFor(file));
+    other->Open(connectionStringFor(file, GetParam()));
     cn->BeginTrans();
     cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0002', 'Norte')"));
     QList<qint64> calls;
@@ -826,6 +826,105 @@ TEST_P(ConnectionOnBothTest, AFailureOfTheFileIsReportedAsTheEmbeddedEngineRepor
                   .arg(file))
         << leida.Description.toStdString();
     EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS WHERE Codigo = '0041'")), 1);
+}
+
+// Each failure of the engine a statement meets gives the same number, native
+// number, state and text on every way in, and the same rows stay: the embedded
+// engine's report is the reference.
+TEST_P(ConnectionOnBothTest, AnEngineFailureIsReportedAndEndsAsOnTheEmbeddedEngine)
+{
+    sqliteExec(file, "CREATE TABLE T_CHK (A integer CHECK (A > 0));"
+                     "CREATE TABLE T_DISP (A integer);"
+                     "CREATE TRIGGER T_DISP_NO BEFORE INSERT ON T_DISP WHEN NEW.A < 0"
+                     " BEGIN SELECT RAISE(ABORT, 'No se admite un valor negativo'); END;"
+                     "CREATE TRIGGER T_DISP_LARGO BEFORE INSERT ON T_DISP WHEN NEW.A = 0"
+                     " BEGIN SELECT RAISE(ABORT, 'String or binary data would be truncated.'); END;");
+    ado::ConnectionPtr ref = ado::Connection::create();
+    ref->Open(connectionStringFor(file));
+    const char *cases[] = {
+        "INSERT INTO MA_DEPOSITOS VALUES ('0001', 'dup')",
+        "INSERT INTO MV_STOCK (Deposito, Cantidad) VALUES ('9999', 1)",
+        "INSERT INTO TA_CONFIGURACION (Clave, Grupo) VALUES (NULL, 'DATOS')",
+        "INSERT INTO T_CHK VALUES (-1)",
+        "INSERT INTO T_DISP VALUES (-1)",
+        "INSERT INTO T_DISP VALUES (0)",
+        "INSERT INTO MV_STOCK (Id, Deposito, Cantidad) VALUES (1.5, '0001', 1)",
+        "UPDATE MA_DEPOSITOS SET Codigo = NULL WHERE Codigo = '0001'",
+        "DELETE FROM MA_DEPOSITOS WHERE Codigo = '0001' AND EXISTS (SELECT 1 FROM NO_EXISTE)",
+        "SELECT * FROM NO_EXISTE",
+        "SELECT NoColumn FROM MA_DEPOSITOS",
+        "SELEC * FROM MA_DEPOSITOS",
+    };
+    // A deposit in use: deleting it breaks the stock's reference.
+    ref->Execute(QStringLiteral("INSERT INTO MV_STOCK (Id, Deposito, Cantidad) VALUES (7, '0001', 2)"));
+    const char *enUso = "DELETE FROM MA_DEPOSITOS WHERE Codigo = '0001'";
+    const auto filas = [&] {
+        return scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM MA_DEPOSITOS) || '/' || (SELECT COUNT(*) FROM MV_STOCK)"
+                                     " || '/' || (SELECT COUNT(*) FROM TA_CONFIGURACION) || '/' || (SELECT COUNT(*) FROM T_CHK)"
+                                     " || '/' || (SELECT COUNT(*) FROM T_DISP)"))
+            .toString();
+    };
+    const QString antes = filas();
+    std::vector<const char *> todos(std::begin(cases), std::end(cases));
+    todos.push_back(enUso);
+    for (const char *sql : todos) {
+        SCOPED_TRACE(sql);
+        const vb::ErrObject esperado = failure([&] { ref->Execute(QString::fromUtf8(sql)); });
+        ado::ConnectionPtr por = cn;
+        const vb::ErrObject dado = failure([&] { por->Execute(QString::fromUtf8(sql)); });
+        EXPECT_EQ(dado.Number, esperado.Number);
+        EXPECT_EQ(dado.NativeError, esperado.NativeError);
+        EXPECT_EQ(dado.Description, esperado.Description);
+        EXPECT_EQ(ref->errors().Count(), 1);
+        EXPECT_EQ(cn->errors().Count(), 1);
+        if (cn->errors().Count() == 1 && ref->errors().Count() == 1) {
+            EXPECT_EQ(cn->errors()[0].SQLState, ref->errors()[0].SQLState);
+            EXPECT_EQ(cn->errors()[0].NativeError, ref->errors()[0].NativeError);
+            EXPECT_EQ(cn->errors()[0].Description, ref->errors()[0].Description);
+        }
+        EXPECT_EQ(filas(), antes);
+    }
+}
+
+// A lock another connection holds is waited for as long as the connection's command
+// time-out says when the statement runs, whether it was set before the open or after
+// it (the shared connection takes the office's time-out once open).
+TEST_P(ConnectionOnBothTest, ALockIsWaitedForAsLongAsTheCommandTimeOutSaysWhenTheStatementRuns)
+{
+    struct Caso {
+        long alAbrir, despues;
+        int sueltaMs;   // the other connection lets go after this long
+        bool entra;
+    };
+    const Caso casos[] = {{1, 30, 3000, true}, {30, 1, 5000, false}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << "abierta con " << c.alAbrir << " s, luego " << c.despues << " s");
+        cn->Close();
+        cn->setCommandTimeout(c.alAbrir);
+        cn->Open(connectionStringFor(file, GetParam()));
+        cn->setCommandTimeout(c.despues);
+        sqlite3 *otra = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &otra, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(otra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread suelta([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.sueltaMs));
+            sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+        });
+        std::optional<vb::ErrObject> fallo;
+        try {
+            cn->Execute(QStringLiteral("INSERT INTO MA_DEPOSITOS VALUES ('0050', 'Espera')"));
+        } catch (const vb::VbError &e) {
+            fallo = e.err();
+        }
+        suelta.join();
+        sqlite3_close(otra);
+        EXPECT_EQ(!fallo, c.entra) << (fallo ? fallo->Description.toStdString() : std::string("stored"));
+        if (fallo) {
+            EXPECT_EQ(fallo->Number, ado::adErrTimeout);
+        }
+        EXPECT_EQ(count(QStringLiteral("MA_DEPOSITOS WHERE Codigo = '0050'")), c.entra ? 1 : 0);
+        cn->Execute(QStringLiteral("DELETE FROM MA_DEPOSITOS WHERE Codigo = '0050'"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ConnectionOnBothTest, ::testing::Values(Motor::Embebido, Motor::Odbc), motorName);

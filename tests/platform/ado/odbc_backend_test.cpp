@@ -101,13 +101,14 @@ TEST_F(OdbcBackendTest, ReadsValuesAndColumnDescriptions)
 
     struct Col { const char *name; int type; long definedSize; };
     // What the SQLite ODBC driver reports: the declared width of varchar(4) and
-    // nvarchar(20) (as SQL_VARCHAR, the driver has no wide types), "text" as a long
-    // text of 65536, "bit" as SQL_BIT; decimal(10,2), which the driver calls a text,
-    // is read as the number its type name declares.
+    // nvarchar(20) (as SQL_VARCHAR, the driver has no wide types), "bit" as SQL_BIT;
+    // "text", which the driver caps at 65536, as the long text the embedded engine
+    // reads from its declared type; decimal(10,2), which the driver calls a text, is
+    // read as the number its type name declares.
     const std::vector<Col> cols = {
         {"ID", adInteger, 4}, {"CODE", adVarChar, 4}, {"NAME", adVarChar, 20},
         {"PRICE", adNumeric, 19}, {"BORN", adDBTimeStamp, 16}, {"FLAG", adBoolean, 2},
-        {"RATIO", adDouble, 8}, {"N", adLongVarChar, 65536},
+        {"RATIO", adDouble, 8}, {"N", adLongVarChar, 2147483647},
     };
     for (int c = 0; c < 8; ++c) {
         SCOPED_TRACE(cols[size_t(c)].name);

@@ -454,3 +454,49 @@ TEST_P(RecordsetWriteTest, ResultsThatAreNotRowsOfOneTableCannotBeWritten)
 }
 
 } // namespace
+
+// A row written through a recordset stores the same values, of the same kinds, on
+// every way in: a text with a NUL, a long text, the edges of numbers and dates.
+TEST_P(RecordsetWriteTest, HostileValuesAreStoredAsTheEmbeddedEngineStoresThem)
+{
+    const QString largo = QString(70000, QLatin1Char('x')) + QStringLiteral("ñ");
+    struct Valor {
+        const char *columna;
+        vb::Variant valor;
+    };
+    const std::vector<Valor> valores = {
+        {"cNVarchar", vb::Variant(QStringLiteral("a") + QChar(0) + QStringLiteral("b ñandú \U0001F600"))},
+        {"cText", vb::Variant(largo)},
+        {"cBig", vb::Variant(qint64(9223372036854775807LL))},
+        {"cInt", vb::Variant(qint32(-2147483647 - 1))},
+        {"cFloat", vb::Variant(0.1)},
+        {"cReal", vb::Variant(1e-300)},
+        {"cBit", vb::Variant(true)},
+        {"cDateTime", vb::Variant(vb::makeDate(1753, 1, 1, 0, 0, 1))},
+        {"cSmallDate", vb::Variant(vb::makeDate(9999, 12, 31, 23, 59, 59))},
+        {"cDate", vb::Variant(vb::makeDate(1899, 12, 30))},
+        {"cChar", vb::Variant(QString())},
+    };
+    const auto escribir = [&](const ado::ConnectionPtr &c, const char *marca) {
+        ado::RecordsetPtr rs = ado::Recordset::create();
+        rs->Open(QStringLiteral("TIPOS"), c, ado::adOpenForwardOnly, ado::adLockOptimistic);
+        rs->AddNew();
+        (*rs)[QStringLiteral("cVarchar")].setValue(vb::Variant(QString::fromLatin1(marca)));
+        for (const Valor &v : valores)
+            (*rs)[QString::fromLatin1(v.columna)].setValue(v.valor);
+        rs->Update();
+        rs->Close();
+    };
+    ado::ConnectionPtr ref = ado::Connection::create();
+    ref->Open(connectionStringFor(file));
+    escribir(ref, "ref");
+    escribir(cn, "cn");
+    for (const Valor &v : valores) {
+        SCOPED_TRACE(v.columna);
+        const QByteArray col(v.columna);
+        EXPECT_EQ(testsupport::storedNative(file, ("SELECT " + col + " FROM TIPOS WHERE cVarchar = 'cn'").constData()),
+                  testsupport::storedNative(file, ("SELECT " + col + " FROM TIPOS WHERE cVarchar = 'ref'").constData()));
+        EXPECT_EQ(testsupport::storedNative(file, ("SELECT length(CAST(" + col + " AS blob)) FROM TIPOS WHERE cVarchar = 'cn'").constData()),
+                  testsupport::storedNative(file, ("SELECT length(CAST(" + col + " AS blob)) FROM TIPOS WHERE cVarchar = 'ref'").constData()));
+    }
+}
