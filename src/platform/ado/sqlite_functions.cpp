@@ -582,7 +582,7 @@ void convertFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return sqlite3_result_int64(ctx, qint64(r));
         return sqlite3_result_double(ctx, r);
     }
-    resultError(ctx, QStringLiteral("CONVERT to the type %1 is not supported").arg(t.name));
+    resultError(ctx, QStringLiteral("no se admite CONVERT al tipo %1").arg(t.name));
 }
 
 // ---------------------------------------------------------------------------------
@@ -680,7 +680,7 @@ void replicateFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const QString s = argText(argv[0]);
     const qint64 n = argInt(argv[1]);
     if (qint64(s.size()) * n > 100 * 1000 * 1000)
-        return resultError(ctx, QStringLiteral("REPLICATE result too long"));
+        return resultError(ctx, QStringLiteral("el resultado de REPLICATE es demasiado largo"));
     resultText(ctx, s.repeated(n));
 }
 
@@ -722,7 +722,7 @@ void datepartFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const Part p = partOf(argText(argv[0]));
     const QDateTime dt = valueDateTime(argv[1]);
     if (p == Part::Invalid)
-        return resultError(ctx, QStringLiteral("DATEPART does not know the interval %1").arg(argText(argv[0])));
+        return resultError(ctx, QStringLiteral("DATEPART no conoce el intervalo %1").arg(argText(argv[0])));
     if (!dt.isValid())
         return resultError(ctx, QStringLiteral("Conversion failed when converting date and/or time from character string."));
     sqlite3_result_int64(ctx, datePart(p, dt));
@@ -746,7 +746,7 @@ void dateaddFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const Part p = partOf(argText(argv[0]));
     const QDateTime dt = valueDateTime(argv[2]);
     if (p == Part::Invalid)
-        return resultError(ctx, QStringLiteral("DATEADD does not know the interval %1").arg(argText(argv[0])));
+        return resultError(ctx, QStringLiteral("DATEADD no conoce el intervalo %1").arg(argText(argv[0])));
     if (!dt.isValid())
         return resultError(ctx, QStringLiteral("Conversion failed when converting date and/or time from character string."));
     resultText(ctx, formatSqlDateTime(dateAdd(p, argInt(argv[1]), dt)));
@@ -760,7 +760,7 @@ void datediffFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const QDateTime a = valueDateTime(argv[1]);
     const QDateTime b = valueDateTime(argv[2]);
     if (p == Part::Invalid)
-        return resultError(ctx, QStringLiteral("DATEDIFF does not know the interval %1").arg(argText(argv[0])));
+        return resultError(ctx, QStringLiteral("DATEDIFF no conoce el intervalo %1").arg(argText(argv[0])));
     if (!a.isValid() || !b.isValid())
         return resultError(ctx, QStringLiteral("Conversion failed when converting date and/or time from character string."));
     sqlite3_result_int64(ctx, dateDiff(p, a, b));

@@ -85,7 +85,7 @@ bool buildTree(const Toks &toks, size_t &i, Seq &out, bool nested, QString &erro
         if (t.kind == Token::RParen) {
             if (nested)
                 return true;
-            error = QStringLiteral("unbalanced parenthesis ')'");
+            error = QStringLiteral("paréntesis ')' sin su '('");
             return false;
         }
         Node n;
@@ -98,7 +98,7 @@ bool buildTree(const Toks &toks, size_t &i, Seq &out, bool nested, QString &erro
         out.push_back(std::move(n));
     }
     if (nested) {
-        error = QStringLiteral("unbalanced parenthesis '('");
+        error = QStringLiteral("paréntesis '(' sin su ')'");
         return false;
     }
     return true;
@@ -300,12 +300,12 @@ bool checkEngineReading(const Seq &s, QString &error)
         const bool other = n.tok.kind == Token::Other
             && (t == QLatin1String("?") || t == QLatin1String(":") || t == QLatin1String("$") || t == QLatin1String("`"));
         if (other || (n.tok.kind == Token::Word && t.startsWith(QLatin1Char('#')))) {
-            error = QStringLiteral("%1 outside a literal or a comment is not supported").arg(t);
+            error = QStringLiteral("no se admite %1 fuera de un literal o de un comentario").arg(t);
             return false;
         }
         if (n.tok.kind != Token::String && n.tok.kind != Token::NString && n.tok.kind != Token::Comment
             && t.contains(QChar(0))) {
-            error = QStringLiteral("a NUL character outside a literal is not supported");
+            error = QStringLiteral("no se admite un carácter NUL fuera de un literal");
             return false;
         }
     }
@@ -1647,12 +1647,12 @@ bool rewriteTop(Seq &s, QString &error)
         if (!wordAt(s, t, "TOP"))
             continue;
         if (compound || selects > 1) {
-            error = QStringLiteral("TOP inside a UNION, EXCEPT or INTERSECT is not supported");
+            error = QStringLiteral("no se admite TOP dentro de UNION, EXCEPT o INTERSECT");
             return false;
         }
         const int c = nextSig(s, t);
         if (c < 0 || !(s[c].group || isKind(s[c], Token::Number))) {
-            error = QStringLiteral("TOP must be followed by a number or a parenthesised count");
+            error = QStringLiteral("TOP debe ir seguido de un número o de una cantidad entre paréntesis");
             return false;
         }
         QString count = s[c].group ? QLatin1Char('(') + render(s[c].kids) + QLatin1Char(')') : s[c].tok.text;
@@ -1663,7 +1663,7 @@ bool rewriteTop(Seq &s, QString &error)
             last = nextSig(s, c);
         }
         if (wordAt(s, nextSig(s, last), "WITH")) {
-            error = QStringLiteral("TOP ... WITH TIES is not supported");
+            error = QStringLiteral("no se admite TOP ... WITH TIES");
             return false;
         }
         // Remove "TOP n [PERCENT]" and the blanks after it.
@@ -1831,7 +1831,7 @@ bool rewriteColumn(Seq &def, ColumnInfo &info, const Options &options, QString &
             const std::vector<Seq> parts = splitCommas(def[g].kids);
             info.seed = render(parts[0]).trimmed().toLongLong();
             if (parts.size() > 1 && render(parts[1]).trimmed() != QLatin1String("1")) {
-                error = QStringLiteral("IDENTITY with an increment other than 1 is not supported");
+                error = QStringLiteral("no se admite IDENTITY con un incremento distinto de 1");
                 return false;
             }
         }
@@ -1928,7 +1928,7 @@ bool rewriteCreateTable(Seq &s, std::vector<Step> &extra, const Options &options
         const Seq col = trimmed(defs[identity], 0, int(defs[identity].size()) - 1);
         const QString colName = nameValue(col[0].tok).toUpper();
         if (otherKey || (pkConstraint >= 0 && pkColumn != colName)) {
-            error = QStringLiteral("an IDENTITY column that is not the table's primary key is not supported");
+            error = QStringLiteral("no se admite una columna IDENTITY que no sea la clave primaria de la tabla");
             return false;
         }
         makeRowidKey(defs[identity]);
@@ -1960,12 +1960,12 @@ bool rewriteAlterTable(Seq &s, std::vector<Step> &steps, const QString &original
     if (add < 0)
         return true;
     if (isWord(s[add], "ALTER")) {
-        error = QStringLiteral("ALTER TABLE ... ALTER COLUMN is not supported");
+        error = QStringLiteral("no se admite ALTER TABLE ... ALTER COLUMN");
         return false;
     }
     if (isWord(s[add], "DROP")) {
         if (!wordAt(s, nextSig(s, add), "COLUMN")) {
-            error = QStringLiteral("ALTER TABLE ... DROP of a constraint is not supported");
+            error = QStringLiteral("no se admite ALTER TABLE ... DROP de una restricción");
             return false;
         }
         return true;
@@ -1975,14 +1975,14 @@ bool rewriteAlterTable(Seq &s, std::vector<Step> &steps, const QString &original
     steps.clear();
     for (Seq &def : defs) {
         if (isTableConstraint(def)) {
-            error = QStringLiteral("ALTER TABLE ... ADD of a constraint is not supported");
+            error = QStringLiteral("no se admite ALTER TABLE ... ADD de una restricción");
             return false;
         }
         ColumnInfo info;
         if (!rewriteColumn(def, info, options, error))
             return false;
         if (info.identity) {
-            error = QStringLiteral("adding an IDENTITY column is not supported");
+            error = QStringLiteral("no se admite agregar una columna IDENTITY");
             return false;
         }
         Seq one = head;
@@ -2014,18 +2014,18 @@ bool rewriteDelete(Seq &s, QString &error)
     if (n < 0)
         return true;
     if (isWord(s[n], "TOP")) {
-        error = QStringLiteral("DELETE TOP (n) is not supported");
+        error = QStringLiteral("no se admite DELETE TOP (n)");
         return false;
     }
     if (isWord(s[n], "FROM")) {
         if (hasTopLevelWord(s, n + 1, "FROM")) {
-            error = QStringLiteral("DELETE ... FROM ... with a second FROM (a joined delete) is not supported");
+            error = QStringLiteral("no se admite DELETE ... FROM ... con un segundo FROM (un borrado sobre una combinación)");
             return false;
         }
         return true;
     }
     if (hasTopLevelWord(s, n, "FROM")) {
-        error = QStringLiteral("DELETE table FROM ... (a joined delete) is not supported");
+        error = QStringLiteral("no se admite DELETE tabla FROM ... (un borrado sobre una combinación)");
         return false;
     }
     s.insert(s.begin() + n, {word(QStringLiteral("FROM")), space()});
@@ -2051,7 +2051,7 @@ bool checkVariables(const Seq &s, QString &error)
             if (!checkVariables(n.kids, error))
                 return false;
         } else if (n.tok.kind == Token::Variable) {
-            error = QStringLiteral("the variable %1 is not supported").arg(n.tok.text);
+            error = QStringLiteral("no se admite la variable %1").arg(n.tok.text);
             return false;
         }
     }
@@ -2061,21 +2061,21 @@ bool checkVariables(const Seq &s, QString &error)
 bool checkStatementForm(const Seq &s, const QString &kind, QString &error)
 {
     if (kind == QLatin1String("SELECT") && hasTopLevelWord(s, 0, "INTO")) {
-        error = QStringLiteral("SELECT ... INTO is not supported");
+        error = QStringLiteral("no se admite SELECT ... INTO");
         return false;
     }
     if (kind == QLatin1String("UPDATE")) {
         if (wordAt(s, nextSig(s, 0), "TOP")) {
-            error = QStringLiteral("UPDATE TOP (n) is not supported");
+            error = QStringLiteral("no se admite UPDATE TOP (n)");
             return false;
         }
         if (hasTopLevelWord(s, 0, "FROM")) {
-            error = QStringLiteral("UPDATE ... FROM is not supported");
+            error = QStringLiteral("no se admite UPDATE ... FROM");
             return false;
         }
     }
     if (kind == QLatin1String("INSERT") && wordAt(s, nextSig(s, 0), "TOP")) {
-        error = QStringLiteral("INSERT TOP (n) is not supported");
+        error = QStringLiteral("no se admite INSERT TOP (n)");
         return false;
     }
     if (kind == QLatin1String("CREATE") || kind == QLatin1String("ALTER")) {
@@ -2083,11 +2083,11 @@ bool checkStatementForm(const Seq &s, const QString &kind, QString &error)
         while (wordAt(s, k, "OR") || wordAt(s, k, "UNIQUE") || wordAt(s, k, "CLUSTERED") || wordAt(s, k, "NONCLUSTERED"))
             k = nextSig(s, k);
         if (wordAt(s, k, "PROCEDURE") || wordAt(s, k, "PROC") || wordAt(s, k, "FUNCTION") || wordAt(s, k, "TRIGGER")) {
-            error = QStringLiteral("%1 %2 is not supported").arg(kind, s[k].tok.upper());
+            error = QStringLiteral("no se admite %1 %2").arg(kind, s[k].tok.upper());
             return false;
         }
         if (kind == QLatin1String("ALTER") && !wordAt(s, k, "TABLE")) {
-            error = QStringLiteral("ALTER %1 is not supported").arg(k >= 0 ? render({s[k]}) : QString());
+            error = QStringLiteral("no se admite ALTER %1").arg(k >= 0 ? render({s[k]}) : QString());
             return false;
         }
     }
@@ -2218,7 +2218,7 @@ bool translateStatement(const Toks &toks, std::vector<Step> &steps, const Option
     if (kind == QLatin1String("TRUNCATE")) {
         const int t = nextSig(s, first);
         if (!wordAt(s, t, "TABLE")) {
-            error = QStringLiteral("TRUNCATE without TABLE is not supported");
+            error = QStringLiteral("no se admite TRUNCATE sin TABLE");
             return false;
         }
         s[first] = word(QStringLiteral("DELETE"));
@@ -2326,7 +2326,7 @@ private:
         for (;;) {
             skipTrivia();
             if (atEnd())
-                return untilEnd ? fail(QStringLiteral("BEGIN without a matching END")) : true;
+                return untilEnd ? fail(QStringLiteral("BEGIN sin su END")) : true;
             if (untilEnd && t_[i_].isWord("END")) {
                 ++i_;
                 return true;
@@ -2354,7 +2354,7 @@ private:
     {
         skipTrivia();
         if (atEnd())
-            return fail(QStringLiteral("a statement is missing at the end of the script"));
+            return fail(QStringLiteral("falta una sentencia al final del lote"));
         const Token &first = t_[i_];
         const QString kw = first.kind == Token::Word ? first.upper() : QString();
         const size_t start = i_;
@@ -2369,7 +2369,7 @@ private:
                 skipTransactionName();
                 step.kind = Step::Begin;
             } else if (sigWord(n, "TRY") || sigWord(n, "CATCH") || sigWord(n, "DISTRIBUTED")) {
-                return fail(QStringLiteral("BEGIN %1 is not supported").arg(t_[n].upper()));
+                return fail(QStringLiteral("no se admite BEGIN %1").arg(t_[n].upper()));
             } else {
                 ++i_;
                 return parseBlock(out, true);
@@ -2381,18 +2381,18 @@ private:
         } else if (kw == QLatin1String("IF")) {
             return parseIf(out);
         } else if (kw == QLatin1String("ELSE") || kw == QLatin1String("END")) {
-            return fail(QStringLiteral("%1 without a matching %2").arg(kw, kw == QLatin1String("ELSE") ? QStringLiteral("IF") : QStringLiteral("BEGIN")));
+            return fail(QStringLiteral("%1 sin su %2").arg(kw, kw == QLatin1String("ELSE") ? QStringLiteral("IF") : QStringLiteral("BEGIN")));
         } else if ((kw == QLatin1String("EXEC") || kw == QLatin1String("EXECUTE")) && options_.procedures) {
             return parseExec(out);
         } else if (unsupportedKeywords().contains(kw)) {
-            return fail(QStringLiteral("the T-SQL statement %1 is not supported on SQLite: %2").arg(kw, textOf(start, sqlEnd(start))));
+            return fail(QStringLiteral("no se admite en SQLite la sentencia T-SQL %1: %2").arg(kw, textOf(start, sqlEnd(start))));
         } else if (kw == QLatin1String("SET")) {
             return parseSet(out);
         } else if (kw == QLatin1String("GRANT") || kw == QLatin1String("REVOKE") || kw == QLatin1String("DENY")) {
             i_ = sqlEnd(start);
             step.kind = Step::NoOp;     // SQLite has no permissions
         } else if (kw.isEmpty() && first.kind != Token::LParen) {
-            return fail(QStringLiteral("unexpected text: %1").arg(textOf(start, sqlEnd(start))));
+            return fail(QStringLiteral("texto inesperado: %1").arg(textOf(start, sqlEnd(start))));
         } else {
             const size_t end = sqlEnd(start);
             i_ = end;
@@ -2438,7 +2438,7 @@ private:
                 sig.push_back(&t_[j]);
         const auto unsupported = [&](const QString &why) { return fail(why + QStringLiteral(": ") + original); };
         if (sig.empty() || !(sig[0]->kind == Token::Word || sig[0]->kind == Token::Bracketed || sig[0]->kind == Token::Quoted))
-            return unsupported(QStringLiteral("only EXEC of a procedure by name is supported"));
+            return unsupported(QStringLiteral("solo se admite EXEC de un procedimiento por su nombre"));
         size_t p = 0;
         while (p + 2 < sig.size() && sig[p + 1]->kind == Token::Dot)
             p += 2;
@@ -2453,7 +2453,7 @@ private:
                 p += 2;
             }
             if (p >= sig.size())
-                return unsupported(QStringLiteral("a procedure argument is missing"));
+                return unsupported(QStringLiteral("falta un argumento del procedimiento"));
             const Token &v = *sig[p];
             if (v.kind == Token::String || v.kind == Token::Number)
                 a.literal = v.text;
@@ -2468,13 +2468,13 @@ private:
             else if (v.kind == Token::Word)      // SQL Server takes a bare word as a text
                 a.literal = QLatin1Char('\'') + v.text + QLatin1Char('\'');
             else
-                return unsupported(QStringLiteral("only literal procedure arguments are supported"));
+                return unsupported(QStringLiteral("solo se admiten argumentos literales del procedimiento"));
             ++p;
             if (p < sig.size() && (sig[p]->isWord("OUTPUT") || sig[p]->isWord("OUT")))
-                return unsupported(QStringLiteral("OUTPUT parameters are not supported"));
+                return unsupported(QStringLiteral("no se admiten parámetros OUTPUT"));
             if (p < sig.size()) {
                 if (sig[p]->kind != Token::Comma)
-                    return unsupported(QStringLiteral("unexpected text after a procedure argument"));
+                    return unsupported(QStringLiteral("texto inesperado después de un argumento del procedimiento"));
                 ++p;
             }
             args.push_back(a);
@@ -2511,13 +2511,13 @@ private:
             }
         LexResult body = lex(proc.body);
         if (!body.error.isEmpty())
-            return unsupported(QStringLiteral("the emulation of %1 cannot be read").arg(name));
+            return unsupported(QStringLiteral("no se puede leer la emulación de %1").arg(name));
         QString text;
         for (const Token &t : body.tokens)
             text += t.kind == Token::Variable && values.contains(t.upper()) ? values.value(t.upper()) : t.text;
         static thread_local int depth = 0;
         if (depth > 8)
-            return unsupported(QStringLiteral("procedures call each other too deep"));
+            return unsupported(QStringLiteral("los procedimientos se llaman unos a otros con demasiada profundidad"));
         ++depth;
         Options inBody = options_;
         inBody.literalPlaces = nullptr;     // the values stand in the body's own text
@@ -2543,11 +2543,11 @@ private:
         const size_t n = sig(start + 1);
         i_ = end;
         if (n < t_.size() && t_[n].kind == Token::Variable)
-            return fail(QStringLiteral("variables are not supported: %1").arg(textOf(start, end)));
+            return fail(QStringLiteral("no se admiten variables: %1").arg(textOf(start, end)));
         if (sigWord(n, "ROWCOUNT")) {
             const size_t v = sig(n + 1);
             if (v >= t_.size() || t_[v].text != QLatin1String("0"))
-                return fail(QStringLiteral("SET ROWCOUNT is not supported: %1").arg(textOf(start, end)));
+                return fail(QStringLiteral("no se admite SET ROWCOUNT: %1").arg(textOf(start, end)));
         }
         Step step;
         step.kind = Step::NoOp;      // session options (NOCOUNT, ANSI_NULLS, DATEFORMAT ...)
@@ -2567,7 +2567,7 @@ private:
             j = sig(j + 1);
         }
         if (!sigWord(j, "EXISTS") || sig(j + 1) >= t_.size() || t_[sig(j + 1)].kind != Token::LParen)
-            return fail(QStringLiteral("only IF [NOT] EXISTS (...) is supported: %1").arg(textOf(start, sqlEnd(start))));
+            return fail(QStringLiteral("solo se admite IF [NOT] EXISTS (...): %1").arg(textOf(start, sqlEnd(start))));
         const size_t open = sig(j + 1);
         size_t close = open;
         for (int depth = 0; close < t_.size(); ++close) {
@@ -2575,14 +2575,14 @@ private:
             else if (t_[close].kind == Token::RParen && --depth == 0) break;
         }
         if (close >= t_.size())
-            return fail(QStringLiteral("unbalanced parenthesis in IF EXISTS"));
+            return fail(QStringLiteral("paréntesis sin cerrar en IF EXISTS"));
         std::vector<Step> cond;
         QString error;
         const Toks inner(t_.begin() + open + 1, t_.begin() + close);
         if (!translateStatement(inner, cond, options_, error))
             return fail(error);
         if (cond.size() != 1 || !cond[0].original.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
-            return fail(QStringLiteral("IF EXISTS needs a SELECT"));
+            return fail(QStringLiteral("IF EXISTS necesita un SELECT"));
         step.sql = cond[0].sql;
         step.boundSql = cond[0].boundSql;
         step.literals = cond[0].literals;
@@ -2791,7 +2791,7 @@ Script translate(const QString &tsql, const Options &options)
     LexResult lexed = lex(tsql);
     if (!lexed.error.isEmpty()) {
         Script script;
-        script.error = QStringLiteral("The statement cannot be read: ") + lexed.error;
+        script.error = QStringLiteral("No se puede leer la sentencia: ") + lexed.error;
         return script;
     }
     QHash<int, Options::LiteralPlace> places;
@@ -2806,7 +2806,7 @@ Script translate(const QString &tsql, const Options &options)
     }
     Script script = ScriptParser(std::move(lexed.tokens), withPlaces).run();
     if (!script.ok())
-        script.error = QStringLiteral("The statement cannot be run on SQLite: ") + script.error;
+        script.error = QStringLiteral("La sentencia no se puede ejecutar en SQLite: ") + script.error;
     return script;
 }
 

@@ -209,25 +209,25 @@ private:
         if (c == QLatin1Char('\'')) {
             ++i_;
             if (!delimited(QLatin1Char('\'')))
-                error = QStringLiteral("unterminated string literal");
+                error = QStringLiteral("literal de texto sin cerrar");
             return Token::String;
         }
         if ((c == QLatin1Char('N') || c == QLatin1Char('n')) && n == QLatin1Char('\'')) {
             i_ += 2;
             if (!delimited(QLatin1Char('\'')))
-                error = QStringLiteral("unterminated string literal");
+                error = QStringLiteral("literal de texto sin cerrar");
             return Token::NString;
         }
         if (c == QLatin1Char('[')) {
             ++i_;
             if (!delimited(QLatin1Char(']')))
-                error = QStringLiteral("unterminated bracketed name");
+                error = QStringLiteral("nombre entre corchetes sin cerrar");
             return Token::Bracketed;
         }
         if (c == QLatin1Char('"')) {
             ++i_;
             if (!delimited(QLatin1Char('"')))
-                error = QStringLiteral("unterminated quoted name");
+                error = QStringLiteral("nombre entre comillas sin cerrar");
             return Token::Quoted;
         }
         if (isDigit(c) || (c == QLatin1Char('.') && isDigit(n)))
@@ -246,7 +246,7 @@ private:
             if (!global && i_ > word && (after == QLatin1Char('[') || after == QLatin1Char('"'))) {
                 ++i_;
                 if (!delimited(after == QLatin1Char('[') ? QChar(u']') : after))
-                    error = QStringLiteral("unterminated bracketed name");
+                    error = QStringLiteral("nombre entre corchetes sin cerrar");
             }
             return Token::Variable;
         }
@@ -294,7 +294,7 @@ private:
                 ++i_;
             }
         }
-        error = QStringLiteral("unterminated comment");
+        error = QStringLiteral("comentario sin cerrar");
         return Token::Comment;
     }
 

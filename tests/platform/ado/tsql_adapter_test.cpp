@@ -181,7 +181,7 @@ const ScriptCase kScripts[] = {
     {"KeywordInsideLiteralDoesNotSplit", "INSERT INTO t (a) VALUES ('x\nSELECT y')",
      "0:INSERT INTO t (a) VALUES ('x\nSELECT y')\n"},
     {"GrantIsNoOp", "GRANT SELECT ON t TO u", "1:\n"},
-    {"Unterminated", "SELECT 'abc", "error: The statement cannot be read: unterminated string literal"},
+    {"Unterminated", "SELECT 'abc", "error: No se puede leer la sentencia: literal de texto sin cerrar"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Splitting, Scripts, ::testing::ValuesIn(kScripts),
@@ -265,7 +265,7 @@ TEST(Unsupported, ReportsWhatCannotBeTranslated)
         {"SELECT TOP 5 WITH TIES a FROM t ORDER BY a", "TIES"},
         {"SELECT a INTO t2 FROM t", "INTO"},
         {"UPDATE t SET a = 1 FROM t INNER JOIN u ON t.k = u.k", "UPDATE ... FROM"},
-        {"DELETE t FROM t INNER JOIN u ON t.k = u.k", "joined delete"},
+        {"DELETE t FROM t INNER JOIN u ON t.k = u.k", "DELETE tabla FROM"},
         {"CREATE PROCEDURE p AS SELECT 1", "PROCEDURE"},
         {"ALTER TABLE t ALTER COLUMN a int", "ALTER COLUMN"},
         {"SELECT 1\nELSE SELECT 2", "ELSE"},
@@ -278,6 +278,10 @@ TEST(Unsupported, ReportsWhatCannotBeTranslated)
         EXPECT_FALSE(s.ok()) << c.tsql;
         EXPECT_TRUE(s.steps.empty()) << c.tsql;
         EXPECT_TRUE(s.error.contains(QLatin1String(c.reason))) << c.tsql << " -> " << s.error.toStdString();
+        // The clerk's box reads it in Spanish.
+        EXPECT_TRUE(s.error.startsWith(QStringLiteral("La sentencia no se puede ejecutar en SQLite: ")))
+            << s.error.toStdString();
+        EXPECT_FALSE(s.error.contains(QLatin1String("supported"))) << s.error.toStdString();
     }
 }
 
