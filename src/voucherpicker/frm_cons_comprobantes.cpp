@@ -471,13 +471,15 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo
 
     // The row's cells and what gives each: a step holds a reference to them and the
     // cell's place alone (it then takes no block of the heap, a fill making thousands).
+    enum class Valor { FechaCorta, FechaComoViene, Numero };
     struct Fila {
         QStringList celdas;
         std::array<double, 6> claves;
         std::array<std::function<QString()>, 6> valores;
         std::array<const char *, 6> campos;   // the field of a cell that sorts by its value
+        std::array<Valor, 6> clases;
         const decltype(campo) *leer;
-    } fila{QStringList(transporte ? 5 : 6), {}, {}, {}, &campo};
+    } fila{QStringList(transporte ? 5 : 6), {}, {}, {}, {}, &campo};
     fila.claves.fill(kSinClave);
     bool resaltar = false;
     MarcasFila marcas;
@@ -495,33 +497,22 @@ int FrmConsComprobantes::agregarFila(ado::Recordset &rs, const TipoDeLista &tipo
         fila.valores[size_t(i)] = std::move(valor);
         pasos.push_back([&fila, i] { fila.celdas[i] = fila.valores[size_t(i)](); });
     };
-    // A date shown as dd/mm/yy, an amount or a number, each sorting by its value
-    // (the cell's field kept in the row: a step of one reference and its place
-    // takes no block of the heap).
-    const auto fecha = [&](int i, const char *nombre) {
+    // A date shown as dd/mm/yy, a date as it comes, an amount or a number, each
+    // sorting by its value (the cell's field and kind kept in the row: a step of one
+    // reference and its place takes no block of the heap).
+    const auto conValor = [&](int i, const char *nombre, Valor clase) {
         fila.campos[size_t(i)] = nombre;
+        fila.clases[size_t(i)] = clase;
         celda(i, [&fila, i] {
             const vb::Variant v = (*fila.leer)(fila.campos[size_t(i)]);
-            fila.claves[size_t(i)] = ui::dateSortKey(v);
-            return vb::Format(v, session::FormatoFecha());
+            const Valor clase = fila.clases[size_t(i)];
+            fila.claves[size_t(i)] = clase == Valor::Numero ? ui::numberSortKey(v) : ui::dateSortKey(v);
+            return clase == Valor::FechaCorta ? vb::Format(v, session::FormatoFecha()) : v.toString();
         });
     };
-    const auto fechaComoViene = [&](int i, const char *nombre) {
-        fila.campos[size_t(i)] = nombre;
-        celda(i, [&fila, i] {
-            const vb::Variant v = (*fila.leer)(fila.campos[size_t(i)]);
-            fila.claves[size_t(i)] = ui::dateSortKey(v);
-            return v.toString();
-        });
-    };
-    const auto numero = [&](int i, const char *nombre) {
-        fila.campos[size_t(i)] = nombre;
-        celda(i, [&fila, i] {
-            const vb::Variant v = (*fila.leer)(fila.campos[size_t(i)]);
-            fila.claves[size_t(i)] = ui::numberSortKey(v);
-            return v.toString();
-        });
-    };
+    const auto fecha = [&](int i, const char *nombre) { conValor(i, nombre, Valor::FechaCorta); };
+    const auto fechaComoViene = [&](int i, const char *nombre) { conValor(i, nombre, Valor::FechaComoViene); };
+    const auto numero = [&](int i, const char *nombre) { conValor(i, nombre, Valor::Numero); };
     if (transporte) {
         celda(1, [&] { return texto("IDCOMPROBANTE"); });
         numero(2, "IDCOMPLEMENTO");
