@@ -5,13 +5,18 @@
 #include "platform/ado/ado.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <memory>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +27,23 @@ struct CloseDb {
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
 };
 using Db = std::unique_ptr<sqlite3, CloseDb>;
+
+// The work files of a database left in `folder` ("DEMO.db.part..." and the like).
+QStringList workFilesLeft(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.part*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// An office's database at `path` (owner 2001, group 3000, mode 0660, the clerks'),
+// and beside it a file of the superuser's alone (0600) a link may name.
+void officeFiles(const QString &path, const QString &fuera)
+{
+    testsupport::writeBytes(path, "old");
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 2001, 3000), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+    testsupport::writeBytes(fuera, "ajeno");
+    ASSERT_EQ(::chmod(QFile::encodeName(fuera).constData(), 0600), 0);
+}
 
 // First column of the first row as text ("<null>" for NULL, "<error: ...>" on failure).
 QString scalar(sqlite3 *db, const QString &sql, const QStringList &params = {})
@@ -323,7 +345,7 @@ TEST(DemoDbFiles, ExistingFilesAreReplacedOnlyWhenAsked)
     ASSERT_TRUE(demodb::create(path, options, &error)) << error.toStdString();
     Db db(demodb::openDatabase(path, &error, true));
     EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM C_MV_CPTE WHERE TC = 'OC'"), "10");
-    EXPECT_FALSE(QFileInfo::exists(path + ".part"));
+    EXPECT_EQ(workFilesLeft(folder.path()), QStringList());
 }
 
 // A database replaced with --force stays the file the office had: its owner, group
@@ -335,11 +357,8 @@ TEST(DemoDbFiles, AReplacedDatabaseKeepsItsOwnerGroupAndMode)
         GTEST_SKIP() << "giving the database another owner needs the superuser";
     testsupport::TempFolder folder;
     const QString path = folder.file("DEMO.db");
-    testsupport::writeBytes(path, "old");
-    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 2001, 3000), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0660), 0);
     const QString fuera = folder.file("fuera.txt");
-    testsupport::writeBytes(fuera, "ajeno");
+    ASSERT_NO_FATAL_FAILURE(officeFiles(path, fuera));
     ASSERT_TRUE(QFile::link(fuera, path + ".part"));
     demodb::Options options;
     options.orders = 5;
@@ -356,6 +375,67 @@ TEST(DemoDbFiles, AReplacedDatabaseKeepsItsOwnerGroupAndMode)
     EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM C_MV_CPTE WHERE TC = 'OC'"), "5");
 }
 
+// The work file's name swapped for a link while the database is being written (a
+// clerk may write the shared folder): nothing is written, owned or opened through the
+// link, and the database is never replaced by what stands at the name.
+TEST(DemoDbFiles, AWorkFileSwappedForALinkMidWayIsNeverFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the database another owner needs the superuser";
+    testsupport::TempFolder folder;
+    const QString path = folder.file("DEMO.db");
+    const QString fuera = folder.file("fuera.txt");
+    ASSERT_NO_FATAL_FAILURE(officeFiles(path, fuera));
+    const QByteArray enlace = QFile::encodeName(folder.file("enlace"));
+    ASSERT_EQ(::symlink(QFile::encodeName(fuera).constData(), enlace.constData()), 0);
+
+    // The link takes the work file's name as soon as the work file is made.
+    const int avisos = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(avisos, 0);
+    ASSERT_GE(::inotify_add_watch(avisos, QFile::encodeName(folder.path()).constData(), IN_CREATE), 0);
+    std::atomic<bool> cambiado{false};
+    std::thread plantador([&] {
+        alignas(inotify_event) char buffer[4096];
+        pollfd p{avisos, POLLIN, 0};
+        while (!cambiado && ::poll(&p, 1, 20000) > 0) {
+            const ssize_t n = ::read(avisos, buffer, sizeof buffer);
+            for (ssize_t i = 0; i < n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(buffer + i);
+                const QByteArray nombre(e->len ? e->name : "");
+                if (!cambiado && nombre.startsWith("DEMO.db.")) {
+                    const QByteArray trabajo = QFile::encodeName(folder.file(QString::fromLocal8Bit(nombre)));
+                    cambiado = ::rename(enlace.constData(), trabajo.constData()) == 0;
+                }
+                i += ssize_t(sizeof(inotify_event)) + e->len;
+            }
+        }
+    });
+    demodb::Options options;
+    options.orders = kOrders;
+    options.replace = true;
+    QString error;
+    const bool hecho = demodb::create(path, options, &error);
+    plantador.join();
+    ::close(avisos);
+    ASSERT_TRUE(cambiado);
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fuera).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(testsupport::readBytes(fuera), QByteArray("ajeno"));
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, 2001u);
+    if (hecho) {
+        Db db(demodb::openDatabase(path, &error, true));
+        EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM C_MV_CPTE WHERE TC = 'OC'"), QString::number(kOrders));
+    } else {
+        EXPECT_EQ(testsupport::readBytes(path), QByteArray("old"));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
 TEST(DemoDbFiles, FailureLeavesNoFile)
 {
     testsupport::TempFolder folder;
@@ -364,12 +444,13 @@ TEST(DemoDbFiles, FailureLeavesNoFile)
     EXPECT_FALSE(demodb::create(path, demodb::Options{}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_FALSE(QFileInfo::exists(path + ".part"));
+    EXPECT_EQ(workFilesLeft(folder.path()), QStringList());
 
     demodb::Options negative;
     negative.orders = -1;
     EXPECT_FALSE(demodb::create(folder.file("DEMO.db"), negative, &error));
     EXPECT_FALSE(QFileInfo::exists(folder.file("DEMO.db")));
+    EXPECT_EQ(workFilesLeft(folder.path()), QStringList());
 }
 
 TEST(DemoDbFiles, StatisticsDatabaseHoldsTheTimeOut)

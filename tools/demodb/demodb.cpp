@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -531,62 +530,11 @@ bool insertRequisitions(sqlite3 *db, int articleCount, QString *error)
 
 // ------------------------------------------------------------------ files
 
-// Writes a database into a fresh file beside `path` and moves it into place at the
-// end, so that a failure leaves no half-written database behind.
-template <typename Fill>
-bool writeDatabase(const QString &path, bool replace, const char *schema, Fill fill, QString *error)
-{
-    if (QFileInfo::exists(path) && !replace)
-        return fail(error, QStringLiteral("%1 already exists").arg(path));
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);   // a link planted there goes, never what it names
-    // The work file is this run's own: made here, never through a name planted meanwhile.
-    const QByteArray nativePart = QFile::encodeName(part);
-    const int fd = ::open(nativePart.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return fail(error, QStringLiteral("%1 cannot be made: %2").arg(part, QString::fromLocal8Bit(std::strerror(errno))));
-    ::close(fd);
-    sqlite3 *db = openDatabase(part, error);
-    if (!db)
-        return false;
-    const bool ok = exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", error)
-                    && exec(db, schema, error) && fill(db, error) && exec(db, "COMMIT", error);
-    sqlite3_close(db);
-    if (!ok) {
-        QFile::remove(part);
-        return false;
-    }
-    // A database replaced stays the file its users had: the new one takes its owner,
-    // group and mode before it takes its name, or the old one is left as it was.
-    struct stat old {};
-    if (::lstat(QFile::encodeName(path).constData(), &old) == 0) {
-        const bool kept = S_ISREG(old.st_mode) && ::chown(nativePart.constData(), old.st_uid, old.st_gid) == 0
-                          && ::chmod(nativePart.constData(), old.st_mode & 07777) == 0;
-        if (!kept) {
-            QFile::remove(part);
-            return fail(error, QStringLiteral("%1 is not replaced: its owner, group and mode cannot be kept (%2)")
-                                   .arg(path, S_ISREG(old.st_mode) ? QString::fromLocal8Bit(std::strerror(errno))
-                                                                   : QStringLiteral("not a regular file")));
-        }
-    }
-    // Moving the new file over the old one keeps the old database until the new one
-    // is complete.
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), ec);
-    if (ec) {
-        QFile::remove(part);
-        return fail(error, QStringLiteral("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(ec.message().c_str())));
-    }
-    return true;
-}
-
-} // namespace
-
-sqlite3 *openDatabase(const QString &path, QString *error, bool readOnly)
+// Opens the database file at `path` with `flags` and the program's SQL Server
+// functions and collation; nullptr (and the reason in `error`) on failure.
+sqlite3 *openWithFlags(const QString &path, int flags, QString *error)
 {
     sqlite3 *db = nullptr;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK
         || !ado::tsql::registerSqliteExtensions(db)) {
         setError(error, QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
@@ -594,6 +542,95 @@ sqlite3 *openDatabase(const QString &path, QString *error, bool readOnly)
         return nullptr;
     }
     return db;
+}
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Writes a database into a fresh file beside `path` and moves it into place at the
+// end, so that a failure leaves no half-written database behind.
+//
+// The folder may be one every clerk writes, and the tool may run as the superuser:
+// the work file is a new name of this run's own (`path` + ".part." and six letters or
+// digits), made new and held open to the end, so that the engine opens no link put at
+// its name, the owner and mode go to the file made here (never through a name), and
+// only that file, still at its name, takes the database's place.
+template <typename Fill>
+bool writeDatabase(const QString &path, bool replace, const char *schema, Fill fill, QString *error)
+{
+    if (QFileInfo::exists(path) && !replace)
+        return fail(error, QStringLiteral("%1 already exists").arg(path));
+    QByteArray nativePart = QFile::encodeName(path + QStringLiteral(".part.XXXXXX"));
+    const int fd = ::mkostemp(nativePart.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, QStringLiteral("%1 cannot be written: no work file can be made beside it (%2)")
+                               .arg(path, errnoText()));
+    const QString part = QFile::decodeName(nativePart);
+    struct stat made {};
+    const bool known = ::fstat(fd, &made) == 0;
+    const auto stillAtItsName = [&] {
+        struct stat now {};
+        return known && ::lstat(nativePart.constData(), &now) == 0 && now.st_dev == made.st_dev
+               && now.st_ino == made.st_ino;
+    };
+    // The descriptor is closed only once the engine has closed the file: closing it
+    // while the engine holds the file would drop the engine's locks.
+    const auto discard = [&](const QString &text) {
+        if (stillAtItsName())
+            ::unlink(nativePart.constData());
+        ::close(fd);
+        return fail(error, text);
+    };
+    QString opened;
+    sqlite3 *db = openWithFlags(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, &opened);
+    if (!db)
+        return discard(opened);
+    // The engine opened the file made here, not one put at its name meanwhile.
+    if (!stillAtItsName()) {
+        sqlite3_close(db);
+        return discard(QStringLiteral("%1 is not replaced: its work file was replaced while it was written").arg(path));
+    }
+    QString failed;
+    const bool ok = exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", &failed)
+                    && exec(db, schema, &failed) && fill(db, &failed) && exec(db, "COMMIT", &failed);
+    sqlite3_close(db);
+    if (!ok)
+        return discard(failed);
+    // A database replaced stays the file its users had: the new one takes its owner,
+    // group and mode before it takes its name, or the old one is left as it was.
+    struct stat old {};
+    if (::lstat(QFile::encodeName(path).constData(), &old) == 0) {
+        const bool kept = S_ISREG(old.st_mode) && ::fchown(fd, old.st_uid, old.st_gid) == 0
+                          && ::fchmod(fd, old.st_mode & 07777) == 0;
+        if (!kept)
+            return discard(QStringLiteral("%1 is not replaced: its owner, group and mode cannot be kept (%2)")
+                               .arg(path, S_ISREG(old.st_mode) ? errnoText() : QStringLiteral("not a regular file")));
+    } else if (::fchmod(fd, 0666 & ~currentUmask()) != 0) {
+        return discard(QStringLiteral("%1 cannot be written: %2").arg(path, errnoText()));
+    }
+    // Moving the new file over the old one keeps the old database until the new one
+    // is complete.
+    if (!stillAtItsName())
+        return discard(QStringLiteral("%1 is not replaced: its work file was replaced while it was written").arg(path));
+    if (::rename(nativePart.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString text = QStringLiteral("%1 cannot be written: %2").arg(path, errnoText());
+        return discard(text);
+    }
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+sqlite3 *openDatabase(const QString &path, QString *error, bool readOnly)
+{
+    return openWithFlags(path, readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), error);
 }
 
 bool create(const QString &path, const Options &options, QString *error)
