@@ -3,36 +3,22 @@
 #include "platform/ado/sqlite_functions.h"
 
 #include <QLocale>
+#include <QStringBuilder>
 #include <cmath>
 
 namespace data {
 
 QString ApostrofesDoblados(const QString &texto)
 {
+    if (!texto.contains(QLatin1Char('\'')))
+        return texto;   // most texts: the same text, nothing searched for again
     QString t = texto;
     t.replace(QLatin1Char('\''), QLatin1String("''"));
     return t;
 }
 
-QString LiteralSQL(const QString &texto)
-{
-    // Made in one piece: a list looks a value up for each of its rows.
-    const qsizetype apostrofes = texto.count(QLatin1Char('\''));
-    QString out;
-    out.reserve(texto.size() + apostrofes + 2);
-    out += QLatin1Char('\'');
-    if (apostrofes == 0) {
-        out += texto;
-    } else {
-        for (const QChar c : texto) {
-            out += c;
-            if (c == QLatin1Char('\''))
-                out += c;
-        }
-    }
-    out += QLatin1Char('\'');
-    return out;
-}
+// Made in one piece: a list looks a value up for each of its rows.
+QString LiteralSQL(const QString &texto) { return QLatin1Char('\'') % ApostrofesDoblados(texto) % QLatin1Char('\''); }
 
 QString ImporteSQL(vb::Currency importe)
 {

@@ -293,6 +293,7 @@ public:
 private:
     std::vector<Diag> diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) const;
     Error toError(const Diag &d) const;
+    QString sinFuncionesDeServidor(const QString &text) const;
     void addErrors(SQLSMALLINT handleType, SQLHANDLE handle, std::vector<Error> &errs, bool infoOnly = false) const;
     void addNotOpen(std::vector<Error> &errs) const;
     bool newStatement(Statement &st, std::vector<Error> &errs);
@@ -370,41 +371,6 @@ std::vector<Diag> OdbcBackend::diagnostics(SQLSMALLINT handleType, SQLHANDLE han
     return out;
 }
 
-// The SQLite ODBC driver reports SQLite's own messages with general states; they get
-// the SQL Server numbers the embedded engine gives them, so that the program's
-// branches (duplicate key, missing table ...) behave alike on both paths.
-Diag sqliteDriverDiag(Diag d)
-{
-    struct Rule { const char *text; long native; const char *state; };
-    static const Rule rules[] = {
-        {"UNIQUE constraint failed", nativeDuplicateKey, "23000"},
-        {"PRIMARY KEY must be unique", nativeDuplicateKey, "23000"},
-        {"is not unique", nativeDuplicateKey, "23000"},
-        {"NOT NULL constraint failed", 515, "23000"},
-        {"may not be NULL", 515, "23000"},
-        {"constraint failed", nativeConstraint, "23000"},
-        {"no such table", 208, "42S02"},
-        {"no such column", 207, "42S22"},
-        {"syntax error", 102, "42000"},
-        {"database is locked", 0, "HYT00"},
-    };
-    if (d.state.startsWith(QLatin1String("08")) || d.state.startsWith(QLatin1String("IM")))
-        return d;
-    if (serverErrorOfMessage(d.text, d.native, d.state)) {
-        static const QRegularExpression code(QStringLiteral("\\s*\\(\\d+\\)$"));
-        d.text.remove(code);      // the driver's " (1)": SQLite's code, not part of the message
-        return d;
-    }
-    for (const Rule &r : rules) {
-        if (d.text.contains(QLatin1String(r.text), Qt::CaseInsensitive)) {
-            d.native = r.native ? r.native : d.native;
-            d.state = QLatin1String(r.state);
-            return d;
-        }
-    }
-    return d;
-}
-
 Error OdbcBackend::toError(const Diag &given) const
 {
     // The SQLite driver's native number is the engine's result code, its text the
@@ -419,23 +385,30 @@ Error OdbcBackend::toError(const Diag &given) const
         if (m.hasMatch() && m.captured(1).toLong() == given.native && given.native > 0) {
             // The engine's own failure (the driver's text ends with the engine's code).
             Error e = sqliteEngineError(int(given.native), sqliteFile_, engineText, source_);
-            if (!extensionLoaded_ && engineText.contains(QLatin1String("no such function"), Qt::CaseInsensitive))
-                e.Description += QStringLiteral(" (las funciones de SQL Server no están disponibles en esta conexión: ")
-                                 + extensionProblem_ + QLatin1Char(')');
+            e.Description += sinFuncionesDeServidor(engineText);
             return e;
         }
         if (const std::optional<Error> e = sqliteFileError(int(given.native), sqliteFile_, engineText, source_))
             return *e;
     }
-    const Diag d = isSqlite_ ? sqliteDriverDiag(given) : given;
-    QString text = withoutComponentPrefixes(d.text);
-    if (isSqlite_ && !extensionLoaded_ && text.contains(QLatin1String("no such function"), Qt::CaseInsensitive))
-        text += QStringLiteral(" (las funciones de SQL Server no están disponibles en esta conexión: ") + extensionProblem_
-                + QLatin1Char(')');
+    // A server's messages, and the SQLite driver's own (a link, the driver itself: never the
+    // engine's, whose failures all end in their code above), as the driver words them.
+    QString text = withoutComponentPrefixes(given.text);
+    text += sinFuncionesDeServidor(text);
     if (password_.size() >= 3)
         text.replace(password_, QStringLiteral("****"));
-    const long native = isLostConnectionState(d.state) ? long(nativeLostConnection) : d.native;
-    return makeError(native, d.state, text, source_);
+    const long native = isLostConnectionState(given.state) ? long(nativeLostConnection) : given.native;
+    return makeError(native, given.state, text, source_);
+}
+
+// Why a function the statement names is missing, for the end of its failure's text:
+// the SQLite driver did not load the program's extension (empty elsewhere).
+QString OdbcBackend::sinFuncionesDeServidor(const QString &text) const
+{
+    if (!isSqlite_ || extensionLoaded_ || !text.contains(QLatin1String("no such function"), Qt::CaseInsensitive))
+        return QString();
+    return QStringLiteral(" (las funciones de SQL Server no están disponibles en esta conexión: ") + extensionProblem_
+           + QLatin1Char(')');
 }
 
 // Appends the handle's messages. With infoOnly (the call succeeded with information)
