@@ -279,7 +279,8 @@ QString FrmLoteyPosicion::noViajaEnLista(int fila) const
 void FrmLoteyPosicion::ProponeCantidades()
 {
     ui::FlexGrid &g = *MSFlexGrid1;
-    double resto = Cantidad1;
+    const double unidades = CantidadPedida();
+    double resto = unidades;
     for (int r = 1; r < g.Rows(); ++r) {
         if (!noViajaEnLista(r).isEmpty())
             continue;
@@ -290,7 +291,7 @@ void FrmLoteyPosicion::ProponeCantidades()
             resto = 0;
         } else {
             g.setTextMatrix(r, kColCantidad, EscribirCantidad(disponible));
-            resto = Cantidad1 - SumaFilas(-1);
+            resto = unidades - SumaFilas(-1);
         }
         if (MismaCantidad(resto, 0))
             return;
@@ -329,11 +330,12 @@ void FrmLoteyPosicion::CmdAceptar_Click()
         ui::MsgBox(motivo, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
         return;
     }
-    double cantidad = Cantidad1;
+    // The rows count the line's units; an adjusted sum keeps the line's sign.
+    double cantidad = CantidadPedida();
     if (!CantidadAceptada(cantidad, MostrarForm,
                           QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada ")))
         return;
-    Cantidad1 = cantidad;
+    Cantidad1 = Cantidad1 < 0 ? -cantidad : cantidad;
     if (EsPosicion) {
         const ui::FlexGrid &g = *MSFlexGrid1;
         QString posiciones = QStringLiteral("|"), lotes = QStringLiteral("|");

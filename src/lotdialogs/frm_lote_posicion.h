@@ -13,6 +13,8 @@
 // and reads the answer; Cancelar (Esc) hides it and changes nothing.
 #include "lotdialogs/dialogo_lotes.h"
 
+#include <cmath>
+
 namespace lotdialogs {
 
 class FrmLoteyPosicion : public DialogoLotes {
@@ -65,7 +67,9 @@ protected:
     bool FalloDeMovimiento(long numero) const override;
     void BotonBarra_Click(int indice) override;
     int ColumnaSuma() const override { return 4; }
-    double CantidadPedida() const override { return Cantidad1; }
+    // The units the rows' quantities give: counts, also for a line below 0,
+    // which keeps its sign.
+    double CantidadPedida() const override { return std::abs(Cantidad1); }
 
 private:
     void ProponeCantidades();

@@ -55,64 +55,49 @@ TEST_F(ConsultaLotes, ProposesFirstInFirstOutAndF2AcceptsTheRows)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
-// A lot stored with a separator of the lists in it (an old posting stored the
-// list itself) is never packed: untouched, it is left out of both lists (whose
-// items stay parallel); taken, the accept names it and hands back nothing.
-TEST_F(ConsultaLotes, AStoredLotHoldingASeparatorIsNeverPacked)
-{
-    stock(QStringLiteral("ART1"), QStringLiteral("|L9|"), QString(), 4);
-    lotdialogs::FrmCargaLotesySeries w;
-    abrir(w, 6);
-    EXPECT_EQ(columna(w, 0), (QStringList{"L1", "L2", "|L9|", ""}));
-    EXPECT_EQ(columna(w, 3), (QStringList{"5", "1", "0", "0"}));
-    ASSERT_NO_FATAL_FAILURE(mostrar(w));
-    escribir(w, 3, 3, QStringLiteral("1"));
-    pulsar(Qt::Key_F2);
-    ASSERT_EQ(boxes().size(), 1) << textosDeCajas().join('\n').toStdString();
-    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("|L9|"))) << boxes()[0].text.toStdString();
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.Lotes, QString());
-    escribir(w, 3, 3, QStringLiteral("0"));
-    pulsar(Qt::Key_F2);
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Lotes, y("|L1~|L2~|~|"));
-    EXPECT_EQ(w.Series, QStringLiteral("|5|1|0|"));
-}
-
-// A stored lot or serial named "-" (what the lists write for a cell left
-// empty, which every reader of them takes for none) cannot travel in a list
-// either: nothing is proposed from it, and a quantity typed on it is refused
-// by name at the accept. It keeps its units, which the posting would take from
-// the stock without lot or serial.
-TEST_F(ConsultaLotes, AStoredLotOrSerialNamedADashIsNeverTaken)
+// A stored lot or serial that cannot travel in a list is never taken: one
+// holding a separator of the lists (an old posting stored the list itself),
+// or one named "-" (what the lists write for a cell left empty, which every
+// reader of them takes for none; the posting would take its units from the
+// stock without lot or serial). Nothing is proposed from it; untouched, it is
+// left out of both lists (whose items stay parallel); taken, the accept names
+// it and hands back nothing.
+TEST_F(ConsultaLotes, AStoredLotOrSerialThatCannotTravelInAListIsNeverTaken)
 {
     struct Caso {
         const char *nombre, *lote, *serie;
+        bool esSerie;
+        int fila;
+        QStringList lotesFila, propuesta;
+        const char *enLaCaja;
     };
-    for (const Caso &c : {Caso{"a lot", "-", nullptr}, Caso{"a serial", "L3", "-"}}) {
+    const QList<Caso> casos = {
+        {"a lot holding a separator", "|L9|", nullptr, false, 3, {"L1", "L2", "|L9|", ""}, {"5", "1", "0", "0"},
+         "|L9|"},
+        {"a lot named a dash", "-", nullptr, true, 1, {"-", "L1", "L2", ""}, {"0", "5", "1", "0"}, "\"-\""},
+        {"a serial named a dash", "L3", "-", true, 3, {"L1", "L2", "L3", ""}, {"5", "1", "0", "0"}, "\"-\""},
+    };
+    for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         scripted.clearRecords();
         sql(QStringLiteral("DELETE FROM STK_SERIES_Y_LOTES WHERE NroLote NOT IN ('L1', 'L2')"));
         stock(QStringLiteral("ART1"), QString::fromLatin1(c.lote), c.serie ? QString::fromLatin1(c.serie) : QString(),
               4);
         lotdialogs::FrmCargaLotesySeries w;
-        w.EsSerie = true;
+        w.EsSerie = c.esSerie;
         abrir(w, 6);
-        const int fila = c.serie ? 3 : 1;
-        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(fila, 0), QString::fromLatin1(c.lote));
-        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(fila, 3), QStringLiteral("0"));
-        EXPECT_EQ(w.SumaFilas(-1), 6);
+        EXPECT_EQ(columna(w, 0), c.lotesFila);
+        EXPECT_EQ(columna(w, 3), c.propuesta);
         ASSERT_NO_FATAL_FAILURE(mostrar(w));
-        escribir(w, fila, 3, QStringLiteral("1"));
+        escribir(w, c.fila, 3, QStringLiteral("1"));
         pulsar(Qt::Key_F2);
         ASSERT_EQ(boxes().size(), 1) << textosDeCajas().join('\n').toStdString();
-        EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("\"-\""))) << boxes()[0].text.toStdString();
+        EXPECT_TRUE(boxes()[0].text.contains(QString::fromLatin1(c.enLaCaja))) << boxes()[0].text.toStdString();
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.Lotes, QString());
-        escribir(w, fila, 3, QStringLiteral("0"));
+        escribir(w, c.fila, 3, QStringLiteral("0"));
         pulsar(Qt::Key_F2);
         EXPECT_FALSE(w.isVisible());
-        EXPECT_FALSE(w.Lotes.contains(QStringLiteral("-"))) << w.Lotes.toStdString();
         EXPECT_EQ(w.Lotes, y("|L1~|L2~|~|"));
         EXPECT_EQ(w.Series, QStringLiteral("|5|1|0|"));
     }

@@ -137,6 +137,59 @@ TEST_F(Posiciones, AStoredLotNamedADashIsNeverTaken)
     EXPECT_EQ(w.Lotes, QStringLiteral("|L7|"));
 }
 
+// A line below 0 (a credit note made of a delivery note, its quantity turned
+// by the load) asks its units as counts, as the lot window does: the proposal
+// gives each position what it has, never a quantity below 0 that the window's
+// own check refuses; the sum is compared with the units (the window reopened
+// on its own list gives it back unchanged), and a sum the clerk agrees to
+// keeps the line's sign, never turns the units the other way.
+TEST_F(Posiciones, ALineBelowZeroCountsItsUnits)
+{
+    posicion(QStringLiteral("A1"), 1);
+    posicion(QStringLiteral("A2"), 2);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 4);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A2"), QString(), 6);
+    struct Caso {
+        const char *nombre;
+        const char *anteriores;   // the window reopened on its own list
+        QStringList tipeado;      // row k's text; "" keeps the row as proposed
+        const char *caja;         // the first box's start; "": none
+        bool si;                  // the question answered Yes
+        const char *posiciones;
+        double cantidad;
+    };
+    const QList<Caso> casos = {
+        {"the proposal", "", {"", "1"}, "", false, "|A1*4|A2*1|", -5},
+        {"reopened on its own list", "|A1*4|A2*1|", {"", "1"}, "", false, "|A1*4|A2*1|", -5},
+        {"a sum above the units, agreed to", "", {"4", "2"}, "La suma de las cantidades Informadas, supera", true,
+         "|A1*4|A2*2|", -6},
+        {"a sum below the units", "", {"3", "0"}, "La suma de cantidades informadas es Menor", false, "", -5},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        lotdialogs::FrmLoteyPosicion w;
+        abrir(w, -5, false, QString::fromLatin1(c.anteriores));
+        EXPECT_EQ(columna(w, 4), (QStringList{"4", "1"}));
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        for (int r = 1; r <= c.tipeado.size(); ++r)
+            if (!c.tipeado[r - 1].isEmpty())
+                escribir(w, r, 4, c.tipeado[r - 1]);
+        ASSERT_EQ(foco(), w.CmdAceptar);
+        if (c.si)
+            scripted.pushMsgBoxAnswer(ui::vbYes);
+        pulsar(Qt::Key_Return);
+        const QString caja = QString::fromUtf8(c.caja);
+        EXPECT_EQ(boxes().size(), caja.isEmpty() ? 0 : 1) << textosDeCajas().join('\n').toStdString();
+        if (!caja.isEmpty() && !boxes().isEmpty()) {
+            EXPECT_TRUE(boxes()[0].text.startsWith(caja)) << boxes()[0].text.toStdString();
+        }
+        EXPECT_EQ(w.isVisible(), QString::fromLatin1(c.posiciones).isEmpty());
+        EXPECT_EQ(w.Posiciones, QString::fromLatin1(c.posiciones));
+        EXPECT_EQ(w.Cantidad1, c.cantidad);
+    }
+}
+
 // An earlier choice that names a position twice puts both its quantities on
 // the position's row, as the line's list gives both; the accept hands them
 // back as one item.
