@@ -9,10 +9,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,11 +63,11 @@ QString textoDeErrno(int numero) { return vb::textoDeFallo(QString::fromLocal8Bi
     noEscrito(ruta, textoDeErrno(numero), numeroDeErrno(numero));
 }
 
-bool escribirTodo(int fd, const QByteArray &bytes)
+bool escribirTodo(int fd, const char *datos, qsizetype largo)
 {
     qsizetype hecho = 0;
-    while (hecho < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + hecho, size_t(bytes.size() - hecho));
+    while (hecho < largo) {
+        const ssize_t n = ::write(fd, datos + hecho, size_t(largo - hecho));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -75,12 +77,7 @@ bool escribirTodo(int fd, const QByteArray &bytes)
     return true;
 }
 
-mode_t permisosPorOmision()
-{
-    const mode_t mascara = ::umask(0);
-    ::umask(mascara);
-    return 0666 & ~mascara;
-}
+bool escribirTodo(int fd, const QByteArray &bytes) { return escribirTodo(fd, bytes.constData(), bytes.size()); }
 
 mode_t modoDe(QFileDevice::Permissions p)
 {
@@ -238,11 +235,21 @@ QString rechazoDeOtroNombre(const QString &ruta, nlink_t nombres)
         .arg(qulonglong(nombres));
 }
 
+// Whether the folder hands a list of rights down to the files made in it (a POSIX
+// default ACL): a new file there already has the rights the administrator chose.
+bool daListaDeDerechos(const QString &carpeta)
+{
+    return ::getxattr(nativa(carpeta).constData(), "system.posix_acl_default", nullptr, 0) > 0;
+}
+
 // Gives the file open at `fd`, one that every writer of the folder `carpeta` shares (a
-// lock file, a log), read and write for every class of users that may write the folder
-// (its owner, its group's members, everyone) besides what it has and `ademas`, and the
-// folder's group where that group may write the folder: made under a clerk's narrow
-// umask it still serves the others. Never narrower than it was.
+// data file, a lock file, a log, a copy kept beside), read and write for every class of
+// users that may write the folder (its owner, its group's members, everyone) besides
+// what it has and `ademas`, and the folder's group where that group may write the
+// folder: made under a clerk's narrow umask, or by a clerk whose own group is another,
+// it still serves the others. Never narrower than it was. In a folder that hands a list
+// of rights down, the file keeps the rights the list gave it: a mode set here would
+// change the list (its mask), and add what the umask left.
 void compartirConLaCarpeta(int fd, const QString &carpeta, mode_t ademas)
 {
     struct stat c, st;
@@ -257,7 +264,7 @@ void compartirConLaCarpeta(int fd, const QString &carpeta, mode_t ademas)
     }
     if (c.st_mode & S_IWOTH)
         modo |= S_IROTH | S_IWOTH;
-    if (modo != (st.st_mode & 0666))
+    if (modo != (st.st_mode & 0666) && !daListaDeDerechos(carpeta))
         ::fchmod(fd, modo);
 }
 
@@ -392,12 +399,11 @@ int esperarCerrojo(int fd, const QString &ruta, const QString &cerrojo)
     }
 }
 
-// The file a save replaces, open as a write in place opens it (for reading too where
-// it may be read), and what it was then.
+// The file a save replaces, open as a write into it opens it (for reading too where
+// it may be read: its list of rights is read through it), and what it was then.
 struct Reemplazado {
     int fd = -1;
     struct stat st {};
-    bool legible = false;
     Reemplazado() = default;
     Reemplazado(const Reemplazado &) = delete;
     Reemplazado &operator=(const Reemplazado &) = delete;
@@ -409,14 +415,13 @@ struct Reemplazado {
 };
 
 // Opens the file at `ruta` that a save will replace: nothing when there is none. A file
-// this user may not write in place is refused as a write in place is (70, naming the
-// file): a new file put in its place would take it from the administrator and the
-// other clerks, whatever its rights said.
+// this user may not write into is refused as writing into it is (70, naming the file):
+// a new file put in its place would take it from the administrator and the other
+// clerks, whatever its rights said.
 std::unique_ptr<Reemplazado> abrirReemplazado(const QString &ruta)
 {
     auto r = std::make_unique<Reemplazado>();
     vb::ArchivoAbierto a = vb::abrirArchivoComun(ruta, O_RDWR | O_NOFOLLOW);
-    r->legible = a.fd >= 0;
     if (a.fd < 0 && a.rechazo.isEmpty() && sinDerecho(a.error))
         a = vb::abrirArchivoComun(ruta, O_WRONLY | O_NOFOLLOW);
     if (!a.rechazo.isEmpty())
@@ -500,24 +505,39 @@ void quitarTrabajosAbandonados(const QString &carpeta, const QString &base)
     ::closedir(d);
 }
 
+// A save stopped at one of its steps, for the tests that kill a writer (kill -9) at
+// each: the step named in ORB_GUARDADO_MUERE_EN ends this process there. Outside those
+// tests it is never set, and nothing happens.
+void pasoDelGuardado(const char *paso)
+{
+    static const QByteArray muereEn = qgetenv("ORB_GUARDADO_MUERE_EN");
+    if (!muereEn.isEmpty() && muereEn == paso)
+        ::raise(SIGKILL);
+}
+
 // The work file: a new unique name of the writer's own beside the file (`.`, the
-// file's name, `.` and six letters or digits), created new (never opened through a
-// link) and locked while the writer lives; removed unless it took the file's name.
-// Another writer's work file is never touched: each has its own name.
+// file's name, `.` and six letters or digits), created new with `modo` (never opened
+// through a link) and locked while the writer lives; removed unless it took the
+// file's name. Another writer's work file is never touched: each has its own name.
 class ArchivoDeTrabajo {
 public:
-    ArchivoDeTrabajo(const QString &carpeta, const QString &base)
+    ArchivoDeTrabajo(const QString &carpeta, const QString &base, mode_t modo)
     {
-        for (int intento = 0; intento < 8 && fd_ < 0; ++intento) {
-            QByteArray plantilla = nativa(carpeta + QStringLiteral("/.") + base + QStringLiteral(".XXXXXX"));
-            const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
+        static const char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (int intento = 0; intento < 64 && fd_ < 0; ++intento) {
+            QString sufijo;
+            for (int i = 0; i < 6; ++i)
+                sufijo += QLatin1Char(kLetras[QRandomGenerator::system()->bounded(int(sizeof kLetras - 1))]);
+            const QString ruta = carpeta + QStringLiteral("/.") + base + QLatin1Char('.') + sufijo;
+            const int fd = ::open(nativa(ruta).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
             if (fd < 0) {
                 error_ = textoDeErrno(errno);
+                if (errno == EEXIST)
+                    continue;
                 return;
             }
             // Another save that took it for abandoned between its making and this lock
             // has removed it: it is given up for another.
-            const QString ruta = QFile::decodeName(plantilla);
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st_) == 0 && sigueEnSuNombre(ruta, st_)) {
                 fd_ = fd;
                 ruta_ = ruta;
@@ -525,7 +545,7 @@ public:
                 ::close(fd);
             }
         }
-        if (fd_ < 0)
+        if (fd_ < 0 && error_.isEmpty())
             error_ = QStringLiteral("no se pudo hacer un archivo de trabajo propio en su carpeta");
     }
     ~ArchivoDeTrabajo() { descartar(); }
@@ -535,21 +555,28 @@ public:
     int fd() const { return fd_; }
     QString error() const { return error_; }
 
-    // Gives the work file the owner, group, mode (`modo`) and list of rights of the file
-    // it replaces; false when they cannot all be given (another user's file, a group
-    // this user is not in).
-    bool tomarIdentidad(const Reemplazado &viejo, mode_t modo)
+    // Gives the work file the group, mode (`modo`) and list of rights of the file it
+    // replaces, and its owner where this user may give a file away (the superuser);
+    // else the owner is the clerk who saves, and who may read and write the file is
+    // still what its group, mode and list say. Why they cannot all be given, or empty.
+    QString tomarIdentidad(const Reemplazado &viejo, mode_t modo)
     {
         struct stat nuevo;
         if (::fstat(fd_, &nuevo) != 0)
-            return false;
-        const uid_t uid = nuevo.st_uid == viejo.st.st_uid ? uid_t(-1) : viejo.st.st_uid;
+            return textoDeErrno(errno);
+        const bool darDueno = ::geteuid() == 0 && nuevo.st_uid != viejo.st.st_uid;
+        const uid_t uid = darDueno ? viejo.st.st_uid : uid_t(-1);
         const gid_t gid = nuevo.st_gid == viejo.st.st_gid ? gid_t(-1) : viejo.st.st_gid;
         if ((uid != uid_t(-1) || gid != gid_t(-1)) && ::fchown(fd_, uid, gid) != 0)
-            return false;
-        if (::fchmod(fd_, modo) != 0 || !mismaListaDeDerechos(viejo.fd, fd_) || ::fstat(fd_, &nuevo) != 0)
-            return false;
-        return nuevo.st_uid == viejo.st.st_uid && nuevo.st_gid == viejo.st.st_gid && (nuevo.st_mode & 07777) == modo;
+            return QStringLiteral("un archivo nuevo en su lugar no puede tener su grupo (%1), del que este usuario no es "
+                                  "miembro, y el programa no cambia quién puede leerlo y escribirlo")
+                .arg(qulonglong(viejo.st.st_gid));
+        if (::fchmod(fd_, modo) != 0 || !mismaListaDeDerechos(viejo.fd, fd_) || ::fstat(fd_, &nuevo) != 0
+            || nuevo.st_gid != viejo.st.st_gid || (nuevo.st_mode & 07777) != modo
+            || (darDueno && nuevo.st_uid != viejo.st.st_uid))
+            return QStringLiteral("no se le pudieron dar a un archivo nuevo en su lugar los derechos (modo y lista de "
+                                  "derechos) que tiene");
+        return {};
     }
 
     // The work file takes `ruta`'s name: whatever stands there (a link planted since
@@ -581,77 +608,25 @@ private:
     bool renombrado_ = false;
 };
 
-bool escribirTodoEn(int fd, const char *datos, qsizetype largo, off_t desde)
+// Takes the room of `largo` bytes for the work file first, so that a full disk refuses
+// the save at once. A file system that takes no room ahead (many network shares) lets
+// the save go on: a write that finds no room fails on the work file, never on the file.
+void tomarLugar(const QString &ruta, int fd, qsizetype largo)
 {
-    while (largo > 0) {
-        const ssize_t n = ::pwrite(fd, datos, size_t(largo), desde);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        datos += n;
-        largo -= n;
-        desde += n;
-    }
-    return true;
-}
-
-// The bytes of the open file `fd`, `largo` of them; nothing when they cannot be read.
-std::optional<QByteArray> leerTodo(int fd, qint64 largo)
-{
-    QByteArray bytes(qsizetype(largo), '\0');
-    qsizetype hecho = 0;
-    while (hecho < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + hecho, size_t(bytes.size() - hecho), off_t(hecho));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return std::nullopt;
-        hecho += n;
-    }
-    return bytes;
-}
-
-// Writes `bytes` as the whole content of the file `viejo` in place, under the file's
-// lock (held by the caller already, or taken here): the file keeps its owner, group,
-// mode and rights, which a new file could not have. Room is taken first, so that a full
-// disk refuses the save before a byte changes; only the bytes from the first that
-// differs are written, and a write that fails puts back the bytes it had read. False
-// when the file was replaced by another since it was opened (the caller looks again).
-bool escribirEnSuLugar(const QString &ruta, const Reemplazado &viejo, const QByteArray &bytes)
-{
-    const CerrojoDeArchivo cerrojo(ruta);
-    struct stat st;
-    if (::fstat(viejo.fd, &st) != 0)
-        noEscritoPorErrno(ruta, errno);
-    if (!sigueEnSuNombre(ruta, st))
-        return false;
-    if (st.st_nlink != 1)
-        throw vb::VbError(75, rechazoDeOtroNombre(ruta, st.st_nlink));
-    const qint64 largo = st.st_size;
-    if (bytes.size() > largo && ::fallocate(viejo.fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0
+    if (largo > 0 && ::fallocate(fd, 0, 0, off_t(largo)) != 0
         && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
         noEscritoPorErrno(ruta, errno);
-    const std::optional<QByteArray> antes = viejo.legible ? leerTodo(viejo.fd, largo) : std::nullopt;
-    qsizetype desde = 0;
-    if (antes)
-        while (desde < antes->size() && desde < bytes.size() && antes->at(desde) == bytes.at(desde))
-            ++desde;
-    bool hecho = escribirTodoEn(viejo.fd, bytes.constData() + desde, bytes.size() - desde, off_t(desde));
-    if (hecho && largo != bytes.size())
-        hecho = ::ftruncate(viejo.fd, off_t(bytes.size())) == 0;
-    if (hecho)
-        hecho = ::fsync(viejo.fd) == 0;
-    if (!hecho) {
-        const int numero = errno;
-        if (antes) {
-            escribirTodoEn(viejo.fd, antes->constData() + desde, antes->size() - desde, off_t(desde));
-            if (::ftruncate(viejo.fd, off_t(largo)) == 0)
-                ::fsync(viejo.fd);
-        }
-        noEscritoPorErrno(ruta, numero);
-    }
-    return true;
+}
+
+// The folder's own record of the new name, on the disk: a machine lost after the save
+// finds the new file under the name, not the old one.
+void asentarCarpeta(const QString &carpeta)
+{
+    const int fd = ::open(nativa(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace
@@ -674,33 +649,44 @@ void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const
     const QFileInfo info(ruta);
     if (!info.absoluteDir().exists())
         noEscrito(ruta, QStringLiteral("la carpeta no existe"));
-    for (int vuelta = 0;; ++vuelta) {
-        const std::unique_ptr<Reemplazado> viejo = abrirReemplazado(ruta);
-        quitarTrabajosAbandonados(info.absolutePath(), info.fileName());
-        ArchivoDeTrabajo trabajo(info.absolutePath(), info.fileName());
-        if (trabajo.fd() < 0)
-            noEscrito(ruta, trabajo.error());
-        const mode_t modo = opciones.permisos ? modoDe(*opciones.permisos)
-                            : viejo           ? mode_t(viejo->st.st_mode & 07777)
-                                              : permisosPorOmision();
-        // The owner, group, mode and rights before the bytes and the name: the file is
-        // never seen under its name with the work file's owner-only rights.
-        if (!viejo || trabajo.tomarIdentidad(*viejo, modo)) {
-            if ((!viejo && ::fchmod(trabajo.fd(), modo) != 0) || !escribirTodo(trabajo.fd(), bytes)
-                || ::fsync(trabajo.fd()) != 0)
-                noEscritoPorErrno(ruta, errno);
-            if (!trabajo.tomarNombre(ruta))
-                noEscritoPorErrno(ruta, errno);
-            return;
-        }
-        // A new file cannot be the old one's (another user's file, a group this user is
-        // not in): the old file takes the new bytes where it stands.
-        trabajo.descartar();
-        if (escribirEnSuLugar(ruta, *viejo, bytes))
-            return;
-        if (vuelta >= 3)
-            noEscrito(ruta, QStringLiteral("otro programa lo reemplaza una y otra vez mientras se guarda"));
+    const std::unique_ptr<Reemplazado> viejo = abrirReemplazado(ruta);
+    // A file with other names: a new file under this one would leave the others with
+    // the old bytes, whoever saves.
+    if (viejo && viejo->st.st_nlink != 1)
+        throw vb::VbError(75, rechazoDeOtroNombre(ruta, viejo->st.st_nlink));
+    quitarTrabajosAbandonados(info.absolutePath(), info.fileName());
+    // A file that replaces another is made for its writer alone until it has the old
+    // one's rights; a new one is made as the umask, or the list of rights the folder
+    // hands down, makes it, then for every writer of the folder.
+    ArchivoDeTrabajo trabajo(info.absolutePath(), info.fileName(), viejo ? 0600 : 0666);
+    if (trabajo.fd() < 0)
+        noEscrito(ruta, trabajo.error());
+    pasoDelGuardado("hecho");
+    // The group, mode and rights before the bytes and the name: the file is never seen
+    // under its name with rights it did not have.
+    if (viejo) {
+        const mode_t modo = opciones.permisos ? modoDe(*opciones.permisos) : mode_t(viejo->st.st_mode & 07777);
+        if (const QString porque = trabajo.tomarIdentidad(*viejo, modo); !porque.isEmpty())
+            noEscrito(ruta, porque + QStringLiteral("; queda como estaba"), 70);
+    } else if (opciones.permisos) {
+        if (::fchmod(trabajo.fd(), modoDe(*opciones.permisos)) != 0)
+            noEscritoPorErrno(ruta, errno);
+    } else {
+        compartirConLaCarpeta(trabajo.fd(), info.absolutePath(), 0);
     }
+    pasoDelGuardado("derechos");
+    tomarLugar(ruta, trabajo.fd(), bytes.size());
+    const qsizetype mitad = bytes.size() / 2;
+    if (!escribirTodo(trabajo.fd(), bytes.constData(), mitad))
+        noEscritoPorErrno(ruta, errno);
+    pasoDelGuardado("mitad");
+    if (!escribirTodo(trabajo.fd(), bytes.constData() + mitad, bytes.size() - mitad) || ::fsync(trabajo.fd()) != 0)
+        noEscritoPorErrno(ruta, errno);
+    pasoDelGuardado("escrito");
+    if (!trabajo.tomarNombre(ruta))
+        noEscritoPorErrno(ruta, errno);
+    pasoDelGuardado("renombrado");
+    asentarCarpeta(info.absolutePath());
 }
 
 QString archivoDeCerrojo(const QString &ruta)

@@ -2,10 +2,10 @@
 // The one way to read and write a file in the program folder, where every clerk can
 // write: a file is never written, replaced, copied or created through a symbolic
 // link planted in its place (the link could name any file the user may write,
-// another user's data included), a save keeps the owner, group and rights of the file
-// it replaces, a reader meets a file replaced whole in one step (or, where only the
-// old file can keep its owner and group, written in place from its first changed
-// byte, under its lock), and nothing but a regular file is read or written: a pipe (FIFO), a device, a socket
+// another user's data included), a save keeps the group, mode and rights of the file
+// it replaces, a reader meets the old file or the new one, replaced whole in one step
+// whoever saves, a file made new serves every clerk who may write its folder, and
+// nothing but a regular file is read or written: a pipe (FIFO), a device, a socket
 // or a folder planted in a file's place is refused without ever being opened for a
 // wait, so that no program hangs on it. A database file that a connection of the
 // program has open, or one of its side files, is refused too, by any name
@@ -54,33 +54,34 @@ bool esArchivoComunAvisando(const QString &ruta);
 // A new run: every refusal is shown again.
 void olvidarAvisosDeArchivos();
 
-// How a file is written: `permisos` when given (owner-only for a copy of another
-// user's data), else the permissions of the file it replaces, else read and write
-// for everyone the umask allows.
+// How a file is written: `permisos` when given (a file that is run, such as a desktop
+// shortcut), else the permissions of the file it replaces, else those of a new file of
+// its folder: read and write for every class of users that may write the folder, and
+// the folder's group where that group may write it, whatever the clerk's umask and
+// own group (in a folder that hands a list of rights down, what the list gives).
 struct OpcionesEscritura {
     std::optional<QFileDevice::Permissions> permisos;
 };
 
-// Writes `bytes` as the whole content of `ruta`. A save replaces a file's contents,
-// never its identity: the clerks of an office share the folder through a group or the
-// rights an administrator set, and after any clerk's save the file has the owner, the
-// group, the mode and the list of rights (ACL) it had, so that exactly those who could
-// read and write it still can. A file this user may not write in place (read-only, or
-// another user's) is refused as a write in place is (VbError 70 naming the file), and
-// stays as it was.
+// Writes `bytes` as the whole content of `ruta`. Who may read and write a file of the
+// folder is its group, mode and list of rights (ACL): after any clerk's save the file
+// has the ones it had, and its owner too where the saver may give a file away (the
+// superuser); else the clerk who saved owns it. A file this user may not write
+// (read-only, or another user's), one whose group a new file cannot have (a group
+// this user is not in), and one with other names (a hard link: the other names would
+// keep the old bytes) are refused (VbError 70, 75 for the link, naming the file), and
+// stay as they were.
 //
 // The bytes go to a work file of its own beside it (`.`, the file's name, `.` and six
 // letters or digits: always created new, never through a link, never one another
-// writer uses, locked while its writer lives), given the old file's owner, group, mode
-// and rights while it is still the writer's alone, which takes the file's name in one
-// step once complete. Where a new file cannot have them (another user's file, a group
-// this user is not in), the old file takes the new bytes where it stands, under its
-// lock (CerrojoDeArchivo, held by the caller or taken here): room is taken first and
-// only the bytes from the first that differs are written, never into a file that has
-// other names (a hard link). A save first removes the work files of this file that
-// writers killed mid-save left (their lock free). A refusal or a failed write throws
-// VbError (75 unless said) with a message naming the file, and leaves the old file as
-// it was.
+// writer uses, locked while its writer lives), given the old file's group, mode and
+// rights while it is still the writer's alone, which takes the file's name in one step
+// once complete and on the disk: a reader, whoever saves, sees the whole old file or
+// the whole new one, and a save stopped at any point (killed, a machine lost) leaves
+// one of them. Room is taken for the work file first; a write that fails fails on the
+// work file. A save first removes the work files of this file that writers killed
+// mid-save left (their lock free). A refusal or a failed write throws VbError (75
+// unless said) with a message naming the file, and leaves the old file as it was.
 void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const OpcionesEscritura &opciones = {});
 
 // The lock every process of the family takes to rewrite `ruta` from what it read
@@ -93,8 +94,8 @@ void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const
 // place is refused. It is made for every writer of the folder, whatever the umask of
 // the clerk who made it (read and write for each class of users that may write the
 // folder, the folder's group), and its owner gives it the file's rights to read and
-// write at each use. Readers take no lock: a file is replaced whole in one step, or
-// written in place from its first changed byte. The lock held by this process already
+// write at each use. Readers take no lock: a file is replaced whole in one step. The
+// lock held by this process already
 // (a save under its caller's lock) is held on, never waited for. Another process's is
 // waited for a bounded time (seconds); then a box naming the file lets the clerk wait
 // again or give up. Throws VbError 75 naming the file when the lock cannot be taken

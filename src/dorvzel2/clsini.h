@@ -24,7 +24,7 @@ public:
     // missing, the key at the end of its section when missing), keeping every
     // other line, the file's encoding and its line ends. Line breaks in the
     // value become blanks. True when the file was written. A file that is there and
-    // cannot be read, or may not be written (a file this user may not write in place,
+    // cannot be read, or may not be written (a file this user may not write,
     // or refused, see archivo_programa.h), is left as it is: its refusal is shown
     // once in the run, naming the file, and false comes back.
     bool EscribirIni(const QString &file, const QString &section, const QString &key,

@@ -284,15 +284,18 @@ QString PrepararMascaraConsultas(const QString &ruta)
             escribirEntero(ruta, registrosPorOmision());
             return {};
         }
-        // A link in the file's place is neither read into a copy nor replaced.
-        const QString rechazo = dorvzel2::rechazoDeEscritura(ruta);
-        if (!rechazo.isEmpty())
-            throw vb::VbError(75, rechazo);
+        // A sound file is read through a link an administrator put in its place (a
+        // central copy), as every reader of the definitions reads it.
         bytes = leerComoEsta(ruta).value_or(QByteArray());
         largo = largoDeRegistros(bytes);
         // The user's own definitions are never lost for a stray tail of a few bytes.
         if (!danadas(bytes))
             return {};
+        // One that must be written: a link in its place is neither read into a copy
+        // nor replaced.
+        const QString rechazo = dorvzel2::rechazoDeEscritura(ruta);
+        if (!rechazo.isEmpty())
+            throw vb::VbError(75, rechazo);
         if (bajoElCerrojo())
             break;
     }
@@ -302,7 +305,9 @@ QString PrepararMascaraConsultas(const QString &ruta)
     for (int n = 2; QFileInfo::exists(aparte) || QFileInfo(aparte).isSymLink(); ++n)
         aparte = ruta + QStringLiteral(".danado%1").arg(n);
     try {
-        dorvzel2::escribirArchivoPrograma(aparte, bytes, {QFileDevice::ReadOwner | QFileDevice::WriteOwner});
+        // Made as every new file of the folder is: the clerks who may write the folder
+        // read it, whoever started.
+        dorvzel2::escribirArchivoPrograma(aparte, bytes);
     } catch (const vb::VbError &e) {
         throw vb::VbError(75, QStringLiteral("El archivo de consultas \"%1\" está dañado y no se pudo guardar aparte "
                                              "como \"%2\": %3").arg(ruta, aparte, e.description()));

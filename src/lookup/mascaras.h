@@ -82,7 +82,9 @@ void CrearMascaraConsultas();
 // (leerDefiniciones refuses it) is copied beside it (ruta + ".danado", numbered when
 // that exists) and replaced by the defaults, and the returned text says so (empty
 // when the file was sound or new); whole records and a stray tail serve as they are.
-// Failures throw vb::VbError naming the file.
+// A sound file is only read, through a link in its place too (a central copy); one
+// that must be written is never written through a link. Failures throw vb::VbError
+// naming the file.
 QString PrepararMascaraConsultas(const QString &ruta);
 
 // True when the file at `ruta` (double quotes removed) opens for reading.

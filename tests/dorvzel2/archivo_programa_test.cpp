@@ -632,3 +632,30 @@ TEST(ArchivoPrograma, ASaveKeepsTheFilesListOfRightsAndTakesNoOtherOne)
     EXPECT_FALSE(listaDe(otro, "system.posix_acl_access").has_value());
     EXPECT_EQ(identidad(otro).modo, mode_t(0640));
 }
+
+// A folder that hands a list of rights down to its new files (everyone else nothing,
+// the office's user and group read and write): a data file, a lock file and a log made
+// there keep what the list gives, whatever the umask, and take no rights beside it,
+// even in a folder everyone may write.
+TEST(ArchivoPrograma, ANewFileInAFolderThatHandsDownAListOfRightsKeepsWhatTheListGives)
+{
+    testsupport::TempFolder carpeta;
+    ASSERT_EQ(::chmod(QFile::encodeName(carpeta.path()).constData(), 0777), 0);
+    const QByteArray heredada = listaDeDerechos(7, 6, 6, 0);
+    if (::setxattr(QFile::encodeName(carpeta.path()).constData(), "system.posix_acl_default", heredada.constData(),
+                   size_t(heredada.size()), 0)
+        != 0)
+        GTEST_SKIP() << "this file system keeps no lists of rights: " << std::strerror(errno);
+    const ConMascara mascara(022);
+    const QString datos = carpeta.file(QStringLiteral("vq318kt.ini"));
+    escribirArchivoPrograma(datos, "[S]\r\nK=1\r\n");
+    const QString log = carpeta.file(QStringLiteral("VMELI.LOG"));
+    agregarArchivoPrograma(log, "linea\r\n");
+    const QString ajustes = carpeta.file(QStringLiteral("CONSULTASLEN.VML"));
+    { const dorvzel2::LecturaParaReescribir l = dorvzel2::leerParaReescribir(ajustes, dorvzel2::ClaseArchivo::Ajustes); }
+    for (const QString &hecho : {datos, log, dorvzel2::archivoDeCerrojo(ajustes)}) {
+        SCOPED_TRACE(hecho.toStdString());
+        EXPECT_EQ(modo(hecho), mode_t(0660));
+        EXPECT_TRUE(listaDe(hecho, "system.posix_acl_access").has_value());
+    }
+}

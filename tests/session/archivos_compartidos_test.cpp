@@ -1,11 +1,14 @@
 // The program folder an office shares: clerks are separate users of the machine, in one
-// group, in a folder of that group without the set-group-id bit. A save by one clerk
-// leaves every file (the widths, the settings, the registry, the definitions, the export
-// page) with the owner, group and mode it had, so that the other clerk keeps reading and
-// saving it; a file the clerk may not write is refused by name and left as it was; a lock
-// file made under a narrow umask, and a log one clerk made, serve every clerk; a work
-// file a killed program left is removed by the next save. The clerks run as other users
-// of the machine, which only the superuser can start: elsewhere these tests are skipped.
+// group, in a folder of that group. A save by one clerk leaves every file (the widths,
+// the settings, the registry, the definitions, the export page) with the group and mode
+// it had, so that the other clerk keeps reading and saving it, and another clerk reading
+// it meanwhile reads the old file or the new one, as does the next program after a save
+// killed at any step; a file the clerk may not write, or one with other names, is
+// refused by name and left as it was; every file a clerk makes (data files, locks, logs,
+// a damaged copy) serves every clerk, whatever its umask; a definitions file linked to a
+// central copy is read through the link. A work file a killed program left is removed
+// by the next save. The clerks run as other users of the machine, which only the
+// superuser can start: elsewhere these tests are skipped.
 //
 // A wait on a file's lock that another process holds ends, at each save and at the
 // start-up, in a box naming the file that lets the clerk try again or give up.
@@ -36,6 +39,7 @@ namespace {
 constexpr gid_t kOficina = 3000;
 const testsupport::Empleado kPrimera{2001, 2001, {kOficina}, 022};
 const testsupport::Empleado kSegunda{2002, 2002, {kOficina}, 022};
+const testsupport::Empleado kTercera{2003, 2003, {kOficina}, 022};
 
 using testsupport::identidad;
 using testsupport::Identidad;
@@ -109,13 +113,24 @@ protected:
 
     QString ruta(const char *nombre) const { return carpeta + QLatin1Char('/') + QString::fromLatin1(nombre); }
 
-    testsupport::CorridaComo como(const testsupport::Empleado &e, const QStringList &args)
+    QProcessEnvironment entornoDeEmpleado() const
     {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QStringLiteral("TMPDIR"), temp.file(QStringLiteral("tmp")));
         entorno.insert(QStringLiteral("XDG_CACHE_HOME"), temp.file(QStringLiteral("tmp")));
         entorno.insert(QStringLiteral("HOME"), temp.file(QStringLiteral("tmp")));
+        return entorno;
+    }
+
+    testsupport::CorridaComo como(const testsupport::Empleado &e, const QStringList &args,
+                                  const QProcessEnvironment &entorno)
+    {
         return testsupport::correrComo(e, QStringLiteral(COMPARTIDO_HIJO), QStringList{carpeta} + args, entorno);
+    }
+
+    testsupport::CorridaComo como(const testsupport::Empleado &e, const QStringList &args)
+    {
+        return como(e, args, entornoDeEmpleado());
     }
 
     // Every file back as it was before a case: its bytes, owner, group and mode; no lock
@@ -151,7 +166,8 @@ protected:
 
 // Clerks 2001 and 2002, both of group 3000; the folder root:3000 0775 without the
 // set-group-id bit; every file 2001:3000 0660. Whichever clerk saves first, after each
-// save every file is still 2001:3000 0660, and both clerks keep reading and saving it.
+// save every file is still of group 3000 and 0660 (its owner the clerk who saved it
+// last: a clerk cannot give a file away), and both clerks keep reading and saving it.
 TEST_F(OficinaCompartida, EachClerksSaveKeepsEveryFilesOwnerGroupAndModeAndBothKeepReadingAndSaving)
 {
     const Identidad dada{2001, kOficina, 0660};
@@ -168,7 +184,7 @@ TEST_F(OficinaCompartida, EachClerksSaveKeepsEveryFilesOwnerGroupAndModeAndBothK
                 const QString v = QStringLiteral("V%1").arg(valor);
                 const testsupport::CorridaComo c = como(*e, {QString::fromLatin1(a.guardar), v});
                 EXPECT_TRUE(exito(c)) << c.salida.toStdString();
-                EXPECT_EQ(identidad(ruta(a.nombre)), dada);
+                EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{e->uid, kOficina, 0660}));
                 EXPECT_TRUE(testsupport::readBytes(ruta(a.nombre)).contains(v.toLatin1()));
                 // Both clerks read what was saved.
                 if (*a.leer)
@@ -207,30 +223,60 @@ TEST_F(OficinaCompartida, AFileTheClerkMayNotWriteIsRefusedByNameAndLeftAsItWas)
     }
 }
 
-// Clerk 2001 (umask 077) makes the first save of each file in the empty office folder:
-// the file is 0600, and so, before, was its lock. The administrator opens each file to
-// everyone (0666): clerk 2002 saves it, and 2001 reads what 2002 saved.
-TEST_F(OficinaCompartida, ALockMadeUnderANarrowUmaskLetsTheOtherClerkSaveOnceTheFileIsOpened)
+// Clerk 2001 makes the first save of each file in the empty office folder, at umask 022
+// and at 077, in a folder root:3000 2775 and in one 0770 without the set-group-id bit
+// (where a file takes its maker's own group unless given another): each file, its lock,
+// and the copy the start-up keeps of a damaged definitions file are of group 3000 and
+// read and write for the group. Clerk 2002, at the same umask, starts, reads and saves
+// each.
+TEST_F(OficinaCompartida, FilesAClerkMakesFirstServeTheOtherClerkWhateverTheUmask)
 {
-    testsupport::Empleado estrecha = kPrimera;
-    estrecha.mascara = 077;
-    for (const Archivo &a : archivos()) {
-        if (QByteArray(a.guardar) == "reporte")
-            continue;   // the export page is replaced whole, under no lock
-        SCOPED_TRACE(a.nombre);
-        const testsupport::CorridaComo primera = como(estrecha, {QString::fromLatin1(a.guardar), QStringLiteral("V1")});
-        ASSERT_TRUE(exito(primera)) << primera.salida.toStdString();
-        EXPECT_EQ(identidad(ruta(a.nombre)).modo, mode_t(0600));
-        ASSERT_EQ(::chmod(QFile::encodeName(ruta(a.nombre)).constData(), 0666), 0);
-        const testsupport::CorridaComo segunda = como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("V2")});
-        EXPECT_TRUE(exito(segunda)) << segunda.salida.toStdString();
-        EXPECT_TRUE(testsupport::readBytes(ruta(a.nombre)).contains("V2"));
-        EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2001, 2001, 0666}));
-        if (*a.leer) {
-            const testsupport::CorridaComo l = como(estrecha, {QString::fromLatin1(a.leer), QStringLiteral("V2")});
-            EXPECT_TRUE(exito(l) && l.salida.contains(QStringLiteral("V2"))) << l.salida.toStdString();
+    for (const mode_t carpetaModo : {mode_t(02775), mode_t(0770)})
+        for (const mode_t mascara : {mode_t(022), mode_t(077)}) {
+            std::ostringstream caso;
+            caso << "folder 0" << std::oct << carpetaModo << ", umask 0" << mascara;
+            SCOPED_TRACE(caso.str());
+            for (const QString &e : QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                QFile::remove(carpeta + QLatin1Char('/') + e);
+            carpetaDe(0, kOficina, carpetaModo);
+            testsupport::Empleado primera = kPrimera, segunda = kSegunda;
+            primera.mascara = segunda.mascara = mascara;
+            const auto deTodos = [&](const QString &archivo) {
+                const Identidad i = identidad(archivo);
+                EXPECT_EQ(i.gid, kOficina) << archivo.toStdString();
+                EXPECT_EQ(i.modo & 0660, mode_t(0660)) << archivo.toStdString();
+            };
+            for (const Archivo &a : archivos()) {
+                SCOPED_TRACE(a.nombre);
+                const testsupport::CorridaComo c = como(primera, {QString::fromLatin1(a.guardar), QStringLiteral("V1")});
+                ASSERT_TRUE(exito(c)) << c.salida.toStdString();
+                deTodos(ruta(a.nombre));
+                if (QByteArray(a.guardar) != "reporte")   // the export page is replaced under no lock
+                    deTodos(dorvzel2::archivoDeCerrojo(ruta(a.nombre)));
+            }
+            // A damaged definitions file: the start-up of 2001 keeps it beside and makes
+            // the defaults; 2002 reads the copy.
+            testsupport::writeBytes(ruta("consultas.vml"), "cortado");
+            darIdentidad(ruta("consultas.vml"), {2001, kOficina, 0660});
+            const testsupport::CorridaComo inicio = como(primera, {QStringLiteral("preparar")});
+            EXPECT_TRUE(exito(inicio) && inicio.salida.contains(QStringLiteral(".danado"))) << inicio.salida.toStdString();
+            deTodos(ruta("consultas.vml.danado"));
+            deTodos(ruta("consultas.vml"));
+            // The other clerk starts, reads and saves each.
+            const testsupport::CorridaComo suyo = como(segunda, {QStringLiteral("preparar")});
+            EXPECT_TRUE(exito(suyo)) << suyo.salida.toStdString();
+            for (const Archivo &a : archivos()) {
+                SCOPED_TRACE(a.nombre);
+                const testsupport::CorridaComo c = como(segunda, {QString::fromLatin1(a.guardar), QStringLiteral("V2")});
+                EXPECT_TRUE(exito(c)) << c.salida.toStdString();
+                EXPECT_TRUE(testsupport::readBytes(ruta(a.nombre)).contains("V2"));
+                if (*a.leer) {
+                    const testsupport::CorridaComo l = como(primera, {QString::fromLatin1(a.leer), QStringLiteral("V2")});
+                    EXPECT_TRUE(exito(l) && l.salida.contains(QStringLiteral("V2"))) << l.salida.toStdString();
+                }
+            }
+            EXPECT_EQ(testsupport::readBytes(ruta("consultas.vml.danado")), QByteArray("cortado"));
         }
-    }
 }
 
 // The logs of the program folder: the one who makes a log makes it for every clerk who
@@ -250,8 +296,8 @@ TEST_F(OficinaCompartida, ALogOneClerkMadeTakesTheOtherClerksLines)
 }
 
 // A clerk's program killed while it writes the export page leaves its work file; the
-// next save, by the other clerk, removes it. A save of a file another clerk owns is made
-// in place, and never through a second name of the file (a hard link).
+// next save, by the other clerk, removes it. No save goes through a second name of the
+// file (a hard link).
 TEST_F(OficinaCompartida, AWorkFileAKilledProgramLeftIsRemovedAndNoSaveGoesThroughAHardLink)
 {
     reponer({2001, kOficina, 0660});
@@ -282,10 +328,10 @@ TEST_F(OficinaCompartida, AWorkFileAKilledProgramLeftIsRemovedAndNoSaveGoesThrou
     EXPECT_TRUE(exito(c)) << c.salida.toStdString();
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).filter(trabajo), QStringList());
     EXPECT_EQ(testsupport::readBytes(ruta("pcc.xls")), QByteArray("<table>2002</table>"));
-    EXPECT_EQ(identidad(ruta("pcc.xls")), (Identidad{2001, kOficina, 0660}));
+    EXPECT_EQ(identidad(ruta("pcc.xls")), (Identidad{2002, kOficina, 0660}));
 
-    // A second name of the widths file outside the folder: 2002's save, which must be
-    // made in place, is refused naming the file, and the other name's bytes stay.
+    // A second name of the widths file outside the folder: 2002's save is refused naming
+    // the file, and the other name's bytes stay.
     const QString fuera = temp.file(QStringLiteral("fuera.vml"));
     ASSERT_EQ(::link(QFile::encodeName(ruta("CONSULTASLEN.VML")).constData(), QFile::encodeName(fuera).constData()), 0);
     const QByteArray antes = testsupport::readBytes(fuera);
@@ -400,11 +446,10 @@ TEST_F(CerrojoTomadoTest, AStartUpThatMustMakeTheDefinitionsFileWaitsABoundedTim
     EXPECT_FALSE(QFileInfo::exists(consultas));
 }
 
-// A save in place (clerk 2002 saving the export page and the widths 2001 made) on a full
-// disk: the room is taken before a byte of the file changes, so the save is refused
-// naming the file and the file stays byte for byte. A small file system of its own (made
-// by the superuser only) is filled for it.
-TEST_F(OficinaCompartida, ASaveInPlaceOnAFullDiskIsRefusedBeforeAByteChanges)
+// Clerk 2002 saving the export page 2001 made on a full disk: the save is refused naming
+// the file before a byte of the file changes, and the file stays byte for byte. A small
+// file system of its own (made by the superuser only) is filled for it.
+TEST_F(OficinaCompartida, ASaveOnAFullDiskIsRefusedBeforeAByteChanges)
 {
     const QString montada = temp.file(QStringLiteral("llena"));
     ASSERT_TRUE(QDir().mkdir(montada));
@@ -428,10 +473,136 @@ TEST_F(OficinaCompartida, ASaveInPlaceOnAFullDiskIsRefusedBeforeAByteChanges)
     EXPECT_TRUE(c.salida.contains(ruta("pcc.xls"))) << c.salida.toStdString();
     EXPECT_TRUE(testsupport::readBytes(ruta("pcc.xls")) == antes);
     EXPECT_EQ(identidad(ruta("pcc.xls")), (Identidad{2001, kOficina, 0660}));
-    // With room again, the same save is made in place.
+    EXPECT_EQ(sobrantes(), QStringList{QStringLiteral("relleno")});
+    // With room again, the same save is made.
     ASSERT_TRUE(QFile::remove(ruta("relleno")));
     const testsupport::CorridaComo otra = como(kSegunda, {QStringLiteral("reporte-grande"), QStringLiteral("1")});
     EXPECT_TRUE(exito(otra)) << otra.salida.toStdString();
     EXPECT_EQ(QFileInfo(ruta("pcc.xls")).size(), 1 << 20);
-    EXPECT_EQ(identidad(ruta("pcc.xls")), (Identidad{2001, kOficina, 0660}));
+    EXPECT_EQ(identidad(ruta("pcc.xls")), (Identidad{2002, kOficina, 0660}));
+}
+
+// Clerk 2001 made the settings (2001:3000 0660); clerk 2002 saves them 400 times,
+// alternately a 60-letter value and "x", while clerk 2003 reads them over and over
+// through the settings reader: every reading is the one file or the other, whole.
+TEST_F(OficinaCompartida, AnotherClerkReadsTheOldFileOrTheNewOneWhileAClerkSavesOverAndOver)
+{
+    carpetaDe(0, kOficina, 02775);
+    testsupport::writeBytes(ruta("vq318kt.ini"), "[S]\r\nK=x\r\n[T]\r\nServidor=SRV\r\nDbName=GESTION\r\n");
+    darIdentidad(ruta("vq318kt.ini"), {2001, kOficina, 0660});
+    const QString fin = temp.file(QStringLiteral("tmp/fin"));
+    QProcess lector;
+    lector.setProcessEnvironment(entornoDeEmpleado());
+    const testsupport::Empleado e = kTercera;
+    lector.setChildProcessModifier([e] {
+        if (::setgroups(e.grupos.size(), e.grupos.data()) != 0 || ::setgid(e.gid) != 0 || ::setuid(e.uid) != 0)
+            ::_exit(70);
+    });
+    lector.start(QStringLiteral(COMPARTIDO_HIJO), {carpeta, QStringLiteral("leer-ini-bucle"), fin});
+    ASSERT_TRUE(lector.waitForStarted(30000));
+    const testsupport::CorridaComo escritor = como(kSegunda, {QStringLiteral("ini-bucle"), QStringLiteral("400")});
+    testsupport::writeBytes(fin, "");
+    ASSERT_TRUE(lector.waitForFinished(120000));
+    const QString leido = QString::fromUtf8(lector.readAllStandardOutput() + lector.readAllStandardError());
+    EXPECT_TRUE(exito(escritor)) << escritor.salida.toStdString();
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^OK (\\d+) (\\d+)")).match(leido);
+    ASSERT_TRUE(m.hasMatch()) << leido.toStdString();
+    EXPECT_GE(m.captured(1).toLong(), 1000);
+    EXPECT_EQ(m.captured(2).toLong(), 0) << leido.toStdString();
+    EXPECT_EQ(identidad(ruta("vq318kt.ini")), (Identidad{2002, kOficina, 0660}));
+    EXPECT_EQ(sobrantes(), QStringList());
+}
+
+// Clerk 2002's save of a file 2001 made, killed (kill -9) at each step of its way: the
+// file then holds, byte for byte, the old file or the new one, with its group and mode;
+// the next save, by 2001, saves and removes the work file the killed one left, once it
+// was given the file's rights (before, it is 2002's alone, and 2002's next save removes
+// it).
+TEST_F(OficinaCompartida, ASaveKilledAtEachStepLeavesTheOldFileOrTheNewOne)
+{
+    const char *const pasos[] = {"hecho", "derechos", "mitad", "escrito", "renombrado"};
+    for (const Archivo &a : archivos()) {
+        if (!*a.leer && QByteArray(a.guardar) != "reporte")
+            continue;
+        SCOPED_TRACE(a.nombre);
+        // The new file as an unkilled save writes it.
+        reponer({2001, kOficina, 0660});
+        ASSERT_TRUE(exito(como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("NUEVO")})));
+        const QByteArray nuevo = testsupport::readBytes(ruta(a.nombre));
+        for (const char *paso : pasos) {
+            SCOPED_TRACE(paso);
+            reponer({2001, kOficina, 0660});
+            QProcessEnvironment entorno = entornoDeEmpleado();
+            entorno.insert(QStringLiteral("ORB_GUARDADO_MUERE_EN"), QString::fromLatin1(paso));
+            const testsupport::CorridaComo c = como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("NUEVO")}, entorno);
+            EXPECT_EQ(c.estado, -1) << "not killed: " << c.salida.toStdString();
+            const QByteArray queda = testsupport::readBytes(ruta(a.nombre));
+            EXPECT_TRUE(queda == (QByteArray(paso) == "renombrado" ? nuevo : a.inicial)) << queda.toStdString();
+            EXPECT_EQ(identidad(ruta(a.nombre)).gid, kOficina);
+            EXPECT_EQ(identidad(ruta(a.nombre)).modo, mode_t(0660));
+            const testsupport::CorridaComo siguiente = como(kPrimera, {QString::fromLatin1(a.guardar), QStringLiteral("OTRO")});
+            EXPECT_TRUE(exito(siguiente)) << siguiente.salida.toStdString();
+            EXPECT_TRUE(testsupport::readBytes(ruta(a.nombre)).contains("OTRO"));
+            if (QByteArray(paso) != "hecho")
+                EXPECT_EQ(sobrantes(), QStringList());
+            const testsupport::CorridaComo suya = como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("OTRO2")});
+            EXPECT_TRUE(exito(suya)) << suya.salida.toStdString();
+            EXPECT_EQ(sobrantes(), QStringList());
+        }
+    }
+}
+
+// The definitions file is a link to a sound central copy an administrator put there:
+// each clerk's start-up reads through it and goes on, and a lookup finds its
+// definitions; a save through it is refused naming the file, whoever saves, and the
+// central copy stays as it was.
+TEST_F(OficinaCompartida, ADefinitionsFileLinkedToACentralCopyLetsTheStartUpGoOn)
+{
+    const QString central = temp.file(QStringLiteral("central"));
+    ASSERT_TRUE(QDir().mkdir(central));
+    darIdentidad(central, {0, kOficina, 02775});
+    const QString copia = central + QStringLiteral("/consultas.vml");
+    testsupport::writeBytes(copia, definicionDeProveedores());
+    darIdentidad(copia, {2001, kOficina, 0660});
+    ASSERT_TRUE(QFile::link(copia, ruta("consultas.vml")));
+    for (const testsupport::Empleado *e : {&kPrimera, &kSegunda}) {
+        SCOPED_TRACE(e->uid);
+        const testsupport::CorridaComo inicio = como(*e, {QStringLiteral("preparar")});
+        EXPECT_TRUE(exito(inicio)) << inicio.salida.toStdString();
+        const testsupport::CorridaComo l = como(*e, {QStringLiteral("leer-consultas")});
+        EXPECT_TRUE(exito(l) && l.salida.contains(QStringLiteral("VT_PROVEEDORES"))) << l.salida.toStdString();
+        const testsupport::CorridaComo g = como(*e, {QStringLiteral("consultas"), QStringLiteral("V_TA_MIA")});
+        EXPECT_FALSE(exito(g)) << g.salida.toStdString();
+        EXPECT_TRUE(g.salida.contains(ruta("consultas.vml")) && g.salida.contains(QStringLiteral("enlace simbólico")))
+            << g.salida.toStdString();
+        EXPECT_EQ(testsupport::readBytes(copia), definicionDeProveedores());
+        EXPECT_TRUE(QFileInfo(ruta("consultas.vml")).isSymLink());
+    }
+}
+
+// Files with a second name in a central folder (a hard link): the save of the clerk who
+// owns them and of the other clerk get one answer, refused naming the file before
+// anything changes; both names keep one file and its bytes.
+TEST_F(OficinaCompartida, AHardLinkedFileIsRefusedTheSameWayWhoeverSaves)
+{
+    reponer({2001, kOficina, 0660});
+    const QString central = temp.file(QStringLiteral("central"));
+    ASSERT_TRUE(QDir().mkdir(central));
+    for (const Archivo &a : archivos()) {
+        const QString otro = central + QLatin1Char('/') + QString::fromLatin1(a.nombre);
+        ASSERT_EQ(::link(QFile::encodeName(ruta(a.nombre)).constData(), QFile::encodeName(otro).constData()), 0);
+    }
+    for (const testsupport::Empleado *e : {&kPrimera, &kSegunda})
+        for (const Archivo &a : archivos()) {
+            SCOPED_TRACE(std::string(a.nombre) + " saved by " + std::to_string(e->uid));
+            const testsupport::CorridaComo c = como(*e, {QString::fromLatin1(a.guardar), QStringLiteral("NUEVO")});
+            EXPECT_FALSE(exito(c)) << c.salida.toStdString();
+            EXPECT_TRUE(c.salida.contains(ruta(a.nombre)) && c.salida.contains(QStringLiteral("enlace duro")))
+                << c.salida.toStdString();
+            EXPECT_EQ(testsupport::readBytes(ruta(a.nombre)), a.inicial);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(ruta(a.nombre)).constData(), &st), 0);
+            EXPECT_EQ(st.st_nlink, nlink_t(2));
+        }
+    EXPECT_EQ(sobrantes(), QStringList());
 }

@@ -11,6 +11,11 @@
 // Readings: leer-anchos, leer-ini, leer-consultas (the definition of the table `value`,
 // VT_PROVEEDORES when none is named).
 //
+// Loops, for the test of a reader while another clerk saves: ini-bucle (key K of
+// section S saved `value` times, alternately 60 letters L and "x"), leer-ini-bucle (the
+// bytes of vq318kt.ini read through the settings reader's read until the file `value`
+// exists; "OK <readings> <readings that were neither file>" and the first of those).
+//
 // Prints each box shown ("CAJA <text>"; a box that offers to try again is answered
 // Cancelar), then "OK" and what was read, or "FALLO <message>".
 #include "dorvzel2/archivo_programa.h"
@@ -23,6 +28,7 @@
 #include "session/registro_bases.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -70,6 +76,29 @@ int main(int argc, char **argv)
              if (!dorvzel2::gIni().EscribirIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"), valor))
                  throw vb::VbError(75, QStringLiteral("EscribirIni devolvió falso"));
              return QString();
+         }},
+        {QStringLiteral("ini-bucle"), [&] {
+             for (int i = 0; i < valor.toInt(); ++i)
+                 if (!dorvzel2::gIni().EscribirIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"),
+                                                   i % 2 == 0 ? QString(60, QLatin1Char('L')) : QStringLiteral("x")))
+                     throw vb::VbError(75, QStringLiteral("EscribirIni devolvió falso"));
+             return QString();
+         }},
+        {QStringLiteral("leer-ini-bucle"), [&] {
+             const auto archivo = [](const QByteArray &k) {
+                 return "[S]\r\nK=" + k + "\r\n[T]\r\nServidor=SRV\r\nDbName=GESTION\r\n";
+             };
+             const QByteArray uno = archivo(QByteArray(60, 'L')), otro = archivo("x");
+             long lecturas = 0, malas = 0;
+             QByteArray primera;
+             while (lecturas < 1000 || !QFile::exists(valor)) {
+                 const QByteArray leido = dorvzel2::leerArchivoPrograma(ruta("vq318kt.ini"), dorvzel2::ClaseArchivo::Ajustes)
+                                              .value_or(QByteArray("(sin archivo)"));
+                 ++lecturas;
+                 if (leido != uno && leido != otro && malas++ == 0)
+                     primera = leido;
+             }
+             return QStringLiteral("%1 %2 %3").arg(lecturas).arg(malas).arg(QString::fromLatin1(primera.replace("\r\n", "|")));
          }},
         {QStringLiteral("leer-ini"), [&] {
              return dorvzel2::gIni().LeerIni(ruta("vq318kt.ini"), QStringLiteral("S"), QStringLiteral("K"),
