@@ -200,13 +200,14 @@ TEST_F(OficinaCompartida, EachClerksSaveKeepsEveryFilesOwnerGroupAndModeAndBothK
 }
 
 // The administrator's files in a folder every clerk may write (0777): root 0444, and
-// another clerk's 0644. A write in place by clerk 2002 is refused; so is every save of
-// the program: one message naming the file, and the file as it was, bytes, owner, group
-// and mode.
+// another clerk's 0644; and another clerk's 0666 of that clerk's own group, which clerk
+// 2002 may write but a new file of 2002's cannot have that group. Every save of clerk
+// 2002 is refused: one message naming the file, and the file as it was, bytes, owner,
+// group and mode.
 TEST_F(OficinaCompartida, AFileTheClerkMayNotWriteIsRefusedByNameAndLeftAsItWas)
 {
     carpetaDe(0, 0, 0777);
-    for (const Identidad &dada : {Identidad{0, 0, 0444}, Identidad{2001, 2001, 0644}}) {
+    for (const Identidad &dada : {Identidad{0, 0, 0444}, Identidad{2001, 2001, 0644}, Identidad{2001, 2001, 0666}}) {
         std::ostringstream caso;
         caso << dada;
         SCOPED_TRACE(caso.str());
