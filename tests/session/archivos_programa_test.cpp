@@ -126,7 +126,7 @@ TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsWrittenThroughALink)
     testsupport::TempFolder ajena;
     const QString objetivo = ajena.file(QStringLiteral("ajeno.txt"));
     const QString ausente = ajena.file(QStringLiteral("ausente.txt"));
-    const QByteArray original(1300, 'a');   // whole records and a tail: a damaged query file
+    const QByteArray original(1000, 'a');   // not one whole record: a damaged query file
     struct Case {
         const char *archivo;
         std::function<QString()> escribir;   // the message naming the file ("" when none was given)
@@ -169,6 +169,17 @@ TEST_F(ArchivosProgramaTest, NoFileOfTheProgramFolderIsWrittenThroughALink)
             QFile::remove(ruta(c.archivo));
         }
     }
+    // A sound definitions file behind the link (a central copy): the start-up only reads
+    // it, through the link, and goes on; nothing is written.
+    lookup::RegMascara r;
+    r.Tabla = QStringLiteral("VT_PROVEEDORES");
+    r.Campos = QStringLiteral("|RAZON_SOCIAL|CODIGO|");
+    testsupport::writeBytes(objetivo, r.toBytes());
+    ASSERT_TRUE(QFile::link(objetivo, ruta("consultas.vml")));
+    EXPECT_EQ(errorDe([&] { EXPECT_EQ(lookup::PrepararMascaraConsultas(ruta("consultas.vml")), QString()); }), QString());
+    EXPECT_EQ(testsupport::readBytes(objetivo), r.toBytes());
+    EXPECT_TRUE(QFileInfo(ruta("consultas.vml")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(ruta("consultas.vml") + QStringLiteral(".danado")));
 }
 
 namespace {
