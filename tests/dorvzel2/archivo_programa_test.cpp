@@ -559,6 +559,28 @@ TEST(ArchivoPrograma, AHardLinkAtALockOrALogNameIsRefused)
     EXPECT_EQ(modo(objetivo), mode_t(0600));
 }
 
+// A file of the folder with a second name elsewhere (a hard link), saved by its own
+// owner: refused naming the file before anything changes, so that both names keep one
+// file and its bytes (a new file would leave the other name with the old bytes).
+TEST(ArchivoPrograma, AFileWithOtherNamesIsRefusedBeforeAnythingChanges)
+{
+    testsupport::TempFolder carpeta, central;
+    for (const char *nombre : {"consultas.vml", "vq318kt.ini", "CONSULTASLEN.VML"}) {
+        SCOPED_TRACE(nombre);
+        const QString ruta = carpeta.file(QString::fromLatin1(nombre));
+        const QString otro = central.file(QString::fromLatin1(nombre));
+        testsupport::writeBytes(otro, "como estaba");
+        ASSERT_EQ(::link(QFile::encodeName(otro).constData(), QFile::encodeName(ruta).constData()), 0);
+        const QString mensaje = rechazo([&] { escribirArchivoPrograma(ruta, "nuevo"); });
+        EXPECT_TRUE(mensaje.contains(ruta) && mensaje.contains(QStringLiteral("enlace duro"))) << mensaje.toStdString();
+        EXPECT_EQ(testsupport::readBytes(otro), QByteArray("como estaba"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(ruta).constData(), &st), 0);
+        EXPECT_EQ(st.st_nlink, nlink_t(2));
+    }
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+}
+
 namespace {
 
 // A POSIX access or default ACL as the kernel keeps it in its extended attribute: the
