@@ -86,6 +86,7 @@ vb::Variant literalValue(const tsql::Literal &literal)
 
 struct ScriptRunner {
     Backend &backend;
+    TranCount &levels;
     RunOutcome &out;
     bool wantRowid;
     // The literals of the text, bound in place of those a step writes as parameters;
@@ -96,6 +97,9 @@ struct ScriptRunner {
     std::function<std::shared_ptr<const tsql::Script>(const QString &)> retranslate;
     bool stop = false;
     bool schemaChanged = false;
+    // The transaction standing was opened by a BEGIN of this batch: no one else will
+    // end it if its COMMIT is refused.
+    bool owns = false;
 
     void take(StatementResult &r, bool rowidFirst)
     {
@@ -185,6 +189,38 @@ struct ScriptRunner {
             take(r, false);
     }
 
+    // A BEGIN that failed (a lock given up, an interrupt) opened nothing: every
+    // statement after it would run on its own and stay. Inside a transaction it only
+    // counts a level.
+    void begin()
+    {
+        if (!checked(levels.begin(backend, out.errs)))
+            stop = true;
+        else if (levels.level(backend) == 1)
+            owns = true;
+    }
+
+    // The batch's own transaction whose COMMIT the engine refused (another's read it
+    // gave up waiting for, a deferred reference still missing) would stand with no
+    // owner: every write after it would be reported stored and be lost at close. It is
+    // rolled back, and the batch fails with the refusal. A COMMIT inside a caller's
+    // transaction only counts a level; one that ends a caller's fails to its caller.
+    void commit()
+    {
+        const bool ends = owns && levels.level(backend) == 1;
+        if (checked(levels.commit(backend, out.errs))) {
+            if (ends)
+                owns = false;
+            return;
+        }
+        if (!ends)
+            return;
+        owns = false;
+        stop = true;
+        if (backend.holdsTransaction())
+            levels.rollback(backend, out.errs);
+    }
+
     void steps(const std::vector<tsql::Step> &list)
     {
         for (const tsql::Step &s : list) {
@@ -208,14 +244,12 @@ struct ScriptRunner {
             switch (s.kind) {
             case tsql::Step::NoOp: break;
             case tsql::Step::Sql: sql(s); break;
-            case tsql::Step::Begin:
-                // A BEGIN that failed (a lock given up, an interrupt) opened nothing: every
-                // statement after it would run on its own and stay.
-                if (!checked(backend.begin(out.errs)) && !backend.inTransaction())
-                    stop = true;
+            case tsql::Step::Begin: begin(); break;
+            case tsql::Step::Commit: commit(); break;
+            case tsql::Step::Rollback:
+                checked(levels.rollback(backend, out.errs));
+                owns = false;
                 break;
-            case tsql::Step::Commit: checked(backend.commit(out.errs)); break;
-            case tsql::Step::Rollback: checked(backend.rollback(out.errs)); break;
             case tsql::Step::Fail:
                 out.errs.push_back(makeError(s.native, s.sqlState, s.sql, backend.dbmsName()));
                 break;
@@ -616,6 +650,40 @@ BackendFactory &factorySlot()
 }
 } // namespace
 
+bool TranCount::held(Backend &b)
+{
+    if (b.holdsTransaction())
+        return true;
+    nested_ = 0;
+    return false;
+}
+
+int TranCount::level(Backend &b) { return held(b) ? 1 + nested_ : 0; }
+
+bool TranCount::begin(Backend &b, std::vector<Error> &errs)
+{
+    if (held(b)) {
+        ++nested_;
+        return true;
+    }
+    return b.begin(errs);
+}
+
+bool TranCount::commit(Backend &b, std::vector<Error> &errs)
+{
+    if (held(b) && nested_ > 0) {
+        --nested_;
+        return true;
+    }
+    return b.commit(errs);
+}
+
+bool TranCount::rollback(Backend &b, std::vector<Error> &errs)
+{
+    nested_ = 0;
+    return b.rollback(errs);
+}
+
 BackendFactory backendFactory() { return factorySlot(); }
 void setBackendFactory(BackendFactory factory) { factorySlot() = std::move(factory); }
 
@@ -689,7 +757,7 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         if (shaped) {
             if (!batchCompiles(*backend, *shaped, out.errs))
                 return;
-            ScriptRunner runner{*backend, out, false, values.get(), {}};
+            ScriptRunner runner{*backend, levels, out, false, values.get(), {}};
             runner.steps(shaped->steps);
             return;
         }
@@ -703,7 +771,7 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
     }
     if (!batchCompiles(*backend, *script, out.errs))
         return;
-    ScriptRunner runner{*backend, out, wantRowid, nullptr, [&](const QString &statement) {
+    ScriptRunner runner{*backend, levels, out, wantRowid, nullptr, [&](const QString &statement) {
                             if (statement.isEmpty()) {
                                 adapter->forget();
                                 return std::shared_ptr<const tsql::Script>();
@@ -932,6 +1000,7 @@ void Connection::Open(const QString &connectionString, const QString &userId, co
     add("Password", password);
     d_->target = translateConnectionString(full);
     d_->adapter->forget();
+    d_->levels.reset();
     // The session reads text dates in the program's regional date order, as a server
     // login of the program's language does.
     switch (vb::regional().dateOrder) {
@@ -1035,12 +1104,12 @@ long Connection::BeginTrans()
     requireOpenConnection(*d_);
     errors_.Clear();
     std::vector<Error> errs;
-    if (!d_->backend->begin(errs)) {
+    if (!d_->levels.begin(*d_->backend, errs)) {
         for (const Error &e : errs)
             errors_.Add(e);
         throwFirst(errs);
     }
-    return d_->backend->transactionLevel();
+    return d_->levels.level(*d_->backend);
 }
 
 static void finishTransaction(Connection &c, bool commit)
@@ -1049,7 +1118,8 @@ static void finishTransaction(Connection &c, bool commit)
     c.errors().Clear();
     std::vector<Error> errs;
     detail::Backend &b = *c.impl().backend;
-    if (!(commit ? b.commit(errs) : b.rollback(errs))) {
+    detail::TranCount &levels = c.impl().levels;
+    if (!(commit ? levels.commit(b, errs) : levels.rollback(b, errs))) {
         for (const Error &e : errs)
             c.errors().Add(e);
         throwFirst(errs);

@@ -282,6 +282,12 @@ public:
     bool commit(std::vector<Error> &errs) override { return endTransaction(SQL_COMMIT, errs); }
     bool rollback(std::vector<Error> &errs) override { return endTransaction(SQL_ROLLBACK, errs); }
     bool inTransaction() const override { return inTransaction_; }
+    bool holdsTransaction() override
+    {
+        if (isSqlite_ && inTransaction_ && stateUnsure_ && connected_)
+            transactionStands();
+        return inTransaction_;
+    }
     bool transactionStands() override;
     bool failureEndedTransaction() override { return inTransaction_ && !transactionStands(); }
 
@@ -1283,9 +1289,7 @@ bool OdbcBackend::begin(std::vector<Error> &errs)
         errs.push_back(lostConnectionError(QStringLiteral("Se perdió la conexión con el servidor."), source_));
         return false;
     }
-    if (inTransaction_ && stateUnsure_)
-        transactionStands();   // the engine may have ended it at a failure no one asked about
-    if (inTransaction_) {
+    if (holdsTransaction()) {   // the connection counts the levels above the engine's one
         Error e;
         e.Number = adErrOperationNotAllowedInContext;
         e.Description = QStringLiteral("Ya hay una transacción en curso en esta conexión.");
@@ -1374,9 +1378,7 @@ bool OdbcBackend::endTransaction(SQLSMALLINT completion, std::vector<Error> &err
         addNotOpen(errs);
         return false;
     }
-    if (isSqlite_ && inTransaction_ && stateUnsure_ && connected_)
-        transactionStands();
-    if (!inTransaction_) {
+    if (!holdsTransaction()) {
         if (isSqlite_) {   // as the embedded engine answers, whether one was begun or the engine ended it
             errs.push_back(noTransactionError(completion == SQL_COMMIT, source_));
             return false;
@@ -1395,8 +1397,9 @@ bool OdbcBackend::endTransaction(SQLSMALLINT completion, std::vector<Error> &err
             return true;
         }
         // A COMMIT the engine refused while it still holds the transaction (another
-        // connection's read it gave up waiting for) leaves it open for its owner, whom
-        // nothing was undone or written for; one it ended is over.
+        // connection's read it gave up waiting for) leaves it to its owner: a caller's
+        // RollbackTrans, or the batch that began it (the connection rolls that back).
+        // One the engine ended is over.
         if (!transactionStands())
             inTransaction_ = false;
         return false;
