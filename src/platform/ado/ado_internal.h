@@ -82,6 +82,10 @@ struct Connection::Impl {
                            detail::RunOutcome &out);
     void runBoundScript(const QString &text, const QStringList &names, const std::vector<vb::Variant> &values,
                         const QString &what, detail::RunOutcome &out);
+    // On an engine without the SQLSRV collation: refuses a text of which a statement
+    // writes rows by comparisons of texts the server makes otherwise (appending why).
+    bool refusedForItsComparisons(const QString &text, tsql::Options options, const tsql::Script &script,
+                                  std::vector<Error> &errs);
 };
 
 struct Recordset::Data {

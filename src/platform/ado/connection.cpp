@@ -274,6 +274,72 @@ size_t statementsIn(const std::vector<tsql::Step> &steps)
     return n;
 }
 
+// Whether a statement of the engine changes rows: INSERT, UPDATE, DELETE, REPLACE, or
+// one of them behind a WITH.
+bool writesRows(const QString &sql)
+{
+    const tsql::LexResult lexed = tsql::lex(sql);
+    bool first = true;
+    for (const tsql::Token &t : lexed.tokens) {
+        if (t.isTrivia())
+            continue;
+        const bool dml = t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE");
+        if (!first && dml)
+            return true;
+        if (first && (dml || t.isWord("REPLACE")))
+            return true;
+        if (first && !t.isWord("WITH"))
+            return false;
+        first = false;
+    }
+    return false;
+}
+
+bool anyWrite(const std::vector<tsql::Step> &steps)
+{
+    return std::any_of(steps.begin(), steps.end(), [](const tsql::Step &s) {
+        return (s.kind == tsql::Step::Sql && writesRows(s.sql)) || anyWrite(s.thenSteps) || anyWrite(s.elseSteps);
+    });
+}
+
+// Whether a statement of the engine names one of the engine's own functions that the
+// program's extension replaces by SQL Server's (LIKE and its patterns, UPPER and LOWER
+// beyond ASCII, SUBSTRING): the same text means another thing without the extension.
+bool usesReplacedFunctions(const QString &sql)
+{
+    const tsql::LexResult lexed = tsql::lex(sql);
+    return std::any_of(lexed.tokens.begin(), lexed.tokens.end(), [](const tsql::Token &t) {
+        return t.isWord("LIKE") || t.isWord("UPPER") || t.isWord("LOWER") || t.isWord("SUBSTRING");
+    });
+}
+
+// The first step of `without` (a text translated without the SQLSRV collation and the
+// server functions) that writes rows and reads otherwise in `with` (translated with
+// them), or uses a function the extension replaces: its outcome depends on comparisons
+// of texts the engine then makes by its own rules. A condition that reads otherwise
+// makes each write it leads to such a step.
+const tsql::Step *writeOfOtherComparisons(const std::vector<tsql::Step> &without, const std::vector<tsql::Step> &with)
+{
+    static const std::vector<tsql::Step> none;
+    const bool alike = without.size() == with.size();
+    for (size_t i = 0; i < without.size(); ++i) {
+        const tsql::Step &a = without[i];
+        const tsql::Step *b = alike && with[i].kind == a.kind ? &with[i] : nullptr;
+        const bool same = b && b->sql == a.sql && !usesReplacedFunctions(a.sql);
+        if (a.kind == tsql::Step::Sql && !same && writesRows(a.sql))
+            return &a;
+        if (a.kind != tsql::Step::IfExists)
+            continue;
+        if (!same && (anyWrite(a.thenSteps) || anyWrite(a.elseSteps)))
+            return &a;
+        if (const tsql::Step *w = writeOfOtherComparisons(a.thenSteps, b ? b->thenSteps : none))
+            return w;
+        if (const tsql::Step *w = writeOfOtherComparisons(a.elseSteps, b ? b->elseSteps : none))
+            return w;
+    }
+    return nullptr;
+}
+
 // Whether the engine can compile the statement, without running it (EXPLAIN): only a
 // syntax error counts, as a table or column missing now may be made by an earlier
 // statement of the batch.
@@ -769,6 +835,8 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
         return;
     }
+    if (refusedForItsComparisons(text, options, *script, out.errs))
+        return;
     if (!batchCompiles(*backend, *script, out.errs))
         return;
     ScriptRunner runner{*backend, levels, out, wantRowid, nullptr, [&](const QString &statement) {
@@ -781,6 +849,34 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
     runner.steps(script->steps);
     if (script->changesSchema)
         adapter->forget();
+}
+
+// Without the SQLSRV collation and the server functions (the SQLite ODBC driver that did
+// not load the program's extension) the adapter leaves out what needs them, and texts
+// are compared by the engine's own rules: 'abc' and 'ABC', or 'abc ' and 'abc', differ,
+// and LIKE '[a]%' is another pattern. A read shows what it finds; a write would change
+// other rows than the server's and be reported done. So a text holding a statement that
+// writes rows and that the adapter writes otherwise with them is refused whole before
+// any of it runs, naming that statement; the rows stay as they were.
+bool Connection::Impl::refusedForItsComparisons(const QString &text, tsql::Options options, const tsql::Script &script,
+                                               std::vector<Error> &errs)
+{
+    if (backend->hasSqlServerCollation() || !anyWrite(script.steps))
+        return false;
+    options.collation = true;
+    const std::shared_ptr<const tsql::Script> with = adapter->translate(*backend, text, options);
+    std::vector<Error> ignored;
+    adapter->schemaFailed(ignored);
+    static const std::vector<tsql::Step> unread;   // not translated with them: every write differs
+    const tsql::Step *write = writeOfOtherComparisons(script.steps, with && with->ok() ? with->steps : unread);
+    if (!write)
+        return false;
+    errs.push_back(makeError(0, QStringLiteral("HY000"),
+                             QStringLiteral("No se ejecutó: la sentencia escribe según comparaciones de textos, y esta "
+                                            "conexión no tiene la intercalación %1 con que el servidor las hace: %2")
+                                 .arg(QLatin1String(tsql::kCollation), write->original.trimmed()),
+                             backend->dbmsName()));
+    return true;
 }
 
 namespace {
@@ -821,6 +917,8 @@ void Connection::Impl::runBoundScript(const QString &text, const QStringList &na
         out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
         return;
     }
+    if (refusedForItsComparisons(text, options, *script, out.errs))
+        return;
     for (const tsql::Step &step : script->steps) {
         if (step.kind == tsql::Step::NoOp)
             continue;

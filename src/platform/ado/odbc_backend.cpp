@@ -323,6 +323,7 @@ private:
     SQLRETURN connect(const QString &odbcString);
     bool reconnectWith(const QString &odbcString, std::vector<Error> &errs);
     void checkExtension(std::vector<Error> &errs);
+    bool namesStayNames(std::vector<Error> &errs);
     bool holdDatabaseFile(std::vector<Error> &errs);
 
     SQLHENV env_ = SQL_NULL_HENV;
@@ -568,7 +569,7 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
         // The engine checks references only where the connection asks it to, as the
         // embedded engine's connections do: a row naming a missing one is refused.
         StatementResult r;
-        if (!run(QStringLiteral("PRAGMA foreign_keys = ON"), r, errs)) {
+        if (!run(QStringLiteral("PRAGMA foreign_keys = ON"), r, errs) || !namesStayNames(errs)) {
             close();
             return false;
         }
@@ -699,6 +700,30 @@ bool OdbcBackend::holdDatabaseFile(std::vector<Error> &errs)
     if (refused.isEmpty())
         return true;
     errs.push_back(makeError(native, QStringLiteral("08001"), refused, source_));
+    return false;
+}
+
+// A name is written for SQLite in double quotes (tsql::sqliteName): the engine must not
+// read one that names no column as a text, as its legacy reading does ("WHERE
+// "NoSuchColumn" <> 'X'" would hold for every row). The program's extension turns that
+// reading off; without it, the driver's engine connection is told so where the driver
+// links the process's engine. A connection that still reads such a name as a text is
+// refused, saying why.
+bool OdbcBackend::namesStayNames(std::vector<Error> &errs)
+{
+    if (driverDb_) {
+        for (const int option : {SQLITE_DBCONFIG_DQS_DML, SQLITE_DBCONFIG_DQS_DDL})
+            sqlite3_db_config(driverDb_, option, 0, nullptr);
+    }
+    StatementResult r;
+    std::vector<Error> ignored;
+    if (!run(QStringLiteral("SELECT \"orb_nombre_sin_columna\""), r, ignored))
+        return true;
+    errs.push_back(makeError(0, QStringLiteral("08001"),
+                             QStringLiteral("El controlador SQLite de \"%1\" lee como texto un nombre entre comillas que "
+                                            "no nombra ninguna columna: la conexión no puede usarse.")
+                                 .arg(sqliteFile_),
+                             source_));
     return false;
 }
 
