@@ -98,8 +98,7 @@ struct TokenPlaces {
 TokenPlaces lexSpans(const QString &text);
 
 // The value of a String/NString token ('it''s' -> it's) and of a name token
-// ([a]]b] -> a]b, "x""y" -> x"y, a Quoted token written for SQLite `x``y` -> x`y, Word
-// as is).
+// ([a]]b] -> a]b, "x""y" -> x"y, Word as is).
 QString stringValue(const Token &t);
 QString stringValue(Token::Kind kind, QStringView text);   // of a String/NString token's text
 QString nameValue(const Token &t);
