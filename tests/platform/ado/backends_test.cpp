@@ -349,11 +349,14 @@ TEST_P(TodaConexionTest, AWriteByComparisonsOfTextsIsMadeAsTheServerMakesItOrRef
         {"INSERT INTO T_TEXTOS VALUES (20, 'x')\nDELETE FROM T_TEXTOS WHERE C = 'abc'", 4},
         {"IF EXISTS (SELECT 1 FROM T_TEXTOS WHERE C = 'b ') DELETE FROM T_TEXTOS WHERE ID = 1", 1},
     };
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.sql);
+    auto reponer = [&] {
         cn_->Execute(QStringLiteral("DELETE FROM T_TEXTOS"));
         cn_->Execute(QStringLiteral("INSERT INTO T_TEXTOS VALUES (1, 'ABC'), (2, 'abc'), (3, 'abc '), (4, 'Abd'), "
                                     "(5, 'b'), (6, '1x')"));
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        reponer();
         long afectadas = -1;
         if (!sinIntercalacion) {
             cn_->Execute(QString::fromLatin1(caso.sql), &afectadas);
@@ -367,6 +370,22 @@ TEST_P(TodaConexionTest, AWriteByComparisonsOfTextsIsMadeAsTheServerMakesItOrRef
             << error.toStdString();
         EXPECT_EQ(guardadas(), filas);
     }
+    // The same through a command whose text's value is bound.
+    reponer();
+    ado::Command cmd;
+    cmd.ActiveConnection = cn_;
+    cmd.CommandText = QStringLiteral("DELETE FROM T_TEXTOS WHERE C = @C");
+    cmd.Parameters.push_back(
+        ado::Command::CreateParameter(QStringLiteral("@C"), ado::adChar, ado::adParamInput, 10, QStringLiteral("abc")));
+    if (sinIntercalacion) {
+        EXPECT_THROW(cmd.Execute(), vb::VbError);
+        EXPECT_EQ(guardadas(), filas);
+    } else {
+        long borradas = -1;
+        cmd.Execute(&borradas);
+        EXPECT_EQ(borradas, 3);
+    }
+
     // Writes that compare no texts, and reads, run on every connection.
     long afectadas = -1;
     cn_->Execute(QStringLiteral("UPDATE T_TEXTOS SET C = 'q' WHERE ID = 5"), &afectadas);
