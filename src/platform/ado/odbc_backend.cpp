@@ -114,6 +114,12 @@ QString withSqliteExtension(const QString &odbcString, QString &problem)
 // a statement waits once, as on the embedded engine, with the busy-wait window shown.
 QString withDriverTimeout(const QString &odbcString)
 {
+    if (odbcAttribute(odbcString, QStringLiteral("Timeout")).isEmpty()) {
+        QString out = odbcString.trimmed();
+        if (!out.isEmpty() && !out.endsWith(u';'))
+            out += u';';
+        return out + QStringLiteral("Timeout=1;");
+    }
     QStringList kept;
     for (const QString &part : odbcString.split(u';', Qt::SkipEmptyParts)) {
         const qsizetype eq = part.indexOf(u'=');
