@@ -50,7 +50,7 @@ public:
     // A ROLLBACK that meets the lock undoes nothing: the transaction stays open.
     bool rollback(std::vector<ado::Error> &errs) override { return !bloqueado(errs) && real_->rollback(errs); }
     bool inTransaction() const override { return real_->inTransaction(); }
-    int transactionLevel() const override { return real_->transactionLevel(); }
+    bool holdsTransaction() override { return real_->holdsTransaction(); }
     bool transactionStands() override { return real_->transactionStands(); }
     bool failureEndedTransaction() override { return real_->failureEndedTransaction(); }
     bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params, ado::detail::StatementResult &out,

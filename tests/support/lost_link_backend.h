@@ -41,7 +41,7 @@ public:
     bool commit(std::vector<ado::Error> &errs) override;
     bool rollback(std::vector<ado::Error> &errs) override;
     bool inTransaction() const override { return !cut_ && real_->inTransaction(); }
-    int transactionLevel() const override { return cut_ ? 0 : real_->transactionLevel(); }
+    bool holdsTransaction() override { return !cut_ && real_->holdsTransaction(); }
     bool transactionStands() override { return !cut_ && real_->transactionStands(); }
     bool failureEndedTransaction() override { return !cut_ && real_->failureEndedTransaction(); }
     bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params, ado::detail::StatementResult &out,

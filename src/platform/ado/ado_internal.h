@@ -28,6 +28,25 @@ inline const char *kRowidColumn = "__orb_rowid";
 
 class TsqlSession;
 
+// Transactions nest as SQL Server counts them (@@TRANCOUNT), on every way in and
+// whoever begins them (BeginTrans, or a batch's BEGIN TRANSACTION): only the outermost
+// BEGIN opens the engine's transaction and only the COMMIT that brings the count back
+// to 0 ends it; a ROLLBACK at any level undoes it all. The levels above the engine's
+// transaction are counted here; that one is the back end's, so a transaction the
+// engine ended by itself (at a failure) takes the whole count with it.
+class TranCount {
+public:
+    int level(Backend &b);
+    bool begin(Backend &b, std::vector<Error> &errs);
+    bool commit(Backend &b, std::vector<Error> &errs);
+    bool rollback(Backend &b, std::vector<Error> &errs);
+    void reset() { nested_ = 0; }
+
+private:
+    bool held(Backend &b);
+    int nested_ = 0;
+};
+
 } // namespace detail
 
 struct Connection::Impl {
@@ -43,6 +62,7 @@ struct Connection::Impl {
     // has read, its translations and the emulated procedures.
     std::unique_ptr<detail::TsqlSession> adapter;
     tsql::DateOrder dateOrder = tsql::DateOrder::DMY;
+    detail::TranCount levels;
 
     Impl();
     ~Impl();
@@ -62,6 +82,10 @@ struct Connection::Impl {
                            detail::RunOutcome &out);
     void runBoundScript(const QString &text, const QStringList &names, const std::vector<vb::Variant> &values,
                         const QString &what, detail::RunOutcome &out);
+    // On an engine without the SQLSRV collation: refuses a text of which a statement
+    // writes rows by comparisons of texts the server makes otherwise (appending why).
+    bool refusedForItsComparisons(const QString &text, tsql::Options options, const tsql::Script &script,
+                                  std::vector<Error> &errs);
 };
 
 struct Recordset::Data {

@@ -89,12 +89,18 @@ public:
     // T-SQL transactions). One result per statement that produced one.
     virtual bool runBatch(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs) = 0;
 
+    // The engine's own transaction: begin opens it, commit and rollback end it. Levels
+    // above it (BEGIN TRANSACTION inside a transaction) are counted by the connection
+    // (TranCount), the same for every back end; a back end is never asked to begin
+    // while it holds one.
     virtual bool begin(std::vector<Error> &errs) = 0;
     virtual bool commit(std::vector<Error> &errs) = 0;
     virtual bool rollback(std::vector<Error> &errs) = 0;
     virtual bool inTransaction() const = 0;
-    // Nesting depth of BEGIN TRANSACTION (as @@TRANCOUNT).
-    virtual int transactionLevel() const { return inTransaction() ? 1 : 0; }
+    // inTransaction, first put in step with the engine where a statement failed inside
+    // the transaction since the engine was last asked (it may have ended it); without
+    // a statement of its own otherwise.
+    virtual bool holdsTransaction() { return inTransaction(); }
     // The engine can end a transaction by itself at a statement that fails (SQLite on
     // an I/O error, a full disk, an interrupt or a trigger's RAISE(ROLLBACK); SQL Server
     // on a deadlock or a trigger's ROLLBACK); every statement sent after it would run

@@ -86,6 +86,7 @@ vb::Variant literalValue(const tsql::Literal &literal)
 
 struct ScriptRunner {
     Backend &backend;
+    TranCount &levels;
     RunOutcome &out;
     bool wantRowid;
     // The literals of the text, bound in place of those a step writes as parameters;
@@ -96,6 +97,9 @@ struct ScriptRunner {
     std::function<std::shared_ptr<const tsql::Script>(const QString &)> retranslate;
     bool stop = false;
     bool schemaChanged = false;
+    // The transaction standing was opened by a BEGIN of this batch: no one else will
+    // end it if its COMMIT is refused.
+    bool owns = false;
 
     void take(StatementResult &r, bool rowidFirst)
     {
@@ -185,6 +189,38 @@ struct ScriptRunner {
             take(r, false);
     }
 
+    // A BEGIN that failed (a lock given up, an interrupt) opened nothing: every
+    // statement after it would run on its own and stay. Inside a transaction it only
+    // counts a level.
+    void begin()
+    {
+        if (!checked(levels.begin(backend, out.errs)))
+            stop = true;
+        else if (levels.level(backend) == 1)
+            owns = true;
+    }
+
+    // The batch's own transaction whose COMMIT the engine refused (another's read it
+    // gave up waiting for, a deferred reference still missing) would stand with no
+    // owner: every write after it would be reported stored and be lost at close. It is
+    // rolled back, and the batch fails with the refusal. A COMMIT inside a caller's
+    // transaction only counts a level; one that ends a caller's fails to its caller.
+    void commit()
+    {
+        const bool ends = owns && levels.level(backend) == 1;
+        if (checked(levels.commit(backend, out.errs))) {
+            if (ends)
+                owns = false;
+            return;
+        }
+        if (!ends)
+            return;
+        owns = false;
+        stop = true;
+        if (backend.holdsTransaction())
+            levels.rollback(backend, out.errs);
+    }
+
     void steps(const std::vector<tsql::Step> &list)
     {
         for (const tsql::Step &s : list) {
@@ -208,14 +244,12 @@ struct ScriptRunner {
             switch (s.kind) {
             case tsql::Step::NoOp: break;
             case tsql::Step::Sql: sql(s); break;
-            case tsql::Step::Begin:
-                // A BEGIN that failed (a lock given up, an interrupt) opened nothing: every
-                // statement after it would run on its own and stay.
-                if (!checked(backend.begin(out.errs)) && !backend.inTransaction())
-                    stop = true;
+            case tsql::Step::Begin: begin(); break;
+            case tsql::Step::Commit: commit(); break;
+            case tsql::Step::Rollback:
+                checked(levels.rollback(backend, out.errs));
+                owns = false;
                 break;
-            case tsql::Step::Commit: checked(backend.commit(out.errs)); break;
-            case tsql::Step::Rollback: checked(backend.rollback(out.errs)); break;
             case tsql::Step::Fail:
                 out.errs.push_back(makeError(s.native, s.sqlState, s.sql, backend.dbmsName()));
                 break;
@@ -238,6 +272,72 @@ size_t statementsIn(const std::vector<tsql::Step> &steps)
     for (const tsql::Step &s : steps)
         n += s.kind == tsql::Step::NoOp ? 0 : 1 + statementsIn(s.thenSteps) + statementsIn(s.elseSteps);
     return n;
+}
+
+// Whether a statement of the engine changes rows: INSERT, UPDATE, DELETE, REPLACE, or
+// one of them behind a WITH.
+bool writesRows(const QString &sql)
+{
+    const tsql::LexResult lexed = tsql::lex(sql);
+    bool first = true;
+    for (const tsql::Token &t : lexed.tokens) {
+        if (t.isTrivia())
+            continue;
+        const bool dml = t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE");
+        if (!first && dml)
+            return true;
+        if (first && (dml || t.isWord("REPLACE")))
+            return true;
+        if (first && !t.isWord("WITH"))
+            return false;
+        first = false;
+    }
+    return false;
+}
+
+bool anyWrite(const std::vector<tsql::Step> &steps)
+{
+    return std::any_of(steps.begin(), steps.end(), [](const tsql::Step &s) {
+        return (s.kind == tsql::Step::Sql && writesRows(s.sql)) || anyWrite(s.thenSteps) || anyWrite(s.elseSteps);
+    });
+}
+
+// Whether a statement of the engine names one of the engine's own functions that the
+// program's extension replaces by SQL Server's (LIKE and its patterns, UPPER and LOWER
+// beyond ASCII, SUBSTRING): the same text means another thing without the extension.
+bool usesReplacedFunctions(const QString &sql)
+{
+    const tsql::LexResult lexed = tsql::lex(sql);
+    return std::any_of(lexed.tokens.begin(), lexed.tokens.end(), [](const tsql::Token &t) {
+        return t.isWord("LIKE") || t.isWord("UPPER") || t.isWord("LOWER") || t.isWord("SUBSTRING");
+    });
+}
+
+// The first step of `without` (a text translated without the SQLSRV collation and the
+// server functions) that writes rows and reads otherwise in `with` (translated with
+// them), or uses a function the extension replaces: its outcome depends on comparisons
+// of texts the engine then makes by its own rules. A condition that reads otherwise
+// makes each write it leads to such a step.
+const tsql::Step *writeOfOtherComparisons(const std::vector<tsql::Step> &without, const std::vector<tsql::Step> &with)
+{
+    static const std::vector<tsql::Step> none;
+    const bool alike = without.size() == with.size();
+    for (size_t i = 0; i < without.size(); ++i) {
+        const tsql::Step &a = without[i];
+        const tsql::Step *b = alike && with[i].kind == a.kind ? &with[i] : nullptr;
+        const bool same = b && b->sql == a.sql && !usesReplacedFunctions(a.sql);
+        if (a.kind == tsql::Step::Sql && !same && writesRows(a.sql))
+            return &a;
+        if (a.kind != tsql::Step::IfExists)
+            continue;
+        if (!same && (anyWrite(a.thenSteps) || anyWrite(a.elseSteps)))
+            return &a;
+        if (const tsql::Step *w = writeOfOtherComparisons(a.thenSteps, b ? b->thenSteps : none))
+            return w;
+        if (const tsql::Step *w = writeOfOtherComparisons(a.elseSteps, b ? b->elseSteps : none))
+            return w;
+    }
+    return nullptr;
 }
 
 // Whether the engine can compile the statement, without running it (EXPLAIN): only a
@@ -616,6 +716,40 @@ BackendFactory &factorySlot()
 }
 } // namespace
 
+bool TranCount::held(Backend &b)
+{
+    if (b.holdsTransaction())
+        return true;
+    nested_ = 0;
+    return false;
+}
+
+int TranCount::level(Backend &b) { return held(b) ? 1 + nested_ : 0; }
+
+bool TranCount::begin(Backend &b, std::vector<Error> &errs)
+{
+    if (held(b)) {
+        ++nested_;
+        return true;
+    }
+    return b.begin(errs);
+}
+
+bool TranCount::commit(Backend &b, std::vector<Error> &errs)
+{
+    if (held(b) && nested_ > 0) {
+        --nested_;
+        return true;
+    }
+    return b.commit(errs);
+}
+
+bool TranCount::rollback(Backend &b, std::vector<Error> &errs)
+{
+    nested_ = 0;
+    return b.rollback(errs);
+}
+
 BackendFactory backendFactory() { return factorySlot(); }
 void setBackendFactory(BackendFactory factory) { factorySlot() = std::move(factory); }
 
@@ -689,7 +823,7 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         if (shaped) {
             if (!batchCompiles(*backend, *shaped, out.errs))
                 return;
-            ScriptRunner runner{*backend, out, false, values.get(), {}};
+            ScriptRunner runner{*backend, levels, out, false, values.get(), {}};
             runner.steps(shaped->steps);
             return;
         }
@@ -701,9 +835,11 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
         return;
     }
+    if (refusedForItsComparisons(text, options, *script, out.errs))
+        return;
     if (!batchCompiles(*backend, *script, out.errs))
         return;
-    ScriptRunner runner{*backend, out, wantRowid, nullptr, [&](const QString &statement) {
+    ScriptRunner runner{*backend, levels, out, wantRowid, nullptr, [&](const QString &statement) {
                             if (statement.isEmpty()) {
                                 adapter->forget();
                                 return std::shared_ptr<const tsql::Script>();
@@ -713,6 +849,34 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
     runner.steps(script->steps);
     if (script->changesSchema)
         adapter->forget();
+}
+
+// Without the SQLSRV collation and the server functions (the SQLite ODBC driver that did
+// not load the program's extension) the adapter leaves out what needs them, and texts
+// are compared by the engine's own rules: 'abc' and 'ABC', or 'abc ' and 'abc', differ,
+// and LIKE '[a]%' is another pattern. A read shows what it finds; a write would change
+// other rows than the server's and be reported done. So a text holding a statement that
+// writes rows and that the adapter writes otherwise with them is refused whole before
+// any of it runs, naming that statement; the rows stay as they were.
+bool Connection::Impl::refusedForItsComparisons(const QString &text, tsql::Options options, const tsql::Script &script,
+                                               std::vector<Error> &errs)
+{
+    if (backend->hasSqlServerCollation() || !anyWrite(script.steps))
+        return false;
+    options.collation = true;
+    const std::shared_ptr<const tsql::Script> with = adapter->translate(*backend, text, options);
+    std::vector<Error> ignored;
+    adapter->schemaFailed(ignored);
+    static const std::vector<tsql::Step> unread;   // not translated with them: every write differs
+    const tsql::Step *write = writeOfOtherComparisons(script.steps, with && with->ok() ? with->steps : unread);
+    if (!write)
+        return false;
+    errs.push_back(makeError(0, QStringLiteral("HY000"),
+                             QStringLiteral("No se ejecutó: la sentencia escribe según comparaciones de textos, y esta "
+                                            "conexión no tiene la intercalación %1 con que el servidor las hace: %2")
+                                 .arg(QLatin1String(tsql::kCollation), write->original.trimmed()),
+                             backend->dbmsName()));
+    return true;
 }
 
 namespace {
@@ -753,6 +917,8 @@ void Connection::Impl::runBoundScript(const QString &text, const QStringList &na
         out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
         return;
     }
+    if (refusedForItsComparisons(text, options, *script, out.errs))
+        return;
     for (const tsql::Step &step : script->steps) {
         if (step.kind == tsql::Step::NoOp)
             continue;
@@ -932,6 +1098,7 @@ void Connection::Open(const QString &connectionString, const QString &userId, co
     add("Password", password);
     d_->target = translateConnectionString(full);
     d_->adapter->forget();
+    d_->levels.reset();
     // The session reads text dates in the program's regional date order, as a server
     // login of the program's language does.
     switch (vb::regional().dateOrder) {
@@ -1035,12 +1202,12 @@ long Connection::BeginTrans()
     requireOpenConnection(*d_);
     errors_.Clear();
     std::vector<Error> errs;
-    if (!d_->backend->begin(errs)) {
+    if (!d_->levels.begin(*d_->backend, errs)) {
         for (const Error &e : errs)
             errors_.Add(e);
         throwFirst(errs);
     }
-    return d_->backend->transactionLevel();
+    return d_->levels.level(*d_->backend);
 }
 
 static void finishTransaction(Connection &c, bool commit)
@@ -1049,7 +1216,8 @@ static void finishTransaction(Connection &c, bool commit)
     c.errors().Clear();
     std::vector<Error> errs;
     detail::Backend &b = *c.impl().backend;
-    if (!(commit ? b.commit(errs) : b.rollback(errs))) {
+    detail::TranCount &levels = c.impl().levels;
+    if (!(commit ? levels.commit(b, errs) : levels.rollback(b, errs))) {
         for (const Error &e : errs)
             c.errors().Add(e);
         throwFirst(errs);

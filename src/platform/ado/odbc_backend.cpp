@@ -106,20 +106,39 @@ QString withSqliteExtension(const QString &odbcString, QString &problem)
     return out + QStringLiteral("LoadExt=") + path + u';';
 }
 
-// The string with "Timeout=1" added for the SQLite ODBC driver. The driver reads its own
-// wait for a lock only when it connects, and after the engine's wait it waits again by
-// itself up to that time: it is given the least, and the engine's wait is set on the
-// open connection from the command time-out (setCommandTimeout), so that a statement
-// waits as long as on the embedded engine whenever the time-out was set. A Timeout of
-// the string itself is left as it is (the driver then waits as it says).
+// The string with "Timeout=1" for the SQLite ODBC driver, in place of any Timeout it
+// gives. The driver reads its own wait for a lock (in milliseconds) only when it
+// connects, and after the engine's wait it waits again by itself up to that time: it
+// is given the least, and the engine's wait is set on the open connection
+// (setCommandTimeout): the Timeout the string gave, else the command time-out, so that
+// a statement waits once, as on the embedded engine, with the busy-wait window shown.
 QString withDriverTimeout(const QString &odbcString)
 {
-    if (!odbcAttribute(odbcString, QStringLiteral("Timeout")).isEmpty())
-        return odbcString;
-    QString out = odbcString.trimmed();
-    if (!out.isEmpty() && !out.endsWith(u';'))
-        out += u';';
-    return out + QStringLiteral("Timeout=1;");
+    if (odbcAttribute(odbcString, QStringLiteral("Timeout")).isEmpty()) {
+        QString out = odbcString.trimmed();
+        if (!out.isEmpty() && !out.endsWith(u';'))
+            out += u';';
+        return out + QStringLiteral("Timeout=1;");
+    }
+    QStringList kept;
+    for (const QString &part : odbcString.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq > 0 && part.left(eq).trimmed().compare(QLatin1String("Timeout"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!part.trimmed().isEmpty())
+            kept << part;
+    }
+    kept << QStringLiteral("Timeout=1");
+    return kept.join(u';') + u';';
+}
+
+// The lock wait a "Timeout=" of the string gives, in milliseconds, read as the driver
+// reads it: a number (0x.. and 0.. too), out of 1 .. 1000000 or not a number the most.
+int driverTimeoutMs(const QString &given)
+{
+    bool ok = false;
+    const long ms = given.trimmed().toLong(&ok, 0);
+    return ok && ms >= 1 && ms <= 1000000 ? int(ms) : 1000000;
 }
 
 // A date-time as the runtime keeps it: days since 1899-12-30, the time as a fraction
@@ -282,6 +301,12 @@ public:
     bool commit(std::vector<Error> &errs) override { return endTransaction(SQL_COMMIT, errs); }
     bool rollback(std::vector<Error> &errs) override { return endTransaction(SQL_ROLLBACK, errs); }
     bool inTransaction() const override { return inTransaction_; }
+    bool holdsTransaction() override
+    {
+        if (isSqlite_ && inTransaction_ && stateUnsure_ && connected_)
+            transactionStands();
+        return inTransaction_;
+    }
     bool transactionStands() override;
     bool failureEndedTransaction() override { return inTransaction_ && !transactionStands(); }
 
@@ -317,6 +342,7 @@ private:
     SQLRETURN connect(const QString &odbcString);
     bool reconnectWith(const QString &odbcString, std::vector<Error> &errs);
     void checkExtension(std::vector<Error> &errs);
+    bool namesStayNames(std::vector<Error> &errs);
     bool holdDatabaseFile(std::vector<Error> &errs);
 
     SQLHENV env_ = SQL_NULL_HENV;
@@ -327,13 +353,16 @@ private:
     bool isSqlServer_ = false;
     bool extensionLoaded_ = false; // SQLite: the SQL Server functions and SQLSRV are there
     QString extensionProblem_;     // SQLite: why they are not
+    QString extensionGiven_;       // SQLite: the extension the string names itself (LoadExt=)
+    QString databaseGiven_;        // SQLite: the database file the string names (Database=)
     QString sqliteFile_;           // SQLite: the engine's database file
     bool inTransaction_ = false;
     // SQLite driver: a statement failed inside the transaction since the engine was
     // last asked whether it holds one: it may have ended it.
     bool stateUnsure_ = false;
     long commandTimeout_ = 0;
-    bool driverWaitGiven_ = false;   // SQLite: the string gives the driver's lock wait itself (Timeout=)
+    bool driverWaitGiven_ = false;   // SQLite: the string gives the lock wait itself (Timeout=, ms)
+    int driverWaitMs_ = 0;           // that wait
     sqlite3 *driverDb_ = nullptr;    // SQLite: the driver's engine connection, when the process shares its engine
     EsperaOcupada espera_;           // SQLite: the lock wait set on driverDb_
     void findDriverConnection();
@@ -518,6 +547,8 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
         }
     }
     extensionProblem_.clear();
+    extensionGiven_ = odbcAttribute(target.odbcString, QStringLiteral("LoadExt"));
+    databaseGiven_ = odbcAttribute(target.odbcString, QStringLiteral("Database"));
     const QString withExt =
         sqliteDriver ? withDriverTimeout(withSqliteExtension(target.odbcString, extensionProblem_)) : target.odbcString;
     registrarConexionPropia();
@@ -541,7 +572,9 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
     isSqlite_ = dbms_.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
     isSqlServer_ = dbms_.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
     narrow_ = isSqlite_;
-    driverWaitGiven_ = !odbcAttribute(target.odbcString, QStringLiteral("Timeout")).isEmpty();
+    const QString givenWait = odbcAttribute(target.odbcString, QStringLiteral("Timeout"));
+    driverWaitGiven_ = !givenWait.isEmpty();
+    driverWaitMs_ = driverWaitGiven_ ? driverTimeoutMs(givenWait) : 0;
     if (isSqlite_)
         findDriverConnection();
     setCommandTimeout(commandTimeout_);   // before the first statement waits
@@ -562,7 +595,7 @@ bool OdbcBackend::open(const BackendTarget &target, long timeoutSeconds, std::ve
         // The engine checks references only where the connection asks it to, as the
         // embedded engine's connections do: a row naming a missing one is refused.
         StatementResult r;
-        if (!run(QStringLiteral("PRAGMA foreign_keys = ON"), r, errs)) {
+        if (!run(QStringLiteral("PRAGMA foreign_keys = ON"), r, errs) || !namesStayNames(errs)) {
             close();
             return false;
         }
@@ -675,17 +708,30 @@ bool OdbcBackend::reconnectWith(const QString &odbcString, std::vector<Error> &e
 // when the file may not be used.
 bool OdbcBackend::holdDatabaseFile(std::vector<Error> &errs)
 {
-    std::vector<Error> ignored;
+    std::vector<Error> ignored, unread;
     StatementResult r;
     // A read first: in a WAL file the engine then holds the file and maps its
     // wal-index before the program's descriptors are taken.
-    run(QStringLiteral("SELECT count(*) FROM sqlite_master"), r, ignored);
-    if (!run(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"), r, ignored)
-        || r.table.rowCount() == 0)
-        return true;
-    const QString file = r.table.cellText(0, 0);
+    const bool read = run(QStringLiteral("SELECT count(*) FROM sqlite_master"), r, unread);
+    const int code = read || !driverDb_ ? 0 : sqlite3_extended_errcode(driverDb_);
+    const QString engineText = read || !driverDb_ ? QString() : QString::fromUtf8(sqlite3_errmsg(driverDb_));
+    const bool named = run(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"), r, ignored)
+                       && r.table.rowCount() > 0;
+    const QString file = named ? r.table.cellText(0, 0) : QString();
+    // A file the engine cannot read (a WAL file in a folder this user cannot write,
+    // whose wal-index cannot be made) is refused as the embedded engine refuses it at
+    // its open, rather than failing every statement; a lock is waited for below.
+    const int primary = code ? code & 0xFF : unread.empty() ? 0 : int(unread.front().NativeError & 0xFF);
+    if (!read && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && !unread.empty()) {
+        errs.push_back(makeError(code ? code : unread.front().NativeError, QStringLiteral("08001"),
+                                 QStringLiteral("El archivo \"%1\" no es una base de datos que se pueda abrir: %2")
+                                     .arg(file.isEmpty() ? databaseGiven_ : file,
+                                          code ? engineText : unread.front().Description),
+                                 source_));
+        return false;
+    }
     if (file.isEmpty())
-        return true;   // a database in memory: no file to hold
+        return true;   // a database in memory (or one the engine would not name): no file to hold
     sqliteFile_ = file;
     schema_.watch(file);
     long native = 0;
@@ -693,6 +739,30 @@ bool OdbcBackend::holdDatabaseFile(std::vector<Error> &errs)
     if (refused.isEmpty())
         return true;
     errs.push_back(makeError(native, QStringLiteral("08001"), refused, source_));
+    return false;
+}
+
+// A name is written for SQLite in double quotes (tsql::sqliteName): the engine must not
+// read one that names no column as a text, as its legacy reading does ("WHERE
+// "NoSuchColumn" <> 'X'" would hold for every row). The program's extension turns that
+// reading off; without it, the driver's engine connection is told so where the driver
+// links the process's engine. A connection that still reads such a name as a text is
+// refused, saying why.
+bool OdbcBackend::namesStayNames(std::vector<Error> &errs)
+{
+    if (driverDb_) {
+        for (const int option : {SQLITE_DBCONFIG_DQS_DML, SQLITE_DBCONFIG_DQS_DDL})
+            sqlite3_db_config(driverDb_, option, 0, nullptr);
+    }
+    StatementResult r;
+    std::vector<Error> ignored;
+    if (!run(QStringLiteral("SELECT \"orb_nombre_sin_columna\""), r, ignored))
+        return true;
+    errs.push_back(makeError(0, QStringLiteral("08001"),
+                             QStringLiteral("El controlador SQLite de \"%1\" lee como texto un nombre entre comillas que "
+                                            "no nombra ninguna columna: la conexión no puede usarse.")
+                                 .arg(sqliteFile_),
+                             source_));
     return false;
 }
 
@@ -710,7 +780,7 @@ void OdbcBackend::checkExtension(std::vector<Error> &errs)
         return;
     if (extensionProblem_.isEmpty())
         extensionProblem_ = QStringLiteral("el controlador SQLite no cargó la extensión \"%1\"")
-                                .arg(connectionSettings().sqliteExtensionPath);
+                                .arg(extensionGiven_.isEmpty() ? connectionSettings().sqliteExtensionPath : extensionGiven_);
     Error e;
     e.SQLState = QStringLiteral("01000");
     e.Description = QStringLiteral("Las funciones de SQL Server y la intercalación %1 no están disponibles: %2.")
@@ -1073,15 +1143,16 @@ bool OdbcBackend::readCell(SQLHSTMT st, int column, ResultTable &table)
     return true;
 }
 
-// On SQLite the engine's wait for a lock another connection holds is the command
-// time-out the connection has now, as on the embedded engine (0: without limit); the
-// driver's own wait is read only when it connects. A Timeout= of the string is kept.
+// On SQLite the engine's wait for a lock another connection holds is the Timeout the
+// string gave (in milliseconds, as the driver reads it), else the command time-out the
+// connection has now, as on the embedded engine (0: without limit); the driver itself
+// was given the least wait (withDriverTimeout), so that the statement waits once.
 void OdbcBackend::setCommandTimeout(long seconds)
 {
     commandTimeout_ = std::max(0L, seconds);
-    if (!connected_ || !isSqlite_ || driverWaitGiven_)
+    if (!connected_ || !isSqlite_)
         return;
-    espera_.timeoutMs = timeoutMsDe(commandTimeout_);
+    espera_.timeoutMs = driverWaitGiven_ ? driverWaitMs_ : timeoutMsDe(commandTimeout_);
     if (driverDb_) {
         // The embedded engine's own wait, the clerk's window after a second included.
         espera_.porSentencia = true;
@@ -1283,9 +1354,7 @@ bool OdbcBackend::begin(std::vector<Error> &errs)
         errs.push_back(lostConnectionError(QStringLiteral("Se perdió la conexión con el servidor."), source_));
         return false;
     }
-    if (inTransaction_ && stateUnsure_)
-        transactionStands();   // the engine may have ended it at a failure no one asked about
-    if (inTransaction_) {
+    if (holdsTransaction()) {   // the connection counts the levels above the engine's one
         Error e;
         e.Number = adErrOperationNotAllowedInContext;
         e.Description = QStringLiteral("Ya hay una transacción en curso en esta conexión.");
@@ -1374,9 +1443,7 @@ bool OdbcBackend::endTransaction(SQLSMALLINT completion, std::vector<Error> &err
         addNotOpen(errs);
         return false;
     }
-    if (isSqlite_ && inTransaction_ && stateUnsure_ && connected_)
-        transactionStands();
-    if (!inTransaction_) {
+    if (!holdsTransaction()) {
         if (isSqlite_) {   // as the embedded engine answers, whether one was begun or the engine ended it
             errs.push_back(noTransactionError(completion == SQL_COMMIT, source_));
             return false;
@@ -1395,8 +1462,9 @@ bool OdbcBackend::endTransaction(SQLSMALLINT completion, std::vector<Error> &err
             return true;
         }
         // A COMMIT the engine refused while it still holds the transaction (another
-        // connection's read it gave up waiting for) leaves it open for its owner, whom
-        // nothing was undone or written for; one it ended is over.
+        // connection's read it gave up waiting for) leaves it to its owner: a caller's
+        // RollbackTrans, or the batch that began it (the connection rolls that back).
+        // One the engine ended is over.
         if (!transactionStands())
             inTransaction_ = false;
         return false;

@@ -167,8 +167,8 @@ void findTarget(Recordset::Data &d)
 }
 
 // A name of the statements a recordset writes with, as the engine behind its connection
-// reads one whatever its settings: in backquotes on SQLite (never a text there), in
-// double quotes elsewhere (a server reads them as a name).
+// reads one whatever its settings: as tsql::sqliteName writes it on SQLite, in double
+// quotes elsewhere (a server reads them as a name).
 QString nombreEnMotor(const Recordset::Data &d, const QString &name)
 {
     const bool sqlite = d.conn && d.conn->State() == adStateOpen && d.conn->impl().backend->needsTsqlAdapter();

@@ -184,7 +184,6 @@ public:
     bool commit(std::vector<Error> &errs) override;
     bool rollback(std::vector<Error> &errs) override;
     bool inTransaction() const override { return level_ > 0; }
-    int transactionLevel() const override { return level_; }
     bool transactionStands() override;
     bool failureEndedTransaction() override { return std::exchange(endedByFailure_, false); }
 
@@ -233,7 +232,7 @@ private:
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     bool broken_ = false;
-    int level_ = 0;
+    int level_ = 0;                 // 1 while the engine holds a transaction of the connection
     bool endedByFailure_ = false;   // the last failure of the engine ended the transaction (asked once)
     // The read group: wanted by the connection's owner; holding_ while this
     // connection keeps the group's read transaction (outside it, level_ is 0).
@@ -838,14 +837,13 @@ bool SqliteBackend::execSimple(const char *sql, std::vector<Error> &errs)
     return true;
 }
 
-// Transactions nest as on SQL Server: only the outermost COMMIT writes, and a
-// ROLLBACK undoes everything.
+// The engine's transaction alone: the levels above it are the connection's (TranCount).
 bool SqliteBackend::begin(std::vector<Error> &errs)
 {
     endGroupRead();
-    if (level_ == 0 && !execSimple("BEGIN IMMEDIATE", errs))
+    if (!execSimple("BEGIN IMMEDIATE", errs))
         return false;
-    ++level_;
+    level_ = 1;
     return true;
 }
 
@@ -860,9 +858,12 @@ bool SqliteBackend::commit(std::vector<Error> &errs)
         errs.push_back(noTransactionError(true, kSource));
         return false;
     }
-    if (level_ == 1 && !execSimple("COMMIT", errs))
+    // A COMMIT the engine refused while it still holds the transaction (another
+    // connection's read it gave up waiting for) leaves it to its owner: a caller's
+    // RollbackTrans, or the batch that began it (the connection rolls that back).
+    if (!execSimple("COMMIT", errs))
         return false;
-    --level_;
+    level_ = 0;
     return true;
 }
 

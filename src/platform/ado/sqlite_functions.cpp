@@ -1001,7 +1001,7 @@ bool registerSqliteExtensions(sqlite3 *db, ServerClock clock)
 {
     vb::pesoLetra(0x80);   // build the weight table once, before any statement runs
     // With the engine's legacy reading, a "x" that names no column is the text 'x'. The
-    // adapter writes every name in backquotes, a name on any connection; a view or a
+    // adapter writes every name in double quotes (tsql::sqliteName); a view or a
     // trigger keeps the text it was written with, and one written with "x" reads it as a
     // name only, as SQL Server does, when a statement uses it: one that a tool outside the
     // family wrote with "text" for a text fails naming that column (the family's schema

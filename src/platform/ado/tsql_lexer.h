@@ -98,8 +98,7 @@ struct TokenPlaces {
 TokenPlaces lexSpans(const QString &text);
 
 // The value of a String/NString token ('it''s' -> it's) and of a name token
-// ([a]]b] -> a]b, "x""y" -> x"y, a Quoted token written for SQLite `x``y` -> x`y, Word
-// as is).
+// ([a]]b] -> a]b, "x""y" -> x"y, Word as is).
 QString stringValue(const Token &t);
 QString stringValue(Token::Kind kind, QStringView text);   // of a String/NString token's text
 QString nameValue(const Token &t);
@@ -111,16 +110,13 @@ inline QString quotedName(const QString &name)
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
-// A name as SQLite reads one on every connection: in backquotes (`x``y`), which the
-// engine never takes for a text. A double-quoted name that names no column is the text
-// 'x' to a connection that keeps the engine's legacy reading (the SQLite ODBC driver
-// without the program's extension): "WHERE "NoSuchColumn" <> 'X'" would hold for every row.
-inline QString sqliteName(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('`'), QLatin1String("``"));
-    return QLatin1Char('`') + q + QLatin1Char('`');
-}
+// A name as SQLite reads one on every connection: in double quotes ("x""y"), which the
+// SQLite ODBC driver's own statement scanner reads as one name whatever it holds (it
+// knows no backquotes: a ";", "?" or "'" between them would end its statement, or be
+// taken for a parameter or the start of a literal). Every connection runs with the
+// engine's legacy reading of a "x" that names no column as the text 'x' turned off, so
+// that "WHERE "NoSuchColumn" <> 'X'" fails instead of holding for every row.
+inline QString sqliteName(const QString &name) { return quotedName(name); }
 inline QString quotedString(const QString &value)
 {
     QString q = value;

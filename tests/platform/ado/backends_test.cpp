@@ -276,6 +276,123 @@ TEST_P(TodaConexionTest, ANameInBracketsOrQuotesIsTheNameItHolds)
     cn_->Execute(QStringLiteral("DROP TABLE [Tabla X]"));
 }
 
+// A name holding what a statement scanner on the way could take for the end of a
+// statement, a parameter, a literal or a name's end (";", "?", "'", a double quote, a
+// backquote, blanks) is one name on every connection, in every statement after it, in
+// the table's and in the column's place, and in a recordset's writes.
+TEST_P(TodaConexionTest, ANameHoldingWhatEndsAStatementIsOneName)
+{
+    for (const char *raro : {"a;b", "c?d", "e'f", "g\"h", "i j ", "k`l", "m;'?\"n"}) {
+        const QString n = QString::fromLatin1(raro);
+        SCOPED_TRACE(raro);
+        const QString tabla = QStringLiteral("[T ") + n + u']';
+        const QString clave = u'[' + n + u']';
+        const QString valor = QStringLiteral("[v ") + n + u']';
+        cn_->Execute(QStringLiteral("CREATE TABLE %1 (%2 int PRIMARY KEY, %3 varchar(5))").arg(tabla, clave, valor));
+        cn_->Execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, 'uno')").arg(tabla, clave, valor));
+        cn_->Execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (2, 'dos')").arg(tabla, clave, valor));
+        cn_->Execute(QStringLiteral("UPDATE %1 SET %3 = 'UNO' WHERE %2 = 1").arg(tabla, clave, valor));
+        ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT %3 FROM %1 WHERE %2 = 1").arg(tabla, clave, valor));
+        ASSERT_FALSE(rs->EOF());
+        EXPECT_EQ(rs->fields().Item(0).Name(), QStringLiteral("v ") + n);
+        EXPECT_EQ(rs->fields().Item(0).Value().toString(), QStringLiteral("UNO"));
+
+        ado::RecordsetPtr editable = ado::Recordset::create();
+        editable->Open(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabla, clave), cn_, ado::adOpenKeyset,
+                       ado::adLockOptimistic);
+        ASSERT_FALSE(editable->EOF());
+        editable->fields().Item(QStringLiteral("v ") + n).setValue(vb::Variant(QStringLiteral("once")));
+        editable->Update();
+        editable->MoveNext();
+        editable->Delete();
+        editable->AddNew();
+        editable->fields().Item(n).setValue(vb::Variant(3));
+        editable->fields().Item(QStringLiteral("v ") + n).setValue(vb::Variant(QStringLiteral("tres")));
+        editable->Update();
+
+        rs = cn_->Execute(QStringLiteral("SELECT %2, %3 FROM %1 ORDER BY %2").arg(tabla, clave, valor));
+        QStringList filas;
+        for (; !rs->EOF(); rs->MoveNext())
+            filas << rs->fields().Item(0).Value().toString() + u'=' + rs->fields().Item(1).Value().toString();
+        EXPECT_EQ(filas.join(u' '), QStringLiteral("1=once 3=tres"));
+        cn_->Execute(QStringLiteral("DROP TABLE %1").arg(tabla));
+    }
+}
+
+// A write whose rows depend on comparisons of texts changes the rows SQL Server's
+// comparisons choose (letter case and trailing blanks ignored, LIKE's brackets a set).
+// Where the driver runs without the program's extension, and so without those
+// comparisons, such a write is refused before any of its text runs, naming the
+// statement, and the rows stay as they were; writes that compare no texts, and reads,
+// still run there.
+TEST_P(TodaConexionTest, AWriteByComparisonsOfTextsIsMadeAsTheServerMakesItOrRefused)
+{
+    const bool sinIntercalacion = GetParam() == Motor::OdbcSinExtension;
+    cn_->Execute(QStringLiteral("CREATE TABLE T_TEXTOS (ID int PRIMARY KEY, C varchar(10))"));
+    const QString filas = QStringLiteral("1=ABC 2=abc 3=abc  4=Abd 5=b 6=1x");
+    auto guardadas = [&] {
+        ado::RecordsetPtr rs = cn_->Execute(QStringLiteral("SELECT ID, C FROM T_TEXTOS ORDER BY ID"));
+        QStringList out;
+        for (; !rs->EOF(); rs->MoveNext())
+            out << rs->fields().Item(0).Value().toString() + u'=' + rs->fields().Item(1).Value().toString();
+        return out.join(u' ');
+    };
+    const struct {
+        const char *sql;
+        long afectadas;   // as SQL Server changes them
+    } casos[] = {
+        {"DELETE FROM T_TEXTOS WHERE C <> 'ABC'", 3},
+        {"DELETE FROM T_TEXTOS WHERE C = 'abc'", 3},
+        {"DELETE FROM T_TEXTOS WHERE C NOT LIKE '[a]%'", 2},
+        {"UPDATE T_TEXTOS SET C = 'z' WHERE ID IN (SELECT ID FROM T_TEXTOS WHERE C > 'AB')", 5},
+        {"INSERT INTO T_TEXTOS (ID, C) SELECT ID + 10, C FROM T_TEXTOS WHERE C = 'ABC '", 3},
+        {"INSERT INTO T_TEXTOS VALUES (20, 'x')\nDELETE FROM T_TEXTOS WHERE C = 'abc'", 4},
+        {"IF EXISTS (SELECT 1 FROM T_TEXTOS WHERE C = 'b ') DELETE FROM T_TEXTOS WHERE ID = 1", 1},
+    };
+    auto reponer = [&] {
+        cn_->Execute(QStringLiteral("DELETE FROM T_TEXTOS"));
+        cn_->Execute(QStringLiteral("INSERT INTO T_TEXTOS VALUES (1, 'ABC'), (2, 'abc'), (3, 'abc '), (4, 'Abd'), "
+                                    "(5, 'b'), (6, '1x')"));
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        reponer();
+        long afectadas = -1;
+        if (!sinIntercalacion) {
+            cn_->Execute(QString::fromLatin1(caso.sql), &afectadas);
+            EXPECT_EQ(afectadas, caso.afectadas);
+            continue;
+        }
+        EXPECT_THROW(cn_->Execute(QString::fromLatin1(caso.sql), &afectadas), vb::VbError);
+        ASSERT_FALSE(cn_->errors().isEmpty());
+        const QString error = cn_->errors()[0].Description;
+        EXPECT_TRUE(error.contains(QLatin1String("SQLSRV")) && error.contains(QLatin1String("T_TEXTOS")))
+            << error.toStdString();
+        EXPECT_EQ(guardadas(), filas);
+    }
+    // The same through a command whose text's value is bound.
+    reponer();
+    ado::Command cmd;
+    cmd.ActiveConnection = cn_;
+    cmd.CommandText = QStringLiteral("DELETE FROM T_TEXTOS WHERE C = @C");
+    cmd.Parameters.push_back(
+        ado::Command::CreateParameter(QStringLiteral("@C"), ado::adChar, ado::adParamInput, 10, QStringLiteral("abc")));
+    if (sinIntercalacion) {
+        EXPECT_THROW(cmd.Execute(), vb::VbError);
+        EXPECT_EQ(guardadas(), filas);
+    } else {
+        long borradas = -1;
+        cmd.Execute(&borradas);
+        EXPECT_EQ(borradas, 3);
+    }
+
+    // Writes that compare no texts, and reads, run on every connection.
+    long afectadas = -1;
+    cn_->Execute(QStringLiteral("UPDATE T_TEXTOS SET C = 'q' WHERE ID = 5"), &afectadas);
+    EXPECT_EQ(afectadas, 1);
+    EXPECT_NO_THROW(cn_->Execute(QStringLiteral("SELECT COUNT(*) FROM T_TEXTOS WHERE C = 'abc'")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Conexiones, TodaConexionTest,
                          ::testing::Values(Motor::Embebido, Motor::Odbc, Motor::OdbcSinExtension), adotest::motorName);
 

@@ -2,12 +2,14 @@
 // driver stands in for the server and loads the SQL Server functions and the SQLSRV
 // collation as an extension. The behaviours both paths share are in backends_test.cpp.
 #include "platform/ado/ado.h"
+#include "support/procesos_base.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -185,6 +187,80 @@ TEST(OdbcSilentServer, OpenEndsWithinTheTimeOutAndSaysSo)
     EXPECT_EQ(cn->errors()[0].SQLState, QStringLiteral("HYT00"));
     EXPECT_EQ(cn->errors()[0].Number, long(ado::adErrTimeout));
     EXPECT_EQ(cn->State(), ado::adStateClosed);
+}
+
+// A "Timeout=" of the string (the driver's milliseconds) is the statement's wait for a
+// lock, waited once by the program's own wait: the busy-wait window is shown, and the
+// clerk who gives up ends the wait.
+TEST(OdbcLockWait, ATimeoutOfTheStringIsWaitedOnceAndShowsTheBusyWindow)
+{
+    testsupport::TempFolder folder;
+    const QString file = emptyDatabase(folder.file(QStringLiteral("x.db")));
+    openWithSchema(embeddedString(file))->Close();
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE; INSERT INTO T_ITEMS (ID, NAME) VALUES (9, 'x');", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    ado::ConnectionPtr cn = ado::Connection::create();
+    cn->setCommandTimeout(60);
+    cn->Open(odbcString(file) + QStringLiteral("Timeout=4000;"));
+    QList<qint64> calls;
+    ado::setBusyWaitHook([&](qint64 waited) {
+        calls << waited;
+        return false;   // the clerk gives up at once
+    });
+    const QString failed = firstValue(*cn, QStringLiteral("INSERT INTO T_ITEMS (ID, NAME) VALUES (1, 'a')"));
+    ado::setBusyWaitHook({});
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_TRUE(failed.contains(QLatin1String("bloqueada"))) << failed.toStdString();
+    EXPECT_EQ(calls.size(), 1);
+    ASSERT_FALSE(cn->errors().isEmpty());
+    EXPECT_EQ(cn->errors()[0].Number, long(ado::adErrTimeout));
+    EXPECT_NO_THROW(cn->Execute(QStringLiteral("INSERT INTO T_ITEMS (ID, NAME) VALUES (1, 'a')")));
+}
+
+// The open's warning without the extension names the one the string asked for.
+TEST(OdbcWithoutExtension, TheWarningNamesTheExtensionTheStringGave)
+{
+    testsupport::TempFolder folder;
+    const QString file = emptyDatabase(folder.file(QStringLiteral("x.db")));
+    ado::ConnectionPtr cn = ado::Connection::create();
+    cn->Open(odbcString(file) + QStringLiteral("LoadExt=/otra/carpeta/libpropia.so;"));
+    ASSERT_EQ(cn->errors().Count(), 1);
+    EXPECT_EQ(cn->errors()[0].SQLState, QStringLiteral("01000"));
+    EXPECT_TRUE(cn->errors()[0].Description.contains(QLatin1String("/otra/carpeta/libpropia.so")))
+        << cn->errors()[0].Description.toStdString();
+}
+
+// A WAL file in a folder the clerk cannot write (its wal-index cannot be made) is
+// refused at the open through the driver as on the embedded engine, naming the file,
+// instead of opening and failing every statement.
+TEST(OdbcSqliteFile, AWalFileInAFolderTheClerkCannotWriteIsRefusedAtTheOpenAlike)
+{
+    testsupport::TempFolder folder;
+    const QString file = emptyDatabase(folder.file(QStringLiteral("wal.db")));
+    ado::ConnectionPtr cn = openWithSchema(embeddedString(file));
+    cn->Execute(QStringLiteral("INSERT INTO T_ITEMS (ID, NAME) VALUES (1, 'a')"));
+    cn->Close();
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_FALSE(QFileInfo::exists(file + QStringLiteral("-shm")));
+    QStringList dichos;
+    for (const QString &cadena : {embeddedString(file), odbcString(file)}) {
+        SCOPED_TRACE(cadena.toStdString());
+        bool abrio = true;
+        const QStringList leido =
+            testsupport::conexionSoloLectura(file, cadena, {QStringLiteral("SELECT COUNT(*) FROM T_ITEMS")}, &abrio);
+        EXPECT_FALSE(abrio) << leido.join(u'\n').toStdString();
+        ASSERT_EQ(leido.size(), 1) << leido.join(u'\n').toStdString();
+        EXPECT_TRUE(leido[0].contains(file)) << leido[0].toStdString();
+        dichos << leido[0];
+    }
+    EXPECT_EQ(dichos[0], dichos[1]);
 }
 
 } // namespace

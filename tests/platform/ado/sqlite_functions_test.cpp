@@ -400,9 +400,9 @@ TEST(OrdenDeIntercalacion, ACheckCutShortIndexesEveryIndexOfItsTable)
         QStringList reindexados;
     };
     const Caso casos[] = {
-        {"one index fills the findings", hallazgos(100, "IA"), {"REINDEX main.`IA`", "REINDEX main.`IB`"}},
-        {"an index of another order fills them", hallazgos(100, "IX_BINARIO"), {"REINDEX main.`IA`", "REINDEX main.`IB`"}},
-        {"fewer findings name their indexes", hallazgos(99, "IB"), {"REINDEX main.`IB`"}},
+        {"one index fills the findings", hallazgos(100, "IA"), {"REINDEX main.\"IA\"", "REINDEX main.\"IB\""}},
+        {"an index of another order fills them", hallazgos(100, "IX_BINARIO"), {"REINDEX main.\"IA\"", "REINDEX main.\"IB\""}},
+        {"fewer findings name their indexes", hallazgos(99, "IB"), {"REINDEX main.\"IB\""}},
         {"a sound table", {QStringLiteral("ok")}, {}},
     };
     for (const Caso &c : casos) {

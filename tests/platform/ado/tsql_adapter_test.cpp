@@ -69,13 +69,13 @@ const Case kCases[] = {
     {"TopInInsertSelect", "INSERT INTO t (a) SELECT TOP 2 a FROM u", "INSERT INTO t (a) SELECT a FROM u LIMIT 2"},
     // Names
     {"DboRemoved", "SELECT dbo.V_MV_Stock.TC FROM dbo.V_MV_Stock", "SELECT V_MV_Stock.TC FROM V_MV_Stock"},
-    // A name in brackets or double quotes is written in backquotes, a name on every SQLite
-    // connection (a double-quoted one that names nothing is a text where the engine keeps
-    // its legacy reading).
-    {"BracketedDbo", "SELECT * FROM [dbo].[MA_CUENTAS]", "SELECT * FROM `MA_CUENTAS`"},
-    {"BracketedName", "SELECT [NUMERO ASIENTO], [a]]b] FROM t", "SELECT `NUMERO ASIENTO`, `a]b` FROM t"},
+    // A name in brackets or double quotes is written in double quotes, inner ones doubled:
+    // one name to the SQLite ODBC driver's own statement scanner too, which knows no
+    // backquotes.
+    {"BracketedDbo", "SELECT * FROM [dbo].[MA_CUENTAS]", "SELECT * FROM \"MA_CUENTAS\""},
+    {"BracketedName", "SELECT [NUMERO ASIENTO], [a]]b] FROM t", "SELECT \"NUMERO ASIENTO\", \"a]b\" FROM t"},
     {"QuotedName", "SELECT \"a\"\"b\", [c`d], \"e f\" FROM t WHERE [x] <> 'X'",
-     "SELECT `a\"b`, `c``d`, `e f` FROM t WHERE `x` <> 'X' COLLATE SQLSRV"},
+     "SELECT \"a\"\"b\", \"c`d\", \"e f\" FROM t WHERE \"x\" <> 'X' COLLATE SQLSRV"},
     {"DboInsideLiteralStays", "INSERT INTO t (a) VALUES ('dbo.x [y]')", "INSERT INTO t (a) VALUES ('dbo.x [y]')"},
     // The rows OFFSET skips and FETCH takes after an ORDER BY, in the engine's LIMIT.
     {"OffsetFetch", "SELECT a FROM t ORDER BY a OFFSET 2 ROWS FETCH NEXT 3 ROWS ONLY", "SELECT a FROM t ORDER BY a LIMIT 3 OFFSET 2"},
@@ -127,8 +127,8 @@ const Case kCases[] = {
     {"CreateTableTypes",
      "CREATE TABLE [dbo].[MA_X] ([Codigo] [varchar](10) NOT NULL, Nombre nvarchar(max) NULL, Peso int, "
      "Obs char(3) COLLATE Modern_Spanish_CI_AS, CONSTRAINT [PK_MA_X] PRIMARY KEY CLUSTERED ([Codigo] ASC)) ON [PRIMARY]",
-     "CREATE TABLE `MA_X` (`Codigo` varchar(10) COLLATE SQLSRV NOT NULL, Nombre nvarchar(2147483647) COLLATE SQLSRV NULL, "
-     "Peso int, Obs char(3) COLLATE SQLSRV, CONSTRAINT `PK_MA_X` PRIMARY KEY (`Codigo` ASC))"},
+     "CREATE TABLE \"MA_X\" (\"Codigo\" varchar(10) COLLATE SQLSRV NOT NULL, Nombre nvarchar(2147483647) COLLATE SQLSRV NULL, "
+     "Peso int, Obs char(3) COLLATE SQLSRV, CONSTRAINT \"PK_MA_X\" PRIMARY KEY (\"Codigo\" ASC))"},
     {"IdentityKey", "CREATE TABLE t (id int IDENTITY(1,1) NOT NULL PRIMARY KEY, a varchar(5))",
      "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, a varchar(5) COLLATE SQLSRV)"},
     {"IdentityWithTableKey", "CREATE TABLE t (id int IDENTITY(1,1) NOT NULL, a int, CONSTRAINT PK_t PRIMARY KEY (id))",
@@ -346,7 +346,7 @@ const Case kSchemaCases[] = {
     {"OrderAndGroupByTexts", "SELECT COD, COUNT(*) FROM C GROUP BY COD, NUM ORDER BY LTRIM(COD) DESC, 2",
      "SELECT COD, COUNT(*) FROM C GROUP BY COD COLLATE SQLSRV , NUM ORDER BY LTRIM(COD) COLLATE SQLSRV DESC, 2"},
     {"DistinctFunctionKeepsItsName", "SELECT DISTINCT RTRIM(COD), NUM FROM C",
-     "SELECT DISTINCT RTRIM(COD) COLLATE SQLSRV AS `RTRIM(COD)`, NUM FROM C"},
+     "SELECT DISTINCT RTRIM(COD) COLLATE SQLSRV AS \"RTRIM(COD)\", NUM FROM C"},
     {"UpdateSetsDateAndNumber", "UPDATE C SET FECHA = '31/12/2024 23:59:59', NUM = '', COD = '1/2/2024' WHERE NUM = 1",
      "UPDATE C SET FECHA = '2024-12-31 23:59:59', NUM = 0, COD = '1/2/2024' WHERE NUM = 1"},
     {"InsertByPosition", "INSERT INTO C VALUES (1, 'a', '   1', '5/7/2024')",
