@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <qpa/qwindowsysteminterface.h>
 
 // The toolkit's own way of offering a key to the shortcuts before the focused
 // control takes it, as a key from the window system is offered.
@@ -30,6 +31,10 @@ QWindow *ventanaDe(QObject *o)
 }
 
 bool esTecla(QEvent::Type t) { return t == QEvent::KeyPress || t == QEvent::KeyRelease; }
+bool esRaton(QEvent::Type t)
+{
+    return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
+}
 
 // A key given as the window system gives it: a press is offered to the
 // shortcuts first (a mnemonic, an action's key), then to the window, which hands
@@ -74,6 +79,7 @@ struct TeclasAdelantadas::Estado {
     bool habiaFoco = false;            // the program had the keyboard when holding began
     const QEvent *enVuelo = nullptr;   // a held key being given back: it passes
     bool atajoPropio = false;          // a held key being offered to the shortcuts
+    bool tragarRaton = false;          // clicks on the windows open are dropped
     std::unique_ptr<Filtro> filtro;
 
     bool retenida(QWindow *w) const
@@ -114,6 +120,8 @@ protected:
             ev->accept();
             return true;
         }
+        if (esRaton(tipo))
+            return e_.tragarRaton && ev->spontaneous() && e_.retenida(ventanaDe(obj));
         if (!esTecla(tipo))
             return false;
         // A key from the window system comes to the window, and from there to its
@@ -200,10 +208,14 @@ void TeclasAdelantadas::mostrar(QWidget *window)
         return;
     }
     Estado &e = *estado_;
-    // What the window system has already queued for the windows open now comes
-    // through the filter before the coming window blocks them.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // What the window system has already queued for the windows open now (keys
+    // read together with the one that opens the window) comes through the
+    // filter before the coming window blocks them, and a click among them is
+    // dropped as the coming window would drop it. Nothing else runs before the
+    // window shows: what its caller queued for it runs once it is up.
+    e.tragarRaton = true;
+    QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+    e.tragarRaton = false;
 
     const QPointer<QWidget> guard(window);
     window->show();
