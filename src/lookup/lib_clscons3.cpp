@@ -1,4 +1,5 @@
 #include "lookup/lib_clscons3.h"
+#include "platform/ui/teclas_adelantadas.h"
 
 #include "data/db_dll.h"
 #include "dorvzel2/archivo_programa.h"
@@ -355,6 +356,7 @@ void Lib_ClsCons3::ConsultaSearch(QString sql, CollectionPtr *CmpsDevueltosArg, 
                                   QString *CampoBusqueda, QString *Where, const QString &SentenciaOpcional,
                                   bool TreeView, const QString &ValoresDefault)
 {
+    const ui::TeclasAdelantadas teclas;   // the keys typed ahead are the window's
     Consulta c;
     try {
         c = ArmarConsulta(sql, CampoBusqueda ? *CampoBusqueda : QString(), Where ? *Where : QString(),
@@ -392,6 +394,7 @@ void Lib_ClsCons3::ConsultaSearch(QString sql, CollectionPtr *CmpsDevueltosArg, 
 QString Lib_ClsCons3::mostrarOpciones(const QString &titulo, const QStringList &filas, const QList<bool> &ticks,
                                       bool checks, int largo)
 {
+    const ui::TeclasAdelantadas teclas;   // the keys typed ahead are the window's
     QPointer<Lib_FrmCons3> dlg = new Lib_FrmCons3(QApplication::activeWindow());
     struct Borrar {
         QPointer<Lib_FrmCons3> &d;

@@ -102,7 +102,7 @@ long avanzar(const data::EscrituraEnCurso &escritura, const QString &libros, con
         if (leidoSinFallas())
             r([&] { filas = escribirFilas(sql); });
     };
-    const auto fechaHora = [] { return vb::Format(vb::Now(), session::FormatoFechaHoraCompleta()); };
+    const auto fechaHora = [] { return vb::Format(vb::Now(), session::FormatoFechaHora()); };
     const auto cerrar = [&](long resultado) {
         db.CierraRecordset(rs);
         return r.abandonada() ? -2 : resultado;

@@ -15,7 +15,6 @@ namespace session {
 QString FormatoFechaHora() { return FormatoFecha() + QLatin1Char(' ') + FormatoHora(); }
 QString FormatoFecha() { return QStringLiteral("dd/mm/yy"); }
 QString FormatoHora() { return QStringLiteral("hh:mm"); }
-QString FormatoFechaHoraCompleta() { return QStringLiteral("dd/mm/yyyy ") + FormatoHora(); }
 
 ListaCampos &gTotalizador()
 {

@@ -13,12 +13,11 @@ namespace session {
 
 // Patterns for vb::Format: "dd/mm/yy hh:mm", "dd/mm/yy", "hh:mm" ("/" and ":"
 // become the workstation's separators; "mm" after "hh" is the minutes).
+// FormatoFechaHora is also the form of the stamps kept as text in tables every
+// program of the family writes (the access record, the error table, a number
+// book's last change): they keep the family's two-digit year.
 QString FormatoFechaHora();
 QString FormatoFecha();
-// The date and time of the stamps the program writes as text (the access record,
-// the error table, a number book's last change): "dd/mm/yyyy hh:mm". Four digits of
-// year, so that a stamp reads back in its own century after 2029.
-QString FormatoFechaHoraCompleta();
 QString FormatoHora();
 
 // The voucher totals, one entry per total key in Campo.

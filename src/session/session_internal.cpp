@@ -15,6 +15,6 @@ void terminarProceso()
     std::terminate();   // not reached: EndProcess does not return
 }
 
-QString currentTimeText() { return vb::Format(vb::Now(), FormatoFechaHoraCompleta()); }
+QString currentTimeText() { return vb::Format(vb::Now(), FormatoFechaHora()); }
 
 } // namespace session::detail

@@ -21,7 +21,7 @@ using vb::attempt;
 // Texts equal without regard to letter case.
 using vb::sameText;
 
-// The current date and time as "dd/mm/yyyy hh:mm" with the workstation's separators.
+// The current date and time as "dd/mm/yy hh:mm" with the workstation's separators.
 QString currentTimeText();
 
 } // namespace session::detail

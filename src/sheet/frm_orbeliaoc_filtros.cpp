@@ -1,6 +1,7 @@
 // The sheet's filter boxes: focus colours, key filter, the account check on the
 // accept key, and the lookups of the lookup command.
 #include "sheet/frm_orbeliaoc.h"
+#include "platform/ui/teclas_adelantadas.h"
 
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/lib_clscons3.h"
@@ -138,6 +139,7 @@ void Frm_Orbeliaoc::ValidarCuenta(CajaTexto *caja, int indice)
 
 void Frm_Orbeliaoc::cmdConsultar()
 {
+    const ui::TeclasAdelantadas teclas;   // the keys typed ahead are the window's
     auto *control = qobject_cast<CajaTexto *>(CampoActivo.data());
     if (!control)
         return;

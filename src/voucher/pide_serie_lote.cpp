@@ -1,6 +1,7 @@
 // The prompts of the voucher object that ask the lots, serials and positions of
 // one line through the dialogs of lotdialogs/, and CuentaLotesEnGrilla.
 #include "voucher/cls_cmn_cptes.h"
+#include "platform/ui/teclas_adelantadas.h"
 
 #include "dorvzel2/dorvzel2.h"
 #include "lotdialogs/frm_carga_lotes_series.h"
@@ -31,6 +32,7 @@ void ClsCmnCptes::PideSerieLote(const QString &Articulo, double Cantidad, const 
                                 const QString &LoteAnt, QString &SerieNvo, QString &LoteNvo, bool Serie, bool Lote,
                                 bool Talle)
 {
+    const ui::TeclasAdelantadas teclas;   // the keys typed ahead are the window's
     if (Cantidad == 0) {
         SerieNvo.clear();
         LoteNvo.clear();
@@ -63,6 +65,7 @@ void ClsCmnCptes::PideSerieLote_Salidas(ui::GridControl *Grilla, const QString &
                                         QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie,
                                         bool Talle, QString &Deposito, bool MostrarForm)
 {
+    const ui::TeclasAdelantadas teclas;   // the keys typed ahead are the window's
     std::unique_ptr<lotdialogs::FrmCargaLotesySeries> frm;
     bool abrir = true;
     vb::StepRunner(detail::manejador(kRutina))
@@ -145,6 +148,7 @@ void ClsCmnCptes::PidePosicionLote(const QString &Articulo, const QString &IdUni
                                    const QString &Deposito, const QString &PosicionAnt, const QString &LoteAnt,
                                    QString &PosicionNVO, QString &LoteNvo, bool Posicion, bool Lote)
 {
+    const ui::TeclasAdelantadas teclas;   // the keys typed ahead are the window's
     if (Cantidad == 0) {
         PosicionNVO.clear();
         LoteNvo.clear();

@@ -1,6 +1,7 @@
 // Voucher relations, an account's applied charges, the charges window and the
 // voucher picker.
 #include "data/db_dll.h"
+#include "platform/ui/teclas_adelantadas.h"
 #include "data/literal_sql.h"
 #include "dorvzel2/clsutil.h"
 #include "platform/runtime/errcontract.h"
@@ -46,6 +47,7 @@ QString SentenciaCargosReales(const QString &Cuenta)
 void ClsCmnCptes::ConsultaComprobante(const QString &TC, QString &Respuesta, const std::optional<QString> &Filtro,
                                       QString *IdComplemento, QString *Proveedor)
 {
+    const ui::TeclasAdelantadas teclas;   // the keys typed ahead are the window's
     // A fresh window each time: the next call starts without the last choice.
     std::unique_ptr<voucherpicker::FrmConsComprobantes> picker;
     vb::StepRunner(manejador(QStringLiteral("ConsultaComprobante")))

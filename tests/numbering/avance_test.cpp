@@ -135,10 +135,10 @@ TEST_F(AvanceTest, DirectModeNeverMovesTheBookBack)
     };
     const Caso casos[] = {
         {"58", "58", "<null>"},        // saved 57 while the book already moved on
-        {"59", "59", "14/12/2026 10:30"},
+        {"59", "59", "14/12/26 10:30"},
         {"40", "58", "<null>"},
-        {" 59", "59", "14/12/2026 10:30"},
-        {"00000060", "60", "14/12/2026 10:30"},
+        {" 59", "59", "14/12/26 10:30"},
+        {"00000060", "60", "14/12/26 10:30"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.numero);
@@ -153,7 +153,7 @@ TEST_F(AvanceTest, DirectModeNeverMovesTheBookBack)
     avanzar(QStringLiteral("FC"), QStringLiteral("59"), false);
     EXPECT_EQ(trace.mid(trace.size() - 2),
               (QStringList{"SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = 'FC' AND TALONARIO =1",
-                           " UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 59, fechahora_modificacion = '14/12/2026 10:30' WHERE "
+                           " UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 59, fechahora_modificacion = '14/12/26 10:30' WHERE "
                            "CODIGO = 'FC' AND TALONARIO=1 AND (A_ULTIMO_NRO IS NULL OR A_ULTIMO_NRO < 59)"}));
     EXPECT_TRUE(boxes().isEmpty());
 }
@@ -267,7 +267,7 @@ TEST_F(AvanceTest, BooksOfTheSystemsTable)
     // Direct mode writes it; a book of another system is not found.
     avanzar(QStringLiteral("FC"), QStringLiteral("59"), false);
     EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A"), 3, QStringLiteral("TA_Comprobantes")), QStringLiteral("59"));
-    EXPECT_EQ(value(QStringLiteral("SELECT fechahora_modificacion FROM TA_Comprobantes")), QStringLiteral("14/12/2026 10:30"));
+    EXPECT_EQ(value(QStringLiteral("SELECT fechahora_modificacion FROM TA_Comprobantes")), QStringLiteral("14/12/26 10:30"));
     avanzar(QStringLiteral("FC"), QStringLiteral("50"), false);
     EXPECT_EQ(ultimo(QStringLiteral("FC"), QStringLiteral("A"), 3, QStringLiteral("TA_Comprobantes")), QStringLiteral("59"));
     EXPECT_TRUE(boxes().isEmpty());

@@ -22,7 +22,8 @@ TEST_F(AccesoTest, WritesTheRowAndItsExitTime)
     const QString db = openDemo();
     vb::ClockGuard clock(QDateTime(QDate(2025, 1, 2), QTime(14, 7, 0)));
     const QString maquina = dorvzel2::gSistema().NombrePC().trimmed().toUpper();
-    const QString hora = vb::Format(vb::Now(), QStringLiteral("dd/mm/yyyy hh:nn"));
+    // The family's own form of the stamp: two digits of year.
+    const QString hora = QStringLiteral("02/01/25 14:07");
     ss().gUsuarioLogeado = QStringLiteral("demo");
     trace.clear();
     session::RegistrarAcceso();

@@ -130,9 +130,9 @@ TEST_F(CargarConfiguracionTest, StartUpLoadsEverySetting)
         EXPECT_EQ(rows(db, QStringLiteral("SELECT Maquina, Usuario, Formulario, Tarea, Ingreso, NombreUsuario, EGRESO "
                                           "FROM Control_Acceso")),
                   QStringList{maquina + QStringLiteral("|DEMO|ORBELIAOC|PLANILLA CONTROL DE ORDENES DE COMPRA|"
-                                                       "08/07/2025 09:05|DEMO|<null>")});
+                                                       "08/07/25 09:05|DEMO|<null>")});
         session::FinalizarSistema();
-        EXPECT_EQ(rows(db, QStringLiteral("SELECT EGRESO FROM Control_Acceso")), QStringList{"08/07/2025 09:05"});
+        EXPECT_EQ(rows(db, QStringLiteral("SELECT EGRESO FROM Control_Acceso")), QStringList{"08/07/25 09:05"});
     }
 }
 

@@ -84,7 +84,7 @@ TEST_F(IniciarSistemaTest, StandardSessionStringOpensTheRun)
     EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::Modal).isEmpty());
 
     // The access row of the run.
-    const QString ingreso = vb::Format(vb::Now(), QStringLiteral("dd/mm/yyyy hh:nn"));
+    const QString ingreso = QStringLiteral("06/05/25 08:30");   // the family's form of the stamp
     const QStringList r = rows(db, QStringLiteral("SELECT id, Usuario, Formulario, Tarea, Ingreso, NombreUsuario, "
                                                   "EGRESO FROM Control_Acceso"));
     ASSERT_EQ(r.size(), 1);

@@ -78,7 +78,7 @@ TEST_F(TratarErrorTest, RecordsAFailedBatch)
                               QString(300, QLatin1Char('m')));
     const QStringList r = rows(db, QStringLiteral("SELECT Proceso, fecha, Error, length(Descripcion), sql, Usuario FROM AUX_ERR"));
     ASSERT_EQ(r.size(), 1);
-    const QString fecha = vb::Format(vb::Now(), QStringLiteral("dd/mm/yyyy hh:nn"));
+    const QString fecha = QStringLiteral("04/03/25 17:08");
     EXPECT_EQ(r[0], QStringLiteral("ORBELIAOC|") + fecha
                         + QStringLiteral("|2627|250|BEGIN TRANSACTION \r\r\rINSERT INTO X VALUES ('a')\r|O'BRIEN"));
 }

@@ -265,6 +265,59 @@ TEST_F(TeclasTest, TheDatePickerOpensOnTheBoxsDate)
     EXPECT_EQ(caja->text(), QStringLiteral("20/03/2024"));
 }
 
+// A clerk types F5 and the date at once, before the picker is up, then Enter once
+// it shows: the picker's box gets the digits in order on its very first opening,
+// and the Enter accepts the date typed. The keys reached the sheet while the
+// picker was coming up and were thrown away; the Enter then took today's date.
+TEST_F(TeclasTest, DigitsTypedAtOnceAfterF5ReachTheDatePicker)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    class SelectorReal : public SheetScriptedUi {
+    public:
+        bool PickDate(QDate &date, const QString &title) override { return ui::QtUiServices().PickDate(date, title); }
+    } real;
+    const ui::ScopedServices conSelector(real);
+    for (const char *campo : {"FechaDesde", "FechaHasta"}) {
+        SCOPED_TRACE(campo);
+        sheet::CajaTexto *caja = w.Campo(QLatin1String(campo));
+        caja->clear();
+        caja->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return foco() == caja; }, 3000));
+        QList<testsupport::TeclaEnCola> teclas{{Qt::Key_F5, QString()}};
+        teclas << testsupport::digitos(QStringLiteral("05032030"));
+        testsupport::TeclaEnModal enter(Qt::Key_Return);
+        testsupport::encolarTeclas(w.windowHandle(), teclas);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return enter.vista() && !QApplication::activeModalWidget(); }, 5000));
+        EXPECT_EQ(caja->text(), QStringLiteral("05/03/2030"));
+    }
+    EXPECT_TRUE(real.recordsOf(ui::ScriptedUi::Kind::MsgBox).isEmpty());
+}
+
+// F5 on a lookup box and the first letters of what is sought, typed at once, then
+// Enter: the lookup reads the database before it shows, and the letters reach its
+// search box, not the sheet's box F5 was pressed in.
+TEST_F(TeclasTest, LettersTypedAtOnceAfterF5ReachTheLookup)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    int modales = 0;
+    scripted.setModalScript(QStringLiteral("Lib_FrmCons3"), [&modales](QWidget *ventana) {
+        ++modales;
+        QTimer::singleShot(5000, ventana, [ventana] { ADD_FAILURE() << "the lookup did not close"; ventana->hide(); });
+        ui::QtUiServices().ShowModal(ventana);
+    });
+    sheet::CajaTexto *unidad = w.Campo(QStringLiteral("Unegocio"));
+    unidad->clear();
+    unidad->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return foco() == unidad; }, 3000));
+    testsupport::encolarTeclas(w.windowHandle(), {{Qt::Key_F5, QString()},
+                                                  {Qt::Key_S, QStringLiteral("s")},
+                                                  {Qt::Key_U, QStringLiteral("u")},
+                                                  {Qt::Key_Return, QStringLiteral("\r")}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modales == 1 && !QApplication::activeModalWidget(); }, 6000));
+    EXPECT_EQ(vb::Trim(unidad->text()), QStringLiteral("2"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 // In every region the program is run in, a date chosen with the picker (F5) in a
 // date filter is written with its four digits of year, reads back as that date
 // and lists what the same date typed lists. A year of two digits read 2030 as 1930:

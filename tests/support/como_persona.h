@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace testsupport {
 
@@ -80,6 +81,31 @@ inline void teclearRafaga(QWidget *w, const QString &texto)
         QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c)));
     }
     QTest::qWait(50);
+}
+
+// Keys typed at once, faster than the screen: each press and release queued for
+// the window `ventana` as the window system queues a key for the window that has
+// the keyboard, all of them before the program takes the first. A window a key
+// opens is not up yet when the next keys are queued; they are addressed to the
+// window the clerk typed them in.
+struct TeclaEnCola {
+    Qt::Key tecla;
+    QString texto;
+};
+inline void encolarTeclas(QWindow *ventana, const QList<TeclaEnCola> &teclas)
+{
+    for (const TeclaEnCola &t : teclas) {
+        QCoreApplication::postEvent(ventana, new QKeyEvent(QEvent::KeyPress, t.tecla, Qt::NoModifier, t.texto));
+        QCoreApplication::postEvent(ventana, new QKeyEvent(QEvent::KeyRelease, t.tecla, Qt::NoModifier, t.texto));
+    }
+}
+// Digits as TeclaEnCola, each its key and its text.
+inline QList<TeclaEnCola> digitos(const QString &texto)
+{
+    QList<TeclaEnCola> r;
+    for (QChar c : texto)
+        r.push_back({Qt::Key(c.unicode()), QString(c)});
+    return r;
 }
 
 // Press, `pausaMs` of running loop, release: a click at a person's pace.

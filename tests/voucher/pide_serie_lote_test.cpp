@@ -4,10 +4,13 @@
 // Chr(255) in the lists below.
 #include "lotdialogs/lot_fixture.h"
 #include "platform/ui/grid_control.h"
+#include "support/como_persona.h"
 #include "voucher/cls_cmn_cptes.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -261,3 +264,48 @@ TEST_F(Prompts, TheGridsLotsAreJoinedLineByLine)
 }
 
 } // namespace
+
+// The voucher's window asks for the serials of a line on a key of its own; the
+// clerk types them and F2 at once, before the serials window is up: they reach
+// that window, in order, and the window takes them; none reaches the voucher.
+TEST_F(Prompts, SerialsTypedAheadReachTheSerialsWindow)
+{
+    class Comprobante : public QWidget {
+    public:
+        std::function<void()> alF6;
+        QStringList propias;   // the keys that reached this window
+    protected:
+        void keyPressEvent(QKeyEvent *e) override
+        {
+            if (e->key() == Qt::Key_F6 && alF6)
+                alF6();
+            else
+                propias << e->text();
+        }
+    } comprobante;
+    comprobante.setFocusPolicy(Qt::StrongFocus);
+    comprobante.resize(300, 200);
+    comprobante.show();
+    comprobante.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&comprobante));
+    comprobante.setFocus();
+
+    scripted.setModalScript(QStringLiteral("FrmCargaLotesySeries"), [](QWidget *w) {
+        QTimer::singleShot(5000, w, [w] { ADD_FAILURE() << "the serials window did not close"; w->hide(); });
+        ui::QtUiServices().ShowModal(w);
+    });
+    QString serie, lote;
+    comprobante.alF6 = [&] { cptes.PideSerieLote(QStringLiteral("ART1"), 2, {}, {}, serie, lote, true); };
+    testsupport::encolarTeclas(comprobante.windowHandle(), {{Qt::Key_F6, QString()},
+                                                            {Qt::Key_S, QStringLiteral("S")},
+                                                            {Qt::Key_1, QStringLiteral("1")},
+                                                            {Qt::Key_Return, QStringLiteral("\r")},
+                                                            {Qt::Key_S, QStringLiteral("S")},
+                                                            {Qt::Key_2, QStringLiteral("2")},
+                                                            {Qt::Key_Return, QStringLiteral("\r")},
+                                                            {Qt::Key_F2, QString()}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ventanas() == 1 && !QApplication::activeModalWidget(); }, 8000));
+    EXPECT_EQ(serie, QStringLiteral("|S1|S2|"));
+    EXPECT_EQ(comprobante.propias, QStringList());
+    EXPECT_TRUE(boxes().isEmpty());
+}

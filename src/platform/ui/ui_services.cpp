@@ -3,6 +3,7 @@
 #include "platform/ado/ado.h"
 #include "platform/runtime/regional.h"
 #include "platform/ui/selector_fecha.h"
+#include "platform/ui/teclas_adelantadas.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -404,12 +405,33 @@ std::optional<QString> QtUiServices::OpenFileDialog(const FileDialogRequest &req
     return file;
 }
 
+namespace {
+
+// Runs a dialog modal as its exec does, with the keys typed ahead of it; its result.
+int ejecutarDialogo(QDialog &dialog, TeclasAdelantadas &teclas)
+{
+    const QPointer<QDialog> guard(&dialog);
+    const bool eraModal = dialog.testAttribute(Qt::WA_ShowModal);
+    dialog.setAttribute(Qt::WA_ShowModal, true);
+    teclas.mostrar(&dialog);
+    if (guard && dialog.isVisible())
+        dialog.exec();
+    if (!guard)
+        return QDialog::Rejected;
+    if (!eraModal)
+        dialog.setAttribute(Qt::WA_ShowModal, false);
+    return dialog.result();
+}
+
+} // namespace
+
 bool QtUiServices::PickDate(QDate &date, const QString &title)
 {
     const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
+    TeclasAdelantadas teclas;
     const VueltaAlFoco vuelta;
     SelectorFecha dialog(date, title, vuelta.ventana());
-    if (dialog.exec() != QDialog::Accepted)
+    if (ejecutarDialogo(dialog, teclas) != QDialog::Accepted)
         return false;
     date = dialog.fecha();
     return true;
@@ -420,18 +442,19 @@ void QtUiServices::ShowModal(QWidget *window)
     const ado::ReadGroupPause pausa;   // the user's turn keeps no read lock of a group
     if (!window)
         return;
+    TeclasAdelantadas teclas;
     const VueltaAlFoco vuelta;
     centreOnOwner(window);
     if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        dialog->exec();
+        ejecutarDialogo(*dialog, teclas);
         return;
     }
     QPointer<QWidget> guard(window);
     QEventLoop loop;
     HideWatcher watcher(window, loop);
     window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-    if (window->isVisible())
+    teclas.mostrar(window);
+    if (guard && window->isVisible())
         loop.exec();
     if (guard)
         guard->setWindowModality(Qt::NonModal);

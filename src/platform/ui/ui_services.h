@@ -149,7 +149,8 @@ public:
     virtual bool PickDate(QDate &date, const QString &title = {}) = 0;
 
     // Shows `window` modally and returns when it has hidden itself (or was
-    // closed or destroyed).
+    // closed or destroyed). Keys typed for it before it is up reach it, in
+    // order (TeclasAdelantadas); so do they reach the date picker.
     virtual void ShowModal(QWidget *window) = 0;
 
     // Lets pending window events run once.
