@@ -424,8 +424,10 @@ private:
     // going out (and on both passes of a transfer, so that what comes into
     // the destination is what went out of the source), typed per unit coming
     // in. A line loaded from a voucher of the other way reaches the posting
-    // already written in this kind (the loader converts it).
-    listapipe::LecturaDeLinea leerLinea(int r)
+    // already written in this kind (the loader converts it); one whose lists
+    // are whole only in the other kind (a voucher the earlier loader made by
+    // copying its source's lists) is read in that kind.
+    listapipe::LecturaGuardada leerLinea(int r)
     {
         if (ps_.signo != 1 && blanco(celda(r, cPideTalle)))
             g_.setTextMatrix(r, cPideTalle, QStringLiteral("0"));
@@ -435,7 +437,7 @@ private:
         // turned here.
         o.cortarBajoCero = esOP() && ps_.spnl;
         o.cuentasConSigno = !esOP();
-        return listapipe::LeerLinea(listapipe::ClaseDeLinea(ps_.signo, a_.EsTransferencia), l, o);
+        return listapipe::LeerLineaGuardada(listapipe::ClaseDeLinea(ps_.signo, a_.EsTransferencia), l, o);
     }
 
     // A line's quantity (column 8) as its rows store it: a double, every digit
@@ -455,10 +457,11 @@ private:
         // The line's items first, then their rows: a line whose lists do not
         // give exactly its units writes nothing, and the voucher is refused
         // naming the line.
-        const listapipe::LecturaDeLinea rep = leerLinea(r);
-        if (const QString motivo = listapipe::RechazoDeLinea(rep, cantidadDeLinea(r)); !motivo.isEmpty())
+        const listapipe::LecturaGuardada guardada = leerLinea(r);
+        if (!guardada.rechazo.isEmpty())
             throw FalloPosteo{QStringLiteral("La línea %1 (%2) %3. No se grabó el stock del comprobante.")
-                                  .arg(QString::number(r), vb::Trim(celda(r, cArticulo)), motivo)};
+                                  .arg(QString::number(r), vb::Trim(celda(r, cArticulo)), guardada.rechazo)};
+        const listapipe::LecturaDeLinea &rep = guardada.lectura;
         struct Posteable {
             Item it;
             float secuencia;
