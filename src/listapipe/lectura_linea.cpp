@@ -344,12 +344,12 @@ private:
         }
     }
 
+    // A text that is no number there is a serial the article does not ask,
+    // which a line without the flag never stores.
     void primeraCantidadDe(double q) const
     {
-        if (blanco(segundo(1)))
-            return;
         const std::optional<double> v = CantidadDeItem(segundo(1));
-        if (v && MismasUnidades(*v * signoDeCuentas_, q))
+        if (blanco(segundo(1)) || !v || MismasUnidades(*v * signoDeCuentas_, q))
             return;
         throw Rechazo{QStringLiteral("tiene \"%1\" como cantidad del elemento 1 de su lista y ese elemento lleva %2 "
                                      "unidades: sus listas no se leen así")
@@ -558,7 +558,11 @@ LecturaGuardada LeerLineaGuardada(ClaseDeListas propia, const LineaConListas &li
     if (formaDe(otra, linea) == formaDe(propia, linea))
         return out;
     LecturaDeLinea enLaOtra = LeerLinea(otra, linea, opciones);
-    if (const QString r = RechazoDeLinea(enLaOtra, linea.cantidad); !r.isEmpty()) {
+    QString r = RechazoDeLinea(enLaOtra, linea.cantidad);
+    // A perishable article enters in one lot, whichever kind names it.
+    if (r.isEmpty() && propia == ClaseDeListas::Tipeadas && linea.perecedera)
+        r = unLote(porLoteYSerie(enLaOtra.items)).rechazo;
+    if (!r.isEmpty()) {
         // Whole in neither: the reason of the kind whose form the lists have.
         if (out.lectura.deOtraForma && !enLaOtra.deOtraForma)
             out.rechazo = r;

@@ -240,6 +240,35 @@ TEST_F(ListasCargadas, AVoucherMadeOfAnotherPostsTheInverseOrTheContinuationOfIt
          "'|2|3|0|'", {"L1|~|2", "L2|~|3"}, kContinuacion},
         {"a return line's lots chosen, delivery note into credit note", "RM", "NC", "L1A", "-5", "'|L1~|L2~|~|'",
          "'|2|3|0|'", {"L1|~|2", "L2|~|3"}, kContinuacion},
+        // Stored in the other kind: the earlier loader copied its source's
+        // lists as they stood. Each posts, and is made into another, with
+        // the units its lists give.
+        {"lots chosen on a credit note made of an invoice, credit note into invoice", "NC", "FC", "L1A", "5",
+         "'|L1~|L2~|~|'", "'|2|3|0|'", {"L1|~|2", "L2|~|3"}, kInversa},
+        {"one lot chosen alone among the lots of a credit note made of an invoice, credit note into invoice", "NC",
+         "FC", "L1A", "5", "'|L1~|L2~|~|'", "'|0|5|0|'", {"L2|~|5"}, kInversa},
+        {"lots and serials chosen on a credit note made of an invoice, credit note into invoice", "NC", "FC", "LSA",
+         "2", "'|L1~S1|L1~S2|~|'", "'|1|1|0|'", {"L1|S1|1", "L1|S2|1"}, kInversa},
+        {"serials chosen on a credit note made of an invoice, credit note into invoice", "NC", "FC", "S1A", "3",
+         "'|~S1|~S2|~S3|'", "'|1|1|1|'", {"~|S1|1", "~|S2|1", "~|S3|1"}, kInversa},
+        {"one lot chosen under half a unit on a credit note made of an invoice, credit note into invoice", "NC",
+         "FC", "L1A", "0.4", "'|L1~|'", "'|0,4|'", {"L1|~|0.4"}, kInversa},
+        {"serials typed on a purchase credit note made of a purchase invoice, into purchase invoice", "NCC", "FCC",
+         "S1A", "3", "NULL", "'|S1|S2|S3|'", {"~|S1|-1", "~|S2|-1", "~|S3|-1"}, kInversa},
+        {"lots typed on a purchase credit note made of a purchase invoice, into purchase invoice", "NCC", "FCC",
+         "L1A", "3", "'|L1|L1|L2|'", "NULL", {"L1|~|-2", "L2|~|-1"}, kInversa},
+        {"lots and serials typed on a purchase credit note made of a purchase invoice, into purchase invoice", "NCC",
+         "FCC", "LSA", "2", "'|L1|L1|'", "'|S1|S2|'", {"L1|S1|-1", "L1|S2|-1"}, kInversa},
+        {"lots in InsertaCHR255's form and serials typed on a purchase credit note, into purchase invoice", "NCC",
+         "FCC", "LSA", "2", "'|L1~|L1~|'", "'|S1|S2|'", {"L1|S1|-1", "L1|S2|-1"}, kInversa},
+        {"one lot typed for units that are not whole on a purchase credit note, into purchase invoice", "NCC", "FCC",
+         "L1A", "2.5", "'|L1|'", "NULL", {"L1|~|-2.5"}, kInversa},
+        {"serials typed on a delivery note made of a receipt, delivery note into invoice", "RM", "FC", "S1A", "2",
+         "NULL", "'|S1|S2|'", {"~|S1|-1", "~|S2|-1"}, kContinuacion},
+        {"serials typed on a delivery note made of a receipt, delivery note into receipt", "RM", "IR", "S1A", "2",
+         "NULL", "'|S1|S2|'", {"~|S1|-1", "~|S2|-1"}, kInversa},
+        {"serials typed on a delivery note made of a receipt, delivery note into credit note", "RM", "NC", "S1A", "2",
+         "NULL", "'|S1|S2|'", {"~|S1|-1", "~|S2|-1"}, kContinuacion},
     };
     for (const Par &p : pares) {
         for (const bool texto : {false, true}) {
