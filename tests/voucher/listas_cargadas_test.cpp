@@ -9,6 +9,7 @@
 // lot window reopened on a loaded line hands back what the posting reads as
 // the same units. "~" stands for Chr(255) in the lists below.
 #include "cargar_fixture.h"
+#include "dorvzel2/dorvzel2.h"
 #include "lotdialogs/lot_fixture.h"
 #include "voucher/actualiza_stock.h"
 
@@ -365,6 +366,32 @@ TEST_F(ListasCargadas, TheLotWindowOpenedOnALoadedLineGivesBackItsUnits)
          "'|2|3|0|'", false, true},
         {"a return line's lots chosen, in a credit note of a delivery note", "RM", "NC", "L1A", "-5",
          "'|L1~|L2~|~|'", "'|2|3|0|'", false, true},
+        // Stored in the other kind (the earlier loader copied its source's
+        // lists): the window takes them as the posting reads them.
+        {"lots chosen on a credit note made of an invoice, as itself", "NC", "NC", "L1A", "5", "'|L1~|L2~|~|'",
+         "'|2|3|0|'", false, true},
+        {"lots and serials chosen on a credit note made of an invoice, as itself", "NC", "NC", "LSA", "2",
+         "'|L1~S1|L1~S2|~|'", "'|1|1|0|'", true, true},
+        {"serials chosen on a credit note made of an invoice, as itself", "NC", "NC", "S1A", "3", "'|~S1|~S2|~S3|'",
+         "'|1|1|1|'", true, false},
+        {"one lot chosen alone on a credit note made of an invoice, as itself", "NC", "NC", "L1A", "5",
+         "'|L1~|L2~|~|'", "'|0|5|0|'", false, true},
+        {"a perishable lot chosen on a credit note made of an invoice, as itself", "NC", "NC", "PEA", "3",
+         "'|L1~|~|'", "'|3|0|'", false, true},
+        {"lots chosen on a credit note made of an invoice, in an invoice", "NC", "FC", "L1A", "5", "'|L1~|L2~|~|'",
+         "'|2|3|0|'", false, true},
+        {"serials typed on a purchase credit note made of a purchase invoice, as itself", "NCC", "NCC", "S1A", "3",
+         "NULL", "'|S1|S2|S3|'", true, false},
+        {"lots and serials typed on a purchase credit note made of a purchase invoice, as itself", "NCC", "NCC",
+         "LSA", "2", "'|L1|L1|'", "'|S1|S2|'", true, true},
+        {"serials typed on a purchase credit note made of a purchase invoice, in a purchase invoice", "NCC", "FCC",
+         "S1A", "3", "NULL", "'|S1|S2|S3|'", true, false},
+        {"serials typed on a delivery note made of a receipt, in an invoice", "RM", "FC", "S1A", "2", "NULL",
+         "'|S1|S2|'", true, false},
+        // Under half a unit: the window still has the unit's row.
+        {"one lot typed under half a unit, as itself", "FCC", "FCC", "L1A", "0.4", "'|L1|'", "NULL", false, true},
+        {"one lot chosen under half a unit, in a credit note", "FC", "NC", "L1A", "0.4", "'|L1~|'", "'|0,4|'", false,
+         true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -380,7 +407,7 @@ TEST_F(ListasCargadas, TheLotWindowOpenedOnALoadedLineGivesBackItsUnits)
         ASSERT_FALSE(cargadas.isEmpty());
 
         const bool entra = enLista(destino, {"NC", "IR", "FCC", "RMC"});
-        const double cantidad = vb::Val(g.TextMatrix(1, 8));
+        const double cantidad = dorvzel2::gUtil().ValorDoble(g.TextMatrix(1, 8));
         aceptarSinCambios();
         if (entra) {
             QString series, lotes;
@@ -402,6 +429,38 @@ TEST_F(ListasCargadas, TheLotWindowOpenedOnALoadedLineGivesBackItsUnits)
         ASSERT_TRUE(postear(g, destino, QStringLiteral("000900000002A"), false));
         EXPECT_EQ(unidades(QStringLiteral("000900000002A")), cargadas);
     }
+}
+
+// With the lots assigned automatically, a purchase invoice posts its lines
+// without lots into the lot its posting assigns; a purchase credit note made
+// of it takes them back from that lot (found in the invoice's stock rows, as
+// a perishable lot is), never from none, in both modes.
+TEST_F(ListasCargadas, ALotThePostingAssignedItselfIsTakenBack)
+{
+    // The posting asks the setting; the loader, the session that read it at start-up.
+    setting(QStringLiteral("AsignacionAutomaticaDeLoteING"), QStringLiteral("SI"));
+    session::session().gAsignacionAutomaticaDeLoteING = true;
+    for (const char *articulo : {"L1A", "S1A"}) {
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(std::string(articulo) + (texto ? ", sql text" : ", execute"));
+            scripted.clearRecords();
+            const bool series = QLatin1String(articulo) == QLatin1String("S1A");
+            const CpteGuardado v = guardado(QStringLiteral("FCC"), QString::fromLatin1(articulo), QStringLiteral("2"),
+                                            QStringLiteral("NULL"),
+                                            series ? QStringLiteral("'|S1|S2|'") : QStringLiteral("NULL"));
+            ASSERT_TRUE(postear(cargar(v), v.tc, v.id, texto));
+            const QStringList fuente = unidades(v.id);
+            ASSERT_EQ(fuente.size(), series ? 2 : 1);
+            for (const QString &f : fuente)
+                ASSERT_FALSE(f.startsWith(QStringLiteral("~|"))) << f.toStdString();
+            const QString hecho = QStringLiteral("00090000%1A").arg(numero_, 4, 10, QLatin1Char('0'));
+            ui::GridControl &g = cargar(v, QStringLiteral("NCC"));
+            ASSERT_EQ(g.TextMatrix(1, 0), QString::fromLatin1(articulo)) << textosDeCajas().join('\n').toStdString();
+            ASSERT_TRUE(postear(g, QStringLiteral("NCC"), hecho, texto));
+            EXPECT_EQ(unidades(hecho), unidades(fuente, kInversa));
+        }
+    }
+    session::session().gAsignacionAutomaticaDeLoteING = false;
 }
 
 // A credit note's line of lots chosen on an invoice, its units brought down to
