@@ -83,16 +83,18 @@ QString Posteo::depositoSinLinea() const { return depositoDelGrid ? depositoDefa
 listapipe::LineaConListas lineaConListas(const ui::GridControl &g, int fila)
 {
     constexpr int kCantidad = 8, kSerie = 22, kLote = 23, kLotes = 24, kSegunda = 25, kPerecedera = 49, kTalle = 64;
+    // A grid narrower than the voucher's (a caller's own) has none of the columns it lacks.
+    const auto celda = [&](int col) { return col < g.Cols() ? g.TextMatrix(fila, col) : QString(); };
     const auto bandera = [&](int col, const char *siVacia) {
-        QString t = vb::Trim(g.TextMatrix(fila, col));
+        QString t = vb::Trim(celda(col));
         if (t.isEmpty())
             t = QString::fromLatin1(siVacia);
         return session::TextoABoolean(t, true);
     };
     listapipe::LineaConListas l;
-    l.lotes = g.TextMatrix(fila, kLotes);
-    l.segunda = g.TextMatrix(fila, kSegunda);
-    l.cantidad = dorvzel2::gUtil().ValorDoble(g.TextMatrix(fila, kCantidad));
+    l.lotes = celda(kLotes);
+    l.segunda = celda(kSegunda);
+    l.cantidad = dorvzel2::gUtil().ValorDoble(celda(kCantidad));
     l.serie = bandera(kSerie, "");
     l.lote = bandera(kLote, "");
     // A blank perishable flag is no perishable article.

@@ -154,8 +154,9 @@ TEST_F(EntradaLotes, TheEarlierEntryIsWrittenBack)
 
 // Each column shows the earlier list of its own kind, as the accept writes it
 // back: a lot article's units show the lots, never column 25's items before
-// them (there an incoming lot line keeps other quantities), and a serial
-// article's units the serials, never the lots beside them.
+// them (there they are the lots' quantities: lots chosen from stock, for 5
+// units, whose first 3 the line now keeps), and a serial article's units the
+// serials, never the lots beside them.
 TEST_F(EntradaLotes, EachColumnShowsTheEarlierListOfItsKind)
 {
     struct Caso {
@@ -166,7 +167,7 @@ TEST_F(EntradaLotes, EachColumnShowsTheEarlierListOfItsKind)
         const char *devuelta;
     };
     const Caso casos[] = {
-        {"a lot article", Clase::Lote, "|2|3|", "|L1|L2|", {"L1", "L2", ""}, "|L1|L2|L1|"},
+        {"a lot article", Clase::Lote, "|2|3|", "|L1|L2|", {"L1", "L1", "L2"}, "|L1|L1|L2|"},
         {"a serial article", Clase::Serie, "|S1|", y("|L1~|L2~|"), {"S1", "", ""}, "|S1|-|-|"},
     };
     for (const Caso &c : casos) {
