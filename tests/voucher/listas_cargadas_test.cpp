@@ -431,6 +431,32 @@ TEST_F(ListasCargadas, TheLotWindowOpenedOnALoadedLineGivesBackItsUnits)
     }
 }
 
+// A stored line whose lists the lot window cannot show in its mode (lots
+// chosen in units that are not whole, which entry takes a unit a row): the
+// window does not open, the clerk is told why naming the article, and the line
+// keeps its lists, which still post as they read.
+TEST_F(ListasCargadas, TheLotWindowRefusesByNameALineItCannotShow)
+{
+    const CpteGuardado v = guardado(QStringLiteral("NC"), QStringLiteral("L1A"), QStringLiteral("2.5"),
+                                    y(QStringLiteral("'|L1~|L2~|'")), QStringLiteral("'|1,5|1|'"));
+    ui::GridControl &g = cargar(v);
+    ASSERT_EQ(g.TextMatrix(1, 0), QStringLiteral("L1A")) << textosDeCajas().join('\n').toStdString();
+    const QString lotes = g.TextMatrix(1, 24), segunda = g.TextMatrix(1, 25);
+    scripted.clearRecords();
+    QString series, lotesNuevos;
+    ClsCmnCptes().PideSerieLote(QStringLiteral("L1A"), 2.5, segunda, lotes, series, lotesNuevos, false, true);
+    EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::Modal).isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("L1A"))) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("unidades que no son enteras"))) << boxes()[0].text.toStdString();
+    EXPECT_EQ(lotesNuevos, lotes);
+    EXPECT_EQ(series, segunda);
+    scripted.clearRecords();
+    ASSERT_TRUE(postear(g, QStringLiteral("NC"), QStringLiteral("000900000001A"), false));
+    EXPECT_EQ(unidades(QStringLiteral("000900000001A")),
+              unidades(QStringList{QStringLiteral("L1|~|1.5"), QStringLiteral("L2|~|1")}));
+}
+
 // With the lots assigned automatically, a purchase invoice posts its lines
 // without lots into the lot its posting assigns; a purchase credit note made
 // of it takes them back from that lot (found in the invoice's stock rows, as
