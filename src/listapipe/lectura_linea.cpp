@@ -112,28 +112,10 @@ public:
     }
 
 private:
-    // A serial names one unit: never two items, never more than a unit. The
-    // serial is compared as the lot window compares it (letter case aside,
-    // its "serial * quantity" form by the serial); that form names its own
-    // quantity.
     void unaUnidadPorSerie() const
     {
-        QSet<QString> vistas;
-        for (const ItemDeLinea &it : items_) {
-            if (it.serie.isEmpty())
-                continue;
-            const QString serie = vb::Trim(it.serie.section(QLatin1Char('*'), 0, 0));
-            const QString clave = vb::claveEnBase(serie);
-            if (vistas.contains(clave))
-                throw Rechazo{QStringLiteral("lleva dos veces el Número de Serie %1: el Número de Serie %1 está repetido")
-                                  .arg(serie)};
-            vistas.insert(clave);
-            if (!it.serie.contains(QLatin1Char('*')) && std::abs(it.cantidad) > 1
-                && !MismasUnidades(std::abs(it.cantidad), 1))
-                throw Rechazo{QStringLiteral("lleva %1 unidades en el Número de Serie %2: un Número de Serie es una "
-                                             "sola unidad")
-                                  .arg(numero(std::abs(it.cantidad)), serie)};
-        }
+        if (const QString r = RechazoDeSeries(items_); !r.isEmpty())
+            throw Rechazo{r};
     }
 
     QString lote(int j) const { return j >= 1 && j <= lotes_.size() ? lotes_[j - 1] : QString(); }
@@ -540,6 +522,24 @@ QString RechazoDeLinea(const LecturaDeLinea &lectura, double cantidad)
     return QStringLiteral("reparte %1 unidades entre sus lotes o series y tiene %2: sus listas no corresponden a la "
                           "línea")
         .arg(numero(unidades), numero(cantidad));
+}
+
+QString RechazoDeSeries(const QList<ItemDeLinea> &items)
+{
+    QSet<QString> vistas;
+    for (const ItemDeLinea &it : items) {
+        if (it.serie.isEmpty())
+            continue;
+        const QString serie = vb::Trim(it.serie.section(QLatin1Char('*'), 0, 0));
+        const QString clave = vb::claveEnBase(serie);
+        if (vistas.contains(clave))
+            return QStringLiteral("lleva dos veces el Número de Serie %1: el Número de Serie %1 está repetido").arg(serie);
+        vistas.insert(clave);
+        if (!it.serie.contains(QLatin1Char('*')) && std::abs(it.cantidad) > 1 && !MismasUnidades(std::abs(it.cantidad), 1))
+            return QStringLiteral("lleva %1 unidades en el Número de Serie %2: un Número de Serie es una sola unidad")
+                .arg(numero(std::abs(it.cantidad)), serie);
+    }
+    return {};
 }
 
 ClaseDeListas OtraClase(ClaseDeListas clase)

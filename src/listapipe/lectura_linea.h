@@ -90,6 +90,12 @@ LecturaGuardada LeerLineaGuardada(ClaseDeListas propia, const LineaConListas &li
 
 ClaseDeListas OtraClase(ClaseDeListas clase);
 
+// A serial names one unit: why the items do not keep to it (a serial named
+// twice, compared as the lot window compares it, letter case aside and its
+// "serial * quantity" form by the serial; a serial for more than a unit,
+// save in that form, which names its own quantity); "" when they do.
+QString RechazoDeSeries(const QList<ItemDeLinea> &items);
+
 // Two readings that give each lot and serial the same units.
 bool MismasUnidadesPorLoteYSerie(const LecturaDeLinea &a, const LecturaDeLinea &b);
 

@@ -497,6 +497,17 @@ bool FrmCargaLotesySeries::aceptarConsulta()
     double cantidad = CantidadPedida();
     if (!CantidadAceptada(cantidad, MostrarForm, QStringLiteral("El Stock es Menor a la cantidad solicitada ")))
         return false;
+    // A serial is one unit, as the posting takes it (a stored serial row may
+    // say more).
+    QList<listapipe::ItemDeLinea> tomados;
+    for (const int r : filas)
+        if (const double q = LeerCantidad(g.TextMatrix(r, kColCantidad)); q != 0)
+            tomados.append({vb::Trim(g.TextMatrix(r, kColLote)), vb::Trim(g.TextMatrix(r, kColSerie)), q});
+    if (const QString motivo = listapipe::RechazoDeSeries(tomados); !motivo.isEmpty()) {
+        ui::MsgBox(QStringLiteral("La línea de %1 %2.").arg(vb::Trim(Articulo), motivo), ui::vbCritical | ui::vbOKOnly,
+                   QStringLiteral("Aviso al Operador"));
+        return false;
+    }
     Cantidad = Cantidad < 0 ? -cantidad : cantidad;
     QStringList lotes, cantidades;
     for (const int r : filas) {
