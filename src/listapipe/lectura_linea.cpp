@@ -62,11 +62,13 @@ struct Rechazo {
 // last item none). A line posts exactly its units, each item on the lot and
 // serial it names: where column 25 holds quantities each item counts its own
 // (a blank or "-" quantity is none: the item moves nothing); a serial names
-// one unit (the whole line when it is the line's only one); lots without
-// quantities take one unit each when they are as many as the units, the whole
-// line when they name one lot. A blank lot or serial between written ones, a
-// quantity that is no number or of the other sign than the line, and lots
-// that cannot share the units are refused.
+// one unit (the whole line when it is the line's only one, a line of a unit
+// or less); lots without quantities take one unit each when they are as many
+// as the units, the whole line when they name one lot. A blank lot or serial
+// between written ones, a quantity that is no number or of the other sign
+// than the line, lots that cannot share the units, a serial twice or for
+// more than a unit, and an item the reading would leave unread (lists that
+// are not of its kind) are refused.
 class Lector {
 public:
     Lector(Forma forma, const LineaConListas &linea, const OpcionesDeLectura &opciones)
@@ -290,7 +292,8 @@ private:
         }
     }
 
-    // An incoming line's serials: one unit each, the whole line when it is the only one.
+    // An incoming line's serials: one unit each, the whole line when it is the
+    // only one (a serial for more than a unit is refused after).
     void porSeries()
     {
         sinBlancos(segunda_, QStringLiteral("series"));

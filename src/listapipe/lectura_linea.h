@@ -6,9 +6,12 @@
 //
 // Which kind a line holds is known from where it came from: the way its
 // voucher moves the stock, the lot window's mode that wrote it, the voucher it
-// was loaded from. It is never guessed from what the items look like: a typed
-// lot may carry Chr(255) (InsertaCHR255's form), a typed serial may be all
-// digits, and a lot chosen from stock may have no serial.
+// was loaded from. It is not guessed from what the items look like (a typed
+// lot may carry Chr(255), InsertaCHR255's form; a typed serial may be all
+// digits; a lot chosen from stock may have no serial): a stored line is read
+// in its way's kind whenever its lists are whole in it. Only lists whole in
+// the other kind alone are read in that one (LeerLineaGuardada): the earlier
+// loader copied a voucher's lists into the voucher made of it as they stood.
 #include <QList>
 #include <QString>
 
