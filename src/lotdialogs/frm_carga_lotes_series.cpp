@@ -196,6 +196,12 @@ int FrmCargaLotesySeries::filasDeUnidades() const
     return std::max(Cantidad != 0 ? 1 : 0, int(vb::roundHalfEven(std::abs(Cantidad) + 1)) - 1);
 }
 
+QString FrmCargaLotesySeries::listasIlegibles(const QString &motivo) const
+{
+    return QStringLiteral("La línea de %1 %2. No se abre la ventana de lotes y series sobre ella.")
+        .arg(vb::Trim(Articulo), motivo);
+}
+
 void FrmCargaLotesySeries::tomarListasAnteriores()
 {
     ListasIlegibles.clear();
@@ -247,8 +253,7 @@ void FrmCargaLotesySeries::tomarAnterioresEntrada()
         && !listapipe::MismasUnidadesPorLoteYSerie(devueltaSinCambios(c.lotes, c.segunda), leida.lectura))
         motivo = QStringLiteral("tiene lotes o series que esta ventana no puede mostrar una unidad por fila");
     if (!motivo.isEmpty()) {
-        ListasIlegibles = QStringLiteral("La línea de %1 %2. No se abre la ventana de lotes y series sobre ella.")
-                              .arg(vb::Trim(Articulo), motivo);
+        ListasIlegibles = listasIlegibles(motivo);
         return;
     }
     LotesAnteriores = c.lotes;
@@ -278,8 +283,7 @@ void FrmCargaLotesySeries::tomarAnterioresConsulta()
     const listapipe::ListasConvertidas c
         = listapipe::ConvertirListas(ClaseDeListas::Tipeadas, ClaseDeListas::Elegidas, l);
     if (!c.rechazo.isEmpty()) {
-        ListasIlegibles = QStringLiteral("La línea de %1 %2. No se abre la ventana de lotes y series sobre ella.")
-                              .arg(vb::Trim(Articulo), c.rechazo);
+        ListasIlegibles = listasIlegibles(c.rechazo);
         return;
     }
     Lotes = c.lotes;

@@ -118,6 +118,7 @@ private:
     void tomarListasAnteriores();
     void tomarAnterioresEntrada();
     void tomarAnterioresConsulta();
+    QString listasIlegibles(const QString &motivo) const;
     // Entry mode: the unit rows; a line of any quantity other than 0 has one.
     int filasDeUnidades() const;
     // Entry mode: what the accept would hand back for lists loaded and left unchanged.
