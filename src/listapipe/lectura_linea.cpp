@@ -1,6 +1,7 @@
 #include "listapipe/lectura_linea.h"
 
 #include "listapipe/lista_pipe.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
 
@@ -51,6 +52,9 @@ void partir(const QString &x, QString &lote, QString &serie)
 
 struct Rechazo {
     QString motivo;
+    // The lists are not of this reading's form (an item it leaves unread,
+    // a text where it reads a number): another reading may hold.
+    bool deOtraForma = false;
 };
 
 // One line's items, each read once by the one rule that also counts them (an
@@ -58,11 +62,13 @@ struct Rechazo {
 // last item none). A line posts exactly its units, each item on the lot and
 // serial it names: where column 25 holds quantities each item counts its own
 // (a blank or "-" quantity is none: the item moves nothing); a serial names
-// one unit (the whole line when it is the line's only one); lots without
-// quantities take one unit each when they are as many as the units, the whole
-// line when they name one lot. A blank lot or serial between written ones, a
-// quantity that is no number or of the other sign than the line, and lots
-// that cannot share the units are refused.
+// one unit (the whole line when it is the line's only one, a line of a unit
+// or less); lots without quantities take one unit each when they are as many
+// as the units, the whole line when they name one lot. A blank lot or serial
+// between written ones, a quantity that is no number or of the other sign
+// than the line, lots that cannot share the units, a serial twice or for
+// more than a unit, and an item the reading would leave unread (lists that
+// are not of its kind) are refused.
 class Lector {
 public:
     Lector(Forma forma, const LineaConListas &linea, const OpcionesDeLectura &opciones)
@@ -91,6 +97,7 @@ public:
         out.n = n_;
         try {
             repartir();
+            unaUnidadPorSerie();
             for (qsizetype i = 0; i < items_.size() && !abandonada_; ++i) {
                 if (abandona(items_[i].cantidad)) {
                     items_.resize(i);
@@ -99,6 +106,7 @@ public:
             }
         } catch (const Rechazo &r) {
             out.rechazo = r.motivo;
+            out.deOtraForma = r.deOtraForma;
         }
         out.items = items_;
         out.abandonada = abandonada_;
@@ -106,6 +114,12 @@ public:
     }
 
 private:
+    void unaUnidadPorSerie() const
+    {
+        if (const QString r = RechazoDeSeries(items_); !r.isEmpty())
+            throw Rechazo{r};
+    }
+
     QString lote(int j) const { return j >= 1 && j <= lotes_.size() ? lotes_[j - 1] : QString(); }
     QString segundo(int j) const { return j >= 1 && j <= segunda_.size() ? segunda_[j - 1] : QString(); }
     // One unit of the line, with its sign.
@@ -135,6 +149,10 @@ private:
         switch (forma_) {
         case Forma::Perecedera: {
             sinBlancos(lotes_, nombreLotes());
+            // Its one lot is the whole of column 24; quantities written beside
+            // it would be items no one reads.
+            if (!l_.serie)
+                nadaSinLeer(segunda_, 0, QStringLiteral("cantidades o series"));
             // The line's one lot, never the list itself: one lot named on every
             // unit (the lot window fills the units from the first) is one lot.
             QSet<QString> claves;
@@ -148,6 +166,9 @@ private:
             return;
         }
         case Forma::ConCantidades:
+            // A size line's second list without sizes is read as it always was.
+            if (!l_.talle)
+                nadaSinLeer(segunda_, n_, QStringLiteral("cantidades"));
             if (lotes_.isEmpty())
                 entera();
             else if (conCantidades())
@@ -162,6 +183,7 @@ private:
                 else
                     porCuenta();
             } else if (l_.serie) {
+                nadaSinLeer(lotes_, n_, nombreLotes());
                 porSeries();
             } else {
                 entradaConCantidades();
@@ -177,6 +199,18 @@ private:
             throw Rechazo{QStringLiteral("tiene vacío el elemento %1 de su lista de %2, entre otros escritos: no "
                                          "nombra ninguno")
                               .arg(QString::number(k), lista)};
+    }
+
+    // Items a list holds beyond the `leidos` its reading takes: the line's
+    // lists say more than the reading would post.
+    void nadaSinLeer(const QStringList &items, qsizetype leidos, const QString &lista) const
+    {
+        for (qsizetype k = leidos; k < items.size(); ++k)
+            if (!blanco(items[k]))
+                throw Rechazo{QStringLiteral("tiene \"%1\" como elemento %2 de su lista de %3 y ningún elemento de la "
+                                             "otra lista le corresponde: no se lee")
+                                  .arg(vb::Trim(items[k]), QString::number(k + 1), lista),
+                                 true};
     }
 
     bool conCantidades() const
@@ -225,7 +259,8 @@ private:
         const std::optional<double> v = CantidadDeItem(q);
         if (!v)
             throw Rechazo{QStringLiteral("tiene \"%1\" como cantidad del elemento %2 de su lista: no es un número")
-                              .arg(vb::Trim(q), QString::number(j))};
+                              .arg(vb::Trim(q), QString::number(j)),
+                          true};
         return *v * signoDeCuentas_;
     }
     bool otroSigno(double q) const { return l_.cantidad < 0 ? q > 0 : q < 0; }
@@ -257,7 +292,8 @@ private:
         }
     }
 
-    // An incoming line's serials: one unit each, the whole line when it is the only one.
+    // An incoming line's serials: one unit each, the whole line when it is the
+    // only one (a serial for more than a unit is refused after).
     void porSeries()
     {
         sinBlancos(segunda_, QStringLiteral("series"));
@@ -276,6 +312,11 @@ private:
             if (j == 1 && nadaEnLotes())
                 continue;
             const double q = j == 1 ? (unaPorItem(n_) ? unidad() : l_.cantidad) : cantidadDeItem(j);
+            // The first item takes the line (or its unit) whatever column 25
+            // says of it: a quantity written there that is another is a
+            // reading of the lists that does not hold.
+            if (j == 1)
+                primeraCantidadDe(q);
             if (abandona(q)) {
                 abandonada_ = true;
                 return;
@@ -286,6 +327,19 @@ private:
                 rechazarSigno(j, q);
             agregar(j, q);
         }
+    }
+
+    // A text that is no number there is a serial the article does not ask,
+    // which a line without the flag never stores.
+    void primeraCantidadDe(double q) const
+    {
+        const std::optional<double> v = CantidadDeItem(segundo(1));
+        if (blanco(segundo(1)) || !v || MismasUnidades(*v * signoDeCuentas_, q))
+            return;
+        throw Rechazo{QStringLiteral("tiene \"%1\" como cantidad del elemento 1 de su lista y ese elemento lleva %2 "
+                                     "unidades: sus listas no se leen así")
+                          .arg(vb::Trim(segundo(1)), numero(q)),
+                      true};
     }
 
     // Item j with its units: its lot and serial.
@@ -310,14 +364,27 @@ private:
             it.lote = nombre(lote);
             // Column 25 holds serials only where the article asks them: a line
             // without the flag stores none. A serial written as a pair names
-            // its own lot.
-            if (!l_.serie)
+            // its own lot. A pair in column 24 that names a serial (a lot and
+            // serial chosen from stock) is read only where column 25 names the
+            // same one: else its serial would be left behind, or another taken.
+            if (!l_.serie) {
+                if (!nombre(serie).isEmpty())
+                    throw Rechazo{QStringLiteral("nombra la serie %1 en el elemento %2 de su lista de %3 y su artículo "
+                                                 "no pide series: no se lee")
+                                      .arg(nombre(serie), QString::number(j), nombreLotes()),
+                                  true};
                 break;
+            }
             const QString s = segundo(j);
             QString loteSerie = lote, serieSola = s;
             partir(s, loteSerie, serieSola);
             it.lote = nombre(loteSerie);
             it.serie = nombre(serieSola);
+            if (!nombre(serie).isEmpty() && ClaveDeItem(serie) != ClaveDeItem(serieSola))
+                throw Rechazo{QStringLiteral("nombra la serie %1 en el elemento %2 de su lista de %3 y \"%4\" en su "
+                                             "lista de series: no se lee")
+                                  .arg(nombre(serie), QString::number(j), nombreLotes(), vb::Trim(s)),
+                              true};
             break;
         }
         }
@@ -460,16 +527,64 @@ QString RechazoDeLinea(const LecturaDeLinea &lectura, double cantidad)
         .arg(numero(unidades), numero(cantidad));
 }
 
-ListasConvertidas ConvertirListas(ClaseDeListas de, ClaseDeListas a, const LineaConListas &linea)
+QString RechazoDeSeries(const QList<ItemDeLinea> &items)
 {
-    const Forma origen = formaDe(de, linea), destino = formaDe(a, linea);
-    if (origen == destino || (ItemsDeLinea(linea.lotes).isEmpty() && ItemsDeLinea(linea.segunda).isEmpty()))
-        return {linea.lotes, linea.segunda, {}};
-    // The source's units, as the voucher it came from read them: a line whose
-    // lists do not give its own units gives nothing to say again.
-    const LecturaDeLinea leida = LeerLinea(de, linea);
-    if (const QString r = RechazoDeLinea(leida, linea.cantidad); !r.isEmpty())
-        return {{}, {}, r};
+    QSet<QString> vistas;
+    for (const ItemDeLinea &it : items) {
+        if (it.serie.isEmpty())
+            continue;
+        const QString serie = vb::Trim(it.serie.section(QLatin1Char('*'), 0, 0));
+        const QString clave = vb::claveEnBase(serie);
+        if (vistas.contains(clave))
+            return QStringLiteral("lleva dos veces el Número de Serie %1: el Número de Serie %1 está repetido").arg(serie);
+        vistas.insert(clave);
+        if (!it.serie.contains(QLatin1Char('*')) && std::abs(it.cantidad) > 1 && !MismasUnidades(std::abs(it.cantidad), 1))
+            return QStringLiteral("lleva %1 unidades en el Número de Serie %2: un Número de Serie es una sola unidad")
+                .arg(numero(std::abs(it.cantidad)), serie);
+    }
+    return {};
+}
+
+ClaseDeListas OtraClase(ClaseDeListas clase)
+{
+    return clase == ClaseDeListas::Elegidas ? ClaseDeListas::Tipeadas : ClaseDeListas::Elegidas;
+}
+
+LecturaGuardada LeerLineaGuardada(ClaseDeListas propia, const LineaConListas &linea, const OpcionesDeLectura &opciones)
+{
+    LecturaGuardada out{propia, LeerLinea(propia, linea, opciones), {}};
+    out.rechazo = RechazoDeLinea(out.lectura, linea.cantidad);
+    if (out.rechazo.isEmpty())
+        return out;
+    // The other kind reads the lists in another way only where their forms differ.
+    const ClaseDeListas otra = OtraClase(propia);
+    if (formaDe(otra, linea) == formaDe(propia, linea))
+        return out;
+    LecturaDeLinea enLaOtra = LeerLinea(otra, linea, opciones);
+    QString r = RechazoDeLinea(enLaOtra, linea.cantidad);
+    // A perishable article enters in one lot, whichever kind names it.
+    if (r.isEmpty() && propia == ClaseDeListas::Tipeadas && linea.perecedera)
+        r = unLote(porLoteYSerie(enLaOtra.items)).rechazo;
+    if (!r.isEmpty()) {
+        // Whole in neither: the reason of the kind whose form the lists have.
+        if (out.lectura.deOtraForma && !enLaOtra.deOtraForma)
+            out.rechazo = r;
+        return out;
+    }
+    return {otra, std::move(enLaOtra), {}};
+}
+
+bool MismasUnidadesPorLoteYSerie(const LecturaDeLinea &a, const LecturaDeLinea &b)
+{
+    return mismasUnidades(porLoteYSerie(a.items), porLoteYSerie(b.items));
+}
+
+namespace {
+
+// The items of a reading written in kind `a` (form `destino`), checked by
+// reading back what was written.
+ListasConvertidas escribirEn(ClaseDeListas a, Forma destino, const LecturaDeLinea &leida, const LineaConListas &linea)
+{
     const QList<ItemDeLinea> grupos = porLoteYSerie(leida.items);
     ListasConvertidas out;
     switch (destino) {
@@ -494,6 +609,33 @@ ListasConvertidas ConvertirListas(ClaseDeListas de, ClaseDeListas a, const Linea
         return {{}, {}, QStringLiteral("tiene lotes o series que no se pueden escribir como los lee una línea que %1")
                             .arg(a == ClaseDeListas::Tipeadas ? QStringLiteral("entra") : QStringLiteral("sale"))};
     return out;
+}
+
+} // namespace
+
+ListasConvertidas ConvertirListas(ClaseDeListas de, ClaseDeListas a, const LineaConListas &linea)
+{
+    const Forma origen = formaDe(de, linea), destino = formaDe(a, linea);
+    if (origen == destino || (ItemsDeLinea(linea.lotes).isEmpty() && ItemsDeLinea(linea.segunda).isEmpty()))
+        return {linea.lotes, linea.segunda, {}};
+    // The source's units, as the voucher it came from reads them (in the
+    // other kind where its lists are whole only there: a voucher the earlier
+    // loader made by copying its source's lists): a line whose lists are
+    // whole in neither gives nothing to say again.
+    const LecturaGuardada leida = LeerLineaGuardada(de, linea);
+    if (!leida.rechazo.isEmpty())
+        return {{}, {}, leida.rechazo};
+    if (formaDe(leida.clase, linea) == destino)
+        return {linea.lotes, linea.segunda, {}};
+    return escribirEn(a, destino, leida.lectura, linea);
+}
+
+ListasConvertidas ListasPorUnidad(const LecturaDeLinea &leida, const LineaConListas &linea)
+{
+    LineaConListas l = linea;
+    l.perecedera = false;
+    l.talle = false;
+    return escribirEn(ClaseDeListas::Tipeadas, Forma::PorUnidad, leida, l);
 }
 
 } // namespace listapipe

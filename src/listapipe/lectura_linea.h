@@ -6,9 +6,12 @@
 //
 // Which kind a line holds is known from where it came from: the way its
 // voucher moves the stock, the lot window's mode that wrote it, the voucher it
-// was loaded from. It is never guessed from what the items look like: a typed
-// lot may carry Chr(255) (InsertaCHR255's form), a typed serial may be all
-// digits, and a lot chosen from stock may have no serial.
+// was loaded from. It is not guessed from what the items look like (a typed
+// lot may carry Chr(255), InsertaCHR255's form; a typed serial may be all
+// digits; a lot chosen from stock may have no serial): a stored line is read
+// in its way's kind whenever its lists are whole in it. Only lists whole in
+// the other kind alone are read in that one (LeerLineaGuardada): the earlier
+// loader copied a voucher's lists into the voucher made of it as they stood.
 #include <QList>
 #include <QString>
 
@@ -64,6 +67,7 @@ struct LecturaDeLinea {
     long n = 0;               // the items the line's lists give; 0: the whole line, once
     bool abandonada = false;  // cut at an item below 0 (cortarBajoCero)
     QString rechazo;          // why the items cannot be read; they are then incomplete
+    bool deOtraForma = false; // refused because the lists are not of this kind's form
     double unidades() const;
 };
 
@@ -71,6 +75,32 @@ struct LecturaDeLinea {
 // lists cannot be read gets the reason, in the words of the posting that
 // refuses it ("tiene vacío el elemento 2 de su lista de lotes...").
 LecturaDeLinea LeerLinea(ClaseDeListas clase, const LineaConListas &linea, const OpcionesDeLectura &opciones = {});
+
+// The kind a stored line's lists are read in. Its way's kind (`propia`) when
+// they are whole in it: every item read, the units adding up to the line's,
+// no serial twice nor for more than a unit. Else the other kind when they are
+// whole in that one: the earlier loader copied a voucher's lists as stored,
+// so a credit note made of an invoice carries the invoice's chosen lots, a
+// purchase credit note made of a purchase invoice its typed serials. Else
+// neither, with the reason its own kind gives.
+struct LecturaGuardada {
+    ClaseDeListas clase;      // the kind that read them
+    LecturaDeLinea lectura;
+    QString rechazo;          // whole in neither kind: why, as `propia` reads them
+};
+LecturaGuardada LeerLineaGuardada(ClaseDeListas propia, const LineaConListas &linea,
+                                  const OpcionesDeLectura &opciones = {});
+
+ClaseDeListas OtraClase(ClaseDeListas clase);
+
+// A serial names one unit: why the items do not keep to it (a serial named
+// twice, compared as the lot window compares it, letter case aside and its
+// "serial * quantity" form by the serial; a serial for more than a unit,
+// save in that form, which names its own quantity); "" when they do.
+QString RechazoDeSeries(const QList<ItemDeLinea> &items);
+
+// Two readings that give each lot and serial the same units.
+bool MismasUnidadesPorLoteYSerie(const LecturaDeLinea &a, const LecturaDeLinea &b);
 
 // Why the line cannot be posted as its lists stand: its items cannot be read,
 // or they do not give exactly the line's units. "" when it can.
@@ -87,6 +117,12 @@ struct ListasConvertidas {
     QString lotes, segunda;
     QString rechazo;
 };
+// The source's lists are read as LeerLineaGuardada reads them from kind `de`.
 ListasConvertidas ConvertirListas(ClaseDeListas de, ClaseDeListas a, const LineaConListas &linea);
+
+// The items of a reading written a lot and serial per unit, as the lot
+// window's entry mode shows them (one lot for the whole line where there is
+// one lot and no serial); what cannot be said so comes back refused.
+ListasConvertidas ListasPorUnidad(const LecturaDeLinea &leida, const LineaConListas &linea);
 
 } // namespace listapipe

@@ -131,6 +131,9 @@ void FrmCargaLotesySeries::CargaDatos()
         }
     });
     vb::resumeNext([&] { lblArticulo->setText(vb::ProperCase(ArticuloDescripcion)); });
+    tomarListasAnteriores();
+    if (!ListasIlegibles.isEmpty())
+        return;
     vb::resumeNext([&] { InicializaGrid(); });
     vb::resumeNext([&] { VerificaAnteriores(); });
     vb::resumeNext([&] { VerificaExistenciasEnGrilla(); });
@@ -166,7 +169,7 @@ void FrmCargaLotesySeries::InicializaGrid()
     }
     // A row for each unit: a line below 0 (a credit note made of a delivery
     // note, its quantity turned by the load) has as many as its size.
-    const int filas = int(vb::roundHalfEven(std::abs(Cantidad) + 1));
+    const int filas = filasDeUnidades() + 1;
     g.setRows(filas);
     if (EsSerieYLote) {
         // One row per unit: its number, its lot and its serial.
@@ -185,6 +188,106 @@ void FrmCargaLotesySeries::InicializaGrid()
                                   : QStringLiteral("Número de Lote"));
     }
     g.setColWidth(0, 0);
+}
+
+int FrmCargaLotesySeries::filasDeUnidades() const
+{
+    // Less than half a unit still has its row, or its lot could not be told.
+    return std::max(Cantidad != 0 ? 1 : 0, int(vb::roundHalfEven(std::abs(Cantidad) + 1)) - 1);
+}
+
+QString FrmCargaLotesySeries::listasIlegibles(const QString &motivo) const
+{
+    return QStringLiteral("La línea de %1 %2. No se abre la ventana de lotes y series sobre ella.")
+        .arg(vb::Trim(Articulo), motivo);
+}
+
+void FrmCargaLotesySeries::tomarListasAnteriores()
+{
+    ListasIlegibles.clear();
+    // A size line's lists are read alike both ways.
+    if (EsTalle)
+        return;
+    if (EsConsultaDeSerieLote)
+        tomarAnterioresConsulta();
+    else
+        tomarAnterioresEntrada();
+}
+
+listapipe::LecturaDeLinea FrmCargaLotesySeries::devueltaSinCambios(const QString &lotes, const QString &series) const
+{
+    const ColumnasDeListas c = columnasDeListas();
+    const int filas = filasDeUnidades();
+    const QString l = c.lotes >= 0 ? ListaDevueltaSinCambios(lotes, filas, c.lotes == ColumnaLoteEntrada()) : QString();
+    const QString s = c.series >= 0 ? ListaDevueltaSinCambios(series, filas, c.series == ColumnaLoteEntrada())
+                                    : QString();
+    return listapipe::LeerLinea(listapipe::ClaseDeListas::Tipeadas, lineaEntrada(l, s));
+}
+
+void FrmCargaLotesySeries::tomarAnterioresEntrada()
+{
+    using listapipe::ClaseDeListas;
+    const listapipe::LineaConListas l = lineaEntrada(LotesAnteriores, SeriesAnteriores);
+    if (listapipe::ItemsDeLinea(l.lotes).isEmpty() && listapipe::ItemsDeLinea(l.segunda).isEmpty())
+        return;
+    listapipe::LecturaGuardada leida = listapipe::LeerLineaGuardada(ClaseDeListas::Tipeadas, l);
+    if (!leida.rechazo.isEmpty()) {
+        // Whole in neither kind at the line's quantity: the quantity changed
+        // since they were written. Lots chosen from stock say their own units
+        // (the window shows the first of them); anything else is shown as
+        // typed, for the clerk to mend.
+        const listapipe::LecturaDeLinea elegidas = listapipe::LeerLinea(ClaseDeListas::Elegidas, l);
+        if (!elegidas.rechazo.isEmpty() || elegidas.items.isEmpty()
+            || listapipe::LeerLinea(ClaseDeListas::Tipeadas, l).rechazo.isEmpty())
+            return;
+        leida = {ClaseDeListas::Elegidas, elegidas, {}};
+    }
+    if (leida.clase == ClaseDeListas::Tipeadas
+        && listapipe::MismasUnidadesPorLoteYSerie(devueltaSinCambios(l.lotes, l.segunda), leida.lectura))
+        return;
+    listapipe::LineaConListas propia = l;
+    propia.cantidad = leida.lectura.unidades();
+    const listapipe::ListasConvertidas c = listapipe::ListasPorUnidad(leida.lectura, propia);
+    QString motivo = c.rechazo;
+    if (motivo.isEmpty() && MismaCantidad(propia.cantidad, Cantidad)
+        && !listapipe::MismasUnidadesPorLoteYSerie(devueltaSinCambios(c.lotes, c.segunda), leida.lectura))
+        motivo = QStringLiteral("tiene lotes o series que esta ventana no puede mostrar una unidad por fila");
+    if (!motivo.isEmpty()) {
+        ListasIlegibles = listasIlegibles(motivo);
+        return;
+    }
+    LotesAnteriores = c.lotes;
+    SeriesAnteriores = c.segunda;
+}
+
+void FrmCargaLotesySeries::tomarAnterioresConsulta()
+{
+    using listapipe::ClaseDeListas;
+    listapipe::LineaConListas l = lineaEntrada(Lotes, Series);
+    if (listapipe::ItemsDeLinea(l.lotes).isEmpty() && listapipe::ItemsDeLinea(l.segunda).isEmpty())
+        return;
+    listapipe::LecturaGuardada leida = listapipe::LeerLineaGuardada(ClaseDeListas::Elegidas, l);
+    if (!leida.rechazo.isEmpty()) {
+        // The quantity changed since: lists typed per unit say their own
+        // units where they cannot be read as chosen at all.
+        if (listapipe::LeerLinea(ClaseDeListas::Elegidas, l).rechazo.isEmpty())
+            return;
+        const listapipe::LecturaDeLinea tipeadas = listapipe::LeerLinea(ClaseDeListas::Tipeadas, l);
+        if (!tipeadas.rechazo.isEmpty() || tipeadas.items.isEmpty())
+            return;
+        leida = {ClaseDeListas::Tipeadas, tipeadas, {}};
+    }
+    if (leida.clase == ClaseDeListas::Elegidas)
+        return;
+    l.cantidad = leida.lectura.unidades();
+    const listapipe::ListasConvertidas c
+        = listapipe::ConvertirListas(ClaseDeListas::Tipeadas, ClaseDeListas::Elegidas, l);
+    if (!c.rechazo.isEmpty()) {
+        ListasIlegibles = listasIlegibles(c.rechazo);
+        return;
+    }
+    Lotes = c.lotes;
+    Series = c.segunda;
 }
 
 void FrmCargaLotesySeries::VerificaAnteriores()
@@ -284,12 +387,14 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
     ui::FlexGrid &g = *MSFlexGrid1;
     if (!LotesExistentes.isEmpty()) {
         // What the other lines take: the lines' total less this line's own earlier
-        // choice, which is among them.
+        // choice, which is among them. A line below 0 gives its units back:
+        // the lines' quantities come signed, and this line's counts take its sign.
+        const double signo = Cantidad < 0 ? -1 : 1;
         const QHash<QString, double> propias = totalesPorItem(Lotes, Series);
         const QHash<QString, double> tomadas = totalesPorItem(LotesExistentes, SeriesExistentes);
         for (auto it = tomadas.cbegin(); it != tomadas.cend(); ++it) {
             vb::resumeNext([&] {
-                const double otras = std::max(0.0, it.value() - propias.value(it.key()));
+                const double otras = it.value() - signo * propias.value(it.key());
                 for (int r = 1; r < g.Rows(); ++r) {
                     if (listapipe::ClaveDeItem(itemDeFila(r)) == it.key()) {
                         g.setTextMatrix(r, kColStock, EscribirCantidad(LeerCantidad(g.TextMatrix(r, kColStock)) - otras));
@@ -396,6 +501,17 @@ bool FrmCargaLotesySeries::aceptarConsulta()
     double cantidad = CantidadPedida();
     if (!CantidadAceptada(cantidad, MostrarForm, QStringLiteral("El Stock es Menor a la cantidad solicitada ")))
         return false;
+    // A serial is one unit, as the posting takes it (a stored serial row may
+    // say more).
+    QList<listapipe::ItemDeLinea> tomados;
+    for (const int r : filas)
+        if (const double q = LeerCantidad(g.TextMatrix(r, kColCantidad)); q != 0)
+            tomados.append({vb::Trim(g.TextMatrix(r, kColLote)), vb::Trim(g.TextMatrix(r, kColSerie)), q});
+    if (const QString motivo = listapipe::RechazoDeSeries(tomados); !motivo.isEmpty()) {
+        ui::MsgBox(QStringLiteral("La línea de %1 %2.").arg(vb::Trim(Articulo), motivo), ui::vbCritical | ui::vbOKOnly,
+                   QStringLiteral("Aviso al Operador"));
+        return false;
+    }
     Cantidad = Cantidad < 0 ? -cantidad : cantidad;
     QStringList lotes, cantidades;
     for (const int r : filas) {

@@ -50,6 +50,11 @@ public:
     QString Lotes;                  // in (consultation): earlier items; out: the answer
     QString SeriesExistentes;       // consultation: what the voucher's lines take
     QString LotesExistentes;
+    // Set by CargaDatos when the earlier lists are whole in the other kind
+    // than this window's mode and cannot be said in its kind: why, in words
+    // that name the line. The window is then not opened; the caller keeps
+    // the line's lists as they were.
+    QString ListasIlegibles;
 
     // ---- members ------------------------------------------------------------------
     void CmdAceptar_Click() override;
@@ -105,6 +110,19 @@ private:
     // The line as the posting reads the lists of an entry: typed per unit.
     listapipe::LineaConListas lineaEntrada(const QString &lotes, const QString &series) const;
 
+    // The earlier lists as this window's mode takes them: a stored line's
+    // lists read by the rule every reader shares (the line's own kind when
+    // whole in it, else the other), written in this mode's kind when they
+    // were read in the other, and in entry mode a unit a row when the rows
+    // would not give back the units they were read as.
+    void tomarListasAnteriores();
+    void tomarAnterioresEntrada();
+    void tomarAnterioresConsulta();
+    QString listasIlegibles(const QString &motivo) const;
+    // Entry mode: the unit rows; a line of any quantity other than 0 has one.
+    int filasDeUnidades() const;
+    // Entry mode: what the accept would hand back for lists loaded and left unchanged.
+    listapipe::LecturaDeLinea devueltaSinCambios(const QString &lotes, const QString &series) const;
     bool formatoSerieAsterisco_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/ui/text_measure.h"
 #include "platform/ui/twips.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lotdialogs {
@@ -36,34 +37,85 @@ double SumaColumna(const ui::FlexGrid &grilla, int col, int menosCual)
     return suma;
 }
 
+QStringList CeldasDeLista(const QString &lista, int filas)
+{
+    QStringList celdas(std::max(filas, 0));
+    if (vb::Trim(dorvzel2::gUtil().QuitarCaracteres(lista, QStringLiteral("|"))).isEmpty())
+        return celdas;
+    // Item k of the list in row k, as stock posting reads item k of the line.
+    const QStringList items = listapipe::ItemsDeLinea(lista);
+    for (qsizetype r = 0; r < celdas.size() && r < items.size(); ++r)
+        celdas[r] = items[r];
+    return celdas;
+}
+
+void CompletarCeldas(QStringList &celdas)
+{
+    if (celdas.isEmpty())
+        return;
+    const QString valor = vb::Trim(celdas.first());
+    for (QString &c : celdas)
+        if (vb::Trim(c).isEmpty())
+            c = valor;
+}
+
+QString ListaDeCeldas(const QStringList &celdas)
+{
+    QString lista = QStringLiteral("|");
+    for (const QString &c : celdas) {
+        const QString item = vb::Trim(c);
+        lista += (item.isEmpty() ? QStringLiteral("-") : item) + QLatin1Char('|');
+    }
+    return vb::Trim(dorvzel2::gUtil().QuitarCaracteres(lista, QStringLiteral("|"))).isEmpty() ? QString() : lista;
+}
+
+QString ListaDevueltaSinCambios(const QString &lista, int filas, bool completar)
+{
+    QStringList celdas = CeldasDeLista(lista, filas);
+    if (completar)
+        CompletarCeldas(celdas);
+    return ListaDeCeldas(celdas);
+}
+
+namespace {
+
+QStringList celdasDeColumna(const ui::FlexGrid &grilla, int col)
+{
+    QStringList celdas;
+    for (int r = 1; r < grilla.Rows(); ++r)
+        celdas << grilla.TextMatrix(r, col);
+    return celdas;
+}
+
+void columnaDeCeldas(ui::FlexGrid &grilla, int col, const QStringList &celdas)
+{
+    for (int r = 1; r < grilla.Rows() && r <= celdas.size(); ++r)
+        if (grilla.TextMatrix(r, col) != celdas[r - 1])
+            grilla.setTextMatrix(r, col, celdas[r - 1]);
+}
+
+} // namespace
+
 void CompletarColumna(ui::FlexGrid &grilla, int col)
 {
-    if (grilla.Rows() < 2)
-        return;
-    const QString valor = vb::Trim(grilla.TextMatrix(1, col));
-    for (int r = 1; r < grilla.Rows(); ++r)
-        if (vb::Trim(grilla.TextMatrix(r, col)).isEmpty())
-            grilla.setTextMatrix(r, col, valor);
+    QStringList celdas = celdasDeColumna(grilla, col);
+    CompletarCeldas(celdas);
+    columnaDeCeldas(grilla, col, celdas);
 }
 
 QString ListaDeColumna(const ui::FlexGrid &grilla, int col)
 {
-    QString lista = QStringLiteral("|");
-    for (int r = 1; r < grilla.Rows(); ++r) {
-        const QString item = vb::Trim(grilla.TextMatrix(r, col));
-        lista += (item.isEmpty() ? QStringLiteral("-") : item) + QLatin1Char('|');
-    }
-    return vb::Trim(dorvzel2::gUtil().QuitarCaracteres(lista, QStringLiteral("|"))).isEmpty() ? QString() : lista;
+    return ListaDeCeldas(celdasDeColumna(grilla, col));
 }
 
 void ListaAColumna(ui::FlexGrid &grilla, int col, const QString &lista)
 {
     if (vb::Trim(dorvzel2::gUtil().QuitarCaracteres(lista, QStringLiteral("|"))).isEmpty())
         return;
-    // Item k of the list in row k, as stock posting reads item k of the line.
-    const QStringList items = listapipe::ItemsDeLinea(lista);
-    for (int r = 1; r < grilla.Rows() && r <= items.size(); ++r)
-        grilla.setTextMatrix(r, col, items[r - 1]);
+    const QStringList celdas = CeldasDeLista(lista, grilla.Rows() - 1);
+    const qsizetype items = listapipe::ItemsDeLinea(lista).size();
+    for (int r = 1; r < grilla.Rows() && r <= items; ++r)
+        grilla.setTextMatrix(r, col, celdas[r - 1]);
 }
 
 int AnchoLetras(const ui::FlexGrid &grilla, int letras)

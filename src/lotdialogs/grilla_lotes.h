@@ -6,6 +6,7 @@
 //
 // Row 0 holds the heads; data rows run from 1 to Rows - 1.
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 class FlexGrid;
@@ -41,6 +42,15 @@ QString ListaDeColumna(const ui::FlexGrid &grilla, int col);
 // the last row are not written, so the accept never hands back an item the
 // clerk did not see.
 void ListaAColumna(ui::FlexGrid &grilla, int col, const QString &lista);
+
+// The same three steps on cells rather than a grid: `filas` data cells loaded
+// with `lista` (as ListaAColumna), filled from the first (as CompletarColumna,
+// when `completar`), packed (as ListaDeColumna). What the entry accept hands
+// back for a column it loaded with `lista` and the clerk left unchanged.
+QStringList CeldasDeLista(const QString &lista, int filas);
+void CompletarCeldas(QStringList &celdas);
+QString ListaDeCeldas(const QStringList &celdas);
+QString ListaDevueltaSinCambios(const QString &lista, int filas, bool completar);
 
 // The width, in twips, of a cell that shows `letras` letters "X" in the grid's
 // font.

@@ -83,16 +83,18 @@ QString Posteo::depositoSinLinea() const { return depositoDelGrid ? depositoDefa
 listapipe::LineaConListas lineaConListas(const ui::GridControl &g, int fila)
 {
     constexpr int kCantidad = 8, kSerie = 22, kLote = 23, kLotes = 24, kSegunda = 25, kPerecedera = 49, kTalle = 64;
+    // A grid narrower than the voucher's (a caller's own) has none of the columns it lacks.
+    const auto celda = [&](int col) { return col < g.Cols() ? g.TextMatrix(fila, col) : QString(); };
     const auto bandera = [&](int col, const char *siVacia) {
-        QString t = vb::Trim(g.TextMatrix(fila, col));
+        QString t = vb::Trim(celda(col));
         if (t.isEmpty())
             t = QString::fromLatin1(siVacia);
         return session::TextoABoolean(t, true);
     };
     listapipe::LineaConListas l;
-    l.lotes = g.TextMatrix(fila, kLotes);
-    l.segunda = g.TextMatrix(fila, kSegunda);
-    l.cantidad = dorvzel2::gUtil().ValorDoble(g.TextMatrix(fila, kCantidad));
+    l.lotes = celda(kLotes);
+    l.segunda = celda(kSegunda);
+    l.cantidad = dorvzel2::gUtil().ValorDoble(celda(kCantidad));
     l.serie = bandera(kSerie, "");
     l.lote = bandera(kLote, "");
     // A blank perishable flag is no perishable article.
@@ -424,8 +426,10 @@ private:
     // going out (and on both passes of a transfer, so that what comes into
     // the destination is what went out of the source), typed per unit coming
     // in. A line loaded from a voucher of the other way reaches the posting
-    // already written in this kind (the loader converts it).
-    listapipe::LecturaDeLinea leerLinea(int r)
+    // already written in this kind (the loader converts it); one whose lists
+    // are whole only in the other kind (a voucher the earlier loader made by
+    // copying its source's lists) is read in that kind.
+    listapipe::LecturaGuardada leerLinea(int r)
     {
         if (ps_.signo != 1 && blanco(celda(r, cPideTalle)))
             g_.setTextMatrix(r, cPideTalle, QStringLiteral("0"));
@@ -435,7 +439,7 @@ private:
         // turned here.
         o.cortarBajoCero = esOP() && ps_.spnl;
         o.cuentasConSigno = !esOP();
-        return listapipe::LeerLinea(listapipe::ClaseDeLinea(ps_.signo, a_.EsTransferencia), l, o);
+        return listapipe::LeerLineaGuardada(listapipe::ClaseDeLinea(ps_.signo, a_.EsTransferencia), l, o);
     }
 
     // A line's quantity (column 8) as its rows store it: a double, every digit
@@ -455,10 +459,11 @@ private:
         // The line's items first, then their rows: a line whose lists do not
         // give exactly its units writes nothing, and the voucher is refused
         // naming the line.
-        const listapipe::LecturaDeLinea rep = leerLinea(r);
-        if (const QString motivo = listapipe::RechazoDeLinea(rep, cantidadDeLinea(r)); !motivo.isEmpty())
+        const listapipe::LecturaGuardada guardada = leerLinea(r);
+        if (!guardada.rechazo.isEmpty())
             throw FalloPosteo{QStringLiteral("La línea %1 (%2) %3. No se grabó el stock del comprobante.")
-                                  .arg(QString::number(r), vb::Trim(celda(r, cArticulo)), motivo)};
+                                  .arg(QString::number(r), vb::Trim(celda(r, cArticulo)), guardada.rechazo)};
+        const listapipe::LecturaDeLinea &rep = guardada.lectura;
         struct Posteable {
             Item it;
             float secuencia;

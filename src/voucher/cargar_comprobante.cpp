@@ -335,6 +335,9 @@ struct Carga {
     // lines are read again from the first.
     void rechazarCarga(const QString &rechazo);
     void clasesDeListas();
+    QString loteDelMovimiento();
+    bool loteAsignadoPorElPosteo();
+    QString lotesAsignados(const QString &lote);
     void listasQueNoPasan();
     QString listasNoPasan(long nroLinea, const QString &codigo, const QString &motivo) const;
     void listasDelDestino();
@@ -1313,16 +1316,47 @@ void Carga::lotes(std::vector<vb::Step> &p)
         return;
     p.push_back([this] { poner(cNroLote, recortado(rsIns, "Nro_Lote")); });
     p.push_back([this] {
-        if (celda(cPerecedero) == QStringLiteral("-1") && esCompras && vb::Trim(celda(cNroLote)).isEmpty())
-            poner(cNroLote, vb::CStr(util().ValorSinNulo(db().DatosTabla(
-                                QStringLiteral("V_MV_STOCK"), util().FormatoCodigo(vb::Trim(celda(cCodigo)), 25),
-                                QStringLiteral("NROLOTE"), QStringLiteral("idarticulo"), 8,
-                                detail::condicionMovimientosComprobante(TC, SucNroLetra), false, false))));
+        if (!esCompras || !vb::Trim(celda(cNroLote)).isEmpty())
+            return;
+        if (celda(cPerecedero) == QStringLiteral("-1")) {
+            poner(cNroLote, loteDelMovimiento());
+            return;
+        }
+        if (loteAsignadoPorElPosteo())
+            poner(cNroLote, lotesAsignados(loteDelMovimiento()));
     });
     p.push_back([this] { poner(cNroSerie, recortado(rsIns, "Nro_Serie")); });
     p.push_back([this] { listasDelDestino(); });
     p.push_back([this] { poner(cLoteAduana, recortado(rsIns, "ControladoPor")); });
     p.push_back([this] { poner(cLoteOrigen, recortado(rsIns, "IdOrigen")); });
+}
+
+// The lot of the first stock movement of this article the stored voucher made.
+QString Carga::loteDelMovimiento()
+{
+    return vb::CStr(util().ValorSinNulo(db().DatosTabla(
+        QStringLiteral("V_MV_STOCK"), util().FormatoCodigo(vb::Trim(celda(cCodigo)), 25), QStringLiteral("NROLOTE"),
+        QStringLiteral("idarticulo"), 8, detail::condicionMovimientosComprobante(TC, SucNroLetra), false, false)));
+}
+
+// A lot-tracked purchase line stored without lots whose voucher brought its
+// stock in while the lots are assigned automatically: its posting put every
+// unit into the lot it assigned, which only its stock movements name. A
+// voucher made of it takes its units back from that lot, not from none.
+bool Carga::loteAsignadoPorElPosteo()
+{
+    return session::session().gAsignacionAutomaticaDeLoteING && celda(cPideLote) == QStringLiteral("-1")
+           && detail::sentidoDeStock(TC) == 1;
+}
+
+// The assigned lot as the line's lists say it: the line's one lot, or the lot
+// of each unit where the line types its serials.
+QString Carga::lotesAsignados(const QString &lote)
+{
+    const qsizetype series = listapipe::ItemsDeLinea(recortado(rsIns, "Nro_Serie")).size();
+    if (vb::Trim(lote).isEmpty() || series == 0)
+        return lote;
+    return listapipe::ArmarLista(QStringList(series, vb::Trim(lote)));
 }
 
 void Carga::clasesDeListas()

@@ -13,6 +13,7 @@
 #include "platform/ui/grid_control.h"
 #include "platform/ui/ui_services.h"
 #include "session/configuracion.h"
+#include "listapipe/lectura_linea.h"
 #include "listapipe/lista_pipe.h"
 #include "voucher/voucher_internal.h"
 
@@ -25,6 +26,17 @@ namespace {
 
 const QString kRutina = QStringLiteral("PideSerieLote");
 constexpr int kColArticulo = 0, kColLotes = 24, kColCantidades = 25;
+
+// The window refused the line's earlier lists (whole only in the kind it
+// does not write, and not to be said in its own): the clerk is told why, and
+// the line keeps its lists.
+bool ilegibles(const lotdialogs::FrmCargaLotesySeries &frm)
+{
+    if (frm.ListasIlegibles.isEmpty())
+        return false;
+    ui::MsgBox(frm.ListasIlegibles, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+    return true;
+}
 
 } // namespace
 
@@ -51,9 +63,24 @@ void ClsCmnCptes::PideSerieLote(const QString &Articulo, double Cantidad, const 
             frm->LotesAnteriores = LoteAnt;
         })
         .step([&] { frm->CargaDatos(); })
-        .step([&] { frm->lblArticulo->setText(Articulo); })
-        .step([&] { ui::services().ShowModal(frm.get()); })
         .step([&] {
+            if (ilegibles(*frm)) {
+                SerieNvo = SerieAnt;
+                LoteNvo = LoteAnt;
+                frm.reset();
+            }
+        })
+        .step([&] {
+            if (frm)
+                frm->lblArticulo->setText(Articulo);
+        })
+        .step([&] {
+            if (frm)
+                ui::services().ShowModal(frm.get());
+        })
+        .step([&] {
+            if (!frm)
+                return;
             SerieNvo = vb::Trim(frm->Series);
             LoteNvo = vb::Trim(frm->Lotes);
         })
@@ -97,6 +124,13 @@ void ClsCmnCptes::PideSerieLote_Salidas(ui::GridControl *Grilla, const QString &
                 frm->CargaDatos();
         })
         .step([&] {
+            if (abrir && ilegibles(*frm)) {
+                abrir = false;
+                SeriesLoteNvo = SeriesLoteAnt;
+                CantidadesNvo = CantidadANT;
+            }
+        })
+        .step([&] {
             if (abrir)
                 frm->lblArticulo->setText(Articulo + QStringLiteral(" - ") + Descripcion);
         })
@@ -126,18 +160,35 @@ void ClsCmnCptes::CuentaLotesEnGrilla(ui::GridControl *Grilla, const QString &Ar
     CantidadesEnGrid.clear();
     if (!Grilla)
         vb::raise(91, kRutina);   // no grid: the caller's handler reports it
-    // Each line's lots are paired with that line's own quantities, so a line with
-    // one of the two cells blank cannot shift the pairs of the lines after it.
+    // Each line's items as the posting reads them: by the rule every reader
+    // shares, its units with the line's sign (a line below 0 gives them
+    // back). A line whose lists are whole in neither kind pairs its lots with
+    // its own quantities, so a line with one of the two cells blank cannot
+    // shift the pairs of the lines after it.
     QStringList lotes, cantidades;
+    const auto cantidad = [](double u) { return vb::CStr(vb::Variant(u)); };
     for (int r = 1; r < Grilla->Rows(); ++r) {
         if (!vb::igualEnBase(Grilla->TextMatrix(r, kColArticulo), Articulo))
             continue;
-        // Each line's lists as the posting takes them (bars after the last item add nothing).
-        const QStringList l = listapipe::ItemsDeLinea(Grilla->TextMatrix(r, kColLotes));
-        const QStringList c = listapipe::ItemsDeLinea(Grilla->TextMatrix(r, kColCantidades));
+        const listapipe::LineaConListas linea = detail::lineaConListas(*Grilla, r);
+        const QStringList l = listapipe::ItemsDeLinea(linea.lotes);
+        const QStringList c = listapipe::ItemsDeLinea(linea.segunda);
+        if (l.isEmpty() && c.isEmpty())
+            continue;
+        const listapipe::LecturaGuardada leida
+            = listapipe::LeerLineaGuardada(listapipe::ClaseDeListas::Elegidas, linea);
+        if (leida.rechazo.isEmpty()) {
+            for (const listapipe::ItemDeLinea &it : leida.lectura.items) {
+                lotes << it.lote + listapipe::kSeparadorLoteSerie + it.serie;
+                cantidades << cantidad(it.cantidad);
+            }
+            continue;
+        }
+        const double signo = linea.cantidad < 0 ? -1 : 1;
         for (qsizetype i = 0; i < l.size(); ++i) {
             lotes << l[i];
-            cantidades << (i < c.size() && !c[i].isEmpty() ? c[i] : QStringLiteral("0"));
+            const std::optional<double> q = i < c.size() ? listapipe::CantidadDeItem(c[i]) : std::optional<double>(0);
+            cantidades << (q ? cantidad(*q * signo) : c[i]);
         }
     }
     LotesEnGrid = listapipe::ArmarLista(lotes);

@@ -80,13 +80,19 @@ TEST(LecturaDeLinea, TheSameListsAreOtherUnitsInEachKind)
          {"L1|1001|1", "L1|1002|1"}},
         {"lots in InsertaCHR255's form and serials 0 and 2", "|L1ÿ|L1ÿ|", "|0|2|", 2, kLoteYSerie, {"L1|~|2"},
          {"L1|0|1", "L1|2|1"}},
+        // Read as typed, the first lot would take the line whatever its quantity says.
         {"lots chosen with their quantities", "|L1ÿ|L2ÿ|ÿ|", "|2|3|0|", 5, kLote, {"L1|~|2", "L2|~|3"},
-         {QStringLiteral("rechazo: reparte 8 unidades entre sus lotes o series y tiene 5: sus listas no "
-                         "corresponden a la línea")}},
+         {QStringLiteral("rechazo: tiene \"2\" como cantidad del elemento 1 de su lista y ese elemento lleva 5 "
+                         "unidades: sus listas no se leen así")}},
+        // Read as typed, the quantities would be serials and the pairs' serials left behind.
         {"serials chosen with their quantities", "|ÿS1|ÿS2|ÿS3|ÿ|", "|1|1|0|0|", 2, kSerie, {"~|S1|1", "~|S2|1"},
-         {QStringLiteral("rechazo: reparte 4 unidades entre sus lotes o series y tiene 2: sus listas no "
-                         "corresponden a la línea")}},
-        {"serials typed", "", "|S1|S2|S3|", 3, kSerie, {"~|~|3"}, {"~|S1|1", "~|S2|1", "~|S3|1"}},
+         {QStringLiteral("rechazo: nombra la serie S1 en el elemento 1 de su lista de lotes y \"1\" en su lista "
+                         "de series: no se lee")}},
+        // Read as chosen, the serials would be dropped and the line posted without them.
+        {"serials typed", "", "|S1|S2|S3|", 3, kSerie,
+         {QStringLiteral("rechazo: tiene \"S1\" como elemento 1 de su lista de cantidades y ningún elemento de la "
+                         "otra lista le corresponde: no se lee")},
+         {"~|S1|1", "~|S2|1", "~|S3|1"}},
         // A size line is read alike both ways.
         {"sizes", "|40ÿ|41ÿ|", "|1|2|", 3, kTalle, {"40|~|1", "41|~|2"}, {"40|~|1", "41|~|2"}},
     };
@@ -99,6 +105,59 @@ TEST(LecturaDeLinea, TheSameListsAreOtherUnitsInEachKind)
     EXPECT_EQ(listapipe::ClaseDeLinea(1, false), ClaseDeListas::Tipeadas);
     EXPECT_EQ(listapipe::ClaseDeLinea(-1, false), ClaseDeListas::Elegidas);
     EXPECT_EQ(listapipe::ClaseDeLinea(1, true), ClaseDeListas::Elegidas);
+}
+
+// A stored line's lists are read in its own way's kind where they are whole
+// in it, else in the other kind where they are whole in that one (the earlier
+// loader copied a voucher's lists as stored), else refused with the reason:
+// whichever way the line goes, the units per lot and serial are exactly the
+// lists', never a serial made of a quantity, a list dropped or units moved
+// from one lot to another; a serial is one unit, never two.
+TEST(LecturaDeLinea, AStoredLineIsReadInTheKindItsListsAreWholeIn)
+{
+    const vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    struct Caso {
+        const char *nombre, *lotes, *segunda;
+        double cantidad;
+        Banderas banderas;
+        QStringList unidades;   // or one "rechazo: " and a part of the reason
+    };
+    const QList<Caso> casos = {
+        {"lots chosen", "|L1ÿ|L2ÿ|ÿ|", "|2|3|0|", 5, kLote, {"L1|~|2", "L2|~|3"}},
+        {"the second lot chosen alone", "|L1ÿ|L2ÿ|ÿ|", "|0|5|0|", 5, kLote, {"L2|~|5"}},
+        {"lots and serials chosen", "|L1ÿS1|L1ÿS2|ÿ|", "|1|1|0|", 2, kLoteYSerie, {"L1|S1|1", "L1|S2|1"}},
+        {"lots and serials chosen, every one", "|L1ÿS1|L1ÿS2|", "|1|1|", 2, kLoteYSerie, {"L1|S1|1", "L1|S2|1"}},
+        {"serials chosen", "|ÿS1|ÿS2|ÿS3|", "|1|1|1|", 3, kSerie, {"~|S1|1", "~|S2|1", "~|S3|1"}},
+        {"lots typed", "|L1|L1|L2|", "", 3, kLote, {"L1|~|2", "L2|~|1"}},
+        {"serials typed", "", "|S1|S2|S3|", 3, kSerie, {"~|S1|1", "~|S2|1", "~|S3|1"}},
+        {"lots and serials typed", "|L1|L1|", "|S1|S2|", 2, kLoteYSerie, {"L1|S1|1", "L1|S2|1"}},
+        {"lots in InsertaCHR255's form and serials typed", "|L1ÿ|L1ÿ|", "|S1|S2|", 2, kLoteYSerie,
+         {"L1|S1|1", "L1|S2|1"}},
+        {"one lot chosen, units that are not whole", "|L1ÿ|ÿ|", "|2,5|0|", 2.5, kLote, {"L1|~|2.5"}},
+        {"one lot typed, units that are not whole", "|L1|", "", 2.5, kLote, {"L1|~|2.5"}},
+        {"one lot typed, under half a unit", "|L1|", "", 0.4, kLote, {"L1|~|0.4"}},
+        {"one lot chosen, under half a unit", "|L1ÿ|", "|0,4|", 0.4, kLote, {"L1|~|0.4"}},
+        {"a perishable lot chosen", "|L1ÿ|", "|2|", 3, kPerecedera, {"rechazo: reparte 2 unidades"}},
+        {"a serial typed twice", "", "|S1|s1|", 2, kSerie, {"rechazo: el Número de Serie s1 está repetido"}},
+        {"a serial chosen twice", "|ÿS1|ÿs1|", "|1|1|", 2, kSerie, {"rechazo: el Número de Serie s1 está repetido"}},
+        {"one serial typed for three units", "", "|S1|", 3, kSerie,
+         {"rechazo: lleva 3 unidades en el Número de Serie S1"}},
+        {"one serial chosen for three units", "|ÿS1|", "|3|", 3, kSerie,
+         {"rechazo: lleva 3 unidades en el Número de Serie S1"}},
+    };
+    for (const Caso &c : casos) {
+        for (const ClaseDeListas propia : {ClaseDeListas::Tipeadas, ClaseDeListas::Elegidas}) {
+            SCOPED_TRACE(std::string(c.nombre) + (propia == ClaseDeListas::Tipeadas ? ", coming in" : ", going out"));
+            const listapipe::LineaConListas l = linea(c.lotes, c.segunda, c.cantidad, c.banderas);
+            const listapipe::LecturaGuardada leida = listapipe::LeerLineaGuardada(propia, l);
+            if (c.unidades.size() == 1 && c.unidades[0].startsWith(QStringLiteral("rechazo: "))) {
+                EXPECT_TRUE(leida.rechazo.contains(c.unidades[0].mid(9))) << leida.rechazo.toStdString();
+                continue;
+            }
+            ASSERT_EQ(leida.rechazo, QString());
+            EXPECT_EQ(unidades(leida.clase, l), c.unidades);
+        }
+    }
 }
 
 // Lists written in the other kind read there as the same units on the same

@@ -292,6 +292,29 @@ TEST_F(ConsultaLotes, TheLinesOwnEarlierChoiceStaysInItsStock)
     EXPECT_EQ(columna(otra, 2), (QStringList{"3", "3", ""}));
 }
 
+// A serial is one unit: a stored serial row that holds more, taken for more
+// than one, is refused in the words the posting would refuse it with, and the
+// window stays open.
+TEST_F(ConsultaLotes, ASerialIsTakenForOneUnitOnly)
+{
+    stock(QStringLiteral("SER1"), QString(), QStringLiteral("S1"), 3);
+    lotdialogs::FrmCargaLotesySeries w;
+    w.Cantidad = 3;
+    w.Articulo = QStringLiteral("SER1");
+    w.EsConsultaDeSerieLote = true;
+    w.EsSerie = true;
+    w.Deposito = QStringLiteral("   1");
+    w.MostrarForm = true;
+    w.CargaDatos();
+    ASSERT_EQ(columna(w, 3), (QStringList{"3", "0"}));
+    ASSERT_NO_FATAL_FAILURE(mostrar(w));
+    pulsar(Qt::Key_F2);
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("3 unidades en el Número de Serie S1"))) << boxes()[0].text.toStdString();
+    EXPECT_EQ(w.Lotes, QString());
+}
+
 TEST_F(ConsultaLotes, AnotherLinesSerialIsTakenOffItsOwnRow)
 {
     stock(QStringLiteral("SER1"), QString(), QStringLiteral("S1"), 1);

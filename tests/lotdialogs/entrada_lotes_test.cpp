@@ -154,8 +154,9 @@ TEST_F(EntradaLotes, TheEarlierEntryIsWrittenBack)
 
 // Each column shows the earlier list of its own kind, as the accept writes it
 // back: a lot article's units show the lots, never column 25's items before
-// them (there an incoming lot line keeps other quantities), and a serial
-// article's units the serials, never the lots beside them.
+// them (there they are the lots' quantities: lots chosen from stock, for 5
+// units, whose first 3 the line now keeps), and a serial article's units the
+// serials, never the lots beside them.
 TEST_F(EntradaLotes, EachColumnShowsTheEarlierListOfItsKind)
 {
     struct Caso {
@@ -166,18 +167,30 @@ TEST_F(EntradaLotes, EachColumnShowsTheEarlierListOfItsKind)
         const char *devuelta;
     };
     const Caso casos[] = {
-        {"a lot article", Clase::Lote, "|2|3|", "|L1|L2|", {"L1", "L2", ""}, "|L1|L2|L1|"},
+        {"a lot article", Clase::Lote, "|2|3|", "|L1|L2|", {"L1", "L1", "L2"}, "|L1|L1|L2|"},
         {"a serial article", Clase::Serie, "|S1|", y("|L1~|L2~|"), {"S1", "", ""}, "|S1|-|-|"},
+        // Chosen from stock with their quantities (a credit note the earlier
+        // loader made of an invoice): a unit a row, each on its own lot and
+        // serial, never a quantity read as a serial nor a lot filled into
+        // units that had another.
+        {"lots chosen", Clase::Lote, "|1|2|0|", y("|L1~|L2~|~|"), {"L1", "L2", "L2"}, "|L1|L2|L2|"},
+        {"serials chosen", Clase::Serie, "|1|1|1|", y("|~S1|~S2|~S3|"), {"S1", "S2", "S3"}, "|S1|S2|S3|"},
+        {"lots and serials chosen", Clase::LoteYSerie, "|1|1|1|0|", y("|L1~S1|L1~S2|L2~S3|~|"), {"1", "2", "3"},
+         "|L1|L1|L2|"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
         lotdialogs::FrmCargaLotesySeries w;
         abrir(w, c.clase, 3, c.series, c.lotes);
         EXPECT_EQ(columna(w, 1), c.filas);
         ASSERT_NO_FATAL_FAILURE(mostrar(w));
         pulsar(Qt::Key_F2);
         EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
         EXPECT_EQ(c.clase == Clase::Serie ? w.Series : w.Lotes, QString::fromUtf8(c.devuelta));
+        if (c.clase == Clase::LoteYSerie)
+            EXPECT_EQ(w.Series, QStringLiteral("|S1|S2|S3|"));
     }
 }
 

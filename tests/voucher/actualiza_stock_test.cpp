@@ -389,7 +389,7 @@ TEST_F(ActualizaStockTest, EveryItemCountsItsOwnUnitsWhateverTheFixedLot)
         {"incoming serials without the closing bar", "IR", false, "2", "", "|S1|S2", true, false,
          {"LF|S1|1", "LF|S2|1"}},
         {"incoming lots and serials", "IR", false, "2", "|L1|L1|", "|S1|S2|", true, true, {"L1|S1|1", "L1|S2|1"}},
-        {"the line's only serial", "IR", false, "2", "", "|S1|", true, false, {"LF|S1|2"}},
+        {"the line's only serial", "IR", false, "1", "", "|S1|", true, false, {"LF|S1|1"}},
         {"outgoing lots and their quantities", "AJN", false, "3", "|L1ÿ|L2ÿ|", "|2|1|", false, true,
          {"L1|~|-2", "L2|~|-1"}},
         {"outgoing lots without the closing bar", "AJN", false, "3", "|L1|L2", "|1|2|", false, true,
@@ -464,18 +464,21 @@ TEST_F(ActualizaStockTest, NoLinePostsMoreUnitsThanItHolds)
         QStringList esperado;   // lot|serial|quantity; empty: the voucher is refused
     };
     const QList<Caso> casos = {
-        {"incoming lots with quantities beyond the line", "IR", false, "3", "|L1|L2|", "|1|2|", false, true, false, "",
+        // An incoming line's lists are typed; lists that are whole only as
+        // lots chosen with their quantities (the earlier loader copied a
+        // source's lists as they stood) are read so, never as typed lots whose
+        // first takes the line.
+        {"incoming lots with quantities that are whole only as chosen", "IR", false, "3", "|L1|L2|", "|1|2|", false,
+         true, false, "", {"L1|~|1", "L2|~|2"}},
+        {"incoming lots with quantities beyond the line", "IR", false, "3", "|L1|L2|", "|2|2|", false, true, false, "",
          {}},
-        // An incoming line's lists are typed, whatever their items look like:
-        // lots chosen from stock reach it only through the loader, which
-        // writes them one a unit. Left as chosen, column 25 is read as what an
-        // incoming line holds there, and the line refused.
         {"incoming chosen lots with quantities, a fixed lot", "IR", false, "3", "|L1ÿ|L2ÿ|", "|1|2|", false, true,
-         false, "LF", {}},
+         false, "LF", {"L1|~|1", "L2|~|2"}},
         {"incoming chosen lots with a row without lot, a fixed lot", "IR", false, "5", "|ÿ|L1ÿ|ÿ|", "|4|1|0|", false,
-         true, false, "LF", {}},
+         true, false, "LF", {"LF|~|4", "L1|~|1"}},
         {"incoming chosen lots beyond the line", "IR", false, "3", "|L1ÿ|L2ÿ|", "|2|2|", false, true, false, "", {}},
-        {"incoming chosen serials", "IR", false, "2", "|ÿS1|ÿS2|ÿS3|ÿ|", "|1|1|0|0|", true, false, false, "", {}},
+        {"incoming chosen serials", "IR", false, "2", "|ÿS1|ÿS2|ÿS3|ÿ|", "|1|1|0|0|", true, false, false, "",
+         {"~|S1|1", "~|S2|1"}},
         {"incoming lots chosen, as the loader writes them", "IR", false, "5", "|-|-|-|-|L1|", "", false, true, false,
          "LF", {"LF|~|1", "LF|~|1", "LF|~|1", "LF|~|1", "L1|~|1"}},
         {"incoming serials chosen, as the loader writes them", "IR", false, "2", "", "|S1|S2|", true, false, false,
@@ -611,8 +614,31 @@ TEST_F(ActualizaStockTest, EachLinePostsExactlyItsUnitsOnTheLotsTyped)
         const char *cantidad, *lotes, *segunda;
         bool serie;
         QStringList esperado;   // lot|serial|quantity; empty: the voucher is refused
+        const char *motivo = "";   // a part of the refusal's words
     };
     const QList<Caso> casos = {
+        // A serial is one unit: named twice (letter case aside, as the lot
+        // window compares it) or for many units, the line is refused in the
+        // window's words.
+        {"incoming serials repeated in another case", "IR", false, "2", "", "|S1|s1|", true, {},
+         "Número de Serie s1 está repetido"},
+        {"incoming one serial for three units", "IR", false, "3", "", "|S1|", true, {},
+         "3 unidades en el Número de Serie S1"},
+        {"outgoing one serial chosen for three units", "AJN", false, "3", "|ÿS1|", "|3|", true, {},
+         "3 unidades en el Número de Serie S1"},
+        {"outgoing serials chosen twice", "AJN", false, "2", "|ÿS1|ÿS1|", "|1|1|", true, {},
+         "Número de Serie S1 está repetido"},
+        // Lists stored in the other kind (the earlier loader copied them):
+        // read there, never posted without them.
+        {"outgoing serials typed", "AJN", false, "3", "", "|S1|S2|S3|", true, {"~|S1|-1", "~|S2|-1", "~|S3|-1"}},
+        {"transfer serials typed", "TR", true, "2", "", "|S1|S2|", true,
+         {"~|S1|-1", "~|S2|-1", "~|S1|1", "~|S2|1"}},
+        {"incoming lots chosen", "IR", false, "5", "|L1ÿ|L2ÿ|ÿ|", "|2|3|0|", false, {"L1|~|2", "L2|~|3"}},
+        {"incoming one lot chosen among others", "IR", false, "5", "|L1ÿ|L2ÿ|ÿ|", "|0|5|0|", false, {"L2|~|5"}},
+        {"incoming serials chosen", "IR", false, "3", "|ÿS1|ÿS2|ÿS3|", "|1|1|1|", true,
+         {"~|S1|1", "~|S2|1", "~|S3|1"}},
+        {"outgoing serials typed with a serial twice", "AJN", false, "2", "", "|S1|S1|", true, {},
+         "Número de Serie S1 está repetido"},
         // Incoming lots without quantities.
         {"incoming lots with a blank between", "IR", false, "2", "|L1||L2|", "", false, {}},
         {"incoming lots with bars after the last", "IR", false, "2", "|L1|L2|||", "", false, {"L1|~|1", "L2|~|1"}},
@@ -656,6 +682,7 @@ TEST_F(ActualizaStockTest, EachLinePostsExactlyItsUnitsOnTheLotsTyped)
             postearLinea(c.tc, texto, c.transferencia);
             if (c.esperado.isEmpty()) {
                 esRechazo(QStringLiteral("línea 1 (C1)"));
+                EXPECT_TRUE(!boxes().isEmpty() && boxes()[0].text.contains(QString::fromUtf8(c.motivo))) << cajas();
                 continue;
             }
             EXPECT_FALSE(a.HayError) << cajas();

@@ -469,10 +469,12 @@ TEST_F(LoadedLines, TimberLinesMergeOnlyWhenNothingTellsThemApart)
     const QList<Caso> casos = {
         {"lot", con(QStringLiteral("Nro_Lote"), QStringLiteral("'|L2|'")),
          {fila1, QStringLiteral("L2|~|-3|   1|4|Silla azul|10.5|10")}},
-        // An outgoing line carries a serial in its lot's pair, its quantity beside it.
+        // An outgoing line carries a serial in its lot's pair, its quantity
+        // beside it: one unit, as a serial is.
         {"serial", con(QStringLiteral("Nro_Lote"), QStringLiteral("'|L1") + QChar(0xFF) + QStringLiteral("S2|'"))
-                       << qMakePair(QStringLiteral("Nro_Serie"), QStringLiteral("'|3|'")),
-         {fila1, QStringLiteral("L1|S2|-3|   1|4|Silla azul|10.5|10")}},
+                       << qMakePair(QStringLiteral("Nro_Serie"), QStringLiteral("'|1|'"))
+                       << qMakePair(QStringLiteral("Cantidad"), QStringLiteral("1")),
+         {fila1, QStringLiteral("L1|S2|-1|   1|4|Silla azul|10.5|10")}},
         {"deposit", con(QStringLiteral("IdDeposito"), QStringLiteral("'   2'")),
          {fila1, QStringLiteral("L1|~|-3|   2|4|Silla azul|10.5|10")}},
         {"position", con(QStringLiteral("Ancho"), QStringLiteral("5")),

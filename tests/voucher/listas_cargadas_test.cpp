@@ -9,6 +9,7 @@
 // lot window reopened on a loaded line hands back what the posting reads as
 // the same units. "~" stands for Chr(255) in the lists below.
 #include "cargar_fixture.h"
+#include "dorvzel2/dorvzel2.h"
 #include "lotdialogs/lot_fixture.h"
 #include "voucher/actualiza_stock.h"
 
@@ -240,6 +241,35 @@ TEST_F(ListasCargadas, AVoucherMadeOfAnotherPostsTheInverseOrTheContinuationOfIt
          "'|2|3|0|'", {"L1|~|2", "L2|~|3"}, kContinuacion},
         {"a return line's lots chosen, delivery note into credit note", "RM", "NC", "L1A", "-5", "'|L1~|L2~|~|'",
          "'|2|3|0|'", {"L1|~|2", "L2|~|3"}, kContinuacion},
+        // Stored in the other kind: the earlier loader copied its source's
+        // lists as they stood. Each posts, and is made into another, with
+        // the units its lists give.
+        {"lots chosen on a credit note made of an invoice, credit note into invoice", "NC", "FC", "L1A", "5",
+         "'|L1~|L2~|~|'", "'|2|3|0|'", {"L1|~|2", "L2|~|3"}, kInversa},
+        {"one lot chosen alone among the lots of a credit note made of an invoice, credit note into invoice", "NC",
+         "FC", "L1A", "5", "'|L1~|L2~|~|'", "'|0|5|0|'", {"L2|~|5"}, kInversa},
+        {"lots and serials chosen on a credit note made of an invoice, credit note into invoice", "NC", "FC", "LSA",
+         "2", "'|L1~S1|L1~S2|~|'", "'|1|1|0|'", {"L1|S1|1", "L1|S2|1"}, kInversa},
+        {"serials chosen on a credit note made of an invoice, credit note into invoice", "NC", "FC", "S1A", "3",
+         "'|~S1|~S2|~S3|'", "'|1|1|1|'", {"~|S1|1", "~|S2|1", "~|S3|1"}, kInversa},
+        {"one lot chosen under half a unit on a credit note made of an invoice, credit note into invoice", "NC",
+         "FC", "L1A", "0.4", "'|L1~|'", "'|0,4|'", {"L1|~|0.4"}, kInversa},
+        {"serials typed on a purchase credit note made of a purchase invoice, into purchase invoice", "NCC", "FCC",
+         "S1A", "3", "NULL", "'|S1|S2|S3|'", {"~|S1|-1", "~|S2|-1", "~|S3|-1"}, kInversa},
+        {"lots typed on a purchase credit note made of a purchase invoice, into purchase invoice", "NCC", "FCC",
+         "L1A", "3", "'|L1|L1|L2|'", "NULL", {"L1|~|-2", "L2|~|-1"}, kInversa},
+        {"lots and serials typed on a purchase credit note made of a purchase invoice, into purchase invoice", "NCC",
+         "FCC", "LSA", "2", "'|L1|L1|'", "'|S1|S2|'", {"L1|S1|-1", "L1|S2|-1"}, kInversa},
+        {"lots in InsertaCHR255's form and serials typed on a purchase credit note, into purchase invoice", "NCC",
+         "FCC", "LSA", "2", "'|L1~|L1~|'", "'|S1|S2|'", {"L1|S1|-1", "L1|S2|-1"}, kInversa},
+        {"one lot typed for units that are not whole on a purchase credit note, into purchase invoice", "NCC", "FCC",
+         "L1A", "2.5", "'|L1|'", "NULL", {"L1|~|-2.5"}, kInversa},
+        {"serials typed on a delivery note made of a receipt, delivery note into invoice", "RM", "FC", "S1A", "2",
+         "NULL", "'|S1|S2|'", {"~|S1|-1", "~|S2|-1"}, kContinuacion},
+        {"serials typed on a delivery note made of a receipt, delivery note into receipt", "RM", "IR", "S1A", "2",
+         "NULL", "'|S1|S2|'", {"~|S1|-1", "~|S2|-1"}, kInversa},
+        {"serials typed on a delivery note made of a receipt, delivery note into credit note", "RM", "NC", "S1A", "2",
+         "NULL", "'|S1|S2|'", {"~|S1|-1", "~|S2|-1"}, kContinuacion},
     };
     for (const Par &p : pares) {
         for (const bool texto : {false, true}) {
@@ -336,6 +366,32 @@ TEST_F(ListasCargadas, TheLotWindowOpenedOnALoadedLineGivesBackItsUnits)
          "'|2|3|0|'", false, true},
         {"a return line's lots chosen, in a credit note of a delivery note", "RM", "NC", "L1A", "-5",
          "'|L1~|L2~|~|'", "'|2|3|0|'", false, true},
+        // Stored in the other kind (the earlier loader copied its source's
+        // lists): the window takes them as the posting reads them.
+        {"lots chosen on a credit note made of an invoice, as itself", "NC", "NC", "L1A", "5", "'|L1~|L2~|~|'",
+         "'|2|3|0|'", false, true},
+        {"lots and serials chosen on a credit note made of an invoice, as itself", "NC", "NC", "LSA", "2",
+         "'|L1~S1|L1~S2|~|'", "'|1|1|0|'", true, true},
+        {"serials chosen on a credit note made of an invoice, as itself", "NC", "NC", "S1A", "3", "'|~S1|~S2|~S3|'",
+         "'|1|1|1|'", true, false},
+        {"one lot chosen alone on a credit note made of an invoice, as itself", "NC", "NC", "L1A", "5",
+         "'|L1~|L2~|~|'", "'|0|5|0|'", false, true},
+        {"a perishable lot chosen on a credit note made of an invoice, as itself", "NC", "NC", "PEA", "3",
+         "'|L1~|~|'", "'|3|0|'", false, true},
+        {"lots chosen on a credit note made of an invoice, in an invoice", "NC", "FC", "L1A", "5", "'|L1~|L2~|~|'",
+         "'|2|3|0|'", false, true},
+        {"serials typed on a purchase credit note made of a purchase invoice, as itself", "NCC", "NCC", "S1A", "3",
+         "NULL", "'|S1|S2|S3|'", true, false},
+        {"lots and serials typed on a purchase credit note made of a purchase invoice, as itself", "NCC", "NCC",
+         "LSA", "2", "'|L1|L1|'", "'|S1|S2|'", true, true},
+        {"serials typed on a purchase credit note made of a purchase invoice, in a purchase invoice", "NCC", "FCC",
+         "S1A", "3", "NULL", "'|S1|S2|S3|'", true, false},
+        {"serials typed on a delivery note made of a receipt, in an invoice", "RM", "FC", "S1A", "2", "NULL",
+         "'|S1|S2|'", true, false},
+        // Under half a unit: the window still has the unit's row.
+        {"one lot typed under half a unit, as itself", "FCC", "FCC", "L1A", "0.4", "'|L1|'", "NULL", false, true},
+        {"one lot chosen under half a unit, in a credit note", "FC", "NC", "L1A", "0.4", "'|L1~|'", "'|0,4|'", false,
+         true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -351,7 +407,7 @@ TEST_F(ListasCargadas, TheLotWindowOpenedOnALoadedLineGivesBackItsUnits)
         ASSERT_FALSE(cargadas.isEmpty());
 
         const bool entra = enLista(destino, {"NC", "IR", "FCC", "RMC"});
-        const double cantidad = vb::Val(g.TextMatrix(1, 8));
+        const double cantidad = dorvzel2::gUtil().ValorDoble(g.TextMatrix(1, 8));
         aceptarSinCambios();
         if (entra) {
             QString series, lotes;
@@ -373,6 +429,64 @@ TEST_F(ListasCargadas, TheLotWindowOpenedOnALoadedLineGivesBackItsUnits)
         ASSERT_TRUE(postear(g, destino, QStringLiteral("000900000002A"), false));
         EXPECT_EQ(unidades(QStringLiteral("000900000002A")), cargadas);
     }
+}
+
+// A stored line whose lists the lot window cannot show in its mode (lots
+// chosen in units that are not whole, which entry takes a unit a row): the
+// window does not open, the clerk is told why naming the article, and the line
+// keeps its lists, which still post as they read.
+TEST_F(ListasCargadas, TheLotWindowRefusesByNameALineItCannotShow)
+{
+    const CpteGuardado v = guardado(QStringLiteral("NC"), QStringLiteral("L1A"), QStringLiteral("2.5"),
+                                    y(QStringLiteral("'|L1~|L2~|'")), QStringLiteral("'|1,5|1|'"));
+    ui::GridControl &g = cargar(v);
+    ASSERT_EQ(g.TextMatrix(1, 0), QStringLiteral("L1A")) << textosDeCajas().join('\n').toStdString();
+    const QString lotes = g.TextMatrix(1, 24), segunda = g.TextMatrix(1, 25);
+    scripted.clearRecords();
+    QString series, lotesNuevos;
+    ClsCmnCptes().PideSerieLote(QStringLiteral("L1A"), 2.5, segunda, lotes, series, lotesNuevos, false, true);
+    EXPECT_TRUE(scripted.recordsOf(ui::ScriptedUi::Kind::Modal).isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("L1A"))) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("unidades que no son enteras"))) << boxes()[0].text.toStdString();
+    EXPECT_EQ(lotesNuevos, lotes);
+    EXPECT_EQ(series, segunda);
+    scripted.clearRecords();
+    ASSERT_TRUE(postear(g, QStringLiteral("NC"), QStringLiteral("000900000001A"), false));
+    EXPECT_EQ(unidades(QStringLiteral("000900000001A")),
+              unidades(QStringList{QStringLiteral("L1|~|1.5"), QStringLiteral("L2|~|1")}));
+}
+
+// With the lots assigned automatically, a purchase invoice posts its lines
+// without lots into the lot its posting assigns; a purchase credit note made
+// of it takes them back from that lot (found in the invoice's stock rows, as
+// a perishable lot is), never from none, in both modes.
+TEST_F(ListasCargadas, ALotThePostingAssignedItselfIsTakenBack)
+{
+    // The posting asks the setting; the loader, the session that read it at start-up.
+    setting(QStringLiteral("AsignacionAutomaticaDeLoteING"), QStringLiteral("SI"));
+    session::session().gAsignacionAutomaticaDeLoteING = true;
+    for (const char *articulo : {"L1A", "S1A"}) {
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(std::string(articulo) + (texto ? ", sql text" : ", execute"));
+            scripted.clearRecords();
+            const bool series = QLatin1String(articulo) == QLatin1String("S1A");
+            const CpteGuardado v = guardado(QStringLiteral("FCC"), QString::fromLatin1(articulo), QStringLiteral("2"),
+                                            QStringLiteral("NULL"),
+                                            series ? QStringLiteral("'|S1|S2|'") : QStringLiteral("NULL"));
+            ASSERT_TRUE(postear(cargar(v), v.tc, v.id, texto));
+            const QStringList fuente = unidades(v.id);
+            ASSERT_EQ(fuente.size(), series ? 2 : 1);
+            for (const QString &f : fuente)
+                ASSERT_FALSE(f.startsWith(QStringLiteral("~|"))) << f.toStdString();
+            const QString hecho = QStringLiteral("00090000%1A").arg(numero_, 4, 10, QLatin1Char('0'));
+            ui::GridControl &g = cargar(v, QStringLiteral("NCC"));
+            ASSERT_EQ(g.TextMatrix(1, 0), QString::fromLatin1(articulo)) << textosDeCajas().join('\n').toStdString();
+            ASSERT_TRUE(postear(g, QStringLiteral("NCC"), hecho, texto));
+            EXPECT_EQ(unidades(hecho), unidades(fuente, kInversa));
+        }
+    }
+    session::session().gAsignacionAutomaticaDeLoteING = false;
 }
 
 // A credit note's line of lots chosen on an invoice, its units brought down to

@@ -23,12 +23,15 @@ protected:
         grilla.setRows(1);
     }
 
-    // A line of the article grid: article, lots (column 24), quantities (25).
-    void linea(const QString &articulo, const QString &lotes, const QString &cantidades)
+    // A line of the article grid: article, lots (column 24), quantities (25),
+    // and its own quantity (8).
+    void linea(const QString &articulo, const QString &lotes, const QString &cantidades,
+               const QString &cantidad = {})
     {
         const int r = grilla.Rows();
         grilla.setRows(r + 1);
         grilla.setTextMatrix(r, 0, articulo);
+        grilla.setTextMatrix(r, 8, cantidad);
         grilla.setTextMatrix(r, 24, y(lotes));
         grilla.setTextMatrix(r, 25, cantidades);
     }
@@ -113,6 +116,28 @@ TEST_F(Prompts, OutgoingLotsAreChosenFromStockLessWhatOtherLinesTake)
     EXPECT_EQ(lotes, y("|L1~|L2~|~|"));
     EXPECT_EQ(cantidades, QStringLiteral("|1|2|0|"));
     EXPECT_EQ(cantidad, 3);
+}
+
+// A line below 0 of the same article (a return, its lists counts) gives its
+// units back: the lot shows its stock and them, never less.
+TEST_F(Prompts, AReturnLineOfTheArticleGivesItsUnitsBackToTheStockShown)
+{
+    setting(QStringLiteral("DepositoDefault"), QStringLiteral("1"));
+    stock(QStringLiteral("ART1"), QStringLiteral("L1"), QString(), 5);
+    linea(QStringLiteral("ART1"), "", QString(), QStringLiteral("7"));
+    linea(QStringLiteral("ART1"), "|L1~|", QStringLiteral("|3|"), QStringLiteral("-3"));
+    guion<lotdialogs::FrmCargaLotesySeries>(QStringLiteral("FrmCargaLotesySeries"), [](auto &w) {
+        EXPECT_EQ(columna(w, 2), (QStringList{"8", ""}));
+        pulsar(Qt::Key_F2);
+    });
+    double cantidad = 7;
+    QString lotes, cantidades, deposito;
+    cptes.PideSerieLote_Salidas(&grilla, QStringLiteral("ART1"), QStringLiteral("TORNILLO"), cantidad, {}, {}, lotes,
+                                cantidades, true, false, false, deposito);
+    EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+    EXPECT_EQ(lotes, y("|L1~|~|"));
+    EXPECT_EQ(cantidades, QStringLiteral("|7|0|"));
+    EXPECT_EQ(cantidad, 7);
 }
 
 TEST_F(Prompts, WithoutAGridTheFailureIsReportedAndIgnoreGoesOn)
@@ -235,7 +260,12 @@ TEST_F(Prompts, TheGridsLotsAreJoinedLineByLine)
 {
     struct Caso {
         const char *nombre;
-        std::vector<std::array<const char *, 3>> lineas;
+        struct Linea {
+            const char *articulo, *lotes, *cantidades;
+            const char *cantidad = "";
+            const char *pideSerie = "";   // column 22
+        };
+        std::vector<Linea> lineas;
         const char *lotes;
         const char *cantidades;
     };
@@ -251,11 +281,19 @@ TEST_F(Prompts, TheGridsLotsAreJoinedLineByLine)
         {"LeadingBlankDiffers", {{" ART1", "|L1~|", "|3|"}}, "", ""},
         {"CaseIgnored", {{"art1", "|L1~|", "|3|"}}, "|L1~|", "|3|"},
         {"NoLines", {}, "", ""},
+        // A line below 0 (a return, its lists counts) gives its units back.
+        {"AReturnLineGivesItsUnitsBack", {{"ART1", "|L1~|", "|7|", "7"}, {"ART1", "|L1~|", "|3|", "-3"}},
+         "|L1~|L1~|", "|7|-3|"},
+        // Serials typed on a line stored so by the earlier loader: the units they are.
+        {"SerialsTypedCountAsTheirUnits", {{"ART1", "", "|S1|S2|", "2", "1"}}, "|~S1|~S2|", "|1|1|"},
     };
     for (const Caso &c : casos) {
         grilla.setRows(1);
-        for (const auto &l : c.lineas)
-            linea(QString::fromLatin1(l[0]), QString::fromLatin1(l[1]), QString::fromLatin1(l[2]));
+        for (const auto &l : c.lineas) {
+            linea(QString::fromLatin1(l.articulo), QString::fromLatin1(l.lotes), QString::fromLatin1(l.cantidades),
+                  QString::fromLatin1(l.cantidad));
+            grilla.setTextMatrix(grilla.Rows() - 1, 22, QString::fromLatin1(l.pideSerie));
+        }
         QString lotes = QStringLiteral("x"), cantidades = QStringLiteral("x");
         cptes.CuentaLotesEnGrilla(&grilla, QStringLiteral("ART1"), lotes, cantidades);
         EXPECT_EQ(lotes, y(QString::fromLatin1(c.lotes))) << c.nombre;
