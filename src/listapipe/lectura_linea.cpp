@@ -153,6 +153,12 @@ private:
             // it would be items no one reads.
             if (!l_.serie)
                 nadaSinLeer(segunda_, 0, QStringLiteral("cantidades o series"));
+            else if (conCantidades())
+                // Serials would be left behind: a perishable line enters one
+                // lot and no serial, as the loader's conversion says too.
+                throw Rechazo{QStringLiteral("es de un artículo perecedero y tiene series: un artículo perecedero "
+                                             "entra en un solo lote, sin series"),
+                              true};
             // The line's one lot, never the list itself: one lot named on every
             // unit (the lot window fills the units from the first) is one lot.
             QSet<QString> claves;

@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 
 #include <QMap>
+#include <algorithm>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ struct Banderas {
     bool serie = false, lote = false, perecedera = false, talle = false;
 };
 constexpr Banderas kLote{false, true, false, false}, kSerie{true, false, false, false},
-    kLoteYSerie{true, true, false, false}, kPerecedera{false, true, true, false}, kTalle{false, false, false, true};
+    kLoteYSerie{true, true, false, false}, kPerecedera{false, true, true, false}, kTalle{false, false, false, true},
+    kPerecederaConSerie{true, true, true, false};
 
 listapipe::LineaConListas linea(const char *lotes, const char *segunda, double cantidad, Banderas b)
 {
@@ -138,6 +140,9 @@ TEST(LecturaDeLinea, AStoredLineIsReadInTheKindItsListsAreWholeIn)
         {"one lot typed, under half a unit", "|L1|", "", 0.4, kLote, {"L1|~|0.4"}},
         {"one lot chosen, under half a unit", "|L1ÿ|", "|0,4|", 0.4, kLote, {"L1|~|0.4"}},
         {"a perishable lot chosen", "|L1ÿ|", "|2|", 3, kPerecedera, {"rechazo: reparte 2 unidades"}},
+        {"a perishable lot typed with serials", "|L1|", "|S1|S2|", 2, kPerecederaConSerie,
+         {"rechazo: un artículo perecedero entra en un solo lote, sin series o bien \"S2\" como elemento 2"}},
+        {"a perishable lot typed, its serials empty", "|L1|", "||", 2, kPerecederaConSerie, {"L1|~|2"}},
         {"a serial typed twice", "", "|S1|s1|", 2, kSerie, {"rechazo: el Número de Serie s1 está repetido"}},
         {"a serial chosen twice", "|ÿS1|ÿs1|", "|1|1|", 2, kSerie, {"rechazo: el Número de Serie s1 está repetido"}},
         {"one serial typed for three units", "", "|S1|", 3, kSerie,
@@ -151,7 +156,11 @@ TEST(LecturaDeLinea, AStoredLineIsReadInTheKindItsListsAreWholeIn)
             const listapipe::LineaConListas l = linea(c.lotes, c.segunda, c.cantidad, c.banderas);
             const listapipe::LecturaGuardada leida = listapipe::LeerLineaGuardada(propia, l);
             if (c.unidades.size() == 1 && c.unidades[0].startsWith(QStringLiteral("rechazo: "))) {
-                EXPECT_TRUE(leida.rechazo.contains(c.unidades[0].mid(9))) << leida.rechazo.toStdString();
+                // A reason read in either kind: the parts it may hold, any one.
+                const QStringList partes = c.unidades[0].mid(9).split(QStringLiteral(" o bien "));
+                EXPECT_TRUE(std::any_of(partes.cbegin(), partes.cend(),
+                                        [&](const QString &p) { return leida.rechazo.contains(p); }))
+                    << leida.rechazo.toStdString();
                 continue;
             }
             ASSERT_EQ(leida.rechazo, QString());
