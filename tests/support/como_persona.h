@@ -91,12 +91,13 @@ inline void teclearRafaga(QWidget *w, const QString &texto)
 struct TeclaEnCola {
     Qt::Key tecla;
     QString texto;
+    Qt::KeyboardModifiers mod = Qt::NoModifier;
 };
 inline void encolarTeclas(QWindow *ventana, const QList<TeclaEnCola> &teclas)
 {
     for (const TeclaEnCola &t : teclas) {
-        QCoreApplication::postEvent(ventana, new QKeyEvent(QEvent::KeyPress, t.tecla, Qt::NoModifier, t.texto));
-        QCoreApplication::postEvent(ventana, new QKeyEvent(QEvent::KeyRelease, t.tecla, Qt::NoModifier, t.texto));
+        QCoreApplication::postEvent(ventana, new QKeyEvent(QEvent::KeyPress, t.tecla, t.mod, t.texto));
+        QCoreApplication::postEvent(ventana, new QKeyEvent(QEvent::KeyRelease, t.tecla, t.mod, t.texto));
     }
 }
 // Digits as TeclaEnCola, each its key and its text.

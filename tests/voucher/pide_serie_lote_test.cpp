@@ -7,6 +7,7 @@
 #include "support/como_persona.h"
 #include "voucher/cls_cmn_cptes.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -303,10 +304,12 @@ TEST_F(Prompts, TheGridsLotsAreJoinedLineByLine)
 
 } // namespace
 
-// The voucher's window asks for the serials of a line on a key of its own; the
-// clerk types them and F2 at once, before the serials window is up: they reach
-// that window, in order, and the window takes them; none reaches the voucher.
-TEST_F(Prompts, SerialsTypedAheadReachTheSerialsWindow)
+// The voucher's window asks for the serials or the positions of a line, or a
+// voucher, on a key of its own; the clerk types the answer and accepts it (or
+// gives up) at once, before the window is up: the keys reach that window, in
+// order (the position window's accept is its mnemonic, a shortcut), and the
+// window takes them; none reaches the voucher.
+TEST_F(Prompts, KeysTypedAheadReachTheWindowAKeyOpens)
 {
     class Comprobante : public QWidget {
     public:
@@ -318,7 +321,7 @@ TEST_F(Prompts, SerialsTypedAheadReachTheSerialsWindow)
             if (e->key() == Qt::Key_F6 && alF6)
                 alF6();
             else
-                propias << e->text();
+                propias << QKeySequence(e->key() | e->modifiers()).toString();
         }
     } comprobante;
     comprobante.setFocusPolicy(Qt::StrongFocus);
@@ -327,23 +330,59 @@ TEST_F(Prompts, SerialsTypedAheadReachTheSerialsWindow)
     comprobante.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&comprobante));
     comprobante.setFocus();
+    posicion(QStringLiteral("A1"), 1);
+    saldo(QStringLiteral("ART1"), QStringLiteral("A1"), QString(), 10);
 
-    scripted.setModalScript(QStringLiteral("FrmCargaLotesySeries"), [](QWidget *w) {
-        QTimer::singleShot(5000, w, [w] { ADD_FAILURE() << "the serials window did not close"; w->hide(); });
-        ui::QtUiServices().ShowModal(w);
-    });
-    QString serie, lote;
-    comprobante.alF6 = [&] { cptes.PideSerieLote(QStringLiteral("ART1"), 2, {}, {}, serie, lote, true); };
-    testsupport::encolarTeclas(comprobante.windowHandle(), {{Qt::Key_F6, QString()},
-                                                            {Qt::Key_S, QStringLiteral("S")},
-                                                            {Qt::Key_1, QStringLiteral("1")},
-                                                            {Qt::Key_Return, QStringLiteral("\r")},
-                                                            {Qt::Key_S, QStringLiteral("S")},
-                                                            {Qt::Key_2, QStringLiteral("2")},
-                                                            {Qt::Key_Return, QStringLiteral("\r")},
-                                                            {Qt::Key_F2, QString()}});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ventanas() == 1 && !QApplication::activeModalWidget(); }, 8000));
-    EXPECT_EQ(serie, QStringLiteral("|S1|S2|"));
-    EXPECT_EQ(comprobante.propias, QStringList());
-    EXPECT_TRUE(boxes().isEmpty());
+    QString respuesta;
+    struct Caso {
+        const char *ventana;
+        std::function<void()> abrir;
+        QList<testsupport::TeclaEnCola> teclas;
+        QString esperada;
+    };
+    const QList<Caso> casos = {
+        {"FrmCargaLotesySeries",
+         [&] {
+             QString lote;
+             cptes.PideSerieLote(QStringLiteral("ART1"), 2, {}, {}, respuesta, lote, true);
+         },
+         {{Qt::Key_S, QStringLiteral("S")}, {Qt::Key_1, QStringLiteral("1")}, {Qt::Key_Return, QStringLiteral("\r")},
+          {Qt::Key_S, QStringLiteral("S")}, {Qt::Key_2, QStringLiteral("2")}, {Qt::Key_Return, QStringLiteral("\r")},
+          {Qt::Key_F2, QString()}},
+         QStringLiteral("|S1|S2|")},
+        {"FrmLoteyPosicion",
+         [&] {
+             double cantidad = 5;
+             QString lotes;
+             cptes.PidePosicionLote(QStringLiteral("ART1"), QStringLiteral("UN"), cantidad, QStringLiteral("   1"), {},
+                                    {}, respuesta, lotes);
+         },
+         {{Qt::Key_A, QStringLiteral("a"), Qt::AltModifier}},
+         QStringLiteral("|A1*5|")},
+        // The voucher picker, given up at once.
+        {"FrmConsComprobantes", [&] { cptes.ConsultaComprobante(QStringLiteral("FC"), respuesta, std::nullopt); },
+         {{Qt::Key_Escape, QStringLiteral("\x1b")}},
+         QString()},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.ventana);
+        scripted.clearRecords();
+        respuesta.clear();
+        comprobante.propias.clear();
+        scripted.setModalScript(QLatin1String(c.ventana), [](QWidget *w) {
+            QTimer::singleShot(5000, w, [w] { ADD_FAILURE() << "the window did not close"; w->hide(); });
+            ui::QtUiServices().ShowModal(w);
+        });
+        comprobante.alF6 = c.abrir;
+        QList<testsupport::TeclaEnCola> teclas{{Qt::Key_F6, QString()}};
+        teclas << c.teclas;
+        testsupport::encolarTeclas(comprobante.windowHandle(), teclas);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ventanas() == 1 && !QApplication::activeModalWidget(); }, 8000));
+        EXPECT_EQ(respuesta, c.esperada);
+        EXPECT_EQ(comprobante.propias, QStringList());
+        EXPECT_TRUE(boxes().isEmpty());
+        comprobante.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&comprobante));
+        comprobante.setFocus();
+    }
 }
