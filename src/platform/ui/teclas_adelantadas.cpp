@@ -4,9 +4,13 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QWindow>
 #include <QTimer>
 #include <QWidget>
 #include <qpa/qwindowsysteminterface.h>
+
+#include <deque>
 
 // The toolkit's own way of offering a key to the shortcuts before the focused
 // control takes it, as a key from the window system is offered.
@@ -170,8 +174,6 @@ TeclasAdelantadas::~TeclasAdelantadas()
     estado_->filtro.reset();
     vigente() = previo_;
 }
-
-int TeclasAdelantadas::retenidas() const { return estado_ ? int(estado_->teclas.size()) : 0; }
 
 void TeclasAdelantadas::devolver()
 {

@@ -23,16 +23,8 @@
 // Holders nest: one made while another still holds joins it, so that the key's
 // handler may start holding before it reads the database and the window's own
 // show take over the same keys.
-#include <QEvent>
-#include <QObject>
-#include <QPointer>
-#include <QSet>
-#include <QWindow>
-
-#include <deque>
 #include <memory>
 
-class QKeyEvent;
 class QWidget;
 
 namespace ui {
@@ -50,18 +42,13 @@ public:
     // of them: the caller runs it only if it is still visible.
     void mostrar(QWidget *window);
 
-    // How many keys are held now (presses and releases).
-    int retenidas() const;
-
+private:
+    struct Estado;
+    class Filtro;
+    static Estado *&vigente();
     // The keys still held go back, after the handler now running, to where
     // they were typed.
     void devolver();
-
-    struct Estado;
-
-private:
-    class Filtro;
-    static Estado *&vigente();
     std::shared_ptr<Estado> estado_;
     Estado *previo_ = nullptr;
     bool propio_ = false;   // false: joined an outer holder, or nothing to hold
