@@ -6,9 +6,13 @@
 #include "platform/runtime/text.h"
 #include "sheet_fixture.h"
 #include "support/marco_ventana.h"
+#include "support/teclado_x.h"
+
+#include "lookup/lib_clscons3.h"
 
 #include <QDialog>
 #include <QPointer>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -22,21 +26,37 @@ public:
     bool PickDate(QDate &date, const QString &title) override { return ui::QtUiServices().PickDate(date, title); }
 };
 
-// Keys typed on the X server's keyboard into whatever window has its focus, one
-// after another without waiting for the screen. Runs on its own: the program
-// takes the keys in its own time.
-class Teclado {
-public:
-    void teclear(const QStringList &teclas)
-    {
-        proceso_.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                                                              QStringLiteral("15")} + teclas);
-    }
-    bool terminado() const { return proceso_.state() == QProcess::NotRunning; }
-    ~Teclado() { proceso_.waitForFinished(5000); }
+using testsupport::TecladoX;
 
-private:
-    QProcess proceso_;
+// The real lookups and boxes, as the program shows them; the clerk answers a box
+// with a key of the X server's keyboard. The boxes shown are kept, and whether
+// each was still up once every key typed ahead of it had been typed.
+class LookupsYCajasReales : public SelectorReal {
+public:
+    void ShowModal(QWidget *window) override { ui::QtUiServices().ShowModal(window); }
+    int MsgBox(const QString &prompt, int buttons, const QString &title) override
+    {
+        textos << prompt;
+        // The clerk reads the box after typing, then answers it.
+        TecladoX respuesta;
+        QTimer esperar;
+        bool respondida = false;
+        QObject::connect(&esperar, &QTimer::timeout, [&] {
+            if (respondida || (tecleado && !tecleado->terminado()))
+                return;
+            respondida = true;
+            QTimer::singleShot(300, &esperar, [&] {
+                QWidget *caja = QApplication::activeModalWidget();
+                seguiaArriba << (caja && caja->isVisible());
+                respuesta.teclear({QStringLiteral("Escape")});
+            });
+        });
+        esperar.start(20);
+        return ui::QtUiServices().MsgBox(prompt, buttons, title);
+    }
+    const TecladoX *tecleado = nullptr;   // the keys typed ahead
+    QStringList textos;
+    QList<bool> seguiaArriba;
 };
 
 } // namespace
@@ -68,13 +88,13 @@ TEST_F(TeclasEnPantallaTest, F5AndDigitsTypedAtOnceGiveTheDateTyped)
     caja->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == caja; }, 3000));
 
-    Teclado teclado;
+    TecladoX teclado;
     teclado.teclear({QStringLiteral("F5"), QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("0"),
                      QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("3"),
                      QStringLiteral("0")});
     // Enter once the picker shows and the keys have all been typed (the picker
     // runs its own loop meanwhile: the Enter comes from a timer of it).
-    Teclado enter;
+    TecladoX enter;
     bool enterTecleado = false;
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
@@ -96,4 +116,136 @@ TEST_F(TeclasEnPantallaTest, F5AndDigitsTypedAtOnceGiveTheDateTyped)
     vigia.stop();
     EXPECT_EQ(caja->text(), QStringLiteral("05/03/2030"));
     EXPECT_TRUE(real.recordsOf(ui::ScriptedUi::Kind::MsgBox).isEmpty());
+}
+
+namespace {
+
+// The sheet active, every filter box empty, the keyboard in box `campo`.
+void enLaCaja(sheet::Frm_Orbeliaoc &w, const char *campo)
+{
+    for (sheet::CajaTexto *c : w.filtros())
+        c->clear();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 10000));
+    sheet::CajaTexto *caja = w.Campo(QLatin1String(campo));
+    caja->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == caja; }, 3000));
+}
+
+// What each filter box holds, by its data field: the ones not empty.
+QStringList textosDeCajas(sheet::Frm_Orbeliaoc &w)
+{
+    QStringList r;
+    for (sheet::CajaTexto *c : w.filtros())
+        if (!c->text().trimmed().isEmpty())
+            r << c->DataField().trimmed() + QLatin1Char('=') + c->text().trimmed();
+    return r;
+}
+
+constexpr int kPausas[] = {0, 5, 30};   // ms between two keys
+
+} // namespace
+
+// A whole line of work typed at once: the key that opens a window, what the
+// window takes, the key that closes it and what comes after, at 0, 5 and 30 ms
+// between keys. The window takes its part and the rest is in the box that has
+// the focus once it has closed, in order. The keys after the closing key were
+// read with it, addressed to the closing window, and were lost with it.
+TEST_F(TeclasEnPantallaTest, KeysAfterTheKeyThatClosesAWindowReachTheBoxThatThenHasTheFocus)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    LookupsYCajasReales real;
+    const ui::ScopedServices conReales(real);
+    ASSERT_TRUE(testsupport::esperarMarco(&w));
+    struct Caso {
+        const char *nombre, *campo;
+        QStringList teclas;
+        QStringList cajas;   // the boxes not empty afterwards, data field=text
+    };
+    const QString f5 = QStringLiteral("F5"), enter = QStringLiteral("Return"), esc = QStringLiteral("Escape");
+    const QList<Caso> casos = {
+        {"the date picker's Enter", "FechaDesde",
+         QStringList{f5} + testsupport::teclasDe(QStringLiteral("05032030")) + QStringList{enter}
+             + testsupport::teclasDe(QStringLiteral("12042031")),
+         {QStringLiteral("FechaDesde=05/03/2030"), QStringLiteral("FechaHasta=12042031")}},
+        {"the date picker's Esc", "FechaHasta",
+         QStringList{f5, esc} + testsupport::teclasDe(QStringLiteral("77")),
+         {QStringLiteral("Unegocio=77")}},
+        {"a lookup's Enter", "Unegocio",
+         QStringList{f5, QStringLiteral("s"), QStringLiteral("u"), enter} + testsupport::teclasDe(QStringLiteral("31")),
+         {QStringLiteral("usuario=31"), QStringLiteral("Unegocio=2")}},
+    };
+    for (const int pausa : kPausas)
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 ms apart").arg(QLatin1String(c.nombre)).arg(pausa).toStdString());
+            enLaCaja(w, c.campo);
+            TecladoX teclado;
+            teclado.teclear(c.teclas, pausa);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return teclado.terminado() && !QApplication::activeModalWidget(); }, 15000));
+            QTest::qWait(300);   // the keys still on their way
+            if (QWidget *abierta = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "a window stayed open";
+                abierta->hide();
+            }
+            EXPECT_EQ(textosDeCajas(w), c.cajas);
+        }
+    EXPECT_TRUE(real.textos.isEmpty()) << real.textos.join(QLatin1Char('\n')).toStdString();
+}
+
+// A lookup that cannot open (its definitions file cannot be read, its table is
+// gone), with the value and Enter typed at once after F5: the box that says why
+// stays until the clerk, having read it, answers it, and no key typed ahead of it
+// reaches another box. At 30 ms the typed Enter answered the box before it was
+// seen; at 0 ms the value went to the next box once the box was answered.
+TEST_F(TeclasEnPantallaTest, KeysTypedAheadOfABoxNeitherAnswerItNorReachAnotherBox)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    LookupsYCajasReales real;
+    const ui::ScopedServices conReales(real);
+    ASSERT_TRUE(testsupport::esperarMarco(&w));
+    struct Caso {
+        const char *nombre;
+        std::function<void()> romper;
+    };
+    const QString definiciones = lookup::gConsulta().gRutaMascaraConsultas;
+    const QList<Caso> casos = {
+        {"definitions that cannot be read",
+         [&] {
+             QFile::remove(definiciones);
+             ASSERT_TRUE(QDir().mkpath(definiciones));   // a folder where the file was
+         }},
+        {"its table gone",
+         [&] {
+             QDir(definiciones).removeRecursively();
+             data::gDB().EjecutaConsultaSQL(QStringLiteral("DROP TABLE V_TA_UNIDADNEGOCIO"));
+         }},
+    };
+    for (const Caso &c : casos) {
+        c.romper();
+        for (const int pausa : kPausas) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 ms apart").arg(QLatin1String(c.nombre)).arg(pausa).toStdString());
+            enLaCaja(w, "Unegocio");
+            real.textos.clear();
+            real.seguiaArriba.clear();
+            TecladoX teclado;
+            real.tecleado = &teclado;
+            teclado.teclear({QStringLiteral("F5"), QStringLiteral("2"), QStringLiteral("Return")}, pausa);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return teclado.terminado() && !real.seguiaArriba.isEmpty(); }, 15000));
+            QTest::qWait(500);
+            real.tecleado = nullptr;
+            // The lookup that shows once the box is answered (it lists without its
+            // definitions) is given up.
+            if (QApplication::activeModalWidget()) {
+                TecladoX esc;
+                esc.teclear({QStringLiteral("Escape")});
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 5000));
+            }
+            QTest::qWait(300);
+            ASSERT_FALSE(real.textos.isEmpty()) << "no box said why";
+            EXPECT_FALSE(real.seguiaArriba.contains(false)) << real.textos.join(QLatin1Char('\n')).toStdString();
+            // The keys typed ahead go back to the box they were typed in, or nowhere.
+            const QStringList cajas = textosDeCajas(w);
+            EXPECT_TRUE(cajas.isEmpty() || cajas == QStringList{QStringLiteral("Unegocio=2")}) << cajas.join(u' ').toStdString();
+        }
+    }
 }

@@ -3,6 +3,7 @@
 // and between a press and its release, so that whatever a window queues or
 // yields to runs where it runs for a clerk (a timer, a queued search, a check
 // that waits for the database).
+#include "platform/ui/teclado_sistema.h"
 #include "platform/ui/ui_services.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -96,8 +98,8 @@ struct TeclaEnCola {
 inline void encolarTeclas(QWindow *ventana, const QList<TeclaEnCola> &teclas)
 {
     for (const TeclaEnCola &t : teclas) {
-        QCoreApplication::postEvent(ventana, new QKeyEvent(QEvent::KeyPress, t.tecla, t.mod, t.texto));
-        QCoreApplication::postEvent(ventana, new QKeyEvent(QEvent::KeyRelease, t.tecla, t.mod, t.texto));
+        ui::sistema::encolar(ventana, QEvent::KeyPress, t.tecla, t.mod, t.texto);
+        ui::sistema::encolar(ventana, QEvent::KeyRelease, t.tecla, t.mod, t.texto);
     }
 }
 // Digits as TeclaEnCola, each its key and its text.
@@ -142,15 +144,33 @@ public:
                 return;
             vista_ = true;
             vigia_.stop();
-            QWidget *destino = modal->focusWidget() ? modal->focusWidget() : modal;
-            QTest::keyPress(destino, tecla_);
-            QTimer::singleShot(pausaMs_, destino, [destino, tecla = tecla_] { QTest::keyRelease(destino, tecla); });
+            // Through the window system's queue, behind the keys typed before it.
+            const QPointer<QWindow> ventana = modal->windowHandle();
+            ui::sistema::encolar(ventana, QEvent::KeyPress, tecla_, Qt::NoModifier, textoDe(tecla_));
+            QTimer::singleShot(pausaMs_, modal, [ventana, tecla = tecla_] {
+                if (ventana)
+                    ui::sistema::encolar(ventana, QEvent::KeyRelease, tecla, Qt::NoModifier, textoDe(tecla));
+            });
         });
         vigia_.start();
     }
     bool vista() const { return vista_; }
 
 private:
+    static QString textoDe(Qt::Key tecla)
+    {
+        switch (tecla) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return QStringLiteral("\r");
+        case Qt::Key_Escape:
+            return QStringLiteral("\x1b");
+        case Qt::Key_Space:
+            return QStringLiteral(" ");
+        default:
+            return tecla >= Qt::Key_Space && tecla <= Qt::Key_AsciiTilde ? QString(QChar(tecla)).toLower() : QString();
+        }
+    }
     Qt::Key tecla_;
     int pausaMs_;
     bool vista_ = false;

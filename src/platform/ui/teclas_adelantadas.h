@@ -1,28 +1,33 @@
 #pragma once
-// The keys a clerk types ahead of a window that a key of theirs opens. A clerk
-// who knows the program presses F5 and types the date, or the first letters of a
-// code, without waiting to see the window: those keys belong to the window, not
-// to the one it covers. Until the window is up and active, the toolkit gives the
-// keys to the window the clerk was in, which either takes them as its own (a
-// lookup that reads the database yields to pending events first) or, once the
-// modal window blocks it, throws them away; the window then proposes its own
-// value and the Enter typed after the digits accepts what the clerk never saw.
+// The keys a clerk types ahead of a window that a key of theirs opens, and past
+// the key that closes it. A clerk who knows the program types a whole line of
+// work at once: F5, the date, Enter and the next date; the first letters of a
+// code, Enter and the next field. The window system reads those keys together
+// and addresses them to the window that had the keyboard then: the window the
+// clerk was in while the new one is coming up (the toolkit throws them away once
+// the new one blocks it), the window that has just closed (the toolkit gives
+// them to the hidden window).
 //
-// While a TeclasAdelantadas lives, the keys that reach the windows open when it
-// began are held, in order, and the shortcuts they would start are kept from
-// starting. mostrar shows a window modal, waits until the desktop has
-// made it the active window and gives it the held keys in the order typed. Keys held when no window came (a box said why) go back to the window
-// they were typed in, when the holder ends. Keys typed into a box that comes up
-// in between are the box's own: only keys addressed to the windows open at the
-// start, or to the coming window itself, are held.
+// Every key passes through the program's one keyboard (teclas_adelantadas.cpp),
+// which sees it as the window system gives it (teclado_sistema.h). A key is
+// handled only after the one before it in the same window has finished, and a
+// mnemonic's key after its button's click. While a TeclasAdelantadas lives, the
+// keys of the windows open when it began wait: mostrar shows the window, waits
+// until the desktop has made it the active window and gives it the keys in the
+// order typed; the keys after the one that closes it wait until the holder ends
+// (the handler that opened the window has returned) and then go, in order, to
+// whatever has the focus. Keys held when no window came (a box said why instead)
+// go back to the control they were typed in once the box is answered, or are
+// dropped whole when that control is gone. A box that comes up in between takes
+// only the keys typed into it after it showed.
 //
 // ShowModal and PickDate hold the keys for every window they show; a handler
 // that does work before its window shows (a lookup reads the database, yielding
 // to pending events) makes a holder of its own first.
 //
-// Holders nest: one made while another still holds joins it, so that the key's
-// handler may start holding before it reads the database and the window's own
-// show take over the same keys.
+// Holders nest: one made while another is still waiting for its window joins
+// it, so that the key's handler may start holding before it reads the database
+// and the window's own show take over the same keys.
 #include <memory>
 
 class QWidget;
@@ -42,16 +47,11 @@ public:
     // of them: the caller runs it only if it is still visible.
     void mostrar(QWidget *window);
 
+    struct Estado;   // one holding (teclas_adelantadas.cpp)
+
 private:
-    struct Estado;
-    class Filtro;
-    static Estado *&vigente();
-    // The keys still held go back, after the handler now running, to where
-    // they were typed.
-    void devolver();
-    std::shared_ptr<Estado> estado_;
-    Estado *previo_ = nullptr;
-    bool propio_ = false;   // false: joined an outer holder, or nothing to hold
+    Estado *estado_ = nullptr;          // null: nothing to hold (no windows)
+    std::unique_ptr<Estado> propio_;    // null: joined an outer holder
 };
 
 } // namespace ui
