@@ -275,9 +275,11 @@ private:
         // A key addressed to a window that has closed since was typed for the
         // one that has the focus now (the desktop has not told the window system
         // yet).
+        bool deCerrada = false;
         if (!visible(w) && visible(conFoco())) {
             w = conFoco();
             tecla.ventana = w;
+            deCerrada = true;
         }
         // A key addressed to the window the clerk was in once the window a key
         // opened is up was typed before it took the keyboard: it is that window's.
@@ -316,7 +318,10 @@ private:
         else if (const Estado *e = arriba(); e && (e->esperando() || e->cerrada()))
             esperar = retenida(w);
         else
-            esperar = enVueloEn(w) || (clicEnCurso() && clic_->window()->windowHandle() == w);
+            // A window the keyboard is coming back to takes the keys once it is
+            // active (see drenar).
+            esperar = enVueloEn(w) || (clicEnCurso() && clic_->window()->windowHandle() == w)
+                      || (deCerrada && w != QGuiApplication::focusWindow());
         if (!esperar) {
             if (tecla.ventana == t.ventana)
                 enVuelo(w, t, pasar);
@@ -330,6 +335,7 @@ private:
         if (p.tecla.ventana.isNull())
             p.tecla.ventana = w;
         cola.push_back(std::move(p));
+        drenarLuego();
     }
 
     // A click on a window that is being covered by the one a key opens is
