@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, when missing.
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-private-dev libsqlite3-dev sqlite3 unixodbc-dev unixodbc
+pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev libsqlite3-dev sqlite3 unixodbc-dev unixodbc
       libsqliteodbc tdsodbc googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool
       fonts-liberation fonts-dejavu-core qt6-translations-l10n adwaita-icon-theme)
 missing=()

@@ -174,6 +174,10 @@ TEST_F(TeclasEnPantallaTest, KeysAfterTheKeyThatClosesAWindowReachTheBoxThatThen
         {"a lookup's Enter", "Unegocio",
          QStringList{f5, QStringLiteral("s"), QStringLiteral("u"), enter} + testsupport::teclasDe(QStringLiteral("31")),
          {QStringLiteral("usuario=31"), QStringLiteral("Unegocio=2")}},
+        {"an account's Enter", "CuentaDesde",
+         testsupport::teclasDe(QStringLiteral("100050")) + QStringList{enter}
+             + testsupport::teclasDe(QStringLiteral("100200")),
+         {QStringLiteral("CuentaDesde=100050"), QStringLiteral("CuentaHasta=100200")}},
     };
     for (const int pausa : kPausas)
         for (const Caso &c : casos) {

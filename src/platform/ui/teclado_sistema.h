@@ -38,11 +38,25 @@ void vigilar(AlTeclear teclas, AlPulsar botones);
 
 // Gives `tecla` to `ventana` now, as the window system gives a key: a press is
 // offered to the shortcuts first, then the window hands it to its focused
-// control. The watcher does not see it.
+// control. The watcher does not see it; the keys the window system reads while
+// it is handled (its handler yields), it sees as any other.
 void dar(QWindow *ventana, const Tecla &tecla);
 
 // Queues a key for `ventana` as the window system does, behind what it has
 // already queued (a test's keyboard typing faster than the program takes keys).
 void encolar(QWindow *ventana, QEvent::Type tipo, int codigo, Qt::KeyboardModifiers mods, const QString &texto);
+
+// While a window of the program closes, the window system has nowhere to send
+// the keys typed meanwhile: the closing window has let go of the keyboard and
+// the one it goes back to has not taken it yet (the desktop gives it a moment
+// later), and it drops them. `retener` makes every key typed from now on the
+// program's, addressed to its window that has the keyboard or, while none has
+// it, to `ventana` (which must stay shown); `soltar` lets the keyboard go back
+// to the desktop. The program's windows keep the keyboard as they had it: the
+// holding itself moves it nowhere. Nothing on a window system without such a
+// hold (offscreen).
+void retener(QWindow *ventana);
+void soltar();
+bool retenido();
 
 } // namespace ui::sistema

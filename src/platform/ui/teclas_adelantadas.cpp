@@ -85,6 +85,9 @@ public:
         if (instalado_ || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             return;
         instalado_ = true;
+        vence_.setSingleShot(true);
+        vence_.setInterval(kEsperaActivaMs);
+        QObject::connect(&vence_, &QTimer::timeout, qApp, [this] { revisarAgarre(); });
         plazo_.setSingleShot(true);
         plazo_.setInterval(kEsperaActivaMs);
         QObject::connect(&plazo_, &QTimer::timeout, qApp, [this] {
@@ -101,6 +104,7 @@ public:
                 conFoco_.push_back(w);
             }
             drenarLuego();
+            revisarAgarre();
         });
     }
 
@@ -163,6 +167,7 @@ public:
             cola.pop_front();
             enVuelo(destino, t, [&] { sistema::dar(destino, t); });
         }
+        revisarAgarre();
     }
 
     int nuevoId() { return ++ids_; }
@@ -174,6 +179,7 @@ private:
     std::vector<QPointer<QWindow>> conFoco_;   // the windows that had the keyboard, the last one last
     ulong ultimoMomento_ = 0;           // when the last key was typed
     QTimer plazo_;                      // how long a window may take to become active again
+    QTimer vence_;                      // how long the keyboard may stay the program's
     bool vencido_ = false;
     std::vector<QPointer<QWindow>> vuelo_;   // the windows of the keys being handled
     QPointer<QAbstractButton> clic_;         // a button a shortcut is pressing (its click comes later)
@@ -219,6 +225,33 @@ private:
         return visible(p.vuelta) ? p.vuelta.data() : nullptr;
     }
 
+    // The innermost holding whose window, shown, is `w`.
+    const Estado *holdingDe(const QWindow *w) const
+    {
+        for (auto e = pila.rbegin(); e != pila.rend(); ++e)
+            if ((*e)->mostrada && (*e)->destino == w && !(*e)->cerrada())
+                return *e;
+        return nullptr;
+    }
+
+public:
+    // The keyboard stays the program's while a window a holding showed has
+    // closed and its key's handler has not returned, while keys wait, and until
+    // a window of the program has the keyboard again; a moment at most.
+    void revisarAgarre()
+    {
+        if (!sistema::retenido())
+            return;
+        bool falta = !cola.empty() || !visible(QGuiApplication::focusWindow());
+        for (const Estado *e : pila)
+            falta = falta || e->cerrada();
+        if (falta && vence_.isActive())
+            return;
+        vence_.stop();
+        sistema::soltar();
+    }
+
+private:
     bool clicEnCurso() const { return clic_ && clic_->isDown() && clic_->isVisible(); }
 
     bool enVueloEn(const QWindow *w) const
@@ -241,9 +274,18 @@ private:
     template <typename F>
     void enVuelo(QWindow *w, const sistema::Tecla &t, F &&dar)
     {
+        // A key into a window a holding showed may close it: from then until
+        // the window the clerk was in has the keyboard again, the window system
+        // would drop the keys typed meanwhile. They are held for the program.
+        if (const Estado *e = holdingDe(w); e && t.tipo == QEvent::KeyPress && visible(e->vuelta)) {
+            sistema::retener(e->vuelta);
+            if (!vence_.isActive())
+                vence_.start();
+        }
         vuelo_.push_back(w);
         dar();
         vuelo_.pop_back();
+        revisarAgarre();
         // A mnemonic presses its button and clicks it a moment later: the keys
         // after it wait for the click.
         if (!clicEnCurso())
@@ -321,7 +363,7 @@ private:
             // A window the keyboard is coming back to takes the keys once it is
             // active (see drenar).
             esperar = enVueloEn(w) || (clicEnCurso() && clic_->window()->windowHandle() == w)
-                      || (deCerrada && w != QGuiApplication::focusWindow());
+                      || ((deCerrada || !QGuiApplication::focusWindow()) && w != QGuiApplication::focusWindow());
         if (!esperar) {
             if (tecla.ventana == t.ventana)
                 enVuelo(w, t, pasar);
@@ -394,6 +436,7 @@ TeclasAdelantadas::~TeclasAdelantadas()
         if (p.holding == estado_->id)
             p.devolver = !estado_->mostrada;
     t.drenarLuego();
+    t.revisarAgarre();
 }
 
 void TeclasAdelantadas::mostrar(QWidget *window)
