@@ -9,6 +9,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace listapipe {
 
@@ -634,6 +635,39 @@ ListasConvertidas ConvertirListas(ClaseDeListas de, ClaseDeListas a, const Linea
     if (formaDe(leida.clase, linea) == destino)
         return {linea.lotes, linea.segunda, {}};
     return escribirEn(a, destino, leida.lectura, linea);
+}
+
+ListasConvertidas ConLotesDelPosteo(ClaseDeListas propia, const LineaConListas &linea, const QList<ItemDeLinea> &filas)
+{
+    const ListasConvertidas sinCambio{linea.lotes, linea.segunda, {}};
+    LecturaGuardada leida = LeerLineaGuardada(propia, linea);
+    if (!leida.rechazo.isEmpty())
+        return sinCambio;
+    const auto conUnidades = [](const ItemDeLinea &it) { return !MismasUnidades(it.cantidad, 0); };
+    QList<ItemDeLinea *> items;
+    for (ItemDeLinea &it : leida.lectura.items)
+        if (conUnidades(it))
+            items.append(&it);
+    QList<ItemDeLinea> movidas;
+    std::copy_if(filas.cbegin(), filas.cend(), std::back_inserter(movidas), conUnidades);
+    if (items.size() != movidas.size())
+        return sinCambio;
+    bool cambio = false;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        ItemDeLinea &it = *items[i];
+        const ItemDeLinea &fila = movidas[i];
+        if (!MismasUnidades(std::abs(it.cantidad), std::abs(fila.cantidad))
+            || vb::claveEnBase(it.serie) != vb::claveEnBase(nombre(fila.serie)))
+            return sinCambio;
+        if (it.lote.isEmpty() && !nombre(fila.lote).isEmpty()) {
+            it.lote = nombre(fila.lote);
+            cambio = true;
+        }
+    }
+    if (!cambio)
+        return sinCambio;
+    const ListasConvertidas escritas = escribirEn(leida.clase, formaDe(leida.clase, linea), leida.lectura, linea);
+    return escritas.rechazo.isEmpty() ? escritas : sinCambio;
 }
 
 ListasConvertidas ListasPorUnidad(const LecturaDeLinea &leida, const LineaConListas &linea)

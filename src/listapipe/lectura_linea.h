@@ -120,6 +120,17 @@ struct ListasConvertidas {
 // The source's lists are read as LeerLineaGuardada reads them from kind `de`.
 ListasConvertidas ConvertirListas(ClaseDeListas de, ClaseDeListas a, const LineaConListas &linea);
 
+// The lists of a line whose posting gave a lot of its own to the items that
+// name none (the lot it assigns an incoming item by itself): `filas` are the
+// stock rows that line's posting wrote, lot, serial and units, in their
+// order, one for each item of the reading `propia` gives it (rows and items
+// of no units aside). The lists come back in the kind that read them, each
+// such item on its row's lot; unchanged where no item lacks a lot its row
+// names, and where the rows are not the reading's items (as many, each with
+// the item's serial and units).
+ListasConvertidas ConLotesDelPosteo(ClaseDeListas propia, const LineaConListas &linea,
+                                    const QList<ItemDeLinea> &filas);
+
 // The items of a reading written a lot and serial per unit, as the lot
 // window's entry mode shows them (one lot for the whole line where there is
 // one lot and no serial); what cannot be said so comes back refused.
