@@ -392,6 +392,23 @@ TEST_F(ListasCargadas, TheLotWindowOpenedOnALoadedLineGivesBackItsUnits)
          "S1A", "3", "NULL", "'|S1|S2|S3|'", true, false},
         {"serials typed on a delivery note made of a receipt, in an invoice", "RM", "FC", "S1A", "2", "NULL",
          "'|S1|S2|'", true, false},
+        // Lots without quantities, in either mode: the window shows, checks
+        // and hands back the units the posting reads them as, never none.
+        {"lots typed on a delivery note, as itself", "RM", "RM", "L1A", "3", "'|L1|L1|L2|'", "NULL", false, true},
+        {"one lot typed on a delivery note, as itself", "RM", "RM", "L1A", "3", "'|L1|'", "NULL", false, true},
+        {"a bare lot on a delivery note, as itself", "RM", "RM", "L1A", "5", "'L1'", "NULL", false, true},
+        {"a perishable bare lot on a delivery note, as itself", "RM", "RM", "PEA", "3", "'V1'", "NULL", false, true},
+        {"lots typed on a purchase credit note, as itself", "NCC", "NCC", "L1A", "3", "'|L1|L1|L2|'", "NULL", false,
+         true},
+        {"lots chosen without quantities on an invoice, as itself", "FC", "FC", "L1A", "2", "'|L1~|L2~|'", "NULL",
+         false, true},
+        {"lots chosen without quantities on a credit note, as itself", "NC", "NC", "L1A", "2", "'|L1~|L2~|'", "NULL",
+         false, true},
+        {"a bare lot on a purchase invoice, as itself", "FCC", "FCC", "L1A", "5", "'L1'", "NULL", false, true},
+        {"a perishable bare lot on a purchase invoice, as itself", "FCC", "FCC", "PEA", "3", "'V1'", "NULL", false,
+         true},
+        {"lots typed per unit on a purchase invoice, as itself", "FCC", "FCC", "L1A", "3", "'|L1|-|L2|'", "NULL",
+         false, true},
         // Under half a unit: the window still has the unit's row.
         {"one lot typed under half a unit, as itself", "FCC", "FCC", "L1A", "0.4", "'|L1|'", "NULL", false, true},
         {"one lot chosen under half a unit, in a credit note", "FC", "NC", "L1A", "0.4", "'|L1~|'", "'|0,4|'", false,
