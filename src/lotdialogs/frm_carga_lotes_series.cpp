@@ -337,9 +337,10 @@ void FrmCargaLotesySeries::VerificaAnteriores()
     }
     db.CierraRecordset(rs);
 
-    // The earlier choice as the posting reads the line: each lot and serial
-    // once, with the units of every item that names it. Those no longer in
-    // stock get a row of their own.
+    // The earlier choice as the posting reads the line (tomarAnterioresConsulta
+    // wrote it so: each lot and serial once, with its units; lists the posting
+    // refuses stay as typed, for the clerk to mend). Those no longer in stock
+    // get a row of their own.
     const QList<listapipe::UnidadesDeItem> anteriores = listapipe::UnidadesPorItem(Lotes, Series);
     QSet<QString> enStock;
     for (int r = 1; r < g.Rows(); ++r)
