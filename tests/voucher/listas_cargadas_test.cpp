@@ -578,9 +578,11 @@ TEST_F(ListasCargadas, EachLineOfAVoucherMadeOfAnotherTakesBackItsOwnLots)
                 const QStringList fuente = unidades(v.id);
                 const bool entra = enLista(v.tc, {"FCC", "IR", "NC"});
                 // Where the posting assigned its lot, no unit came in without one.
-                for (const QString &f : fuente)
-                    if (entra && a.alPostear)
+                for (const QString &f : fuente) {
+                    if (entra && a.alPostear) {
                         ASSERT_FALSE(f.startsWith(QStringLiteral("~|"))) << f.toStdString();
+                    }
+                }
                 setting(QStringLiteral("AsignacionAutomaticaDeLoteING"), a.alCargar ? QStringLiteral("SI")
                                                                                   : QStringLiteral("NO"));
                 session::session().gAsignacionAutomaticaDeLoteING = a.sesion;
