@@ -1,5 +1,7 @@
 #include "dorvzel2/derechos_archivo.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
@@ -91,11 +93,12 @@ quint16 Derechos::de(uid_t uid, const std::vector<gid_t> &susGrupos) const
     return miembro ? d : otros;
 }
 
-std::optional<Derechos> derechosDe(int fd)
+namespace {
+
+// The rights `st` describes, with the list `lista` (the attribute's bytes; none when
+// `lista` is empty). Nothing, with errno set, when the list cannot be read.
+std::optional<Derechos> derechosCon(const struct stat &st, const QByteArray &lista)
 {
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return std::nullopt;
     Derechos d;
     d.dueno = st.st_uid;
     d.grupo = st.st_gid;
@@ -103,18 +106,14 @@ std::optional<Derechos> derechosDe(int fd)
     d.delGrupo = quint16((st.st_mode >> 3) & 7);
     d.otros = quint16(st.st_mode & 7);
     d.especiales = st.st_mode & 07000;
-    const ssize_t largo = ::fgetxattr(fd, kLista, nullptr, 0);
-    if (largo < 0)
-        return sinLista(errno) ? std::optional<Derechos>(d) : std::nullopt;
-    QByteArray b(qsizetype(largo), '\0');
-    const ssize_t n = ::fgetxattr(fd, kLista, b.data(), size_t(b.size()));
-    if (n < 0)
-        return sinLista(errno) ? std::optional<Derechos>(d) : std::nullopt;
-    if (n < 4 || (n - 4) % 8 != 0 || leer32(b.constData()) != kVersion) {
+    if (lista.isEmpty())
+        return d;
+    const qsizetype n = lista.size();
+    if (n < 4 || (n - 4) % 8 != 0 || leer32(lista.constData()) != kVersion) {
         errno = EINVAL;
         return std::nullopt;
     }
-    for (const char *p = b.constData() + 4; p < b.constData() + n; p += 8) {
+    for (const char *p = lista.constData() + 4; p < lista.constData() + n; p += 8) {
         const quint16 derechos = leer16(p + 2) & 7;
         const quint32 id = leer32(p + 4);
         switch (leer16(p)) {
@@ -135,6 +134,75 @@ std::optional<Derechos> derechosDe(int fd)
         d.mascara.reset();
     }
     return d;
+}
+
+// The list read by `leer` (fgetxattr or lgetxattr): empty when there is none.
+template <typename Leer>
+std::optional<QByteArray> listaLeida(Leer leer)
+{
+    const ssize_t largo = leer(nullptr, 0);
+    if (largo < 0)
+        return sinLista(errno) ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    QByteArray b(qsizetype(largo), '\0');
+    const ssize_t n = leer(b.data(), size_t(b.size()));
+    if (n < 0)
+        return sinLista(errno) ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    b.truncate(qsizetype(n));
+    return b;
+}
+
+} // namespace
+
+std::optional<Derechos> derechosDe(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    const auto lista = listaLeida([&](void *b, size_t n) { return ::fgetxattr(fd, kLista, b, n); });
+    return lista ? derechosCon(st, *lista) : std::nullopt;
+}
+
+std::optional<Derechos> derechosDe(const QString &ruta)
+{
+    const QByteArray nativa = QFile::encodeName(ruta);
+    struct stat st;
+    if (::lstat(nativa.constData(), &st) != 0)
+        return std::nullopt;
+    const auto lista = listaLeida([&](void *b, size_t n) { return ::lgetxattr(nativa.constData(), kLista, b, n); });
+    return lista ? derechosCon(st, *lista) : std::nullopt;
+}
+
+std::optional<Derechos> derechosDelCerrojo(const Derechos &cerrojo, const Derechos &archivo)
+{
+    Derechos n = cerrojo;
+    bool cambia = false;
+    const auto dar = [&](std::vector<DerechoNombrado> &v, quint32 id) {
+        const auto e = std::find_if(v.begin(), v.end(), [&](const DerechoNombrado &x) { return x.id == id; });
+        if (e == v.end()) {
+            v.push_back({id, 6});
+            cambia = true;
+        } else if (!dentro(6, e->derechos)) {
+            e->derechos |= 6;
+            cambia = true;
+        }
+    };
+    const auto escribe = [&](quint16 d) { return ((archivo.mascara ? d & *archivo.mascara : d) & 2) != 0; };
+    for (const DerechoNombrado &u : archivo.usuarios)
+        if (escribe(u.derechos) && u.id != n.dueno)
+            dar(n.usuarios, u.id);
+    if (archivo.dueno != n.dueno && (archivo.delDueno & 2))
+        dar(n.usuarios, archivo.dueno);
+    for (const DerechoNombrado &g : archivo.grupos)
+        if (escribe(g.derechos) && g.id != n.grupo)
+            dar(n.grupos, g.id);
+    if (archivo.grupo != n.grupo && escribe(archivo.delGrupo))
+        dar(n.grupos, archivo.grupo);
+    if (!cambia)
+        return std::nullopt;
+    ordenar(n.usuarios);
+    ordenar(n.grupos);
+    n.mascara = quint16(n.mascara.value_or(n.delGrupo) | 6);
+    return n;
 }
 
 QByteArray listaEnBytes(const Derechos &d)

@@ -48,6 +48,15 @@ struct Derechos {
 // The rights of the file open at `fd`: nothing, with errno set, when they cannot be read.
 std::optional<Derechos> derechosDe(int fd);
 
+// The same of the file at `ruta` (a link is not followed).
+std::optional<Derechos> derechosDe(const QString &ruta);
+
+// What the lock file with the rights `cerrojo` must have so that whoever may write the
+// file with the rights `archivo` may open it to read and write: read and write for each
+// user and group the file's list lets write it, and the file's owner and group where
+// the lock's are others. Nothing when it has that already.
+std::optional<Derechos> derechosDelCerrojo(const Derechos &cerrojo, const Derechos &archivo);
+
 // The list as its attribute stores it (only a file whose rights need a list has one).
 QByteArray listaEnBytes(const Derechos &d);
 

@@ -17,7 +17,7 @@
 // exists; "OK <readings> <readings that were neither file>" and the first of those).
 //
 // Prints each box shown ("CAJA <text>"; a box that offers to try again is answered
-// Cancelar), then "OK" and what was read, or "FALLO <message>".
+// Cancelar), then "OK" and what was read, or "FALLO [<error number>] <message>".
 #include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/clsini.h"
 #include "dorvzel2/dorvzel2.h"
@@ -155,7 +155,8 @@ int main(int argc, char **argv)
     try {
         std::printf("OK %s\n", qPrintable(a->second()));
     } catch (const vb::VbError &e) {
-        std::printf("FALLO %s\n", qPrintable(QString(e.description()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        std::printf("FALLO [%ld] %s\n", long(e.number()),
+                    qPrintable(QString(e.description()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
     }
     return 0;
 }
