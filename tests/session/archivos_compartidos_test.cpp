@@ -873,3 +873,47 @@ TEST_F(OficinaCompartida, APersonTheListNamesToWriteSavesThroughTheFilesLock)
         EXPECT_EQ(quePuedeCadaUno(ruta(a.nombre)), antes);
     }
 }
+
+// A folder on a file system that keeps no lists of rights (a small one of its own, made
+// by the superuser only). A file 2001:3000 0660 in a folder root:3000 2775: clerk 2002's
+// save would need an entry keeping the former owner's rights, so it is refused naming
+// the folder and what it needs, and the file is as it was; clerk 2001's own save is
+// made. A file 2001:2001 0666 in a folder 0777: 2002's save needs no list, and is made.
+TEST_F(OficinaCompartida, OnAFileSystemWithoutListsASaveThatNeedsOneIsRefusedByName)
+{
+    const QString montada = temp.file(QStringLiteral("sinlistas"));
+    ASSERT_TRUE(QDir().mkdir(montada));
+    if (::mount("ramfs", QFile::encodeName(montada).constData(), "ramfs", 0, "mode=0775") != 0)
+        GTEST_SKIP() << "a file system without lists cannot be mounted here: " << std::strerror(errno);
+    const auto desmontar = qScopeGuard([&] { ::umount2(QFile::encodeName(montada).constData(), MNT_DETACH); });
+    carpeta = montada;
+    carpetaDe(0, kOficina, 02775);
+    reponer({2001, kOficina, 0660});
+    if (ponerLista(ruta("pcc.xls"), "system.posix_acl_access", {2001, 6, kOficina, 6, {{2004, 6}}, {}, 6, 0, 0}))
+        GTEST_SKIP() << "this file system keeps lists of rights";
+    for (const Archivo &a : archivos()) {
+        SCOPED_TRACE(a.nombre);
+        const testsupport::CorridaComo c = como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("NUEVO")});
+        EXPECT_FALSE(exito(c)) << c.salida.toStdString();
+        EXPECT_TRUE(c.salida.contains(ruta(a.nombre)) && c.salida.contains(QStringLiteral("\"") + carpeta + QStringLiteral("\""))
+                    && c.salida.contains(QStringLiteral("el usuario 2001")) && c.salida.contains(QStringLiteral("listas de derechos")))
+            << c.salida.toStdString();
+        EXPECT_EQ(testsupport::readBytes(ruta(a.nombre)), a.inicial);
+        EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2001, kOficina, 0660}));
+        const testsupport::CorridaComo suya = como(kPrimera, {QString::fromLatin1(a.guardar), QStringLiteral("V1")});
+        EXPECT_TRUE(exito(suya)) << suya.salida.toStdString();
+        EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2001, kOficina, 0660}));
+    }
+    EXPECT_EQ(sobrantes(), QStringList());
+
+    carpetaDe(0, 0, 0777);
+    reponer({2001, 2001, 0666});
+    for (const Archivo &a : archivos()) {
+        SCOPED_TRACE(a.nombre);
+        const QString antes = quePuedeCadaUno(ruta(a.nombre));
+        const testsupport::CorridaComo c = como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("V2")});
+        EXPECT_TRUE(exito(c)) << c.salida.toStdString();
+        EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2002, 2002, 0666}));
+        EXPECT_EQ(quePuedeCadaUno(ruta(a.nombre)), antes);
+    }
+}
