@@ -237,13 +237,6 @@ QString rechazoDeOtroNombre(const QString &ruta, nlink_t nombres)
         .arg(qulonglong(nombres));
 }
 
-// Whether the folder hands a list of rights down to the files made in it (a POSIX
-// default ACL): a new file there already has the rights the administrator chose.
-bool daListaDeDerechos(const QString &carpeta)
-{
-    return ::getxattr(nativa(carpeta).constData(), "system.posix_acl_default", nullptr, 0) > 0;
-}
-
 // Gives the file open at `fd`, one that every writer of the folder `carpeta` shares (a
 // data file, a lock file, a log, a copy kept beside), read and write for every class of
 // users that may write the folder (its owner, its group's members, everyone) besides

@@ -172,6 +172,11 @@ std::optional<Derechos> derechosDe(const QString &ruta)
     return lista ? derechosCon(st, *lista) : std::nullopt;
 }
 
+bool daListaDeDerechos(const QString &carpeta)
+{
+    return ::getxattr(QFile::encodeName(carpeta).constData(), "system.posix_acl_default", nullptr, 0) > 0;
+}
+
 std::optional<Derechos> derechosDelCerrojo(const Derechos &cerrojo, const Derechos &archivo)
 {
     Derechos n = cerrojo;

@@ -51,6 +51,10 @@ std::optional<Derechos> derechosDe(int fd);
 // The same of the file at `ruta` (a link is not followed).
 std::optional<Derechos> derechosDe(const QString &ruta);
 
+// Whether the folder hands a list of rights down to the files made in it (a default
+// ACL): a new file there already has the rights the administrator chose.
+bool daListaDeDerechos(const QString &carpeta);
+
 // What the lock file with the rights `cerrojo` must have so that whoever may write the
 // file with the rights `archivo` may open it to read and write: read and write for each
 // user and group the file's list lets write it, and the file's owner and group where
