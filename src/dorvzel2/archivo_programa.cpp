@@ -780,7 +780,9 @@ void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const
         if (::geteuid() != 0) {
             struct stat hecho {};
             ::fstat(trabajo.fd(), &hecho);
-            objetivo = derechosParaQuienGuarda(*antes, ::geteuid(), gruposPropios(), hecho.st_gid);
+            // The former owner's account says which groups carry his rights.
+            const auto losDelDueno = antes->dueno != ::geteuid() ? gruposDeLaCuenta(antes->dueno) : std::nullopt;
+            objetivo = derechosParaQuienGuarda(*antes, ::geteuid(), gruposPropios(), hecho.st_gid, losDelDueno);
         }
         if (opciones.permisos) {
             const mode_t m = modoDe(*opciones.permisos);

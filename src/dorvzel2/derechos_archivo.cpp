@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -230,7 +232,7 @@ QByteArray listaEnBytes(const Derechos &d)
 }
 
 Derechos derechosParaQuienGuarda(const Derechos &viejo, uid_t quien, const std::vector<gid_t> &susGrupos,
-                                 gid_t grupoDelNuevo)
+                                 gid_t grupoDelNuevo, const std::optional<std::vector<gid_t>> &losDelDueno)
 {
     Derechos n = viejo;
     n.dueno = quien;
@@ -302,11 +304,26 @@ Derechos derechosParaQuienGuarda(const Derechos &viejo, uid_t quien, const std::
         if (sobra)
             quitar(n.grupos, viejo.grupo);
     }
-    // The former owner's, unless everyone has his rights, in whatever group.
+    // The former owner's, unless he has his rights without it. His account is the
+    // machine's word on his groups, but his programs may hold others (taken at a login
+    // before a change): without the entry he may have, in whatever groups, no more than
+    // he had, and in the groups his account names exactly what he had; without an
+    // account, exactly that in whatever groups.
     if (quien != viejo.dueno) {
-        bool sobra = viejo.delDueno == viejo.otros;
-        for (const quint16 d : clasesDeGrupo(std::nullopt))
-            sobra = sobra && d == viejo.delDueno;
+        const std::vector<quint16> clases = clasesDeGrupo(std::nullopt);
+        bool sobra = dentro(viejo.otros, viejo.delDueno);
+        for (const quint16 d : clases)
+            sobra = sobra && dentro(d, viejo.delDueno);
+        if (losDelDueno) {
+            Derechos sinEntrada = n;
+            quitar(sinEntrada.usuarios, viejo.dueno);
+            sinEntrada.mascara = viejo.mascara && !ensancha ? viejo.mascara : std::nullopt;
+            sobra = sobra && sinEntrada.de(viejo.dueno, *losDelDueno) == viejo.delDueno;
+        } else {
+            sobra = sobra && viejo.otros == viejo.delDueno;
+            for (const quint16 d : clases)
+                sobra = sobra && d == viejo.delDueno;
+        }
         if (sobra)
             quitar(n.usuarios, viejo.dueno);
     }
@@ -336,6 +353,29 @@ std::vector<gid_t> gruposPropios()
             v.insert(v.end(), otros.begin(), otros.begin() + n);
     }
     return v;
+}
+
+std::optional<std::vector<gid_t>> gruposDeLaCuenta(uid_t uid)
+{
+    std::vector<char> texto(1024);
+    passwd cuenta {};
+    passwd *hallada = nullptr;
+    int numero = 0;
+    while ((numero = ::getpwuid_r(uid, &cuenta, texto.data(), texto.size(), &hallada)) == ERANGE
+           && texto.size() < (1u << 20))
+        texto.resize(texto.size() * 2);
+    if (numero != 0 || !hallada || !cuenta.pw_name)
+        return std::nullopt;
+    std::vector<gid_t> grupos(16);
+    for (int intentos = 0; intentos < 8; ++intentos) {
+        int cuantos = int(grupos.size());
+        if (::getgrouplist(cuenta.pw_name, cuenta.pw_gid, grupos.data(), &cuantos) >= 0) {
+            grupos.resize(size_t(cuantos));
+            return grupos;
+        }
+        grupos.resize(size_t(std::max(cuantos, int(grupos.size()) * 2)));
+    }
+    return std::nullopt;
 }
 
 int darDerechos(int fd, const Derechos &d)

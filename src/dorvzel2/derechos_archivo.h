@@ -67,7 +67,9 @@ QByteArray listaEnBytes(const Derechos &d);
 // What a save by the user `quien` (not the superuser), of the groups `susGrupos`, gives
 // the file it puts in the place of one with the rights `viejo`, so that every person
 // keeps what they could do with it: `quien` owns it with what it could do before; the
-// former owner keeps his rights through an entry of his own; where `quien` is not in the
+// former owner keeps his rights through an entry of his own, unless he has them without
+// it: in the groups `losDelDueno` his account names (nothing: no account, any groups he
+// may be in) he has exactly them, and in no group more; where `quien` is not in the
 // old group, the new file's group is one of `quien`'s the list names (else
 // `grupoDelNuevo`, taking what everyone else had: its members had that) and the old
 // group's rights go to an entry of its own. An entry nobody's rights depend on is left
@@ -77,10 +79,15 @@ QByteArray listaEnBytes(const Derechos &d);
 // `grupoDelNuevo` and in a group the list gives less than everyone else has takes
 // everyone else's rights too.
 Derechos derechosParaQuienGuarda(const Derechos &viejo, uid_t quien, const std::vector<gid_t> &susGrupos,
-                                 gid_t grupoDelNuevo);
+                                 gid_t grupoDelNuevo, const std::optional<std::vector<gid_t>> &losDelDueno);
 
 // This process's groups: its own and the others it belongs to.
 std::vector<gid_t> gruposPropios();
+
+// The groups the account of the user `uid` puts him in (his primary group and every group
+// that lists him), as his programs get them when he logs in: nothing when no account has
+// that number, or its groups cannot be read.
+std::optional<std::vector<gid_t>> gruposDeLaCuenta(uid_t uid);
 
 // Gives the file open at `fd` the rights `d`: its owner too where this user may give a
 // file away (the superuser), else its group, mode and list. 0 once it has exactly them

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using dorvzel2::Derechos;
@@ -30,16 +31,19 @@ const std::vector<Persona> &personas()
     return p;
 }
 
-std::string cadaUno(const Derechos &d)
+// What each person may do, "uid:rights" each; `losDe2001`: the former owner's groups
+// where his account says them.
+std::string cadaUno(const Derechos &d, const std::vector<gid_t> *losDe2001 = nullptr)
 {
     std::ostringstream o;
     for (const Persona &p : personas())
-        o << p.uid << ':' << d.de(p.uid, p.grupos) << ' ';
+        o << p.uid << ':' << d.de(p.uid, p.uid == 2001 && losDe2001 ? *losDe2001 : p.grupos) << ' ';
     return o.str();
 }
 
 } // namespace
 
+// Without the former owner's account: whatever groups he is in, he keeps his rights.
 TEST(DerechosArchivo, AClerksSaveLeavesWhatEveryPersonMayDoAndOwnsTheFile)
 {
     const std::vector<gid_t> delQueGuarda = {2002, 3000};
@@ -65,7 +69,7 @@ TEST(DerechosArchivo, AClerksSaveLeavesWhatEveryPersonMayDoAndOwnsTheFile)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        const Derechos n = derechosParaQuienGuarda(c.viejo, 2002, delQueGuarda, 2002);
+        const Derechos n = derechosParaQuienGuarda(c.viejo, 2002, delQueGuarda, 2002, std::nullopt);
         EXPECT_EQ(cadaUno(n), cadaUno(c.viejo));
         EXPECT_EQ(n.dueno, uid_t(2002));
         EXPECT_EQ(n.grupo, c.grupo);
@@ -78,5 +82,43 @@ TEST(DerechosArchivo, AClerksSaveLeavesWhatEveryPersonMayDoAndOwnsTheFile)
 TEST(DerechosArchivo, TheOwnersSaveKeepsTheListAsItStands)
 {
     const Derechos viejo{2001, 6, 3000, 7, {{2004, 7}}, {{4000, 6}}, 4, 0, 0};
-    EXPECT_EQ(derechosParaQuienGuarda(viejo, 2001, {2001, 3000}, 2001), viejo);
+    EXPECT_EQ(derechosParaQuienGuarda(viejo, 2001, {2001, 3000}, 2001, std::nullopt), viejo);
+}
+
+// The former owner's account names his groups: where they give him exactly his rights,
+// and no group and not everyone else gives more, the new file needs no entry of his;
+// else it keeps one. Whatever groups his programs hold besides, he never has more
+// than he had.
+TEST(DerechosArchivo, TheFormerOwnersAccountSparesHisEntryOnlyWhereHisGroupsCarryExactlyHisRights)
+{
+    struct Caso {
+        const char *nombre;
+        Derechos viejo;
+        std::vector<gid_t> suyos;   // 2001's groups as his account says
+        bool entrada;               // the new file names 2001
+        bool conLista;
+    };
+    const Caso casos[] = {
+        {"2001:3000 0660, 2001 of 2001 and 3000", {2001, 6, 3000, 6, {}, {}, std::nullopt, 0, 0}, {2001, 3000}, false, false},
+        {"2001:3000 0660, 2001 of 3000 alone", {2001, 6, 3000, 6, {}, {}, std::nullopt, 0, 0}, {3000}, false, false},
+        {"2001:3000 0664, 2001 of 2001 and 3000", {2001, 6, 3000, 6, {}, {}, std::nullopt, 4, 0}, {2001, 3000}, false, false},
+        {"2001:3000 0660, 2001 of 2001 and 4000", {2001, 6, 3000, 6, {}, {}, std::nullopt, 0, 0}, {2001, 4000}, true, true},
+        {"2001:3000 0640 user 2002 rw, 2001 of 3000", {2001, 6, 3000, 4, {{2002, 6}}, {}, 6, 0, 0}, {2001, 3000}, true, true},
+        {"2001:3000 0460, the group may write, 2001 not", {2001, 4, 3000, 6, {}, {}, std::nullopt, 0, 0}, {2001, 3000}, true, true},
+        {"2001:3000 0446, everyone may write, 2001 not", {2001, 4, 3000, 4, {}, {}, std::nullopt, 6, 0}, {2001, 3000}, true, true},
+        {"2001:3000 0660 group 4000 rwx, 2001 of 3000", {2001, 6, 3000, 6, {}, {{4000, 7}}, 7, 0, 0}, {2001, 3000}, true, true},
+        {"2001:2001 group 3000 rw, 2001 of 2001 and 3000", {2001, 6, 2001, 6, {}, {{3000, 6}}, 6, 0, 0}, {2001, 3000}, false, true},
+    };
+    const std::vector<std::vector<gid_t>> cualquiera = {{}, {2001}, {3000}, {4000}, {2001, 3000}, {2001, 3000, 4000}, {2002}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const Derechos n = derechosParaQuienGuarda(c.viejo, 2002, {2002, 3000}, 2002, c.suyos);
+        EXPECT_EQ(cadaUno(n, &c.suyos), cadaUno(c.viejo, &c.suyos));
+        const bool entrada = std::any_of(n.usuarios.begin(), n.usuarios.end(), [](const auto &e) { return e.id == 2001; });
+        EXPECT_EQ(entrada, c.entrada);
+        EXPECT_EQ(n.conLista(), c.conLista);
+        EXPECT_EQ(n.mascara.has_value(), n.conLista());
+        for (const std::vector<gid_t> &grupos : cualquiera)
+            EXPECT_EQ(n.de(2001, grupos) & ~c.viejo.delDueno, 0) << "more for 2001 of " << grupos.size() << " groups";
+    }
 }

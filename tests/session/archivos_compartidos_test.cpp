@@ -133,7 +133,7 @@ protected:
     testsupport::CorridaComo como(const testsupport::Empleado &e, const QStringList &args,
                                   const QProcessEnvironment &entorno)
     {
-        return testsupport::correrComo(e, QStringLiteral(COMPARTIDO_HIJO), QStringList{carpeta} + args, entorno);
+        return testsupport::correrComo(e, QStringLiteral(COMPARTIDO_HIJO), QStringList{carpeta} + args, entorno, cuentas);
     }
 
     testsupport::CorridaComo como(const testsupport::Empleado &e, const QStringList &args)
@@ -168,8 +168,22 @@ protected:
         return out;
     }
 
+    // Gives the clerks' programs the accounts written as /etc/passwd and /etc/group
+    // (`passwd`, `group`), or, both empty, the machine's again.
+    void cuentasDe(const QByteArray &passwd, const QByteArray &group)
+    {
+        cuentas = {};
+        if (passwd.isEmpty())
+            return;
+        const QString pw = temp.file(QStringLiteral("passwd")), gr = temp.file(QStringLiteral("group"));
+        testsupport::writeBytes(pw, passwd);
+        testsupport::writeBytes(gr, group);
+        cuentas = {QFile::encodeName(pw), QFile::encodeName(gr)};
+    }
+
     testsupport::TempFolder temp;
     QString carpeta;
+    testsupport::Cuentas cuentas;   // the accounts the clerks' programs see
 };
 
 // Clerks 2001 and 2002, both of group 3000; the folder root:3000 0775 without the
@@ -875,10 +889,16 @@ TEST_F(OficinaCompartida, APersonTheListNamesToWriteSavesThroughTheFilesLock)
 }
 
 // A folder on a file system that keeps no lists of rights (a small one of its own, made
-// by the superuser only). A file 2001:3000 0660 in a folder root:3000 2775: clerk 2002's
-// save would need an entry keeping the former owner's rights, so it is refused naming
-// the folder and what it needs, and the file is as it was; clerk 2001's own save is
-// made. A file 2001:2001 0666 in a folder 0777: 2002's save needs no list, and is made.
+// by the superuser only), root:3000 2775, and a file 2001:3000 0660. The clerks' programs
+// see accounts of the test's own: 2002 and 2003 of their own groups and members of 3000,
+// and 2001 with no account, of group 3000, of his own group and a member of 3000, or of
+// his own group and 4000 alone. Where 2001's account puts him in 3000, the group keeps
+// his rights: clerk 2002's save is made, each person may read and write the file as
+// before, and 2001 saves it again. Else the new file would need an entry keeping 2001's
+// rights: 2002's save is refused naming the folder and what it needs, the file is as it
+// was, and 2001's own save is made (his programs still of 3000, taken at a login before
+// his account changed). A file 2001:2001 0666 in a folder 0777: 2002's save needs no
+// list, and is made.
 TEST_F(OficinaCompartida, OnAFileSystemWithoutListsASaveThatNeedsOneIsRefusedByName)
 {
     const QString montada = temp.file(QStringLiteral("sinlistas"));
@@ -891,20 +911,67 @@ TEST_F(OficinaCompartida, OnAFileSystemWithoutListsASaveThatNeedsOneIsRefusedByN
     reponer({2001, kOficina, 0660});
     if (ponerLista(ruta("pcc.xls"), "system.posix_acl_access", {2001, 6, kOficina, 6, {{2004, 6}}, {}, 6, 0, 0}))
         GTEST_SKIP() << "this file system keeps lists of rights";
-    for (const Archivo &a : archivos()) {
-        SCOPED_TRACE(a.nombre);
-        const testsupport::CorridaComo c = como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("NUEVO")});
-        EXPECT_FALSE(exito(c)) << c.salida.toStdString();
-        EXPECT_TRUE(c.salida.contains(ruta(a.nombre)) && c.salida.contains(QStringLiteral("\"") + carpeta + QStringLiteral("\""))
-                    && c.salida.contains(QStringLiteral("el usuario 2001")) && c.salida.contains(QStringLiteral("listas de derechos")))
-            << c.salida.toStdString();
-        EXPECT_EQ(testsupport::readBytes(ruta(a.nombre)), a.inicial);
-        EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2001, kOficina, 0660}));
-        const testsupport::CorridaComo suya = como(kPrimera, {QString::fromLatin1(a.guardar), QStringLiteral("V1")});
-        EXPECT_TRUE(exito(suya)) << suya.salida.toStdString();
-        EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2001, kOficina, 0660}));
+    const QByteArray otrosEmpleados = "empleado2002:x:2002:2002::/:/bin/false\nempleado2003:x:2003:2003::/:/bin/false\n";
+    const QByteArray grupos = "empleado2002:x:2002:\nempleado2003:x:2003:\nempleado2001:x:2001:\notros:x:4000:\n";
+    struct Caso {
+        const char *nombre;
+        QByteArray passwd;
+        QByteArray group;
+        const char *cuenta;              // the groups 2001's account puts him in, as a save reads them
+        testsupport::Empleado primera;   // 2001's programs
+        bool guarda;                     // 2002's save is made
+    };
+    const Caso casos[] = {
+        {"2001 has no account", otrosEmpleados, grupos + "oficina:x:3000:empleado2002,empleado2003\n", "(sin cuenta)",
+         kPrimera, false},
+        {"2001 of group 3000", "empleado2001:x:2001:3000::/:/bin/false\n" + otrosEmpleados,
+         grupos + "oficina:x:3000:empleado2002,empleado2003\n", "3000", {2001, kOficina, {}, 022}, true},
+        {"2001 of his own group, a member of 3000", "empleado2001:x:2001:2001::/:/bin/false\n" + otrosEmpleados,
+         grupos + "oficina:x:3000:empleado2002,empleado2001,empleado2003\n", "2001 3000", kPrimera, true},
+        {"2001 of his own group and 4000, not of 3000", "empleado2001:x:2001:2001::/:/bin/false\n" + otrosEmpleados,
+         "empleado2002:x:2002:\nempleado2003:x:2003:\nempleado2001:x:2001:\notros:x:4000:empleado2001\n"
+         "oficina:x:3000:empleado2002,empleado2003\n",
+         "2001 4000", kPrimera, false},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        cuentasDe(caso.passwd, caso.group);
+        const testsupport::CorridaComo vista = como(kSegunda, {QStringLiteral("cuenta"), QStringLiteral("2001")});
+        if (!vista.conCuentas)
+            GTEST_SKIP() << "the clerks' programs cannot be given accounts of their own here (a private mount "
+                            "namespace with /etc/passwd and /etc/group bound over): "
+                         << vista.salida.toStdString();
+        if (vista.salida.trimmed() == QStringLiteral("OK (sin cuenta)") && caso.passwd != otrosEmpleados)
+            GTEST_SKIP() << "the clerks' programs do not read their accounts from /etc/passwd and /etc/group here";
+        ASSERT_EQ(vista.salida.trimmed(), QStringLiteral("OK ") + QString::fromLatin1(caso.cuenta));
+        reponer({2001, kOficina, 0660});
+        for (const Archivo &a : archivos()) {
+            SCOPED_TRACE(a.nombre);
+            const QString antes = quePuedeCadaUno(ruta(a.nombre));
+            const testsupport::CorridaComo c = como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("NUEVO")});
+            if (caso.guarda) {
+                EXPECT_TRUE(exito(c)) << c.salida.toStdString();
+                EXPECT_TRUE(testsupport::readBytes(ruta(a.nombre)).contains("NUEVO"));
+                EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2002, kOficina, 0660}));
+                EXPECT_EQ(quePuedeCadaUno(ruta(a.nombre)), antes);
+            } else {
+                EXPECT_FALSE(exito(c)) << c.salida.toStdString();
+                EXPECT_TRUE(c.salida.contains(ruta(a.nombre))
+                            && c.salida.contains(QStringLiteral("\"") + carpeta + QStringLiteral("\""))
+                            && c.salida.contains(QStringLiteral("el usuario 2001"))
+                            && c.salida.contains(QStringLiteral("listas de derechos")))
+                    << c.salida.toStdString();
+                EXPECT_EQ(testsupport::readBytes(ruta(a.nombre)), a.inicial);
+                EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2001, kOficina, 0660}));
+            }
+            const testsupport::CorridaComo suya = como(caso.primera, {QString::fromLatin1(a.guardar), QStringLiteral("V1")});
+            EXPECT_TRUE(exito(suya)) << suya.salida.toStdString();
+            EXPECT_TRUE(testsupport::readBytes(ruta(a.nombre)).contains("V1"));
+            EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2001, kOficina, 0660}));
+        }
+        EXPECT_EQ(sobrantes(), QStringList());
     }
-    EXPECT_EQ(sobrantes(), QStringList());
+    cuentasDe({}, {});
 
     carpetaDe(0, 0, 0777);
     reponer({2001, 2001, 0666});
