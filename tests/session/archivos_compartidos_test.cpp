@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -181,9 +180,31 @@ protected:
         cuentas = {QFile::encodeName(pw), QFile::encodeName(gr)};
     }
 
+    // Mounts a small file system of the kind `tipo` with `opciones` on a folder of the
+    // test's own, `nombre`, and makes it the office's folder until the test ends: "" once
+    // mounted, else why it could not be (only the superuser may mount).
+    std::string montarCarpeta(const char *nombre, const char *tipo, const char *opciones)
+    {
+        const QString montada = temp.file(QString::fromLatin1(nombre));
+        if (!QDir().mkdir(montada))
+            return "no folder " + montada.toStdString() + " could be made";
+        if (::mount(tipo, QFile::encodeName(montada).constData(), tipo, 0, opciones) != 0)
+            return std::strerror(errno);
+        montadas << montada;
+        carpeta = montada;
+        return {};
+    }
+
+    void TearDown() override
+    {
+        for (const QString &m : montadas)
+            ::umount2(QFile::encodeName(m).constData(), MNT_DETACH);
+    }
+
     testsupport::TempFolder temp;
     QString carpeta;
     testsupport::Cuentas cuentas;   // the accounts the clerks' programs see
+    QStringList montadas;           // the file systems the test mounted
 };
 
 // Clerks 2001 and 2002, both of group 3000; the folder root:3000 0775 without the
@@ -457,12 +478,8 @@ TEST_F(CerrojoTomadoTest, AStartUpThatMustMakeTheDefinitionsFileWaitsABoundedTim
 // file system of its own (made by the superuser only) is filled for it.
 TEST_F(OficinaCompartida, ASaveOnAFullDiskIsRefusedBeforeAByteChanges)
 {
-    const QString montada = temp.file(QStringLiteral("llena"));
-    ASSERT_TRUE(QDir().mkdir(montada));
-    if (::mount("tmpfs", QFile::encodeName(montada).constData(), "tmpfs", 0, "size=2m,mode=0775,gid=3000") != 0)
-        GTEST_SKIP() << "a small file system cannot be mounted here: " << std::strerror(errno);
-    const auto desmontar = qScopeGuard([&] { ::umount2(QFile::encodeName(montada).constData(), MNT_DETACH); });
-    carpeta = montada;
+    if (const std::string no = montarCarpeta("llena", "tmpfs", "size=2m,mode=0775,gid=3000"); !no.empty())
+        GTEST_SKIP() << "a small file system cannot be mounted here: " << no;
     const QByteArray antes = QByteArray(200 * 1024, 'a') + "\r\n";
     testsupport::writeBytes(ruta("pcc.xls"), antes);
     darIdentidad(ruta("pcc.xls"), {2001, kOficina, 0660});
@@ -901,12 +918,8 @@ TEST_F(OficinaCompartida, APersonTheListNamesToWriteSavesThroughTheFilesLock)
 // list, and is made.
 TEST_F(OficinaCompartida, OnAFileSystemWithoutListsASaveThatNeedsOneIsRefusedByName)
 {
-    const QString montada = temp.file(QStringLiteral("sinlistas"));
-    ASSERT_TRUE(QDir().mkdir(montada));
-    if (::mount("ramfs", QFile::encodeName(montada).constData(), "ramfs", 0, "mode=0775") != 0)
-        GTEST_SKIP() << "a file system without lists cannot be mounted here: " << std::strerror(errno);
-    const auto desmontar = qScopeGuard([&] { ::umount2(QFile::encodeName(montada).constData(), MNT_DETACH); });
-    carpeta = montada;
+    if (const std::string no = montarCarpeta("sinlistas", "ramfs", "mode=0775"); !no.empty())
+        GTEST_SKIP() << "a file system without lists cannot be mounted here: " << no;
     carpetaDe(0, kOficina, 02775);
     reponer({2001, kOficina, 0660});
     if (ponerLista(ruta("pcc.xls"), "system.posix_acl_access", {2001, 6, kOficina, 6, {{2004, 6}}, {}, 6, 0, 0}))
