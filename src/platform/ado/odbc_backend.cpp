@@ -1347,7 +1347,7 @@ bool OdbcBackend::begin(std::vector<Error> &errs)
         errs.push_back(lostConnectionError(QStringLiteral("Se perdió la conexión con el servidor."), source_));
         return false;
     }
-    if (transactionStands()) {   // the connection counts the levels above the engine's one
+    if (inTransaction_ && transactionStands()) {   // the connection counts the levels above the engine's one
         Error e;
         e.Number = adErrOperationNotAllowedInContext;
         e.Description = QStringLiteral("Ya hay una transacción en curso en esta conexión.");
