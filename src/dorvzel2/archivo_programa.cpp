@@ -1,5 +1,7 @@
 #include "dorvzel2/archivo_programa.h"
 
+#include "dorvzel2/derechos_archivo.h"
+
 #include "platform/ado/ado.h"
 #include "platform/runtime/archivo_comun.h"
 #include "platform/runtime/vberror.h"
@@ -235,21 +237,16 @@ QString rechazoDeOtroNombre(const QString &ruta, nlink_t nombres)
         .arg(qulonglong(nombres));
 }
 
-// Whether the folder hands a list of rights down to the files made in it (a POSIX
-// default ACL): a new file there already has the rights the administrator chose.
-bool daListaDeDerechos(const QString &carpeta)
-{
-    return ::getxattr(nativa(carpeta).constData(), "system.posix_acl_default", nullptr, 0) > 0;
-}
-
 // Gives the file open at `fd`, one that every writer of the folder `carpeta` shares (a
 // data file, a lock file, a log, a copy kept beside), read and write for every class of
 // users that may write the folder (its owner, its group's members, everyone) besides
 // what it has and `ademas`, and the folder's group where that group may write the
-// folder: made under a clerk's narrow umask, or by a clerk whose own group is another,
-// it still serves the others. Never narrower than it was. In a folder that hands a list
-// of rights down, the file keeps the rights the list gave it: a mode set here would
-// change the list (its mask), and add what the umask left.
+// folder (in a folder everyone may write, its group as much as everyone): made under a
+// clerk's narrow umask, or by a clerk whose own group is another, it still serves the
+// others. Never narrower than it was. In a folder that hands a list of rights down, the
+// file keeps the rights the list gave it (a mode set here would change the list, its
+// mask, and add what the umask left), and where it cannot take the folder's group it
+// takes a group of its maker's that the list names rather than the maker's own.
 void compartirConLaCarpeta(int fd, const QString &carpeta, mode_t ademas)
 {
     struct stat c, st;
@@ -262,9 +259,22 @@ void compartirConLaCarpeta(int fd, const QString &carpeta, mode_t ademas)
         if (st.st_gid == c.st_gid)
             modo |= S_IRGRP | S_IWGRP;
     }
+    // Everyone may write the folder: the file's group too, never less than everyone.
     if (c.st_mode & S_IWOTH)
-        modo |= S_IROTH | S_IWOTH;
-    if (modo != (st.st_mode & 0666) && !daListaDeDerechos(carpeta))
+        modo |= S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    const bool heredada = daListaDeDerechos(carpeta);
+    // The folder's group cannot be given (its owner's, say, in a folder whose list
+    // names the office's group): a group of this user's that the list names takes the
+    // file, never the user's own group, which the list does not name.
+    if (heredada && st.st_gid != c.st_gid)
+        if (const std::optional<Derechos> d = derechosDe(fd)) {
+            const std::vector<gid_t> propios = gruposPropios();
+            for (const DerechoNombrado &g : d->grupos)
+                if (std::find(propios.begin(), propios.end(), gid_t(g.id)) != propios.end()
+                    && ::fchown(fd, uid_t(-1), gid_t(g.id)) == 0)
+                    break;
+        }
+    if (modo != (st.st_mode & 0666) && !heredada)
         ::fchmod(fd, modo);
 }
 
@@ -439,54 +449,66 @@ std::unique_ptr<Reemplazado> abrirReemplazado(const QString &ruta)
     return r;
 }
 
-// The list of rights an administrator gave a file beyond its mode (a POSIX access
-// ACL) given to the file at `hacia` as the file at `desde` has it, or none when it has
-// none (a list the folder hands down to new files would give others rights). False
-// when that cannot be done.
-bool mismaListaDeDerechos(int desde, int hacia)
+// The work files of a file: `.`, the file's name, `.orbeliaoc-guardado-`, the number
+// the file system gave the work file (its inode), `-` and six letters or digits. No
+// other program makes such a name, and only a file at it that bears that number is
+// taken for the program's own: a file another program or the administrator put beside
+// (a copy, a backup, another tool's temporary file), whatever its name, is never one.
+QString prefijoDeTrabajo(const QString &base) { return QStringLiteral(".") + base + QStringLiteral(".orbeliaoc-guardado-"); }
+
+// The number a work file's name bears, when `nombre` is the name of a work file of
+// the file whose work files begin with `prefijo`.
+std::optional<ino_t> numeroDeTrabajo(const QByteArray &nombre, const QByteArray &prefijo)
 {
-    static const char *const kLista = "system.posix_acl_access";
-    const auto sinLista = [](int numero) { return numero == ENODATA || numero == ENOTSUP || numero == EOPNOTSUPP; };
-    const ssize_t largo = ::fgetxattr(desde, kLista, nullptr, 0);
-    if (largo < 0) {
-        if (!sinLista(errno))
-            return false;
-        return ::fremovexattr(hacia, kLista) == 0 || sinLista(errno);
-    }
-    QByteArray lista(qsizetype(largo), '\0');
-    const ssize_t leido = ::fgetxattr(desde, kLista, lista.data(), size_t(lista.size()));
-    if (leido < 0 || ::fsetxattr(hacia, kLista, lista.constData(), size_t(leido), 0) != 0)
-        return false;
-    lista.truncate(qsizetype(leido));
-    QByteArray puesta(qsizetype(largo) + 1, '\0');
-    const ssize_t n = ::fgetxattr(hacia, kLista, puesta.data(), size_t(puesta.size()));
-    return n == leido && puesta.left(n) == lista;
+    if (!nombre.startsWith(prefijo))
+        return std::nullopt;
+    const QByteArray resto = nombre.mid(prefijo.size());
+    const qsizetype guion = resto.indexOf('-');
+    if (guion < 1 || resto.size() - guion - 1 != 6)
+        return std::nullopt;
+    for (const char c : resto.left(guion))
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    for (const char c : resto.mid(guion + 1))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return std::nullopt;
+    bool ok = false;
+    const qulonglong numero = resto.left(guion).toULongLong(&ok);
+    return ok ? std::optional<ino_t>(ino_t(numero)) : std::nullopt;
+}
+
+QString seisAlAzar()
+{
+    static const char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString sufijo;
+    for (int i = 0; i < 6; ++i)
+        sufijo += QLatin1Char(kLetras[QRandomGenerator::system()->bounded(int(sizeof kLetras - 1))]);
+    return sufijo;
 }
 
 // Removes the work files of the file `base` in `carpeta` whose writers are gone: a
-// writer holds its work file's lock while it lives, so one whose lock is free was left
-// by a program killed, or a machine lost, mid-save. Anything else at such a name (a
-// work file in use, a link, a pipe, a file with other names, one this user may not
-// read) is left as it stands, and nothing is opened for a wait.
+// writer holds its work file's lock from before the file has its name, so one whose
+// lock is free was left by a program killed, or a machine lost, mid-save. Only a work
+// file of the program's, proven by its name and number, is removed; a work file in
+// use, anything else at such a name (a link, a pipe, a file with other names, one
+// this user may not read) and every other file are left as they stand, and nothing is
+// opened for a wait.
 void quitarTrabajosAbandonados(const QString &carpeta, const QString &base)
 {
     DIR *d = ::opendir(nativa(carpeta).constData());
     if (!d)
         return;
-    const QByteArray prefijo = nativa(QStringLiteral(".") + base + QStringLiteral("."));
-    const auto esTrabajo = [&](const QByteArray &nombre) {
-        if (nombre.size() != prefijo.size() + 6 || !nombre.startsWith(prefijo))
-            return false;
-        for (const char c : nombre.mid(prefijo.size()))
-            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-                return false;
-        return true;
-    };
+    const QByteArray prefijo = nativa(prefijoDeTrabajo(base));
     while (const dirent *e = ::readdir(d)) {
         const QByteArray nombre(e->d_name);
-        if (!esTrabajo(nombre))
+        const std::optional<ino_t> numero = numeroDeTrabajo(nombre, prefijo);
+        if (!numero)
             continue;
         const QString ruta = carpeta + QLatin1Char('/') + QFile::decodeName(nombre);
+        struct stat hay;
+        if (::lstat(nativa(ruta).constData(), &hay) != 0 || !S_ISREG(hay.st_mode) || hay.st_ino != *numero
+            || hay.st_nlink != 1)
+            continue;
         // Open for writing where it may be (a network file system locks only such a
         // file), else for reading.
         vb::ArchivoAbierto a = vb::abrirArchivoComun(ruta, O_RDWR | O_NOFOLLOW);
@@ -495,88 +517,106 @@ void quitarTrabajosAbandonados(const QString &carpeta, const QString &base)
         if (a.fd < 0)
             continue;
         struct stat st;
-        // Removed while its lock is held here: a writer that made it a moment ago and
-        // had not locked it yet sees it gone, and makes another.
-        if (::fstat(a.fd, &st) == 0 && st.st_nlink == 1 && ::flock(a.fd, LOCK_EX | LOCK_NB) == 0
-            && sigueEnSuNombre(ruta, st))
+        if (::fstat(a.fd, &st) == 0 && mismoArchivo(st, hay) && st.st_nlink == 1
+            && ::flock(a.fd, LOCK_EX | LOCK_NB) == 0 && sigueEnSuNombre(ruta, st))
             ::unlink(nativa(ruta).constData());
         ::close(a.fd);
     }
     ::closedir(d);
 }
 
-// A save stopped at one of its steps, for the tests that kill a writer (kill -9) at
-// each: the step named in ORB_GUARDADO_MUERE_EN ends this process there. Outside those
-// tests it is never set, and nothing happens.
+// Each step of a save, for a program that watches it (one that defines this: the
+// tests that kill a writer at each step). The program itself does not define it, and
+// nothing is called.
 void pasoDelGuardado(const char *paso)
 {
-    static const QByteArray muereEn = qgetenv("ORB_GUARDADO_MUERE_EN");
-    if (!muereEn.isEmpty() && muereEn == paso)
-        ::raise(SIGKILL);
+    if (alPasoDelGuardado)
+        alPasoDelGuardado(paso);
 }
 
-// The work file: a new unique name of the writer's own beside the file (`.`, the
-// file's name, `.` and six letters or digits), created new with `modo` (never opened
-// through a link) and locked while the writer lives; removed unless it took the
-// file's name. Another writer's work file is never touched: each has its own name.
+// Whether `numero`, failing to make a file without a name, says the file system makes
+// none (a network share), rather than that this user may not.
+bool sinArchivosSinNombre(int numero) { return numero == EOPNOTSUPP || numero == EISDIR || numero == EINVAL; }
+
+// The work file: made in the file's folder without a name (O_TMPFILE), or, on a file
+// system that makes none, under a name of its own (`.`, the file's name,
+// `.orbeliaoc-nuevo-` and six letters or digits) that no save takes for a work file
+// left; locked at once while its writer lives. It takes its work file's name (see
+// prefijoDeTrabajo) only when whole and on the disk, then the file's; a save stopped
+// before leaves nothing on a file system that makes files without a name. Removed
+// unless it took the file's name. Another writer's work file is never touched.
 class ArchivoDeTrabajo {
 public:
-    ArchivoDeTrabajo(const QString &carpeta, const QString &base, mode_t modo)
+    ArchivoDeTrabajo(const QString &carpeta, const QString &base, mode_t modo) : carpeta_(carpeta), base_(base)
     {
-        static const char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        for (int intento = 0; intento < 64 && fd_ < 0; ++intento) {
-            QString sufijo;
-            for (int i = 0; i < 6; ++i)
-                sufijo += QLatin1Char(kLetras[QRandomGenerator::system()->bounded(int(sizeof kLetras - 1))]);
-            const QString ruta = carpeta + QStringLiteral("/.") + base + QLatin1Char('.') + sufijo;
-            const int fd = ::open(nativa(ruta).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
-            if (fd < 0) {
-                error_ = textoDeErrno(errno);
+        const int fd = ::open(nativa(carpeta).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, modo);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            fd_ = fd;
+            return;
+        }
+        if (!sinArchivosSinNombre(errno)) {
+            error_ = errno;
+            return;
+        }
+        for (int intento = 0; intento < 64; ++intento) {
+            const QString ruta = carpeta + QStringLiteral("/.") + base + QStringLiteral(".orbeliaoc-nuevo-") + seisAlAzar();
+            const int con = ::open(nativa(ruta).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
+            if (con < 0) {
+                error_ = errno;
                 if (errno == EEXIST)
                     continue;
                 return;
             }
-            // Another save that took it for abandoned between its making and this lock
-            // has removed it: it is given up for another.
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st_) == 0 && sigueEnSuNombre(ruta, st_)) {
-                fd_ = fd;
-                ruta_ = ruta;
-            } else {
-                ::close(fd);
+            ::flock(con, LOCK_EX);
+            if (::fstat(con, &st_) != 0) {
+                error_ = errno;
+                ::unlink(nativa(ruta).constData());
+                ::close(con);
+                return;
             }
+            fd_ = con;
+            ruta_ = ruta;
+            return;
         }
-        if (fd_ < 0 && error_.isEmpty())
-            error_ = QStringLiteral("no se pudo hacer un archivo de trabajo propio en su carpeta");
     }
     ~ArchivoDeTrabajo() { descartar(); }
     ArchivoDeTrabajo(const ArchivoDeTrabajo &) = delete;
     ArchivoDeTrabajo &operator=(const ArchivoDeTrabajo &) = delete;
 
     int fd() const { return fd_; }
-    QString error() const { return error_; }
+    // errno of the failure to make it.
+    int error() const { return error_; }
 
-    // Gives the work file the group, mode (`modo`) and list of rights of the file it
-    // replaces, and its owner where this user may give a file away (the superuser);
-    // else the owner is the clerk who saves, and who may read and write the file is
-    // still what its group, mode and list say. Why they cannot all be given, or empty.
-    QString tomarIdentidad(const Reemplazado &viejo, mode_t modo)
+    // The work file takes its work file's name, which bears its number. 0, or errno.
+    int nombrar()
     {
-        struct stat nuevo;
-        if (::fstat(fd_, &nuevo) != 0)
-            return textoDeErrno(errno);
-        const bool darDueno = ::geteuid() == 0 && nuevo.st_uid != viejo.st.st_uid;
-        const uid_t uid = darDueno ? viejo.st.st_uid : uid_t(-1);
-        const gid_t gid = nuevo.st_gid == viejo.st.st_gid ? gid_t(-1) : viejo.st.st_gid;
-        if ((uid != uid_t(-1) || gid != gid_t(-1)) && ::fchown(fd_, uid, gid) != 0)
-            return QStringLiteral("un archivo nuevo en su lugar no puede tener su grupo (%1), del que este usuario no es "
-                                  "miembro, y el programa no cambia quién puede leerlo y escribirlo")
-                .arg(qulonglong(viejo.st.st_gid));
-        if (::fchmod(fd_, modo) != 0 || !mismaListaDeDerechos(viejo.fd, fd_) || ::fstat(fd_, &nuevo) != 0
-            || nuevo.st_gid != viejo.st.st_gid || (nuevo.st_mode & 07777) != modo
-            || (darDueno && nuevo.st_uid != viejo.st.st_uid))
-            return QStringLiteral("no se le pudieron dar a un archivo nuevo en su lugar los derechos (modo y lista de "
-                                  "derechos) que tiene");
-        return {};
+        struct stat st;
+        if (::fstat(fd_, &st) != 0)
+            return errno;
+        for (int intento = 0; intento < 64; ++intento) {
+            const QString nombre = carpeta_ + QLatin1Char('/') + prefijoDeTrabajo(base_) + QString::number(qulonglong(st.st_ino))
+                                   + QLatin1Char('-') + seisAlAzar();
+            int hecho = -1;
+            if (ruta_.isEmpty()) {
+                const QByteArray propio = "/proc/self/fd/" + QByteArray::number(fd_);
+                hecho = ::linkat(AT_FDCWD, propio.constData(), AT_FDCWD, nativa(nombre).constData(), AT_SYMLINK_FOLLOW);
+                if (hecho != 0 && errno == ENOENT)   // no /proc: the superuser names it from its descriptor
+                    hecho = ::linkat(fd_, "", AT_FDCWD, nativa(nombre).constData(), AT_EMPTY_PATH);
+            } else {
+                hecho = ::link(nativa(ruta_).constData(), nativa(nombre).constData());
+            }
+            if (hecho != 0 && errno == EEXIST)
+                continue;
+            if (hecho != 0)
+                return errno;
+            if (!ruta_.isEmpty())
+                ::unlink(nativa(ruta_).constData());
+            ruta_ = nombre;
+            st_ = st;
+            return 0;
+        }
+        return EEXIST;
     }
 
     // The work file takes `ruta`'s name: whatever stands there (a link planted since
@@ -594,19 +634,69 @@ public:
     {
         if (fd_ < 0)
             return;
-        if (!renombrado_ && sigueEnSuNombre(ruta_, st_))
+        if (!renombrado_ && !ruta_.isEmpty() && sigueEnSuNombre(ruta_, st_))
             ::unlink(nativa(ruta_).constData());
         ::close(fd_);
         fd_ = -1;
     }
 
 private:
-    QString ruta_;
-    QString error_;
+    QString carpeta_;
+    QString base_;
+    QString ruta_;   // its name, while it has one
+    int error_ = 0;
     struct stat st_ {};
     int fd_ = -1;
     bool renombrado_ = false;
 };
+
+// The refusal of a save in `carpeta`, a folder where this user may not make a file: a
+// save makes the new file there before it takes the old one's place.
+QString rechazoDeCarpeta(const QString &carpeta)
+{
+    return QStringLiteral("este usuario no puede crear archivos en su carpeta \"%1\", y cada guardado hace allí el "
+                          "archivo nuevo que toma su lugar; la carpeta necesita que todo empleado que guarda pueda "
+                          "escribir en ella (su grupo, con derecho de escritura)")
+        .arg(carpeta);
+}
+
+// The refusal of a save in `carpeta`, a folder with the sticky bit, of a file whose
+// owner (`dueno`) is another user: there only a file's owner may replace it.
+QString rechazoDePermanencia(const QString &carpeta, uid_t dueno)
+{
+    return QStringLiteral("su carpeta \"%1\" tiene el bit de permanencia (sticky bit), con el que solo el dueño de un "
+                          "archivo (aquí el usuario %2) puede reemplazarlo, y cada guardado pone un archivo nuevo en su "
+                          "lugar; la carpeta de un programa compartido no debe tenerlo (chmod -t)")
+        .arg(carpeta)
+        .arg(qulonglong(dueno));
+}
+
+// Whether a folder with `carpeta`'s state lets this user replace a file owned by `dueno`.
+bool dejaReemplazar(const struct stat &carpeta, uid_t dueno)
+{
+    const uid_t yo = ::geteuid();
+    return !(carpeta.st_mode & S_ISVTX) || yo == 0 || yo == dueno || yo == carpeta.st_uid;
+}
+
+// Why the rights `d` could not be given to a new file in `carpeta` (errno `numero`).
+QString sinDerechosDados(const Derechos &d, int numero, const QString &carpeta)
+{
+    if ((numero == EOPNOTSUPP || numero == ENOTSUP) && d.conLista()) {
+        QStringList nombrados;
+        for (const DerechoNombrado &u : d.usuarios)
+            nombrados << QStringLiteral("el usuario %1").arg(u.id);
+        for (const DerechoNombrado &g : d.grupos)
+            nombrados << QStringLiteral("el grupo %1").arg(g.id);
+        return QStringLiteral("para que cada uno conserve lo que puede leer y escribir en él, un archivo nuevo en su "
+                              "lugar necesita una lista de derechos (ACL) que nombre a %1, y el sistema de archivos de "
+                              "su carpeta \"%2\" no las guarda; la carpeta necesita un sistema de archivos con listas "
+                              "de derechos")
+            .arg(nombrados.join(QStringLiteral(", ")), carpeta);
+    }
+    return QStringLiteral("no se le pudieron dar a un archivo nuevo en su lugar el grupo, el modo y la lista de "
+                          "derechos que tiene (%1)")
+        .arg(textoDeErrno(numero));
+}
 
 // Takes the room of `largo` bytes for the work file first, so that a full disk refuses
 // the save at once. A file system that takes no room ahead (many network shares) lets
@@ -654,37 +744,79 @@ void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const
     // the old bytes, whoever saves.
     if (viejo && viejo->st.st_nlink != 1)
         throw vb::VbError(75, rechazoDeOtroNombre(ruta, viejo->st.st_nlink));
-    quitarTrabajosAbandonados(info.absolutePath(), info.fileName());
+    const QString carpeta = info.absolutePath();
+    // A folder with the sticky bit lets no one but its owner replace another's file:
+    // refused before anything is made, naming the folder.
+    struct stat laCarpeta {};
+    const bool carpetaVista = ::stat(nativa(carpeta).constData(), &laCarpeta) == 0;
+    if (viejo && carpetaVista && !dejaReemplazar(laCarpeta, viejo->st.st_uid))
+        noEscrito(ruta, rechazoDePermanencia(carpeta, viejo->st.st_uid) + QStringLiteral("; queda como estaba"), 70);
+    quitarTrabajosAbandonados(carpeta, info.fileName());
     // A file that replaces another is made for its writer alone until it has the old
     // one's rights; a new one is made as the umask, or the list of rights the folder
     // hands down, makes it, then for every writer of the folder.
-    ArchivoDeTrabajo trabajo(info.absolutePath(), info.fileName(), viejo ? 0600 : 0666);
-    if (trabajo.fd() < 0)
-        noEscrito(ruta, trabajo.error());
+    ArchivoDeTrabajo trabajo(carpeta, info.fileName(), viejo ? 0600 : 0666);
+    // This user may not make a file in the folder: refused naming the folder.
+    const auto siLaCarpetaNoDeja = [&](int numero) {
+        if (sinDerecho(numero) && numero != EROFS)
+            noEscrito(ruta, rechazoDeCarpeta(carpeta) + (viejo ? QStringLiteral("; queda como estaba") : QString()), 70);
+    };
+    if (trabajo.fd() < 0) {
+        siLaCarpetaNoDeja(trabajo.error());
+        noEscrito(ruta, QStringLiteral("no se pudo hacer un archivo de trabajo propio en su carpeta (%1)")
+                            .arg(textoDeErrno(trabajo.error())),
+                  numeroDeErrno(trabajo.error()));
+    }
     pasoDelGuardado("hecho");
-    // The group, mode and rights before the bytes and the name: the file is never seen
-    // under its name with rights it did not have.
+    // Who may read and write it before the bytes and the name: the file is never seen
+    // under its name with rights it did not have. Every person keeps what they could
+    // do with it; only the owner becomes the clerk who saved, where the superuser
+    // does not save.
     if (viejo) {
-        const mode_t modo = opciones.permisos ? modoDe(*opciones.permisos) : mode_t(viejo->st.st_mode & 07777);
-        if (const QString porque = trabajo.tomarIdentidad(*viejo, modo); !porque.isEmpty())
-            noEscrito(ruta, porque + QStringLiteral("; queda como estaba"), 70);
+        const std::optional<Derechos> antes = derechosDe(viejo->fd);
+        if (!antes)
+            noEscritoPorErrno(ruta, errno);
+        Derechos objetivo = *antes;
+        if (::geteuid() != 0) {
+            struct stat hecho {};
+            ::fstat(trabajo.fd(), &hecho);
+            // The former owner's account says which groups carry his rights.
+            const auto losDelDueno = antes->dueno != ::geteuid() ? gruposDeLaCuenta(antes->dueno) : std::nullopt;
+            objetivo = derechosParaQuienGuarda(*antes, ::geteuid(), gruposPropios(), hecho.st_gid, losDelDueno);
+        }
+        if (opciones.permisos) {
+            const mode_t m = modoDe(*opciones.permisos);
+            objetivo.delDueno = quint16((m >> 6) & 7);
+            (objetivo.mascara ? *objetivo.mascara : objetivo.delGrupo) = quint16((m >> 3) & 7);
+            objetivo.otros = quint16(m & 7);
+        }
+        if (const int numero = darDerechos(trabajo.fd(), objetivo); numero != 0)
+            noEscrito(ruta, sinDerechosDados(objetivo, numero, carpeta) + QStringLiteral("; queda como estaba"), 70);
     } else if (opciones.permisos) {
         if (::fchmod(trabajo.fd(), modoDe(*opciones.permisos)) != 0)
             noEscritoPorErrno(ruta, errno);
     } else {
-        compartirConLaCarpeta(trabajo.fd(), info.absolutePath(), 0);
+        compartirConLaCarpeta(trabajo.fd(), carpeta, 0);
     }
     pasoDelGuardado("derechos");
     tomarLugar(ruta, trabajo.fd(), bytes.size());
-    const qsizetype mitad = bytes.size() / 2;
-    if (!escribirTodo(trabajo.fd(), bytes.constData(), mitad))
-        noEscritoPorErrno(ruta, errno);
-    pasoDelGuardado("mitad");
-    if (!escribirTodo(trabajo.fd(), bytes.constData() + mitad, bytes.size() - mitad) || ::fsync(trabajo.fd()) != 0)
+    if (!escribirTodo(trabajo.fd(), bytes) || ::fsync(trabajo.fd()) != 0)
         noEscritoPorErrno(ruta, errno);
     pasoDelGuardado("escrito");
-    if (!trabajo.tomarNombre(ruta))
-        noEscritoPorErrno(ruta, errno);
+    if (const int numero = trabajo.nombrar(); numero != 0) {
+        siLaCarpetaNoDeja(numero);
+        noEscritoPorErrno(ruta, numero);
+    }
+    pasoDelGuardado("nombrado");
+    if (!trabajo.tomarNombre(ruta)) {
+        const int numero = errno;
+        // The folder took the sticky bit, or the file another owner, since the look.
+        struct stat ahora {}, otro {};
+        if (sinDerecho(numero) && ::stat(nativa(carpeta).constData(), &ahora) == 0
+            && ::lstat(nativa(ruta).constData(), &otro) == 0 && !dejaReemplazar(ahora, otro.st_uid))
+            noEscrito(ruta, rechazoDePermanencia(carpeta, otro.st_uid) + QStringLiteral("; queda como estaba"), 70);
+        noEscritoPorErrno(ruta, numero);
+    }
     pasoDelGuardado("renombrado");
     asentarCarpeta(info.absolutePath());
 }
@@ -752,6 +884,14 @@ CerrojoDeArchivo::CerrojoDeArchivo(const QString &ruta)
         if (!abierto.soloLectura && (st.st_uid == ::geteuid() || ::geteuid() == 0)) {
             const bool hayArchivo = ::stat(nativa(ruta).constData(), &delArchivo) == 0 && S_ISREG(delArchivo.st_mode);
             compartirConLaCarpeta(fd_, QFileInfo(cerrojo).absolutePath(), hayArchivo ? delArchivo.st_mode : 0);
+            // Those the file's list lets write it (a person, a group, the former owner
+            // a clerk's save named) take the lock too; where lists are not kept, the
+            // mode is all there is.
+            const std::optional<Derechos> delCerrojo = derechosDe(fd_);
+            const std::optional<Derechos> suyos = hayArchivo ? derechosDe(ruta) : std::nullopt;
+            if (delCerrojo && suyos)
+                if (const std::optional<Derechos> mas = derechosDelCerrojo(*delCerrojo, *suyos))
+                    darDerechos(fd_, *mas);
         }
         return;
     }
@@ -794,6 +934,7 @@ namespace {
 struct Agregado {
     QString rechazo;
     int error = 0;
+    bool sinCarpeta = false;   // no log, and none may be made: the folder refuses this user
 };
 
 Agregado agregar(const QString &ruta, const QByteArray &bytes)
@@ -805,7 +946,7 @@ Agregado agregar(const QString &ruta, const QByteArray &bytes)
     if (!abierto.rechazo.isEmpty())
         return {abierto.rechazo, 0};
     if (abierto.fd < 0)
-        return {{}, abierto.error};
+        return {{}, abierto.error, abierto.ninguno && sinDerecho(abierto.error) && abierto.error != EROFS};
     struct stat st;
     if (::fstat(abierto.fd, &st) != 0 || !sigueEnSuNombre(ruta, st)) {
         ::close(abierto.fd);
@@ -824,6 +965,8 @@ void agregarArchivoPrograma(const QString &ruta, const QByteArray &bytes)
     const Agregado a = agregar(ruta, bytes);
     if (!a.rechazo.isEmpty())
         throw vb::VbError(75, a.rechazo);
+    if (a.sinCarpeta)
+        noEscrito(ruta, rechazoDeCarpeta(QFileInfo(ruta).absolutePath()), 70);
     if (a.error != 0)
         noEscritoPorErrno(ruta, a.error);
 }

@@ -55,34 +55,50 @@ bool esArchivoComunAvisando(const QString &ruta);
 void olvidarAvisosDeArchivos();
 
 // How a file is written: `permisos` when given (a file that is run, such as a desktop
-// shortcut), else the permissions of the file it replaces, else those of a new file of
-// its folder: read and write for every class of users that may write the folder, and
-// the folder's group where that group may write it, whatever the clerk's umask and
-// own group (in a folder that hands a list of rights down, what the list gives).
+// shortcut), else the rights of the file it replaces, else those of a new file of its
+// folder: read and write for every class of users that may write the folder, and the
+// folder's group where that group may write it, whatever the clerk's umask and own
+// group (in a folder that hands a list of rights down, what the list gives, with a
+// group of the clerk's that the list names).
 struct OpcionesEscritura {
     std::optional<QFileDevice::Permissions> permisos;
 };
 
-// Writes `bytes` as the whole content of `ruta`. Who may read and write a file of the
-// folder is its group, mode and list of rights (ACL): after any clerk's save the file
-// has the ones it had, and its owner too where the saver may give a file away (the
-// superuser); else the clerk who saved owns it. A file this user may not write
-// (read-only, or another user's), one whose group a new file cannot have (a group
-// this user is not in), and one with other names (a hard link: the other names would
-// keep the old bytes) are refused (VbError 70, 75 for the link, naming the file), and
-// stay as they were.
+// Writes `bytes` as the whole content of `ruta`. A save by anyone who may write the
+// file leaves every person's right to read, write and run it as it was: the former
+// owner's, the group's, each user's and group's its list of rights (ACL) names,
+// everyone else's. Only the owner changes, to the clerk who saved (the superuser
+// gives the file its owner back); where the new file cannot have the old group (a
+// group the clerk is not in), a group of the clerk's takes the file and the old
+// group's rights go to an entry of its own in the list, as the former owner's do
+// (derechos_archivo.h). Refused (VbError 70, naming the file, which stays as it was):
+// a file this user may not write (read-only, or another user's); one whose rights no
+// new file of this clerk's can keep (a folder with the sticky bit, where only a file's
+// owner may replace it; a file system without lists of rights where one is needed),
+// saying what the folder needs; a folder where this user may not make a file, naming
+// the folder. One with other names (a hard link: the other names would keep the old
+// bytes) is refused with 75.
 //
-// The bytes go to a work file of its own beside it (`.`, the file's name, `.` and six
-// letters or digits: always created new, never through a link, never one another
-// writer uses, locked while its writer lives), given the old file's group, mode and
-// rights while it is still the writer's alone, which takes the file's name in one step
-// once complete and on the disk: a reader, whoever saves, sees the whole old file or
-// the whole new one, and a save stopped at any point (killed, a machine lost) leaves
-// one of them. Room is taken for the work file first; a write that fails fails on the
-// work file. A save first removes the work files of this file that writers killed
-// mid-save left (their lock free). A refusal or a failed write throws VbError (75
-// unless said) with a message naming the file, and leaves the old file as it was.
+// The bytes go to a work file of its own made in the folder without a name (never
+// through a link, never one another writer uses, locked while its writer lives),
+// given those rights while it is still the writer's alone, written and synced whole,
+// then named (`.`, the file's name, `.orbeliaoc-guardado-`, its inode number, `-` and
+// six letters or digits: a name no other program makes, proven by the number it
+// bears), which takes the file's name in one step: a reader, whoever saves, sees the
+// whole old file or the whole new one, and a save stopped at any point (killed, a
+// machine lost) leaves one of them. Room is taken for the work file first; a write
+// that fails fails on the work file. A save first removes the work files of this file
+// that writers killed mid-save left (their lock free, their number their own), and no
+// other file. A refusal or a failed write throws VbError (75 unless said) with a
+// message naming the file, and leaves the old file as it was.
 void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const OpcionesEscritura &opciones = {});
+
+// A save's steps ("hecho": its work file made; "derechos": given the file's rights;
+// "escrito": the bytes on the disk; "nombrado": the work file named; "renombrado": the
+// file replaced), told to a program that defines this function, one that watches a
+// save (a test that stops a writer at each). The program itself defines none, and
+// nothing is called.
+[[gnu::weak]] void alPasoDelGuardado(const char *paso);
 
 // The lock every process of the family takes to rewrite `ruta` from what it read
 // there (read, change, write: a setting, a widths line, a registry line, a query
@@ -94,9 +110,9 @@ void escribirArchivoPrograma(const QString &ruta, const QByteArray &bytes, const
 // place is refused. It is made for every writer of the folder, whatever the umask of
 // the clerk who made it (read and write for each class of users that may write the
 // folder, the folder's group), and its owner gives it the file's rights to read and
-// write at each use. Readers take no lock: a file is replaced whole in one step. The
-// lock held by this process already
-// (a save under its caller's lock) is held on, never waited for. Another process's is
+// write at each use, each person and group the file's list lets write it included.
+// Readers take no lock: a file is replaced whole in one step. The lock held by this
+// process already (a save under its caller's lock) is held on, never waited for. Another process's is
 // waited for a bounded time (seconds); then a box naming the file lets the clerk wait
 // again or give up. Throws VbError 75 naming the file when the lock cannot be taken
 // or the clerk gave up. Where no lock file stands and none can be made (no such

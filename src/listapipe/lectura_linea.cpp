@@ -9,6 +9,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace listapipe {
 
@@ -533,12 +534,15 @@ QString RechazoDeLinea(const LecturaDeLinea &lectura, double cantidad)
         .arg(numero(unidades), numero(cantidad));
 }
 
-QString RechazoDeSeries(const QList<ItemDeLinea> &items)
+QString RechazoDeSeries(const QList<ItemDeLinea> &items, qsizetype *enItem)
 {
     QSet<QString> vistas;
-    for (const ItemDeLinea &it : items) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const ItemDeLinea &it = items[i];
         if (it.serie.isEmpty())
             continue;
+        if (enItem)
+            *enItem = i;
         const QString serie = vb::Trim(it.serie.section(QLatin1Char('*'), 0, 0));
         const QString clave = vb::claveEnBase(serie);
         if (vistas.contains(clave))
@@ -564,20 +568,24 @@ LecturaGuardada LeerLineaGuardada(ClaseDeListas propia, const LineaConListas &li
         return out;
     // The other kind reads the lists in another way only where their forms differ.
     const ClaseDeListas otra = OtraClase(propia);
-    if (formaDe(otra, linea) == formaDe(propia, linea))
-        return out;
-    LecturaDeLinea enLaOtra = LeerLinea(otra, linea, opciones);
-    QString r = RechazoDeLinea(enLaOtra, linea.cantidad);
+    const bool otraForma = formaDe(otra, linea) != formaDe(propia, linea);
+    LecturaDeLinea enLaOtra = otraForma ? LeerLinea(otra, linea, opciones) : LecturaDeLinea{};
+    QString r = otraForma ? RechazoDeLinea(enLaOtra, linea.cantidad) : out.rechazo;
     // A perishable article enters in one lot, whichever kind names it.
     if (r.isEmpty() && propia == ClaseDeListas::Tipeadas && linea.perecedera)
         r = unLote(porLoteYSerie(enLaOtra.items)).rechazo;
-    if (!r.isEmpty()) {
-        // Whole in neither: the reason of the kind whose form the lists have.
-        if (out.lectura.deOtraForma && !enLaOtra.deOtraForma)
-            out.rechazo = r;
-        return out;
+    if (r.isEmpty())
+        return {otra, std::move(enLaOtra), {}};
+    if (opciones.aSusUnidades) {
+        if (out.lectura.rechazo.isEmpty())
+            return {propia, std::move(out.lectura), {}};
+        if (otraForma && enLaOtra.rechazo.isEmpty() && !enLaOtra.items.isEmpty())
+            return {otra, std::move(enLaOtra), {}};
     }
-    return {otra, std::move(enLaOtra), {}};
+    // Whole in neither: the reason of the kind whose form the lists have.
+    if (otraForma && out.lectura.deOtraForma && !enLaOtra.deOtraForma)
+        out.rechazo = r;
+    return out;
 }
 
 bool MismasUnidadesPorLoteYSerie(const LecturaDeLinea &a, const LecturaDeLinea &b)
@@ -634,6 +642,52 @@ ListasConvertidas ConvertirListas(ClaseDeListas de, ClaseDeListas a, const Linea
     if (formaDe(leida.clase, linea) == destino)
         return {linea.lotes, linea.segunda, {}};
     return escribirEn(a, destino, leida.lectura, linea);
+}
+
+ListasConvertidas ListasElegidas(const LecturaDeLinea &leida, const LineaConListas &linea)
+{
+    return escribirEn(ClaseDeListas::Elegidas, Forma::ConCantidades, leida, linea);
+}
+
+QList<ItemDeLinea> ItemsQueToma(const LineaConListas &linea)
+{
+    if (ItemsDeLinea(linea.lotes).isEmpty() && ItemsDeLinea(linea.segunda).isEmpty())
+        return {};
+    const LecturaGuardada leida = LeerLineaGuardada(ClaseDeListas::Elegidas, linea);
+    return leida.rechazo.isEmpty() ? leida.lectura.items : QList<ItemDeLinea>{};
+}
+
+ListasConvertidas ConLotesDelPosteo(ClaseDeListas propia, const LineaConListas &linea, const QList<ItemDeLinea> &filas)
+{
+    const ListasConvertidas sinCambio{linea.lotes, linea.segunda, {}};
+    LecturaGuardada leida = LeerLineaGuardada(propia, linea);
+    if (!leida.rechazo.isEmpty())
+        return sinCambio;
+    const auto conUnidades = [](const ItemDeLinea &it) { return !MismasUnidades(it.cantidad, 0); };
+    QList<ItemDeLinea *> items;
+    for (ItemDeLinea &it : leida.lectura.items)
+        if (conUnidades(it))
+            items.append(&it);
+    QList<ItemDeLinea> movidas;
+    std::copy_if(filas.cbegin(), filas.cend(), std::back_inserter(movidas), conUnidades);
+    if (items.size() != movidas.size())
+        return sinCambio;
+    bool cambio = false;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        ItemDeLinea &it = *items[i];
+        const ItemDeLinea &fila = movidas[i];
+        if (!MismasUnidades(std::abs(it.cantidad), std::abs(fila.cantidad))
+            || vb::claveEnBase(it.serie) != vb::claveEnBase(nombre(fila.serie)))
+            return sinCambio;
+        if (it.lote.isEmpty() && !nombre(fila.lote).isEmpty()) {
+            it.lote = nombre(fila.lote);
+            cambio = true;
+        }
+    }
+    if (!cambio)
+        return sinCambio;
+    const ListasConvertidas escritas = escribirEn(leida.clase, formaDe(leida.clase, linea), leida.lectura, linea);
+    return escritas.rechazo.isEmpty() ? escritas : sinCambio;
 }
 
 ListasConvertidas ListasPorUnidad(const LecturaDeLinea &leida, const LineaConListas &linea)

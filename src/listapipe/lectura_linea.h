@@ -53,6 +53,11 @@ struct OpcionesDeLectura {
     // what the lot window writes, a return made of a voucher whose quantity
     // the load turned) takes them with its own sign.
     bool cuentasConSigno = true;
+    // A window opened on a line whose quantity changed since its lists were
+    // written: lists whole in neither kind at the line's quantity are read at
+    // their own units, in the line's kind where it reads every item, else in
+    // the other where that one does and gives some.
+    bool aSusUnidades = false;
 };
 
 // One item of a line: its lot and serial trimmed ("" none; "-", the lot
@@ -97,7 +102,8 @@ ClaseDeListas OtraClase(ClaseDeListas clase);
 // twice, compared as the lot window compares it, letter case aside and its
 // "serial * quantity" form by the serial; a serial for more than a unit,
 // save in that form, which names its own quantity); "" when they do.
-QString RechazoDeSeries(const QList<ItemDeLinea> &items);
+// `enItem` (when given) receives the position (from 0) of the item refused.
+QString RechazoDeSeries(const QList<ItemDeLinea> &items, qsizetype *enItem = nullptr);
 
 // Two readings that give each lot and serial the same units.
 bool MismasUnidadesPorLoteYSerie(const LecturaDeLinea &a, const LecturaDeLinea &b);
@@ -119,6 +125,28 @@ struct ListasConvertidas {
 };
 // The source's lists are read as LeerLineaGuardada reads them from kind `de`.
 ListasConvertidas ConvertirListas(ClaseDeListas de, ClaseDeListas a, const LineaConListas &linea);
+
+// The items of a reading written as lots chosen from stock with their
+// quantities, each lot and serial once (what the lot window's consultation
+// mode shows and writes back); refused, with no lists, where they would not
+// read back as the same units.
+ListasConvertidas ListasElegidas(const LecturaDeLinea &leida, const LineaConListas &linea);
+
+// The items a line's lists take, as the posting reads a line that takes stock
+// out (LeerLineaGuardada): none where they are whole in neither kind, which
+// the posting refuses, and none where it has no lists (it names no lot).
+QList<ItemDeLinea> ItemsQueToma(const LineaConListas &linea);
+
+// The lists of a line whose posting gave a lot of its own to the items that
+// name none (the lot it assigns an incoming item by itself): `filas` are the
+// stock rows that line's posting wrote, lot, serial and units, in their
+// order, one for each item of the reading `propia` gives it (rows and items
+// of no units aside). The lists come back in the kind that read them, each
+// such item on its row's lot; unchanged where no item lacks a lot its row
+// names, and where the rows are not the reading's items (as many, each with
+// the item's serial and units).
+ListasConvertidas ConLotesDelPosteo(ClaseDeListas propia, const LineaConListas &linea,
+                                    const QList<ItemDeLinea> &filas);
 
 // The items of a reading written a lot and serial per unit, as the lot
 // window's entry mode shows them (one lot for the whole line where there is

@@ -237,7 +237,8 @@ void reescribirAnchos(const QString &carpeta, const QString &tabla, const QStrin
     try {
         dorvzel2::escribirArchivoPrograma(archivo, contenido);
     } catch (const vb::VbError &e) {
-        throw vb::VbError(75, QStringLiteral("No se guardan los anchos de las columnas: ") + e.description(),
+        // Its number as the writer gave it: the same refusal is the same error from every writer.
+        throw vb::VbError(e.number(), QStringLiteral("No se guardan los anchos de las columnas: ") + e.description(),
                           QStringLiteral("CONSULTASLEN"));
     }
 }

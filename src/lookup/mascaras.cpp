@@ -309,8 +309,8 @@ QString PrepararMascaraConsultas(const QString &ruta)
         // read it, whoever started.
         dorvzel2::escribirArchivoPrograma(aparte, bytes);
     } catch (const vb::VbError &e) {
-        throw vb::VbError(75, QStringLiteral("El archivo de consultas \"%1\" está dañado y no se pudo guardar aparte "
-                                             "como \"%2\": %3").arg(ruta, aparte, e.description()));
+        throw vb::VbError(e.number(), QStringLiteral("El archivo de consultas \"%1\" está dañado y no se pudo guardar "
+                                                     "aparte como \"%2\": %3").arg(ruta, aparte, e.description()));
     }
     escribirEntero(ruta, registrosPorOmision());
     return QStringLiteral("El archivo de consultas \"%1\" estaba dañado (%2 bytes no forman registros enteros de %3): "

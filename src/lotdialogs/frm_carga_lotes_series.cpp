@@ -54,6 +54,13 @@ QHash<QString, double> totalesPorItem(const QString &lotes, const QString &canti
         totales[listapipe::ClaveDeItem(u.item)] += u.unidades;
     return totales;
 }
+QHash<QString, double> totalesPorItem(const QList<listapipe::ItemDeLinea> &items)
+{
+    QHash<QString, double> totales;
+    for (const listapipe::ItemDeLinea &it : items)
+        totales[listapipe::ClaveDeItem(it.lote + listapipe::kSeparadorLoteSerie + it.serie)] += it.cantidad;
+    return totales;
+}
 
 } // namespace
 
@@ -205,6 +212,9 @@ QString FrmCargaLotesySeries::listasIlegibles(const QString &motivo) const
 void FrmCargaLotesySeries::tomarListasAnteriores()
 {
     ListasIlegibles.clear();
+    // What the line takes as the voucher's lines are counted (CuentaLotesEnGrilla).
+    tomadasPorLaLinea_ = EsConsultaDeSerieLote ? listapipe::ItemsQueToma(lineaEntrada(Lotes, Series))
+                                               : QList<listapipe::ItemDeLinea>{};
     // A size line's lists are read alike both ways.
     if (EsTalle)
         return;
@@ -224,25 +234,31 @@ listapipe::LecturaDeLinea FrmCargaLotesySeries::devueltaSinCambios(const QString
     return listapipe::LeerLinea(listapipe::ClaseDeListas::Tipeadas, lineaEntrada(l, s));
 }
 
+listapipe::LecturaGuardada FrmCargaLotesySeries::leerAnteriores(const listapipe::LineaConListas &l) const
+{
+    // Where the quantity changed since the lists were written, they say their
+    // own units; whole in neither kind even so, they are shown as they stand
+    // for the clerk to mend.
+    listapipe::OpcionesDeLectura o;
+    o.aSusUnidades = true;
+    return listapipe::LeerLineaGuardada(
+        EsConsultaDeSerieLote ? listapipe::ClaseDeListas::Elegidas : listapipe::ClaseDeListas::Tipeadas, l, o);
+}
+
 void FrmCargaLotesySeries::tomarAnterioresEntrada()
 {
     using listapipe::ClaseDeListas;
     const listapipe::LineaConListas l = lineaEntrada(LotesAnteriores, SeriesAnteriores);
     if (listapipe::ItemsDeLinea(l.lotes).isEmpty() && listapipe::ItemsDeLinea(l.segunda).isEmpty())
         return;
-    listapipe::LecturaGuardada leida = listapipe::LeerLineaGuardada(ClaseDeListas::Tipeadas, l);
-    if (!leida.rechazo.isEmpty()) {
-        // Whole in neither kind at the line's quantity: the quantity changed
-        // since they were written. Lots chosen from stock say their own units
-        // (the window shows the first of them); anything else is shown as
-        // typed, for the clerk to mend.
-        const listapipe::LecturaDeLinea elegidas = listapipe::LeerLinea(ClaseDeListas::Elegidas, l);
-        if (!elegidas.rechazo.isEmpty() || elegidas.items.isEmpty()
-            || listapipe::LeerLinea(ClaseDeListas::Tipeadas, l).rechazo.isEmpty())
-            return;
-        leida = {ClaseDeListas::Elegidas, elegidas, {}};
-    }
+    const listapipe::LecturaGuardada leida = leerAnteriores(l);
+    if (!leida.rechazo.isEmpty())
+        return;
+    // Lists loaded unchanged that give back the units they were read as stay
+    // as they are, unless a cell would show a lot with Chr(255) the accept
+    // hands back as part of its lot.
     if (leida.clase == ClaseDeListas::Tipeadas
+        && !(l.lotes + l.segunda).contains(listapipe::kSeparadorLoteSerie)
         && listapipe::MismasUnidadesPorLoteYSerie(devueltaSinCambios(l.lotes, l.segunda), leida.lectura))
         return;
     listapipe::LineaConListas propia = l;
@@ -262,26 +278,17 @@ void FrmCargaLotesySeries::tomarAnterioresEntrada()
 
 void FrmCargaLotesySeries::tomarAnterioresConsulta()
 {
-    using listapipe::ClaseDeListas;
     listapipe::LineaConListas l = lineaEntrada(Lotes, Series);
     if (listapipe::ItemsDeLinea(l.lotes).isEmpty() && listapipe::ItemsDeLinea(l.segunda).isEmpty())
         return;
-    listapipe::LecturaGuardada leida = listapipe::LeerLineaGuardada(ClaseDeListas::Elegidas, l);
-    if (!leida.rechazo.isEmpty()) {
-        // The quantity changed since: lists typed per unit say their own
-        // units where they cannot be read as chosen at all.
-        if (listapipe::LeerLinea(ClaseDeListas::Elegidas, l).rechazo.isEmpty())
-            return;
-        const listapipe::LecturaDeLinea tipeadas = listapipe::LeerLinea(ClaseDeListas::Tipeadas, l);
-        if (!tipeadas.rechazo.isEmpty() || tipeadas.items.isEmpty())
-            return;
-        leida = {ClaseDeListas::Tipeadas, tipeadas, {}};
-    }
-    if (leida.clase == ClaseDeListas::Elegidas)
+    const listapipe::LecturaGuardada leida = leerAnteriores(l);
+    if (!leida.rechazo.isEmpty() || leida.lectura.items.isEmpty())
         return;
+    // Shown, checked and written back as the posting reads them: each lot and
+    // serial once with its units, never a lot without a quantity that one
+    // reader gives the line's units and another none.
     l.cantidad = leida.lectura.unidades();
-    const listapipe::ListasConvertidas c
-        = listapipe::ConvertirListas(ClaseDeListas::Tipeadas, ClaseDeListas::Elegidas, l);
+    const listapipe::ListasConvertidas c = listapipe::ListasElegidas(leida.lectura, l);
     if (!c.rechazo.isEmpty()) {
         ListasIlegibles = listasIlegibles(c.rechazo);
         return;
@@ -330,9 +337,10 @@ void FrmCargaLotesySeries::VerificaAnteriores()
     }
     db.CierraRecordset(rs);
 
-    // The earlier choice as the posting reads the line: each lot and serial
-    // once, with the units of every item that names it. Those no longer in
-    // stock get a row of their own.
+    // The earlier choice as the posting reads the line (tomarAnterioresConsulta
+    // wrote it so: each lot and serial once, with its units; lists the posting
+    // refuses stay as typed, for the clerk to mend). Those no longer in stock
+    // get a row of their own.
     const QList<listapipe::UnidadesDeItem> anteriores = listapipe::UnidadesPorItem(Lotes, Series);
     QSet<QString> enStock;
     for (int r = 1; r < g.Rows(); ++r)
@@ -389,12 +397,11 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
         // What the other lines take: the lines' total less this line's own earlier
         // choice, which is among them. A line below 0 gives its units back:
         // the lines' quantities come signed, and this line's counts take its sign.
-        const double signo = Cantidad < 0 ? -1 : 1;
-        const QHash<QString, double> propias = totalesPorItem(Lotes, Series);
+        const QHash<QString, double> propias = totalesPorItem(tomadasPorLaLinea_);
         const QHash<QString, double> tomadas = totalesPorItem(LotesExistentes, SeriesExistentes);
         for (auto it = tomadas.cbegin(); it != tomadas.cend(); ++it) {
             vb::resumeNext([&] {
-                const double otras = it.value() - signo * propias.value(it.key());
+                const double otras = it.value() - propias.value(it.key());
                 for (int r = 1; r < g.Rows(); ++r) {
                     if (listapipe::ClaveDeItem(itemDeFila(r)) == it.key()) {
                         g.setTextMatrix(r, kColStock, EscribirCantidad(LeerCantidad(g.TextMatrix(r, kColStock)) - otras));
@@ -501,26 +508,28 @@ bool FrmCargaLotesySeries::aceptarConsulta()
     double cantidad = CantidadPedida();
     if (!CantidadAceptada(cantidad, MostrarForm, QStringLiteral("El Stock es Menor a la cantidad solicitada ")))
         return false;
-    // A serial is one unit, as the posting takes it (a stored serial row may
-    // say more).
-    QList<listapipe::ItemDeLinea> tomados;
-    for (const int r : filas)
-        if (const double q = LeerCantidad(g.TextMatrix(r, kColCantidad)); q != 0)
-            tomados.append({vb::Trim(g.TextMatrix(r, kColLote)), vb::Trim(g.TextMatrix(r, kColSerie)), q});
-    if (const QString motivo = listapipe::RechazoDeSeries(tomados); !motivo.isEmpty()) {
-        ui::MsgBox(QStringLiteral("La línea de %1 %2.").arg(vb::Trim(Articulo), motivo), ui::vbCritical | ui::vbOKOnly,
-                   QStringLiteral("Aviso al Operador"));
-        return false;
-    }
-    Cantidad = Cantidad < 0 ? -cantidad : cantidad;
     QStringList lotes, cantidades;
     for (const int r : filas) {
         lotes << itemDeFila(r);
         const QString c = vb::Trim(g.TextMatrix(r, kColCantidad));
         cantidades << (c.isEmpty() ? QStringLiteral("-") : c);
     }
-    Lotes = listapipe::ArmarLista(lotes);
-    Series = listapipe::ArmarLista(cantidades);
+    const QString lotesEscritos = listapipe::ArmarLista(lotes), cantidadesEscritas = listapipe::ArmarLista(cantidades);
+    // The lists handed back, read as the posting reads them: a serial is one
+    // unit (a stored serial row may say more), and they give the line's units.
+    const double aceptada = Cantidad < 0 ? -cantidad : cantidad;
+    listapipe::LineaConListas escrita = lineaEntrada(lotesEscritos, cantidadesEscritas);
+    escrita.cantidad = aceptada;
+    if (const QString motivo
+        = listapipe::RechazoDeLinea(listapipe::LeerLinea(listapipe::ClaseDeListas::Elegidas, escrita), aceptada);
+        !motivo.isEmpty()) {
+        ui::MsgBox(QStringLiteral("La línea de %1 %2.").arg(vb::Trim(Articulo), motivo), ui::vbCritical | ui::vbOKOnly,
+                   QStringLiteral("Aviso al Operador"));
+        return false;
+    }
+    Cantidad = aceptada;
+    Lotes = lotesEscritos;
+    Series = cantidadesEscritas;
     return true;
 }
 
@@ -543,31 +552,20 @@ bool FrmCargaLotesySeries::aceptarEntrada()
                 }
             }
         }
-        // A serial names one unit: the same serial twice would post one unit twice.
-        QSet<QString> vistas;
-        for (int r = 1; r < g.Rows(); ++r) {
-            const QString t = vb::Trim(g.TextMatrix(r, colSerie));
-            if (vacia(t))
-                continue;
-            const QString serie = vb::claveEnBase(vb::Trim(t.section(QLatin1Char('*'), 0, 0)));
-            if (vistas.contains(serie)) {
-                IrACelda(r, colSerie);
-                ui::MsgBox(QStringLiteral("El Número de Serie ") + vb::Trim(t.section(QLatin1Char('*'), 0, 0))
-                               + QStringLiteral(" está repetido"),
-                           ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
-                return false;
-            }
-            vistas.insert(serie);
-        }
     }
     const ColumnasDeListas c = columnasDeListas();
     const QString lotes = c.lotes >= 0 ? ListaDeColumna(g, c.lotes) : QString();
     const QString series = c.series >= 0 ? ListaDeColumna(g, c.series) : QString();
-    // What the posting of the line would refuse is refused here, in its words.
-    if (const QString motivo = listapipe::RechazoDeLinea(
-            listapipe::LeerLinea(listapipe::ClaseDeListas::Tipeadas, lineaEntrada(lotes, series)), Cantidad);
-        !motivo.isEmpty()) {
-        IrACelda(1, c.lotes >= 0 ? c.lotes : c.series);
+    // What the posting of the line would refuse (a serial twice among them) is
+    // refused here, in its words; a serial refused puts the clerk on its unit.
+    const listapipe::LecturaDeLinea leida
+        = listapipe::LeerLinea(listapipe::ClaseDeListas::Tipeadas, lineaEntrada(lotes, series));
+    if (const QString motivo = listapipe::RechazoDeLinea(leida, Cantidad); !motivo.isEmpty()) {
+        qsizetype unidad = 0;
+        if (colSerie >= 0 && listapipe::RechazoDeSeries(leida.items, &unidad) == motivo)
+            IrACelda(int(unidad) + 1, colSerie);
+        else
+            IrACelda(1, c.lotes >= 0 ? c.lotes : c.series);
         ui::MsgBox(QStringLiteral("La línea de %1 %2.").arg(vb::Trim(Articulo), motivo), ui::vbCritical | ui::vbOKOnly,
                    QStringLiteral("Aviso al Operador"));
         return false;

@@ -119,6 +119,11 @@ private:
     void tomarAnterioresEntrada();
     void tomarAnterioresConsulta();
     QString listasIlegibles(const QString &motivo) const;
+    // The earlier lists read by the one reading, in this mode's kind.
+    listapipe::LecturaGuardada leerAnteriores(const listapipe::LineaConListas &l) const;
+    // Consultation mode: the earlier lists' items as the voucher's lines are
+    // counted, which take them off the stock shown (and this line's own back).
+    QList<listapipe::ItemDeLinea> tomadasPorLaLinea_;
     // Entry mode: the unit rows; a line of any quantity other than 0 has one.
     int filasDeUnidades() const;
     // Entry mode: what the accept would hand back for lists loaded and left unchanged.

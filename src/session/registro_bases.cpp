@@ -176,8 +176,8 @@ void GrabaBaseEnBasesTxt(const QString &Nombre, const QString &Base, const QStri
     try {
         dorvzel2::escribirArchivoPrograma(ruta, contenido);
     } catch (const vb::VbError &e) {
-        throw vb::VbError(vb::ErrPermissionDenied, QStringLiteral("No se pudo escribir el archivo de conexiones \"%1\": %2")
-                                                       .arg(ruta, e.description()));
+        throw vb::VbError(e.number(), QStringLiteral("No se pudo escribir el archivo de conexiones \"%1\": %2")
+                                          .arg(ruta, e.description()));
     }
 }
 

@@ -121,6 +121,38 @@ QString condicionMovimientosComprobante(const QString &TC, const QString &SucNro
     return QStringLiteral(" TC = ") + lit(TC) + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(SucNroLetra);
 }
 
+QList<qsizetype> FilasDeCadaLinea(const QList<double> &cantidadesDeLineas, const QList<double> &unidadesDeFilas)
+{
+    QList<qsizetype> out;
+    qsizetype siguiente = 0;
+    for (qsizetype k = 0; k < cantidadesDeLineas.size(); ++k) {
+        const qsizetype desde = siguiente;
+        if (k + 1 == cantidadesDeLineas.size()) {
+            siguiente = unidadesDeFilas.size();
+        } else {
+            const double propias = std::abs(cantidadesDeLineas[k]);
+            double tomadas = 0;
+            while (siguiente < unidadesDeFilas.size() && tomadas < propias
+                   && !listapipe::MismasUnidades(tomadas, propias))
+                tomadas += std::abs(unidadesDeFilas[siguiente++]);
+        }
+        out.append(siguiente - desde);
+    }
+    return out;
+}
+
+QString sentenciaLineasDelComprobante(const QString &prefijo, const QString &whrCpte)
+{
+    return QStringLiteral("SELECT ID, IDARTICULO, Cantidad FROM ") + prefijo + QStringLiteral("MV_CPTEINSUMOS ")
+           + whrCpte + QStringLiteral(" ORDER BY ID");
+}
+
+QString sentenciaMovimientosDelComprobante(const QString &TC, const QString &SucNroLetra)
+{
+    return QStringLiteral("SELECT idarticulo, NROLOTE, NroSerie, Cantidad FROM V_MV_STOCK WHERE")
+           + condicionMovimientosComprobante(TC, SucNroLetra) + QStringLiteral(" ORDER BY Secuencia");
+}
+
 QString sentenciaCorreccionPedido(const QString &prefijo, const QString &asignacion, const QString &whrCpte, long id)
 {
     // The line id numbers the lines of one voucher: the voucher's key goes with it.
@@ -335,9 +367,17 @@ struct Carga {
     // lines are read again from the first.
     void rechazarCarga(const QString &rechazo);
     void clasesDeListas();
-    QString loteDelMovimiento();
-    bool loteAsignadoPorElPosteo();
-    QString lotesAsignados(const QString &lote);
+    // A stock row of the stored voucher: its lot as stored, and its item.
+    struct MovimientoGuardado {
+        QString nroLote;
+        listapipe::ItemDeLinea item;
+    };
+    std::optional<QHash<QString, QList<MovimientoGuardado>>> movimientosPorLinea{};
+    std::optional<std::int16_t> sentidoDelOrigen{};
+    void lotesDelPosteo();
+    QList<MovimientoGuardado> movimientosDeLaLinea();
+    static QString claveDeLinea(const QString &articulo, double id);
+    QHash<QString, QList<MovimientoGuardado>> leerMovimientosPorLinea();
     void listasQueNoPasan();
     QString listasNoPasan(long nroLinea, const QString &codigo, const QString &motivo) const;
     void listasDelDestino();
@@ -1315,48 +1355,109 @@ void Carga::lotes(std::vector<vb::Step> &p)
     if (vb::igualEnBase(vb::Trim(TC), QStringLiteral("NP")))
         return;
     p.push_back([this] { poner(cNroLote, recortado(rsIns, "Nro_Lote")); });
-    p.push_back([this] {
-        if (!esCompras || !vb::Trim(celda(cNroLote)).isEmpty())
-            return;
-        if (celda(cPerecedero) == QStringLiteral("-1")) {
-            poner(cNroLote, loteDelMovimiento());
-            return;
-        }
-        if (loteAsignadoPorElPosteo())
-            poner(cNroLote, lotesAsignados(loteDelMovimiento()));
-    });
     p.push_back([this] { poner(cNroSerie, recortado(rsIns, "Nro_Serie")); });
+    p.push_back([this] { lotesDelPosteo(); });
     p.push_back([this] { listasDelDestino(); });
     p.push_back([this] { poner(cLoteAduana, recortado(rsIns, "ControladoPor")); });
     p.push_back([this] { poner(cLoteOrigen, recortado(rsIns, "IdOrigen")); });
 }
 
-// The lot of the first stock movement of this article the stored voucher made.
-QString Carga::loteDelMovimiento()
+// An incoming line's item stored without a lot went into the lot the posting
+// assigned itself, which only the line's own stock rows name: a voucher made
+// of it takes those units back from that lot, never from none nor from a lot
+// another line of the article got. What the posting did decides it, whatever
+// the settings say now. A perishable line stored without a lot takes its own
+// first row's lot, as it was stored.
+void Carga::lotesDelPosteo()
 {
-    return vb::CStr(util().ValorSinNulo(db().DatosTabla(
-        QStringLiteral("V_MV_STOCK"), util().FormatoCodigo(vb::Trim(celda(cCodigo)), 25), QStringLiteral("NROLOTE"),
-        QStringLiteral("idarticulo"), 8, detail::condicionMovimientosComprobante(TC, SucNroLetra), false, false)));
+    const bool perecedera = celda(cPerecedero) == QStringLiteral("-1");
+    if (perecedera) {
+        if (!vb::Trim(celda(cNroLote)).isEmpty())
+            return;
+        const QList<MovimientoGuardado> filas = movimientosDeLaLinea();
+        poner(cNroLote, filas.isEmpty() ? QString() : filas.first().nroLote);
+        return;
+    }
+    if (!sentidoDelOrigen)
+        sentidoDelOrigen = detail::sentidoDeStock(TC);
+    if (*sentidoDelOrigen == 0)
+        return;
+    const listapipe::ClaseDeListas propia = listapipe::ClaseDeLinea(*sentidoDelOrigen, false);
+    listapipe::LineaConListas l = detail::lineaConListas(g2(), fila());
+    l.cantidad = numero(rsIns, "Cantidad");
+    // Only an item that names no lot can have got one from the posting.
+    const listapipe::LecturaGuardada leida = listapipe::LeerLineaGuardada(propia, l);
+    if (!leida.rechazo.isEmpty()
+        || std::none_of(leida.lectura.items.cbegin(), leida.lectura.items.cend(),
+                        [](const listapipe::ItemDeLinea &it) { return it.lote.isEmpty(); }))
+        return;
+    QList<listapipe::ItemDeLinea> filas;
+    for (const MovimientoGuardado &m : movimientosDeLaLinea())
+        filas.append(m.item);
+    const listapipe::ListasConvertidas c = listapipe::ConLotesDelPosteo(propia, l, filas);
+    poner(cNroLote, c.lotes);
+    poner(cNroSerie, c.segunda);
 }
 
-// A lot-tracked purchase line stored without lots whose voucher brought its
-// stock in while the lots are assigned automatically: its posting put every
-// unit into the lot it assigned, which only its stock movements name. A
-// voucher made of it takes its units back from that lot, not from none.
-bool Carga::loteAsignadoPorElPosteo()
+// The stock rows the stored voucher's posting wrote for the line under the
+// recordset, read once a load.
+QList<Carga::MovimientoGuardado> Carga::movimientosDeLaLinea()
 {
-    return session::session().gAsignacionAutomaticaDeLoteING && celda(cPideLote) == QStringLiteral("-1")
-           && detail::sentidoDeStock(TC) == 1;
+    if (!movimientosPorLinea)
+        movimientosPorLinea = leerMovimientosPorLinea();
+    return movimientosPorLinea->value(claveDeLinea(recortado(rsIns, "IdArticulo"), numero(rsIns, "ID")));
 }
 
-// The assigned lot as the line's lists say it: the line's one lot, or the lot
-// of each unit where the line types its serials.
-QString Carga::lotesAsignados(const QString &lote)
+QString Carga::claveDeLinea(const QString &articulo, double id)
 {
-    const qsizetype series = listapipe::ItemsDeLinea(recortado(rsIns, "Nro_Serie")).size();
-    if (vb::Trim(lote).isEmpty() || series == 0)
-        return lote;
-    return listapipe::ArmarLista(QStringList(series, vb::Trim(lote)));
+    return vb::claveEnBase(vb::Trim(articulo)) + QLatin1Char('|') + QString::number(id, 'g', 17);
+}
+
+QHash<QString, QList<Carga::MovimientoGuardado>> Carga::leerMovimientosPorLinea()
+{
+    struct Linea {
+        QString clave;
+        double cantidad;
+    };
+    QHash<QString, QList<Linea>> lineas;       // by article, in the order of their ID
+    QHash<QString, QList<MovimientoGuardado>> filas;   // by article, in the posting's order
+    QHash<QString, int> claves;
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    db().AbrirRecordset(detail::sentenciaLineasDelComprobante(prefijo, whrCpte), rs);
+    for (; !rs->EOF(); rs->MoveNext()) {
+        const QString articulo = recortado(rs, "IDARTICULO");
+        const QString clave = claveDeLinea(articulo, numero(rs, "ID"));
+        ++claves[clave];
+        lineas[vb::claveEnBase(articulo)].append({clave, numero(rs, "Cantidad")});
+    }
+    db().CierraRecordset(rs);
+    db().AbrirRecordset(detail::sentenciaMovimientosDelComprobante(TC, SucNroLetra), rs);
+    for (; !rs->EOF(); rs->MoveNext()) {
+        MovimientoGuardado m;
+        m.nroLote = texto(rs, "NROLOTE");
+        m.item = {vb::Trim(m.nroLote), recortado(rs, "NroSerie"), numero(rs, "Cantidad")};
+        filas[vb::claveEnBase(recortado(rs, "idarticulo"))].append(m);
+    }
+    db().CierraRecordset(rs);
+    QHash<QString, QList<MovimientoGuardado>> out;
+    for (auto it = lineas.cbegin(); it != lineas.cend(); ++it) {
+        const QList<MovimientoGuardado> deArticulo = filas.value(it.key());
+        QList<double> cantidades, unidades;
+        for (const Linea &l : *it)
+            cantidades.append(l.cantidad);
+        for (const MovimientoGuardado &m : deArticulo)
+            unidades.append(m.item.cantidad);
+        const QList<qsizetype> cuantas = detail::FilasDeCadaLinea(cantidades, unidades);
+        qsizetype desde = 0;
+        for (qsizetype k = 0; k < it->size(); ++k) {
+            const Linea &l = (*it)[k];
+            // Two lines of one article under one ID cannot be told apart: neither is given rows.
+            if (claves.value(l.clave) == 1)
+                out.insert(l.clave, deArticulo.mid(desde, cuantas[k]));
+            desde += cuantas[k];
+        }
+    }
+    return out;
 }
 
 void Carga::clasesDeListas()

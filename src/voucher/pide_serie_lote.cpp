@@ -162,33 +162,15 @@ void ClsCmnCptes::CuentaLotesEnGrilla(ui::GridControl *Grilla, const QString &Ar
         vb::raise(91, kRutina);   // no grid: the caller's handler reports it
     // Each line's items as the posting reads them: by the rule every reader
     // shares, its units with the line's sign (a line below 0 gives them
-    // back). A line whose lists are whole in neither kind pairs its lots with
-    // its own quantities, so a line with one of the two cells blank cannot
-    // shift the pairs of the lines after it.
+    // back). A line whose lists are whole in neither kind takes nothing: the
+    // posting refuses it.
     QStringList lotes, cantidades;
-    const auto cantidad = [](double u) { return vb::CStr(vb::Variant(u)); };
     for (int r = 1; r < Grilla->Rows(); ++r) {
         if (!vb::igualEnBase(Grilla->TextMatrix(r, kColArticulo), Articulo))
             continue;
-        const listapipe::LineaConListas linea = detail::lineaConListas(*Grilla, r);
-        const QStringList l = listapipe::ItemsDeLinea(linea.lotes);
-        const QStringList c = listapipe::ItemsDeLinea(linea.segunda);
-        if (l.isEmpty() && c.isEmpty())
-            continue;
-        const listapipe::LecturaGuardada leida
-            = listapipe::LeerLineaGuardada(listapipe::ClaseDeListas::Elegidas, linea);
-        if (leida.rechazo.isEmpty()) {
-            for (const listapipe::ItemDeLinea &it : leida.lectura.items) {
-                lotes << it.lote + listapipe::kSeparadorLoteSerie + it.serie;
-                cantidades << cantidad(it.cantidad);
-            }
-            continue;
-        }
-        const double signo = linea.cantidad < 0 ? -1 : 1;
-        for (qsizetype i = 0; i < l.size(); ++i) {
-            lotes << l[i];
-            const std::optional<double> q = i < c.size() ? listapipe::CantidadDeItem(c[i]) : std::optional<double>(0);
-            cantidades << (q ? cantidad(*q * signo) : c[i]);
+        for (const listapipe::ItemDeLinea &it : listapipe::ItemsQueToma(detail::lineaConListas(*Grilla, r))) {
+            lotes << it.lote + listapipe::kSeparadorLoteSerie + it.serie;
+            cantidades << vb::CStr(vb::Variant(it.cantidad));
         }
     }
     LotesEnGrid = listapipe::ArmarLista(lotes);

@@ -101,6 +101,17 @@ QString sentenciaCantidadAplicada(const QString &SucNroLetra, const QString &IdA
 QString sentenciaListaConIva(const QString &IdArticulo, const QString &IdLista);
 // The condition of a voucher's own stock movements (values as given).
 QString condicionMovimientosComprobante(const QString &TC, const QString &SucNroLetra);
+// A voucher's stock rows as its lines' own, in the order the posting wrote
+// them: the rows of one article (their units, in their order) shared among
+// that article's stored lines (their quantities, in the order of their ID).
+// The posting writes a line's items one after another and they give exactly
+// its units: each line takes the rows after the previous line's until they
+// hold its units, rows of no units beyond them going to the next; the last
+// line takes the rest. How many rows each line takes, in the lines' order.
+QList<qsizetype> FilasDeCadaLinea(const QList<double> &cantidadesDeLineas, const QList<double> &unidadesDeFilas);
+// A voucher's article lines in their order, and its stock rows in theirs.
+QString sentenciaLineasDelComprobante(const QString &prefijo, const QString &whrCpte);
+QString sentenciaMovimientosDelComprobante(const QString &TC, const QString &SucNroLetra);
 // The correction of one stored line of a mobile-app order: `asignacion` (the
 // " set" list) in the article-line table of `prefijo`, the table the line was
 // read from, for the line `id` of the voucher of the key filter whrCpte.

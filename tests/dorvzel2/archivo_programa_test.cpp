@@ -489,25 +489,50 @@ TEST(ArchivoPrograma, ALockFileAndALogMadeUnderANarrowUmaskServeEveryWriterOfThe
     }
 }
 
-// A work file a killed writer left beside the file (its lock free: the writer is gone)
-// is removed by the next save of the file; another writer's work file still in use,
-// a link or a pipe at such a name, and the work files of other files are left as they
-// stand, the link's target too.
+namespace {
+
+// A work file of the program's at `carpeta` for the file `base`: `bytes` under the
+// name a save gives its work file, which bears its inode number.
+QString trabajoDelPrograma(const testsupport::TempFolder &carpeta, const QString &base, const char *sufijo,
+                           const QByteArray &bytes)
+{
+    const QString provisional = carpeta.file(QStringLiteral("provisional"));
+    testsupport::writeBytes(provisional, bytes);
+    struct stat st {};
+    ::stat(QFile::encodeName(provisional).constData(), &st);
+    const QString ruta = carpeta.file(QStringLiteral(".%1.orbeliaoc-guardado-%2-%3")
+                                          .arg(base)
+                                          .arg(qulonglong(st.st_ino))
+                                          .arg(QString::fromLatin1(sufijo)));
+    QFile::rename(provisional, ruta);
+    return ruta;
+}
+
+} // namespace
+
+// A work file of the program's a killed writer left beside the file (its lock free:
+// the writer is gone, its name bearing its own number) is removed by the next save of
+// the file; another writer's work file still in use, a link or a pipe at such a name,
+// a file at such a name whose number is not its own, another program's file of six
+// letters beside, and the work files of other files are left as they stand, the
+// link's target too.
 TEST(ArchivoPrograma, ASaveRemovesTheWorkFilesOfWritersThatAreGone)
 {
     testsupport::TempFolder carpeta, otra;
     const QString ruta = carpeta.file(QStringLiteral("CONSULTASLEN.VML"));
     testsupport::writeBytes(ruta, "\"A\",\"1|\"\r\n");
-    const QString muerto = carpeta.file(QStringLiteral(".CONSULTASLEN.VML.Ab12Cd"));
-    const QString vivo = carpeta.file(QStringLiteral(".CONSULTASLEN.VML.Ef34Gh"));
-    const QString enlace = carpeta.file(QStringLiteral(".CONSULTASLEN.VML.zz99zz"));
-    const QString tuberia = carpeta.file(QStringLiteral(".CONSULTASLEN.VML.ff00ff"));
-    const QString deOtro = carpeta.file(QStringLiteral(".BASES.TXT.Qw12Er"));
+    const QString base = QStringLiteral("CONSULTASLEN.VML");
+    const QString muerto = trabajoDelPrograma(carpeta, base, "Ab12Cd", "\"A\",\"1|\"\r\n\"B\"");
+    const QString vivo = trabajoDelPrograma(carpeta, base, "Ef34Gh", "\"A\",\"2|\"\r\n");
+    const QString deOtro = trabajoDelPrograma(carpeta, QStringLiteral("BASES.TXT"), "Qw12Er", "A,B");
+    const QString enlace = carpeta.file(QStringLiteral(".CONSULTASLEN.VML.orbeliaoc-guardado-1-zz99zz"));
+    const QString tuberia = carpeta.file(QStringLiteral(".CONSULTASLEN.VML.orbeliaoc-guardado-2-ff00ff"));
+    const QString ajeno = carpeta.file(QStringLiteral(".CONSULTASLEN.VML.Ab12Cd"));
+    const QString otroNumero = carpeta.file(QStringLiteral(".CONSULTASLEN.VML.orbeliaoc-guardado-3-Ab12Cd"));
     const QString objetivo = otra.file(QStringLiteral("ajeno.txt"));
-    testsupport::writeBytes(muerto, "\"A\",\"1|\"\r\n\"B\"");
-    testsupport::writeBytes(vivo, "\"A\",\"2|\"\r\n");
-    testsupport::writeBytes(deOtro, "A,B");
     testsupport::writeBytes(objetivo, "ajeno");
+    testsupport::writeBytes(ajeno, "otro programa");
+    testsupport::writeBytes(otroNumero, "otro programa");
     ASSERT_TRUE(QFile::link(objetivo, enlace));
     ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
     testsupport::CerrojoAjeno enUso(vivo);
@@ -522,8 +547,10 @@ TEST(ArchivoPrograma, ASaveRemovesTheWorkFilesOfWritersThatAreGone)
     EXPECT_EQ(testsupport::readBytes(objetivo), QByteArray("ajeno"));
     EXPECT_TRUE(QFileInfo::exists(tuberia));
     EXPECT_EQ(testsupport::readBytes(deOtro), QByteArray("A,B"));
-    // Nothing else: the file, the five planted names, and no work file of this save.
-    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 5);
+    EXPECT_EQ(testsupport::readBytes(ajeno), QByteArray("otro programa"));
+    EXPECT_EQ(testsupport::readBytes(otroNumero), QByteArray("otro programa"));
+    // Nothing else: the file, the six names left, and no work file of this save.
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 7);
 }
 
 // A second name of another file (a hard link) planted as a file's lock or as a log is
@@ -680,4 +707,22 @@ TEST(ArchivoPrograma, ANewFileInAFolderThatHandsDownAListOfRightsKeepsWhatTheLis
         EXPECT_EQ(modo(hecho), mode_t(0660));
         EXPECT_TRUE(listaDe(hecho, "system.posix_acl_access").has_value());
     }
+}
+
+// The program takes no step of a save from its environment: a fresh program whose
+// environment names each step in ORB_GUARDADO_MUERE_EN saves through all of them.
+TEST(ArchivoPrograma, TheProgramTakesNoStepOfASaveFromItsEnvironment)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::TempFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("pcc.xls"));
+    EXPECT_EXIT(
+        {
+            for (const char *paso : {"hecho", "derechos", "mitad", "escrito", "nombrado", "renombrado"}) {
+                ::setenv("ORB_GUARDADO_MUERE_EN", paso, 1);
+                escribirArchivoPrograma(ruta, paso);
+            }
+            std::_Exit(testsupport::readBytes(ruta) == QByteArray("renombrado") ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }

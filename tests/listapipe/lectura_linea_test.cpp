@@ -237,4 +237,90 @@ TEST(LecturaDeLinea, ListsConvertedIntoTheOtherKindSayTheSameUnits)
     }
 }
 
+// A line's items left without a lot take the lot the posting gave each one,
+// item by item as its stock rows were written ("lot|serial|units" each, "~":
+// none); lists whose items are not those rows stay as they are.
+TEST(LecturaDeLinea, ItemsWithoutALotTakeTheLotTheirPostingGaveThem)
+{
+    const vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    const auto E = ClaseDeListas::Elegidas;
+    const auto T = ClaseDeListas::Tipeadas;
+    struct Caso {
+        const char *nombre;
+        ClaseDeListas propia;
+        const char *lotes, *segunda;
+        double cantidad;
+        Banderas banderas;
+        QStringList filas;
+        const char *lotesEscritos, *segundaEscrita;
+    };
+    const QList<Caso> casos = {
+        {"no lot, the assigned one", T, "", "", 3, kLote, {"7|~|3"}, "|7|", ""},
+        {"serials without lots", T, "", "|S1|S2|", 2, kLoteYSerie, {"7|S1|1", "7|S2|1"}, "|7|7|", "|S1|S2|"},
+        {"a unit without lot between lots", T, "|L1|-|L1|", "", 3, kLote, {"L1|~|1", "7|~|1", "L1|~|1"},
+         "|L1|L1|7|", ""},
+        {"a row without lot among lots chosen on a credit note", E, "|ÿ|L1ÿ|", "|4|1|", 5, kLote,
+         {"7|~|4", "L1|~|1"}, "|7ÿ|L1ÿ|", "|4|1|"},
+        {"every item with its lot", T, "|L1|L2|", "", 2, kLote, {"L1|~|1", "L2|~|1"}, "|L1|L2|", ""},
+        {"rows without a lot: nothing assigned", T, "", "", 3, kLote, {"~|~|3"}, "", ""},
+        {"rows of other units are another line's", T, "", "", 3, kLote, {"7|~|2"}, "", ""},
+        {"rows of other serials are another line's", T, "", "|S1|S2|", 2, kLoteYSerie, {"7|S3|1", "7|S4|1"}, "",
+         "|S1|S2|"},
+        {"more rows than items", T, "", "", 3, kLote, {"7|~|1", "7|~|2"}, "", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const listapipe::LineaConListas l = linea(c.lotes, c.segunda, c.cantidad, c.banderas);
+        QList<listapipe::ItemDeLinea> filas;
+        for (const QString &f : c.filas) {
+            const QStringList p = f.split(QLatin1Char('|'));
+            const auto nada = [](const QString &t) { return t == QStringLiteral("~") ? QString() : t; };
+            filas.append({nada(p[0]), nada(p[1]), p[2].toDouble()});
+        }
+        const listapipe::ListasConvertidas conv = listapipe::ConLotesDelPosteo(c.propia, l, filas);
+        EXPECT_EQ(conv.rechazo, QString());
+        EXPECT_EQ(conv.lotes, L(c.lotesEscritos));
+        EXPECT_EQ(conv.segunda, L(c.segundaEscrita));
+    }
+}
+
+// A window opened on a line whose quantity changed since its lists were
+// written reads them at their own units: in the line's kind where it reads
+// every item, else in the other where that one gives some; lists neither kind
+// reads stay refused.
+TEST(LecturaDeLinea, ListsReadAtTheirOwnUnits)
+{
+    const vb::RegionalGuard regional(vb::RegionalSettings::spanishArgentina());
+    struct Caso {
+        const char *nombre;
+        ClaseDeListas propia;
+        const char *lotes, *segunda;
+        double cantidad;
+        Banderas banderas;
+        QStringList unidades;   // or "rechazo"
+    };
+    const QList<Caso> casos = {
+        {"lots chosen, going out", ClaseDeListas::Elegidas, "|L1ÿ|L2ÿ|", "|2|3|", 4, kLote, {"L1|~|2", "L2|~|3"}},
+        {"lots chosen, coming in", ClaseDeListas::Tipeadas, "|L1ÿ|L2ÿ|", "|2|3|", 4, kLote, {"L1|~|2", "L2|~|3"}},
+        {"serials typed, coming in", ClaseDeListas::Tipeadas, "", "|S1|S2|", 3, kSerie, {"~|S1|1", "~|S2|1"}},
+        {"lots typed that cannot share the units", ClaseDeListas::Elegidas, "|L1|L1|L2|", "", 2, kLote, {"rechazo"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        listapipe::OpcionesDeLectura o;
+        o.aSusUnidades = true;
+        const listapipe::LineaConListas l = linea(c.lotes, c.segunda, c.cantidad, c.banderas);
+        const listapipe::LecturaGuardada leida = listapipe::LeerLineaGuardada(c.propia, l, o);
+        EXPECT_FALSE(listapipe::LeerLineaGuardada(c.propia, l).rechazo.isEmpty());
+        if (c.unidades == QStringList{QStringLiteral("rechazo")}) {
+            EXPECT_FALSE(leida.rechazo.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(leida.rechazo, QString());
+        listapipe::LineaConListas propias = l;
+        propias.cantidad = leida.lectura.unidades();
+        EXPECT_EQ(unidades(leida.clase, propias), c.unidades);
+    }
+}
+
 } // namespace

@@ -181,7 +181,7 @@ TEST(AnchosColumnas, RewritingKeepsTheOtherTablesAndAFailureLeavesTheOldFile)
         numero = testsupport::errorOf([&] { reescribirAnchos(carpeta, QStringLiteral("X"), QStringLiteral("9|")); });
     }
     ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
-    EXPECT_EQ(numero, 75);
+    EXPECT_EQ(numero, 70);   // as every writer refuses a folder this user may not write
     EXPECT_EQ(testsupport::readBytes(archivo), antes);
 }
 

@@ -244,6 +244,48 @@ TEST_F(ConsultaLotes, TheEarlierChoiceIsReadAsThePostingReadsIt)
     }
 }
 
+// Earlier lots without quantities (typed per unit, one lot for the line, a
+// bare lot, chosen lots without their quantities), the line among the
+// voucher's lines as the count of the grid's lots gives it: each lot shows the
+// units the posting takes from it and its stock with the line's own units
+// back in it, and F2 unchanged hands them back with no box.
+TEST_F(ConsultaLotes, EarlierLotsWithoutQuantitiesShowTheUnitsThePostingTakes)
+{
+    struct Caso {
+        const char *nombre, *lotes, *series;
+        double cantidad;
+        const char *existentes, *cantExistentes;   // the line as the grid's lots count it
+        QStringList stock, cantidades;
+        const char *lotesAceptados, *seriesAceptadas;
+    };
+    const QList<Caso> casos = {
+        {"lots typed per unit", "|L1|L1|L2|", "", 3, "|L1~|L1~|L2~|", "|1|1|1|", {"5", "3", ""}, {"2", "1", "0"},
+         "|L1~|L2~|~|", "|2|1|0|"},
+        {"one lot typed for the line", "|L1|", "", 3, "|L1~|", "|3|", {"5", "3", ""}, {"3", "0", "0"},
+         "|L1~|L2~|~|", "|3|0|0|"},
+        {"a bare lot", "L1", "", 3, "|L1~|", "|3|", {"5", "3", ""}, {"3", "0", "0"}, "|L1~|L2~|~|", "|3|0|0|"},
+        {"lots chosen without their quantities", "|L1~|L2~|", "", 2, "|L1~|L2~|", "|1|1|", {"5", "3", ""},
+         {"1", "1", "0"}, "|L1~|L2~|~|", "|1|1|0|"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        scripted.clearRecords();
+        lotdialogs::FrmCargaLotesySeries w;
+        abrir(w, c.cantidad, QString::fromUtf8(c.lotes), QString::fromUtf8(c.series), QString::fromUtf8(c.existentes),
+              QString::fromUtf8(c.cantExistentes));
+        EXPECT_EQ(columna(w, 0), (QStringList{"L1", "L2", ""}));
+        EXPECT_EQ(columna(w, 2), c.stock);
+        EXPECT_EQ(columna(w, 3), c.cantidades);
+        ASSERT_NO_FATAL_FAILURE(mostrar(w));
+        pulsar(Qt::Key_F2);
+        EXPECT_TRUE(boxes().isEmpty()) << textosDeCajas().join('\n').toStdString();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.Lotes, y(QString::fromUtf8(c.lotesAceptados)));
+        EXPECT_EQ(w.Series, QString::fromUtf8(c.seriesAceptadas));
+        EXPECT_EQ(w.Cantidad, c.cantidad);
+    }
+}
+
 // The accept compares the sum with the quantity asked as the posting compares
 // a line's items with the line: 2 typed for a line of 2.00004 is short, and
 // asked, where four decimals would hand back a list the posting refuses.

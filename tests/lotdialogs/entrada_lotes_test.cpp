@@ -75,7 +75,8 @@ TEST_F(EntradaLotes, ASerialTypedTwiceIsRefusedByName)
     escribir(w, 3, 1, QStringLiteral("s1"));
     pulsar(Qt::Key_F2);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes()[0].text, QStringLiteral("El Número de Serie s1 está repetido"));
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("el Número de Serie s1 está repetido")))
+        << boxes()[0].text.toStdString();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.Series, QString());
 }
@@ -165,6 +166,7 @@ TEST_F(EntradaLotes, EachColumnShowsTheEarlierListOfItsKind)
         QString series, lotes;
         QStringList filas;
         const char *devuelta;
+        double cantidad = 3;
     };
     const Caso casos[] = {
         {"a lot article", Clase::Lote, "|2|3|", "|L1|L2|", {"L1", "L1", "L2"}, "|L1|L1|L2|"},
@@ -177,12 +179,16 @@ TEST_F(EntradaLotes, EachColumnShowsTheEarlierListOfItsKind)
         {"serials chosen", Clase::Serie, "|1|1|1|", y("|~S1|~S2|~S3|"), {"S1", "S2", "S3"}, "|S1|S2|S3|"},
         {"lots and serials chosen", Clase::LoteYSerie, "|1|1|1|0|", y("|L1~S1|L1~S2|L2~S3|~|"), {"1", "2", "3"},
          "|L1|L1|L2|"},
+        // One lot chosen for units that are not whole reads whole typed too:
+        // its cells show the lot, never Chr(255) as part of it.
+        {"one lot chosen for units that are not whole", Clase::Lote, "|2,25|", y("|L1~|"), {"L1", ""}, "|L1|L1|",
+         2.25},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         scripted.clearRecords();
         lotdialogs::FrmCargaLotesySeries w;
-        abrir(w, c.clase, 3, c.series, c.lotes);
+        abrir(w, c.clase, c.cantidad, c.series, c.lotes);
         EXPECT_EQ(columna(w, 1), c.filas);
         ASSERT_NO_FATAL_FAILURE(mostrar(w));
         pulsar(Qt::Key_F2);

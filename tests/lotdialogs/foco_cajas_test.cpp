@@ -165,7 +165,8 @@ TEST_F(FocoCajasLotes, TheLotWindowPutsTheClerkOnTheFieldOfEachBox)
              escribir(w, 3, 1, kSerie2);
              pulsar(Qt::Key_F2);
          },
-         {QStringLiteral("El Número de Serie %1 está repetido").arg(repetida)}, {}, false, 2, 1, QStringLiteral("Z")},
+         {QStringLiteral("La línea de ART1 lleva dos veces el Número de Serie %1: el Número de Serie %1 está repetido.")
+              .arg(repetida)}, {}, false, 2, 1, QStringLiteral("Z")},
         {"a serial typed twice beside its lot", {}, entrada(Clase::LoteYSerie, 2),
          [&](W &w) {
              escribir(w, 1, 2, kLote1);
@@ -174,7 +175,8 @@ TEST_F(FocoCajasLotes, TheLotWindowPutsTheClerkOnTheFieldOfEachBox)
              escribir(w, 2, 3, repetida);
              pulsar(Qt::Key_F2);
          },
-         {QStringLiteral("El Número de Serie %1 está repetido").arg(repetida)}, {}, false, 2, 3, QStringLiteral("Z")},
+         {QStringLiteral("La línea de ART1 lleva dos veces el Número de Serie %1: el Número de Serie %1 está repetido.")
+              .arg(repetida)}, {}, false, 2, 3, QStringLiteral("Z")},
         {"a serial without its quantity where the setting asks for it",
          [this] { setting(QStringLiteral("ART_FormatoSerieAsterisco"), QStringLiteral("SI")); },
          entrada(Clase::Serie, 2),

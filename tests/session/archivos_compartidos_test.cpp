@@ -1,19 +1,22 @@
 // The program folder an office shares: clerks are separate users of the machine, in one
 // group, in a folder of that group. A save by one clerk leaves every file (the widths,
-// the settings, the registry, the definitions, the export page) with the group and mode
-// it had, so that the other clerk keeps reading and saving it, and another clerk reading
+// the settings, the registry, the definitions, the export page) with what every person
+// could do with it, so that the other clerk keeps reading and saving it (in a folder
+// with the sticky bit it is refused naming the folder), and another clerk reading
 // it meanwhile reads the old file or the new one, as does the next program after a save
 // killed at any step; a file the clerk may not write, or one with other names, is
 // refused by name and left as it was; every file a clerk makes (data files, locks, logs,
 // a damaged copy) serves every clerk, whatever its umask; a definitions file linked to a
 // central copy is read through the link. A work file a killed program left is removed
-// by the next save. The clerks run as other users of the machine, which only the
-// superuser can start: elsewhere these tests are skipped.
+// by the next save, and no file the program did not make. The clerks run as other
+// users of the machine, which only the superuser can start: elsewhere these tests are
+// skipped.
 //
 // A wait on a file's lock that another process holds ends, at each save and at the
 // start-up, in a box naming the file that lets the clerk try again or give up.
 #include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/clsini.h"
+#include "dorvzel2/derechos_archivo.h"
 #include "lookup/anchos.h"
 #include "lookup/mascaras.h"
 #include "session/cadena_sesion.h"
@@ -24,14 +27,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -125,7 +132,7 @@ protected:
     testsupport::CorridaComo como(const testsupport::Empleado &e, const QStringList &args,
                                   const QProcessEnvironment &entorno)
     {
-        return testsupport::correrComo(e, QStringLiteral(COMPARTIDO_HIJO), QStringList{carpeta} + args, entorno);
+        return testsupport::correrComo(e, QStringLiteral(COMPARTIDO_HIJO), QStringList{carpeta} + args, entorno, cuentas);
     }
 
     testsupport::CorridaComo como(const testsupport::Empleado &e, const QStringList &args)
@@ -160,8 +167,44 @@ protected:
         return out;
     }
 
+    // Gives the clerks' programs the accounts written as /etc/passwd and /etc/group
+    // (`passwd`, `group`), or, both empty, the machine's again.
+    void cuentasDe(const QByteArray &passwd, const QByteArray &group)
+    {
+        cuentas = {};
+        if (passwd.isEmpty())
+            return;
+        const QString pw = temp.file(QStringLiteral("passwd")), gr = temp.file(QStringLiteral("group"));
+        testsupport::writeBytes(pw, passwd);
+        testsupport::writeBytes(gr, group);
+        cuentas = {QFile::encodeName(pw), QFile::encodeName(gr)};
+    }
+
+    // Mounts a small file system of the kind `tipo` with `opciones` on a folder of the
+    // test's own, `nombre`, and makes it the office's folder until the test ends: "" once
+    // mounted, else why it could not be (only the superuser may mount).
+    std::string montarCarpeta(const char *nombre, const char *tipo, const char *opciones)
+    {
+        const QString montada = temp.file(QString::fromLatin1(nombre));
+        if (!QDir().mkdir(montada))
+            return "no folder " + montada.toStdString() + " could be made";
+        if (::mount(tipo, QFile::encodeName(montada).constData(), tipo, 0, opciones) != 0)
+            return std::strerror(errno);
+        montadas << montada;
+        carpeta = montada;
+        return {};
+    }
+
+    void TearDown() override
+    {
+        for (const QString &m : montadas)
+            ::umount2(QFile::encodeName(m).constData(), MNT_DETACH);
+    }
+
     testsupport::TempFolder temp;
     QString carpeta;
+    testsupport::Cuentas cuentas;   // the accounts the clerks' programs see
+    QStringList montadas;           // the file systems the test mounted
 };
 
 // Clerks 2001 and 2002, both of group 3000; the folder root:3000 0775 without the
@@ -200,14 +243,13 @@ TEST_F(OficinaCompartida, EachClerksSaveKeepsEveryFilesOwnerGroupAndModeAndBothK
 }
 
 // The administrator's files in a folder every clerk may write (0777): root 0444, and
-// another clerk's 0644; and another clerk's 0666 of that clerk's own group, which clerk
-// 2002 may write but a new file of 2002's cannot have that group. Every save of clerk
-// 2002 is refused: one message naming the file, and the file as it was, bytes, owner,
-// group and mode.
+// another clerk's 0644. Every save of clerk 2002 is refused: one message naming the
+// file, and the file as it was, bytes, owner, group and mode. (Another clerk's 0666 of
+// that clerk's own group is saved: see the table of rights below.)
 TEST_F(OficinaCompartida, AFileTheClerkMayNotWriteIsRefusedByNameAndLeftAsItWas)
 {
     carpetaDe(0, 0, 0777);
-    for (const Identidad &dada : {Identidad{0, 0, 0444}, Identidad{2001, 2001, 0644}, Identidad{2001, 2001, 0666}}) {
+    for (const Identidad &dada : {Identidad{0, 0, 0444}, Identidad{2001, 2001, 0644}}) {
         std::ostringstream caso;
         caso << dada;
         SCOPED_TRACE(caso.str());
@@ -296,35 +338,19 @@ TEST_F(OficinaCompartida, ALogOneClerkMadeTakesTheOtherClerksLines)
     }
 }
 
-// A clerk's program killed while it writes the export page leaves its work file; the
-// next save, by the other clerk, removes it. No save goes through a second name of the
-// file (a hard link).
+// A clerk's program killed once its work file of the export page took its name, just
+// before it replaced the page, leaves that work file; the next save, by the other
+// clerk, removes it. No save goes through a second name of the file (a hard link).
 TEST_F(OficinaCompartida, AWorkFileAKilledProgramLeftIsRemovedAndNoSaveGoesThroughAHardLink)
 {
     reponer({2001, kOficina, 0660});
-    const QRegularExpression trabajo(QStringLiteral("^\\.pcc\\.xls\\.[A-Za-z0-9]{6}$"));
-    QStringList dejados;
-    for (int intento = 0; intento < 10 && dejados.isEmpty(); ++intento) {
-        QProcess p;
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert(QStringLiteral("TMPDIR"), temp.file(QStringLiteral("tmp")));
-        p.setProcessEnvironment(entorno);
-        const testsupport::Empleado e = kPrimera;
-        p.setChildProcessModifier([e] {
-            if (::setgroups(e.grupos.size(), e.grupos.data()) != 0 || ::setgid(e.gid) != 0 || ::setuid(e.uid) != 0)
-                ::_exit(70);
-        });
-        p.start(QStringLiteral(COMPARTIDO_HIJO), {carpeta, QStringLiteral("reporte-grande"), QStringLiteral("64")});
-        ASSERT_TRUE(p.waitForStarted(30000));
-        QByteArray salida;
-        while (!salida.contains("LISTO\n") && p.waitForReadyRead(30000))
-            salida += p.readAllStandardOutput();
-        QThread::msleep(30 + 20 * intento);
-        p.kill();
-        p.waitForFinished(30000);
-        dejados = QDir(carpeta).entryList(QDir::Files | QDir::Hidden).filter(trabajo);
-    }
-    ASSERT_FALSE(dejados.isEmpty()) << "no kill came while the page was written";
+    const QRegularExpression trabajo(QStringLiteral("^\\.pcc\\.xls\\.orbeliaoc-guardado-[0-9]+-[A-Za-z0-9]{6}$"));
+    QProcessEnvironment entorno = entornoDeEmpleado();
+    entorno.insert(QStringLiteral("ORB_GUARDADO_MUERE_EN"), QStringLiteral("nombrado"));
+    const testsupport::CorridaComo muerta = como(kPrimera, {QStringLiteral("reporte"), QStringLiteral("<table>2001</table>")}, entorno);
+    EXPECT_EQ(muerta.estado, -1) << "not killed: " << muerta.salida.toStdString();
+    const QStringList dejados = QDir(carpeta).entryList(QDir::Files | QDir::Hidden).filter(trabajo);
+    ASSERT_EQ(dejados.size(), 1) << sobrantes().join(QLatin1Char(' ')).toStdString();
     const testsupport::CorridaComo c = como(kSegunda, {QStringLiteral("reporte"), QStringLiteral("<table>2002</table>")});
     EXPECT_TRUE(exito(c)) << c.salida.toStdString();
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).filter(trabajo), QStringList());
@@ -452,12 +478,8 @@ TEST_F(CerrojoTomadoTest, AStartUpThatMustMakeTheDefinitionsFileWaitsABoundedTim
 // file system of its own (made by the superuser only) is filled for it.
 TEST_F(OficinaCompartida, ASaveOnAFullDiskIsRefusedBeforeAByteChanges)
 {
-    const QString montada = temp.file(QStringLiteral("llena"));
-    ASSERT_TRUE(QDir().mkdir(montada));
-    if (::mount("tmpfs", QFile::encodeName(montada).constData(), "tmpfs", 0, "size=2m,mode=0775,gid=3000") != 0)
-        GTEST_SKIP() << "a small file system cannot be mounted here: " << std::strerror(errno);
-    const auto desmontar = qScopeGuard([&] { ::umount2(QFile::encodeName(montada).constData(), MNT_DETACH); });
-    carpeta = montada;
+    if (const std::string no = montarCarpeta("llena", "tmpfs", "size=2m,mode=0775,gid=3000"); !no.empty())
+        GTEST_SKIP() << "a small file system cannot be mounted here: " << no;
     const QByteArray antes = QByteArray(200 * 1024, 'a') + "\r\n";
     testsupport::writeBytes(ruta("pcc.xls"), antes);
     darIdentidad(ruta("pcc.xls"), {2001, kOficina, 0660});
@@ -516,12 +538,11 @@ TEST_F(OficinaCompartida, AnotherClerkReadsTheOldFileOrTheNewOneWhileAClerkSaves
 
 // Clerk 2002's save of a file 2001 made, killed (kill -9) at each step of its way: the
 // file then holds, byte for byte, the old file or the new one, with its group and mode;
-// the next save, by 2001, saves and removes the work file the killed one left, once it
-// was given the file's rights (before, it is 2002's alone, and 2002's next save removes
-// it).
+// the next save, by 2001, saves and removes the work file the killed one left (named
+// only once whole, with the file's rights: before, nothing is left).
 TEST_F(OficinaCompartida, ASaveKilledAtEachStepLeavesTheOldFileOrTheNewOne)
 {
-    const char *const pasos[] = {"hecho", "derechos", "mitad", "escrito", "renombrado"};
+    const char *const pasos[] = {"hecho", "derechos", "escrito", "nombrado", "renombrado"};
     for (const Archivo &a : archivos()) {
         if (!*a.leer && QByteArray(a.guardar) != "reporte")
             continue;
@@ -544,8 +565,7 @@ TEST_F(OficinaCompartida, ASaveKilledAtEachStepLeavesTheOldFileOrTheNewOne)
             const testsupport::CorridaComo siguiente = como(kPrimera, {QString::fromLatin1(a.guardar), QStringLiteral("OTRO")});
             EXPECT_TRUE(exito(siguiente)) << siguiente.salida.toStdString();
             EXPECT_TRUE(testsupport::readBytes(ruta(a.nombre)).contains("OTRO"));
-            if (QByteArray(paso) != "hecho")
-                EXPECT_EQ(sobrantes(), QStringList());
+            EXPECT_EQ(sobrantes(), QStringList());
             const testsupport::CorridaComo suya = como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("OTRO2")});
             EXPECT_TRUE(exito(suya)) << suya.salida.toStdString();
             EXPECT_EQ(sobrantes(), QStringList());
@@ -606,4 +626,374 @@ TEST_F(OficinaCompartida, AHardLinkedFileIsRefusedTheSameWayWhoeverSaves)
             EXPECT_EQ(st.st_nlink, nlink_t(2));
         }
     EXPECT_EQ(sobrantes(), QStringList());
+}
+
+namespace {
+
+// What `e` may do with the file `ruta`: 4 when it can open it for reading, 2 for
+// writing (nothing is written), each tried by a process of that clerk.
+int puede(const testsupport::Empleado &e, const QString &ruta)
+{
+    const QByteArray nativa = QFile::encodeName(ruta);
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        if (::setgroups(e.grupos.size(), e.grupos.data()) != 0 || ::setgid(e.gid) != 0 || ::setuid(e.uid) != 0)
+            ::_exit(100);
+        int r = 0;
+        for (const auto &[banderas, bit] : {std::pair{O_RDONLY, 4}, std::pair{O_WRONLY, 2}}) {
+            const int fd = ::open(nativa.constData(), banderas | O_NOFOLLOW | O_NONBLOCK);
+            if (fd >= 0) {
+                r |= bit;
+                ::close(fd);
+            }
+        }
+        ::_exit(r);
+    }
+    int estado = 0;
+    if (hijo < 0 || ::waitpid(hijo, &estado, 0) != hijo || !WIFEXITED(estado))
+        return -1;
+    return WEXITSTATUS(estado);
+}
+
+// The people of the office and around it: the clerk who makes the files, the one who
+// saves them, another clerk of the office; one the administrator names, one of a group
+// the administrator names, one of the first clerk's own group, and one of no group.
+const std::vector<testsupport::Empleado> &personas()
+{
+    static const std::vector<testsupport::Empleado> p = {
+        {2001, 2001, {kOficina}, 022}, {2002, 2002, {kOficina}, 022}, {2003, 2003, {kOficina}, 022},
+        {2004, 2004, {}, 022},         {2005, 2005, {4000}, 022},     {2006, 2006, {2001}, 022},
+        {2007, 2007, {}, 022},
+    };
+    return p;
+}
+
+// What each person may do with the file `ruta`, "uid:rights" each.
+QString quePuedeCadaUno(const QString &ruta)
+{
+    QStringList out;
+    for (const testsupport::Empleado &e : personas())
+        out << QStringLiteral("%1:%2").arg(e.uid).arg(puede(e, ruta));
+    return out.join(QLatin1Char(' '));
+}
+
+// The rights of the file or folder `ruta` read as the program reads them.
+std::optional<dorvzel2::Derechos> derechosEn(const QString &ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<dorvzel2::Derechos> d = dorvzel2::derechosDe(fd);
+    ::close(fd);
+    return d;
+}
+
+// Gives `ruta` the list `d` as the attribute `cual` (an access or a default list).
+bool ponerLista(const QString &ruta, const char *cual, const dorvzel2::Derechos &d)
+{
+    const QByteArray lista = dorvzel2::listaEnBytes(d);
+    return ::setxattr(QFile::encodeName(ruta).constData(), cual, lista.constData(), size_t(lista.size()), 0) == 0;
+}
+
+// The administrator adds the entry `e` for a user or a group to the file's list.
+bool nombrar(const QString &ruta, bool usuario, dorvzel2::DerechoNombrado e)
+{
+    std::optional<dorvzel2::Derechos> d = derechosEn(ruta);
+    if (!d)
+        return false;
+    if (!d->mascara)
+        d->mascara = d->delGrupo;
+    *d->mascara |= e.derechos;
+    auto &v = usuario ? d->usuarios : d->grupos;
+    v.push_back(e);
+    std::sort(v.begin(), v.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+    return ponerLista(ruta, "system.posix_acl_access", *d);
+}
+
+} // namespace
+
+// The table of the office's folders (root:3000 2775; root:root 0777 with clerks whose
+// own group is their own; root:root 0770 whose list lets group 3000 in and hands it
+// read and write down, without the set-group-id bit; root:3000 3775, with the sticky
+// bit) x the umask under which clerk 2001 makes every file first (022, 077) x what the
+// administrator changes then (0666; 0640 with clerk 2002 named to write; clerk 2004
+// named to write; group 4000 named to write) x a save of every file by clerk 2002:
+// afterwards each person (the two clerks, another clerk of the office, a named person,
+// a member of a named group, a member of 2001's own group, anyone else) may read and
+// write the file exactly as before, tried by opening it; in the folder with the sticky
+// bit the save is refused naming the folder and the bit, and the file is as it was.
+TEST_F(OficinaCompartida, ASaveByAnotherClerkKeepsWhatEveryPersonMayDoWithTheFileOrIsRefusedByName)
+{
+    struct Carpeta {
+        const char *nombre;
+        Identidad identidad;
+        bool lista;
+        bool permanencia;
+    };
+    const Carpeta carpetas[] = {
+        {"root:3000 2775", {0, kOficina, 02775}, false, false},
+        {"root:root 0777", {0, 0, 0777}, false, false},
+        {"root:root 0770 with a list for 3000", {0, 0, 0770}, true, false},
+        {"root:3000 3775 (sticky)", {0, kOficina, 03775}, false, true},
+    };
+    struct Cambio {
+        const char *nombre;
+        std::function<bool(const QString &)> hacer;
+    };
+    const Cambio cambios[] = {
+        {"0666", [](const QString &r) { return ::chmod(QFile::encodeName(r).constData(), 0666) == 0; }},
+        {"0640 and user 2002 rw",
+         [](const QString &r) { return ::chmod(QFile::encodeName(r).constData(), 0640) == 0 && nombrar(r, true, {2002, 6}); }},
+        {"user 2004 rw", [](const QString &r) { return nombrar(r, true, {2004, 6}); }},
+        {"group 4000 rw", [](const QString &r) { return nombrar(r, false, {4000, 6}); }},
+    };
+    for (const Carpeta &f : carpetas)
+        for (const mode_t mascara : {mode_t(022), mode_t(077)})
+            for (const Cambio &cambio : cambios) {
+                std::ostringstream caso;
+                caso << f.nombre << ", umask 0" << std::oct << mascara << ", then " << cambio.nombre;
+                SCOPED_TRACE(caso.str());
+                for (const QString &e : QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                    QFile::remove(carpeta + QLatin1Char('/') + e);
+                const QByteArray nativa = QFile::encodeName(carpeta);
+                ::removexattr(nativa.constData(), "system.posix_acl_default");
+                ::removexattr(nativa.constData(), "system.posix_acl_access");
+                carpetaDe(f.identidad.uid, f.identidad.gid, f.identidad.modo);
+                if (f.lista) {
+                    dorvzel2::Derechos propia{0, 7, 0, 7, {}, {{kOficina, 7}}, 7, 0, 0};
+                    dorvzel2::Derechos heredada{0, 7, 0, 7, {}, {{kOficina, 6}}, 7, 0, 0};
+                    if (!ponerLista(carpeta, "system.posix_acl_access", propia)
+                        || !ponerLista(carpeta, "system.posix_acl_default", heredada))
+                        GTEST_SKIP() << "this file system keeps no lists of rights: " << std::strerror(errno);
+                }
+                testsupport::Empleado primera = kPrimera, segunda = kSegunda;
+                primera.mascara = segunda.mascara = mascara;
+                for (const Archivo &a : archivos()) {
+                    SCOPED_TRACE(a.nombre);
+                    const testsupport::CorridaComo hecho = como(primera, {QString::fromLatin1(a.guardar), QStringLiteral("V1")});
+                    ASSERT_TRUE(exito(hecho)) << hecho.salida.toStdString();
+                    ASSERT_TRUE(cambio.hacer(ruta(a.nombre))) << std::strerror(errno);
+                    const QString antes = quePuedeCadaUno(ruta(a.nombre));
+                    const QByteArray bytes = testsupport::readBytes(ruta(a.nombre));
+                    const Identidad suya = identidad(ruta(a.nombre));
+                    const testsupport::CorridaComo c = como(segunda, {QString::fromLatin1(a.guardar), QStringLiteral("V2")});
+                    if (f.permanencia) {
+                        EXPECT_FALSE(exito(c)) << c.salida.toStdString();
+                        EXPECT_TRUE(c.salida.contains(ruta(a.nombre)) && c.salida.contains(QStringLiteral("\"") + carpeta + QStringLiteral("\""))
+                                    && c.salida.contains(QStringLiteral("bit de permanencia")))
+                            << c.salida.toStdString();
+                        EXPECT_EQ(testsupport::readBytes(ruta(a.nombre)), bytes);
+                        EXPECT_EQ(identidad(ruta(a.nombre)), suya);
+                    } else {
+                        EXPECT_TRUE(exito(c)) << c.salida.toStdString();
+                        EXPECT_TRUE(testsupport::readBytes(ruta(a.nombre)).contains("V2"));
+                        EXPECT_EQ(identidad(ruta(a.nombre)).uid, uid_t(2002));
+                    }
+                    EXPECT_EQ(quePuedeCadaUno(ruta(a.nombre)), antes);
+                }
+            }
+}
+
+// Beside the shared files, hidden files the administrator and other tools made, of
+// every shape (a backup, a copy, another tool's temporary file of six letters, a name
+// like a work file's whose number is not its own, a link, a pipe, a folder): every
+// clerk's save of every file leaves each as it was. A save killed once its work file
+// took its name leaves that file, which the next save removes, and only it.
+TEST_F(OficinaCompartida, HiddenFilesBesideTheSharedFilesSurviveEveryClerksSave)
+{
+    reponer({2001, kOficina, 0660});
+    struct Ajeno {
+        const char *nombre;
+        Identidad identidad;
+    };
+    const Ajeno ajenos[] = {
+        {".vq318kt.ini.backup", {0, 0, 0644}},
+        {".pcc.xls.Copia1", {0, 0, 0444}},
+        {".CONSULTASLEN.VML.a1B2c3", {2001, kOficina, 0660}},
+        {".BASES.TXT.tmp123", {2003, kOficina, 0666}},
+        {".consultas.vml.orbeliaoc-guardado-1-abcdef", {2001, kOficina, 0660}},
+        {".pcc.xls.orbeliaoc-nuevo-XyZ123", {2001, kOficina, 0660}},
+    };
+    for (const Ajeno &a : ajenos) {
+        testsupport::writeBytes(ruta(a.nombre), QByteArray("copia de ") + a.nombre);
+        darIdentidad(ruta(a.nombre), a.identidad);
+    }
+    ASSERT_TRUE(QFile::link(ruta("vq318kt.ini"), ruta(".vq318kt.ini.zzzzzz")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ruta(".pcc.xls.fifo01")).constData(), 0666), 0);
+    ASSERT_TRUE(QDir().mkdir(ruta(".BASES.TXT.dir001")));
+    const QStringList todos = sobrantes();
+    for (const testsupport::Empleado *e : {&kPrimera, &kSegunda, &kTercera, &kPrimera})
+        for (const Archivo &a : archivos()) {
+            SCOPED_TRACE(std::string(a.nombre) + " saved by " + std::to_string(e->uid));
+            const testsupport::CorridaComo c = como(*e, {QString::fromLatin1(a.guardar), QStringLiteral("V")});
+            EXPECT_TRUE(exito(c)) << c.salida.toStdString();
+            EXPECT_EQ(sobrantes(), todos);
+        }
+    for (const Ajeno &a : ajenos) {
+        SCOPED_TRACE(a.nombre);
+        EXPECT_EQ(testsupport::readBytes(ruta(a.nombre)), QByteArray("copia de ") + a.nombre);
+        EXPECT_EQ(identidad(ruta(a.nombre)), a.identidad);
+    }
+    EXPECT_TRUE(QFileInfo(ruta(".vq318kt.ini.zzzzzz")).isSymLink());
+
+    // Killed with its work file named: the next save, by another clerk, removes that
+    // file alone.
+    for (const Archivo &a : archivos()) {
+        SCOPED_TRACE(a.nombre);
+        QProcessEnvironment entorno = entornoDeEmpleado();
+        entorno.insert(QStringLiteral("ORB_GUARDADO_MUERE_EN"), QStringLiteral("nombrado"));
+        const testsupport::CorridaComo muerta = como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("M")}, entorno);
+        EXPECT_EQ(muerta.estado, -1) << "not killed: " << muerta.salida.toStdString();
+        EXPECT_EQ(sobrantes().size(), todos.size() + 1) << sobrantes().join(QLatin1Char(' ')).toStdString();
+        const testsupport::CorridaComo c = como(kTercera, {QString::fromLatin1(a.guardar), QStringLiteral("W")});
+        EXPECT_TRUE(exito(c)) << c.salida.toStdString();
+        EXPECT_EQ(sobrantes(), todos);
+    }
+}
+
+// A folder clerk 2002 may not write (root:3000 2755), its files 2001:3000 0660, which
+// 2002 may write: every save is refused naming the folder and what it needs, with one
+// error number from every writer, and each file stays as it was; a log that is not
+// there yet is refused the same way.
+TEST_F(OficinaCompartida, ASaveInAFolderTheClerkMayNotWriteNamesTheFolderWithOneErrorNumber)
+{
+    reponer({2001, kOficina, 0660});
+    carpetaDe(0, kOficina, 02755);
+    const QString carpetaNombrada = QStringLiteral("\"") + carpeta + QStringLiteral("\"");
+    for (const Archivo &a : archivos()) {
+        SCOPED_TRACE(a.nombre);
+        const testsupport::CorridaComo c = como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("NUEVO")});
+        EXPECT_FALSE(exito(c)) << c.salida.toStdString();
+        EXPECT_TRUE(c.salida.contains(ruta(a.nombre)) && c.salida.contains(carpetaNombrada)
+                    && c.salida.contains(QStringLiteral("no puede crear archivos en su carpeta")))
+            << c.salida.toStdString();
+        // The settings' writer answers true or false; every other tells the number.
+        if (QByteArray(a.guardar) != "ini") {
+            EXPECT_TRUE(c.salida.contains(QStringLiteral("FALLO [70]"))) << c.salida.toStdString();
+        }
+        EXPECT_EQ(testsupport::readBytes(ruta(a.nombre)), a.inicial);
+        EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2001, kOficina, 0660}));
+    }
+    const testsupport::CorridaComo log = como(kSegunda, {QStringLiteral("vmeli"), QStringLiteral("linea")});
+    EXPECT_TRUE(log.salida.contains(QStringLiteral("FALLO [70]")) && log.salida.contains(carpetaNombrada)) << log.salida.toStdString();
+    EXPECT_EQ(sobrantes(), QStringList());
+}
+
+// The administrator names clerk 2004, of no group of the office, to write the folder
+// (root:3000 2770) and every file (2001:3000 0660); clerk 2001, at umask 077, saves
+// each (its lock made 0660), then 2004 does, through each file's lock: every save is
+// made, and each person may still do what they could.
+TEST_F(OficinaCompartida, APersonTheListNamesToWriteSavesThroughTheFilesLock)
+{
+    carpetaDe(0, kOficina, 02770);
+    if (!ponerLista(carpeta, "system.posix_acl_access", {0, 7, kOficina, 7, {{2004, 7}}, {}, 7, 0, 0}))
+        GTEST_SKIP() << "this file system keeps no lists of rights: " << std::strerror(errno);
+    reponer({2001, kOficina, 0660});
+    const testsupport::Empleado nombrada{2004, 2004, {}, 022};
+    testsupport::Empleado primeraEstrecha = kPrimera;
+    primeraEstrecha.mascara = 077;
+    for (const Archivo &a : archivos()) {
+        SCOPED_TRACE(a.nombre);
+        ASSERT_TRUE(nombrar(ruta(a.nombre), true, {2004, 6})) << std::strerror(errno);
+        const testsupport::CorridaComo primera = como(primeraEstrecha, {QString::fromLatin1(a.guardar), QStringLiteral("V1")});
+        EXPECT_TRUE(exito(primera)) << primera.salida.toStdString();
+        const QString antes = quePuedeCadaUno(ruta(a.nombre));
+        const testsupport::CorridaComo suya = como(nombrada, {QString::fromLatin1(a.guardar), QStringLiteral("V4")});
+        EXPECT_TRUE(exito(suya)) << suya.salida.toStdString();
+        EXPECT_TRUE(testsupport::readBytes(ruta(a.nombre)).contains("V4"));
+        EXPECT_EQ(quePuedeCadaUno(ruta(a.nombre)), antes);
+    }
+}
+
+// A folder on a file system that keeps no lists of rights (a small one of its own, made
+// by the superuser only), root:3000 2775, and a file 2001:3000 0660. The clerks' programs
+// see accounts of the test's own: 2002 and 2003 of their own groups and members of 3000,
+// and 2001 with no account, of group 3000, of his own group and a member of 3000, or of
+// his own group and 4000 alone. Where 2001's account puts him in 3000, the group keeps
+// his rights: clerk 2002's save is made, each person may read and write the file as
+// before, and 2001 saves it again. Else the new file would need an entry keeping 2001's
+// rights: 2002's save is refused naming the folder and what it needs, the file is as it
+// was, and 2001's own save is made (his programs still of 3000, taken at a login before
+// his account changed). A file 2001:2001 0666 in a folder 0777: 2002's save needs no
+// list, and is made.
+TEST_F(OficinaCompartida, OnAFileSystemWithoutListsASaveThatNeedsOneIsRefusedByName)
+{
+    if (const std::string no = montarCarpeta("sinlistas", "ramfs", "mode=0775"); !no.empty())
+        GTEST_SKIP() << "a file system without lists cannot be mounted here: " << no;
+    carpetaDe(0, kOficina, 02775);
+    reponer({2001, kOficina, 0660});
+    if (ponerLista(ruta("pcc.xls"), "system.posix_acl_access", {2001, 6, kOficina, 6, {{2004, 6}}, {}, 6, 0, 0}))
+        GTEST_SKIP() << "this file system keeps lists of rights";
+    const QByteArray otrosEmpleados = "empleado2002:x:2002:2002::/:/bin/false\nempleado2003:x:2003:2003::/:/bin/false\n";
+    const QByteArray grupos = "empleado2002:x:2002:\nempleado2003:x:2003:\nempleado2001:x:2001:\notros:x:4000:\n";
+    struct Caso {
+        const char *nombre;
+        QByteArray passwd;
+        QByteArray group;
+        const char *cuenta;              // the groups 2001's account puts him in, as a save reads them
+        testsupport::Empleado primera;   // 2001's programs
+        bool guarda;                     // 2002's save is made
+    };
+    const Caso casos[] = {
+        {"2001 has no account", otrosEmpleados, grupos + "oficina:x:3000:empleado2002,empleado2003\n", "(sin cuenta)",
+         kPrimera, false},
+        {"2001 of group 3000", "empleado2001:x:2001:3000::/:/bin/false\n" + otrosEmpleados,
+         grupos + "oficina:x:3000:empleado2002,empleado2003\n", "3000", {2001, kOficina, {}, 022}, true},
+        {"2001 of his own group, a member of 3000", "empleado2001:x:2001:2001::/:/bin/false\n" + otrosEmpleados,
+         grupos + "oficina:x:3000:empleado2002,empleado2001,empleado2003\n", "2001 3000", kPrimera, true},
+        {"2001 of his own group and 4000, not of 3000", "empleado2001:x:2001:2001::/:/bin/false\n" + otrosEmpleados,
+         "empleado2002:x:2002:\nempleado2003:x:2003:\nempleado2001:x:2001:\notros:x:4000:empleado2001\n"
+         "oficina:x:3000:empleado2002,empleado2003\n",
+         "2001 4000", kPrimera, false},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        cuentasDe(caso.passwd, caso.group);
+        const testsupport::CorridaComo vista = como(kSegunda, {QStringLiteral("cuenta"), QStringLiteral("2001")});
+        if (!vista.conCuentas)
+            GTEST_SKIP() << "the clerks' programs cannot be given accounts of their own here (a private mount "
+                            "namespace with /etc/passwd and /etc/group bound over): "
+                         << vista.salida.toStdString();
+        if (vista.salida.trimmed() == QStringLiteral("OK (sin cuenta)") && caso.passwd != otrosEmpleados)
+            GTEST_SKIP() << "the clerks' programs do not read their accounts from /etc/passwd and /etc/group here";
+        ASSERT_EQ(vista.salida.trimmed(), QStringLiteral("OK ") + QString::fromLatin1(caso.cuenta));
+        reponer({2001, kOficina, 0660});
+        for (const Archivo &a : archivos()) {
+            SCOPED_TRACE(a.nombre);
+            const QString antes = quePuedeCadaUno(ruta(a.nombre));
+            const testsupport::CorridaComo c = como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("NUEVO")});
+            if (caso.guarda) {
+                EXPECT_TRUE(exito(c)) << c.salida.toStdString();
+                EXPECT_TRUE(testsupport::readBytes(ruta(a.nombre)).contains("NUEVO"));
+                EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2002, kOficina, 0660}));
+                EXPECT_EQ(quePuedeCadaUno(ruta(a.nombre)), antes);
+            } else {
+                EXPECT_FALSE(exito(c)) << c.salida.toStdString();
+                EXPECT_TRUE(c.salida.contains(ruta(a.nombre))
+                            && c.salida.contains(QStringLiteral("\"") + carpeta + QStringLiteral("\""))
+                            && c.salida.contains(QStringLiteral("el usuario 2001"))
+                            && c.salida.contains(QStringLiteral("listas de derechos")))
+                    << c.salida.toStdString();
+                EXPECT_EQ(testsupport::readBytes(ruta(a.nombre)), a.inicial);
+                EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2001, kOficina, 0660}));
+            }
+            const testsupport::CorridaComo suya = como(caso.primera, {QString::fromLatin1(a.guardar), QStringLiteral("V1")});
+            EXPECT_TRUE(exito(suya)) << suya.salida.toStdString();
+            EXPECT_TRUE(testsupport::readBytes(ruta(a.nombre)).contains("V1"));
+            EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2001, kOficina, 0660}));
+        }
+        EXPECT_EQ(sobrantes(), QStringList());
+    }
+    cuentasDe({}, {});
+
+    carpetaDe(0, 0, 0777);
+    reponer({2001, 2001, 0666});
+    for (const Archivo &a : archivos()) {
+        SCOPED_TRACE(a.nombre);
+        const QString antes = quePuedeCadaUno(ruta(a.nombre));
+        const testsupport::CorridaComo c = como(kSegunda, {QString::fromLatin1(a.guardar), QStringLiteral("V2")});
+        EXPECT_TRUE(exito(c)) << c.salida.toStdString();
+        EXPECT_EQ(identidad(ruta(a.nombre)), (Identidad{2002, 2002, 0666}));
+        EXPECT_EQ(quePuedeCadaUno(ruta(a.nombre)), antes);
+    }
 }

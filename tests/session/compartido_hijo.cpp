@@ -9,7 +9,8 @@
 // and vmerr (a line added to each log), reporte-grande (a page of `value` MB, "LISTO"
 // printed before it is written), preparar (the start-up's look at consultas.vml).
 // Readings: leer-anchos, leer-ini, leer-consultas (the definition of the table `value`,
-// VT_PROVEEDORES when none is named).
+// VT_PROVEEDORES when none is named), cuenta (the groups the account of the user
+// `value` puts him in, as a save reads them: "2001 3000", or "(sin cuenta)").
 //
 // Loops, for the test of a reader while another clerk saves: ini-bucle (key K of
 // section S saved `value` times, alternately 60 letters L and "x"), leer-ini-bucle (the
@@ -17,9 +18,10 @@
 // exists; "OK <readings> <readings that were neither file>" and the first of those).
 //
 // Prints each box shown ("CAJA <text>"; a box that offers to try again is answered
-// Cancelar), then "OK" and what was read, or "FALLO <message>".
+// Cancelar), then "OK" and what was read, or "FALLO [<error number>] <message>".
 #include "dorvzel2/archivo_programa.h"
 #include "dorvzel2/clsini.h"
+#include "dorvzel2/derechos_archivo.h"
 #include "dorvzel2/dorvzel2.h"
 #include "lookup/anchos.h"
 #include "lookup/mascaras.h"
@@ -29,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -145,6 +148,15 @@ int main(int argc, char **argv)
                  throw vb::VbError(75, rechazo);
              return QString();
          }},
+        {QStringLiteral("cuenta"), [&] {
+             const auto grupos = dorvzel2::gruposDeLaCuenta(uid_t(valor.toUInt()));
+             if (!grupos)
+                 return QStringLiteral("(sin cuenta)");
+             QStringList texto;
+             for (const gid_t g : *grupos)
+                 texto << QString::number(g);
+             return texto.join(QLatin1Char(' '));
+         }},
         {QStringLiteral("preparar"), [&] { return lookup::PrepararMascaraConsultas(ruta("consultas.vml")); }},
     };
     const auto a = acciones.find(accion);
@@ -155,7 +167,8 @@ int main(int argc, char **argv)
     try {
         std::printf("OK %s\n", qPrintable(a->second()));
     } catch (const vb::VbError &e) {
-        std::printf("FALLO %s\n", qPrintable(QString(e.description()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        std::printf("FALLO [%ld] %s\n", long(e.number()),
+                    qPrintable(QString(e.description()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
     }
     return 0;
 }

@@ -49,8 +49,6 @@ public:
     bool commit(std::vector<ado::Error> &errs) override { return !bloqueado(errs) && real_->commit(errs); }
     // A ROLLBACK that meets the lock undoes nothing: the transaction stays open.
     bool rollback(std::vector<ado::Error> &errs) override { return !bloqueado(errs) && real_->rollback(errs); }
-    bool inTransaction() const override { return real_->inTransaction(); }
-    bool holdsTransaction() override { return real_->holdsTransaction(); }
     bool transactionStands() override { return real_->transactionStands(); }
     bool failureEndedTransaction() override { return real_->failureEndedTransaction(); }
     bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params, ado::detail::StatementResult &out,
@@ -123,7 +121,7 @@ void BloqueoEnSentencia::enSentencia(const QString &sql)
         return;
     alcanzado_ = true;
     for (MotorBloqueable *m : MotorBloqueable::vivos()) {
-        if (m->inTransaction()) {
+        if (m->transactionStands()) {
             enTransaccion_ = true;
             m->fallarProxima(archivo_);
         }

@@ -40,8 +40,6 @@ public:
     bool begin(std::vector<ado::Error> &errs) override;
     bool commit(std::vector<ado::Error> &errs) override;
     bool rollback(std::vector<ado::Error> &errs) override;
-    bool inTransaction() const override { return !cut_ && real_->inTransaction(); }
-    bool holdsTransaction() override { return !cut_ && real_->holdsTransaction(); }
     bool transactionStands() override { return !cut_ && real_->transactionStands(); }
     bool failureEndedTransaction() override { return !cut_ && real_->failureEndedTransaction(); }
     bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params, ado::detail::StatementResult &out,

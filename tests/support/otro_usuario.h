@@ -1,7 +1,9 @@
 #pragma once
 // Other users of the machine for the tests of the program folder an office shares:
 // a program run as another clerk (its user, primary group, supplementary groups and
-// umask set in the child before it starts; numbers only, no account is made), a
+// umask set in the child before it starts; numbers only: the machine's accounts are
+// never touched, and where a test gives the clerks accounts, the child alone sees them,
+// test-made files put over /etc/passwd and /etc/group in a mount namespace of its own), a
 // file's owner, group and mode, and a lock of a file of the folder held by another
 // process, as a clerk's program stopped mid-save holds it. Only the superuser may run
 // programs as other users.
@@ -15,7 +17,9 @@
 #include <ostream>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -54,23 +58,45 @@ inline Identidad identidad(const QString &ruta)
 // Whether this process may run programs as other users.
 inline bool puedeCambiarDeUsuario() { return ::geteuid() == 0; }
 
+// The accounts a clerk's program sees: the files at `passwd` and `group`, written as
+// /etc/passwd and /etc/group are, put over those two in a mount namespace of the
+// program's own (made private first, so that nothing reaches the machine's). Empty: the
+// machine's accounts.
+struct Cuentas {
+    QByteArray passwd;
+    QByteArray group;
+    bool vacias() const { return passwd.isEmpty(); }
+};
+
+// The exit status of a child that could not be given the accounts (the machine allows
+// no mount namespace, or no mount in one).
+constexpr int kSinCuentas = 71;
+
 // What a program run as a clerk printed (standard output, then standard error), and
 // whether it started at all as that clerk (`comoEmpleado` false when the user could
 // not be taken, `arranco` false when the program could not be started as that user:
-// a folder on its path that other users may not pass).
+// a folder on its path that other users may not pass; `conCuentas` false when the
+// accounts asked for could not be given it).
 struct CorridaComo {
     bool comoEmpleado = false;
+    bool conCuentas = false;
     bool arranco = false;
     int estado = -1;
     QString salida;
 };
 
 inline CorridaComo correrComo(const Empleado &e, const QString &programa, const QStringList &args,
-                              const QProcessEnvironment &entorno = QProcessEnvironment::systemEnvironment())
+                              const QProcessEnvironment &entorno = QProcessEnvironment::systemEnvironment(),
+                              const Cuentas &cuentas = {})
 {
     QProcess p;
     p.setProcessEnvironment(entorno);
-    p.setChildProcessModifier([e] {
+    p.setChildProcessModifier([e, cuentas] {
+        if (!cuentas.vacias()
+            && (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount(cuentas.passwd.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0
+                || ::mount(cuentas.group.constData(), "/etc/group", nullptr, MS_BIND, nullptr) != 0))
+            ::_exit(kSinCuentas);
         if (::setgroups(e.grupos.size(), e.grupos.data()) != 0 || ::setgid(e.gid) != 0 || ::setuid(e.uid) != 0)
             ::_exit(70);
         ::umask(e.mascara);
@@ -82,6 +108,7 @@ inline CorridaComo correrComo(const Empleado &e, const QString &programa, const 
         p.waitForFinished(120000);
     c.estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     c.comoEmpleado = c.estado != 70;
+    c.conCuentas = cuentas.vacias() || c.estado != kSinCuentas;
     c.salida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     return c;
 }

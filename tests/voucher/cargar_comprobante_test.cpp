@@ -54,6 +54,32 @@ TEST_F(LoaderTest, LoaderStatements)
         EXPECT_EQ(k.actual, k.expected);
 }
 
+// A voucher's stock rows of one article shared among that article's lines,
+// in order, by their units: a line's rows are those that hold its units (a
+// return line's too, its rows of the other sign), rows of no units between
+// two lines go to the later one, and the last line takes what is left.
+TEST(FilasDeCadaLinea, EachLineTakesTheRowsThatHoldItsUnits)
+{
+    struct Caso {
+        const char *nombre;
+        QList<double> lineas, filas;
+        QList<qsizetype> cuantas;
+    };
+    const QList<Caso> casos = {
+        {"one line takes every row", {5}, {2, 0, 3, 1}, {4}},
+        {"a lot, then the assigned lot", {2, 3}, {2, 3}, {1, 1}},
+        {"serials, one row a unit", {2, 2}, {1, 1, 1, 1}, {2, 2}},
+        {"a unit without lot between lots", {3, 2}, {1, 1, 1, 2}, {3, 1}},
+        {"rows of no units at a line's end go to the next", {2, 3}, {2, 0, 3}, {1, 2}},
+        {"outgoing rows and a return line", {2, -3}, {-2, 3}, {1, 1}},
+        {"units that are not whole", {2.5, 0.1, 0.2}, {1.25, 1.25, 0.1, 0.2}, {2, 1, 1}},
+        {"a line of nothing takes no row", {2, 0, 1}, {2, 1}, {1, 0, 1}},
+        {"rows missing: the last line takes none", {2, 3}, {2}, {1, 0}},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(detail::FilasDeCadaLinea(c.lineas, c.filas), c.cuantas) << c.nombre;
+}
+
 class LoaderRows : public LoaderTest, public ::testing::WithParamInterface<GridKind> {};
 
 TEST_P(LoaderRows, LinesFillTheLastRowAndAddOneEmptyRow)

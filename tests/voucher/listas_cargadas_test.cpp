@@ -49,12 +49,16 @@ protected:
     CpteGuardado guardado(const QString &tc, const QString &articulo, const QString &cantidad, const QString &lotes,
                           const QString &segunda)
     {
+        return guardado(tc, {art(articulo, cantidad, {{QStringLiteral("Nro_Lote"), lotes}, {QStringLiteral("Nro_Serie"), segunda}})});
+    }
+    CpteGuardado guardado(const QString &tc, const QList<Campos> &lineas)
+    {
         CpteGuardado v;
         v.tc = tc;
         v.prefijo = enLista(tc, {"FCC", "RMC", "NCC"}) ? QStringLiteral("C_") : QStringLiteral("V_");
         v.id = QStringLiteral("00010000%1A").arg(++numero_, 4, 10, QLatin1Char('0'));
         v.cabecera = {{QStringLiteral("IdReparto"), QStringLiteral("0")}};
-        v.lineas = {art(articulo, cantidad, {{QStringLiteral("Nro_Lote"), lotes}, {QStringLiteral("Nro_Serie"), segunda}})};
+        v.lineas = lineas;
         escribir(v);
         return v;
     }
@@ -388,6 +392,23 @@ TEST_F(ListasCargadas, TheLotWindowOpenedOnALoadedLineGivesBackItsUnits)
          "S1A", "3", "NULL", "'|S1|S2|S3|'", true, false},
         {"serials typed on a delivery note made of a receipt, in an invoice", "RM", "FC", "S1A", "2", "NULL",
          "'|S1|S2|'", true, false},
+        // Lots without quantities, in either mode: the window shows, checks
+        // and hands back the units the posting reads them as, never none.
+        {"lots typed on a delivery note, as itself", "RM", "RM", "L1A", "3", "'|L1|L1|L2|'", "NULL", false, true},
+        {"one lot typed on a delivery note, as itself", "RM", "RM", "L1A", "3", "'|L1|'", "NULL", false, true},
+        {"a bare lot on a delivery note, as itself", "RM", "RM", "L1A", "5", "'L1'", "NULL", false, true},
+        {"a perishable bare lot on a delivery note, as itself", "RM", "RM", "PEA", "3", "'V1'", "NULL", false, true},
+        {"lots typed on a purchase credit note, as itself", "NCC", "NCC", "L1A", "3", "'|L1|L1|L2|'", "NULL", false,
+         true},
+        {"lots chosen without quantities on an invoice, as itself", "FC", "FC", "L1A", "2", "'|L1~|L2~|'", "NULL",
+         false, true},
+        {"lots chosen without quantities on a credit note, as itself", "NC", "NC", "L1A", "2", "'|L1~|L2~|'", "NULL",
+         false, true},
+        {"a bare lot on a purchase invoice, as itself", "FCC", "FCC", "L1A", "5", "'L1'", "NULL", false, true},
+        {"a perishable bare lot on a purchase invoice, as itself", "FCC", "FCC", "PEA", "3", "'V1'", "NULL", false,
+         true},
+        {"lots typed per unit on a purchase invoice, as itself", "FCC", "FCC", "L1A", "3", "'|L1|-|L2|'", "NULL",
+         false, true},
         // Under half a unit: the window still has the unit's row.
         {"one lot typed under half a unit, as itself", "FCC", "FCC", "L1A", "0.4", "'|L1|'", "NULL", false, true},
         {"one lot chosen under half a unit, in a credit note", "FC", "NC", "L1A", "0.4", "'|L1~|'", "'|0,4|'", false,
@@ -487,6 +508,95 @@ TEST_F(ListasCargadas, ALotThePostingAssignedItselfIsTakenBack)
         }
     }
     session::session().gAsignacionAutomaticaDeLoteING = false;
+}
+
+// A voucher of several lines of one article, each line's lots typed, left to
+// the lot its posting assigns, perishable, serials, a unit without lot beside
+// lots, lots chosen, in either order: the voucher made of it takes back each
+// line's own units from the lots and serials that line's posting moved (found
+// in that line's own stock rows), whether the lots were assigned automatically
+// when the source was posted, whatever the setting and the session say when it
+// is loaded, on every voucher the posting assigns lots to, in both modes.
+TEST_F(ListasCargadas, EachLineOfAVoucherMadeOfAnotherTakesBackItsOwnLots)
+{
+    struct Linea {
+        const char *cantidad, *lotes, *segunda;   // the stored lists, as SQL literals with "~" for Chr(255)
+    };
+    struct Caso {
+        const char *nombre, *origen, *destino, *articulo;
+        QList<Linea> lineas;
+    };
+    const QList<Caso> casos = {
+        {"a lot typed, then none", "FCC", "NCC", "L1A", {{"2", "'|L9|'", "NULL"}, {"3", "NULL", "NULL"}}},
+        {"none, then a lot typed", "FCC", "NCC", "L1A", {{"3", "NULL", "NULL"}, {"2", "'|L9|'", "NULL"}}},
+        {"lots and serials typed, then serials alone", "FCC", "NCC", "LSA",
+         {{"2", "'|L9|L9|'", "'|S1|S2|'"}, {"2", "NULL", "'|S3|S4|'"}}},
+        {"serials alone, then lots and serials typed", "FCC", "NCC", "LSA",
+         {{"2", "NULL", "'|S3|S4|'"}, {"2", "'|L9|L9|'", "'|S1|S2|'"}}},
+        {"a perishable lot typed, then none", "FCC", "NCC", "PEA", {{"2", "'|V1|'", "NULL"}, {"3", "NULL", "NULL"}}},
+        {"a perishable line without lot, then a lot typed", "FCC", "NCC", "PEA",
+         {{"3", "NULL", "NULL"}, {"2", "'|V1|'", "NULL"}}},
+        {"a unit without lot between lots, then none", "FCC", "NCC", "L1A",
+         {{"3", "'|L1|-|L1|'", "NULL"}, {"2", "NULL", "NULL"}}},
+        {"a lot typed, then none, on a receipt", "IR", "RM", "L1A", {{"2", "'|L9|'", "NULL"}, {"3", "NULL", "NULL"}}},
+        {"serials alone, then lots and serials typed, on a receipt", "IR", "RM", "LSA",
+         {{"2", "NULL", "'|S3|S4|'"}, {"2", "'|L9|L9|'", "'|S1|S2|'"}}},
+        {"a lot typed, then none, on a credit note", "NC", "FC", "L1A", {{"2", "'|L9|'", "NULL"}, {"3", "NULL", "NULL"}}},
+        {"a perishable line without lot, then a lot typed, on a credit note", "NC", "FC", "PEA",
+         {{"3", "NULL", "NULL"}, {"2", "'|V1|'", "NULL"}}},
+        {"lots chosen on two lines, on an invoice", "FC", "NC", "L1A",
+         {{"2", "'|L2~|L1~|'", "'|1|1|'"}, {"3", "'|L1~|'", "'|3|'"}}},
+        {"serials chosen on two lines, on an invoice", "FC", "NC", "LSA",
+         {{"1", "'|L1~S2|'", "'|1|'"}, {"2", "'|L1~S1|L2~S3|'", "'|1|1|'"}}},
+        {"lots chosen on two lines, on a purchase credit note", "NCC", "FCC", "L1A",
+         {{"3", "'|L1~|'", "'|3|'"}, {"2", "'|L2~|L1~|'", "'|1|1|'"}}},
+    };
+    struct Ajustes {
+        const char *nombre;
+        bool alPostear, alCargar, sesion;   // the setting at the posting, at the load, and the session's flag
+    };
+    const Ajustes ajustes[] = {
+        {"assigned at the posting, still on", true, true, true},
+        {"assigned at the posting, turned off since", true, false, false},
+        {"assigned at the posting, the session's flag off", true, true, false},
+        {"not assigned at the posting, on since", false, true, true},
+    };
+    for (const Caso &c : casos) {
+        for (const Ajustes &a : ajustes) {
+            for (const bool texto : {false, true}) {
+                SCOPED_TRACE(std::string(c.nombre) + ", " + a.nombre + (texto ? ", sql text" : ", execute"));
+                scripted.clearRecords();
+                QList<Campos> lineas;
+                for (const Linea &l : c.lineas)
+                    lineas << art(QString::fromLatin1(c.articulo), QString::fromLatin1(l.cantidad),
+                                  {{QStringLiteral("Nro_Lote"), literal(l.lotes)},
+                                   {QStringLiteral("Nro_Serie"), literal(l.segunda)}});
+                const CpteGuardado v = guardado(QString::fromLatin1(c.origen), lineas);
+                setting(QStringLiteral("AsignacionAutomaticaDeLoteING"), a.alPostear ? QStringLiteral("SI")
+                                                                                   : QStringLiteral("NO"));
+                ASSERT_TRUE(postear(cargar(v), v.tc, v.id, texto));
+                const QStringList fuente = unidades(v.id);
+                const bool entra = enLista(v.tc, {"FCC", "IR", "NC"});
+                // Where the posting assigned its lot, no unit came in without one.
+                for (const QString &f : fuente) {
+                    if (entra && a.alPostear) {
+                        ASSERT_FALSE(f.startsWith(QStringLiteral("~|"))) << f.toStdString();
+                    }
+                }
+                setting(QStringLiteral("AsignacionAutomaticaDeLoteING"), a.alCargar ? QStringLiteral("SI")
+                                                                                  : QStringLiteral("NO"));
+                session::session().gAsignacionAutomaticaDeLoteING = a.sesion;
+                const QString destino = QString::fromLatin1(c.destino);
+                const QString hecho = QStringLiteral("00090000%1A").arg(numero_, 4, 10, QLatin1Char('0'));
+                ui::GridControl &g = cargar(v, destino);
+                session::session().gAsignacionAutomaticaDeLoteING = false;
+                ASSERT_EQ(columna(g, 0).count(QString::fromLatin1(c.articulo)), c.lineas.size())
+                    << textosDeCajas().join('\n').toStdString();
+                ASSERT_TRUE(postear(g, destino, hecho, texto));
+                EXPECT_EQ(unidades(hecho), unidades(fuente, kInversa));
+            }
+        }
+    }
 }
 
 // A credit note's line of lots chosen on an invoice, its units brought down to

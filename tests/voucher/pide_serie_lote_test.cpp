@@ -100,8 +100,8 @@ TEST_F(Prompts, OutgoingLotsAreChosenFromStockLessWhatOtherLinesTake)
     setting(QStringLiteral("DepositoDefault"), QStringLiteral("1"));
     stock(QStringLiteral("ART1"), QStringLiteral("L1"), QString(), 5);
     stock(QStringLiteral("ART1"), QStringLiteral("L2"), QString(), 3);
-    linea(QStringLiteral("ART1"), "|L1~|", QStringLiteral("|4|"));
-    linea(QStringLiteral("OTRO"), "|L2~|", QStringLiteral("|3|"));
+    linea(QStringLiteral("ART1"), "|L1~|", QStringLiteral("|4|"), QStringLiteral("4"));
+    linea(QStringLiteral("OTRO"), "|L2~|", QStringLiteral("|3|"), QStringLiteral("3"));
     guion<lotdialogs::FrmCargaLotesySeries>(QStringLiteral("FrmCargaLotesySeries"), [](auto &w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Números de Lote (Deposito:    1)"));
         EXPECT_EQ(w.lblArticulo->text(), QStringLiteral("ART1 - TORNILLO"));
@@ -271,16 +271,21 @@ TEST_F(Prompts, TheGridsLotsAreJoinedLineByLine)
         const char *cantidades;
     };
     const Caso casos[] = {
-        {"TwoLines", {{"ART1", "|L1~|", "|3|"}, {"ART1", "|L2~|", "|4|"}}, "|L1~|L2~|", "|3|4|"},
-        {"OtherArticlesSkipped", {{"ART1", "|L1~|", "|3|"}, {"ART2", "|L2~|", "|4|"}}, "|L1~|", "|3|"},
-        {"AMissingQuantityCountsZero",
-         {{"ART1", "|L1~|", ""}, {"ART1", "|L2~|L3~|", "|4|"}, {"ART1", "|L4~|", "|6|"}},
-         "|L1~|L2~|L3~|L4~|",
-         "|0|4|0|6|"},
+        {"TwoLines", {{"ART1", "|L1~|", "|3|", "3"}, {"ART1", "|L2~|", "|4|", "4"}}, "|L1~|L2~|", "|3|4|"},
+        {"OtherArticlesSkipped", {{"ART1", "|L1~|", "|3|", "3"}, {"ART2", "|L2~|", "|4|", "4"}}, "|L1~|", "|3|"},
+        // A lot chosen alone without its quantity takes the line, as the
+        // posting takes it; an item without one among quantities takes none.
+        {"AMissingQuantityCountsAsThePostingTakesIt",
+         {{"ART1", "|L1~|", "", "2"}, {"ART1", "|L2~|L3~|", "|4|", "4"}, {"ART1", "|L4~|", "|6|", "6"}},
+         "|L1~|L2~|L4~|",
+         "|2|4|6|"},
+        // Lists whole in neither kind take nothing: the posting refuses the line.
+        {"ALineThePostingRefusesTakesNothing",
+         {{"ART1", "|L1~|L2~|", "|5|5|", "2"}, {"ART1", "|L4~|", "|6|", "6"}}, "|L4~|", "|6|"},
         // Codes compared as the database compares them.
-        {"TrailingBlanksIgnored", {{"ART1 ", "|L1~|", "|3|"}}, "|L1~|", "|3|"},
-        {"LeadingBlankDiffers", {{" ART1", "|L1~|", "|3|"}}, "", ""},
-        {"CaseIgnored", {{"art1", "|L1~|", "|3|"}}, "|L1~|", "|3|"},
+        {"TrailingBlanksIgnored", {{"ART1 ", "|L1~|", "|3|", "3"}}, "|L1~|", "|3|"},
+        {"LeadingBlankDiffers", {{" ART1", "|L1~|", "|3|", "3"}}, "", ""},
+        {"CaseIgnored", {{"art1", "|L1~|", "|3|", "3"}}, "|L1~|", "|3|"},
         {"NoLines", {}, "", ""},
         // A line below 0 (a return, its lists counts) gives its units back.
         {"AReturnLineGivesItsUnitsBack", {{"ART1", "|L1~|", "|7|", "7"}, {"ART1", "|L1~|", "|3|", "-3"}},

@@ -32,19 +32,26 @@ class TsqlSession;
 // whoever begins them (BeginTrans, or a batch's BEGIN TRANSACTION): only the outermost
 // BEGIN opens the engine's transaction and only the COMMIT that brings the count back
 // to 0 ends it; a ROLLBACK at any level undoes it all. The levels above the engine's
-// transaction are counted here; that one is the back end's, so a transaction the
-// engine ended by itself (at a failure) takes the whole count with it.
+// transaction are counted here; that one is the engine's (Backend::transactionStands),
+// so a transaction the engine ended by itself (at a failure, or with a lost link) takes
+// the whole count with it. As on the server, the outermost BEGIN's name is kept: a
+// ROLLBACK naming another undoes nothing and fails (6401); a COMMIT's name is ignored.
 class TranCount {
 public:
     int level(Backend &b);
-    bool begin(Backend &b, std::vector<Error> &errs);
+    bool begin(Backend &b, std::vector<Error> &errs, const QString &name = QString());
     bool commit(Backend &b, std::vector<Error> &errs);
-    bool rollback(Backend &b, std::vector<Error> &errs);
-    void reset() { nested_ = 0; }
+    bool rollback(Backend &b, std::vector<Error> &errs, const QString &name = QString());
+    void reset()
+    {
+        nested_ = 0;
+        name_.clear();
+    }
 
 private:
     bool held(Backend &b);
     int nested_ = 0;
+    QString name_;   // the outermost BEGIN's name, empty when it had none
 };
 
 } // namespace detail
@@ -84,8 +91,9 @@ struct Connection::Impl {
                         const QString &what, detail::RunOutcome &out);
     // On an engine without the SQLSRV collation: refuses a text of which a statement
     // writes rows by comparisons of texts the server makes otherwise (appending why).
-    bool refusedForItsComparisons(const QString &text, tsql::Options options, const tsql::Script &script,
-                                  std::vector<Error> &errs);
+    // Every way a text reaches the engine through the adapter asks it before any of the
+    // text runs: as it comes, as the kept statement of its shape, or with bound values.
+    bool refusedForItsComparisons(const QString &text, tsql::Options options, std::vector<Error> &errs);
 };
 
 struct Recordset::Data {

@@ -96,21 +96,18 @@ public:
     virtual bool begin(std::vector<Error> &errs) = 0;
     virtual bool commit(std::vector<Error> &errs) = 0;
     virtual bool rollback(std::vector<Error> &errs) = 0;
-    virtual bool inTransaction() const = 0;
-    // inTransaction, first put in step with the engine where a statement failed inside
-    // the transaction since the engine was last asked (it may have ended it); without
-    // a statement of its own otherwise.
-    virtual bool holdsTransaction() { return inTransaction(); }
-    // The engine can end a transaction by itself at a statement that fails (SQLite on
-    // an I/O error, a full disk, an interrupt or a trigger's RAISE(ROLLBACK); SQL Server
-    // on a deadlock or a trigger's ROLLBACK); every statement sent after it would run
-    // on its own and stay. Both are asked only after a failure, never on the way of a
-    // statement that succeeded.
-    // Whether the engine still holds a transaction of this connection (false when none
-    // was open).
-    virtual bool transactionStands() { return inTransaction(); }
+    // Whether the engine holds a transaction of this connection now: the one answer the
+    // connection's count of levels and its owner both take. The engine can end a
+    // transaction by itself at a statement that fails (SQLite on an I/O error, a full
+    // disk, an interrupt or a trigger's RAISE(ROLLBACK); SQL Server on a deadlock or a
+    // trigger's ROLLBACK), and a lost link ends it too: the back end's own note is put
+    // in step with the engine first wherever a statement failed since the engine was
+    // last asked, so that the question costs a statement only after a failure. False
+    // once the link is lost: what the transaction held is gone with it.
+    virtual bool transactionStands() = 0;
     // Whether the statement that failed last ended the transaction the connection held
-    // when it began.
+    // when it began (asked once after a failure; every statement sent after it would
+    // run on its own and stay).
     virtual bool failureEndedTransaction() { return false; }
 
     // Runs one statement in the engine's own dialect with "?" placeholders bound to
@@ -196,6 +193,9 @@ Error lostConnectionError(const QString &description, const QString &source);
 // SQL Server's refusal of a COMMIT (3902) or ROLLBACK (3903) TRANSACTION with no
 // transaction to end.
 Error noTransactionError(bool commit, const QString &source);
+// SQL Server's refusal (6401) of a ROLLBACK TRANSACTION whose name is neither the
+// outermost transaction's nor a savepoint's: nothing is undone.
+Error unknownTransactionNameError(const QString &name, const QString &source);
 // The refusal of a statement text with a NUL outside every literal: an engine, a driver
 // or a tool on the way may end the text there and run what came before it alone.
 Error nulOutsideALiteralError(const QString &source);

@@ -192,9 +192,9 @@ struct ScriptRunner {
     // A BEGIN that failed (a lock given up, an interrupt) opened nothing: every
     // statement after it would run on its own and stay. Inside a transaction it only
     // counts a level.
-    void begin()
+    void begin(const tsql::Step &s)
     {
-        if (!checked(levels.begin(backend, out.errs)))
+        if (!checked(levels.begin(backend, out.errs, s.name)))
             stop = true;
         else if (levels.level(backend) == 1)
             owns = true;
@@ -217,8 +217,17 @@ struct ScriptRunner {
             return;
         owns = false;
         stop = true;
-        if (backend.holdsTransaction())
+        if (backend.transactionStands())
             levels.rollback(backend, out.errs);
+    }
+
+    // A ROLLBACK naming what the server would not find undoes nothing and fails, and the
+    // batch goes on, as on the server; any other ends the whole transaction.
+    void rollback(const tsql::Step &s)
+    {
+        checked(levels.rollback(backend, out.errs, s.name));
+        if (levels.level(backend) == 0)
+            owns = false;
     }
 
     void steps(const std::vector<tsql::Step> &list)
@@ -244,12 +253,9 @@ struct ScriptRunner {
             switch (s.kind) {
             case tsql::Step::NoOp: break;
             case tsql::Step::Sql: sql(s); break;
-            case tsql::Step::Begin: begin(); break;
+            case tsql::Step::Begin: begin(s); break;
             case tsql::Step::Commit: commit(); break;
-            case tsql::Step::Rollback:
-                checked(levels.rollback(backend, out.errs));
-                owns = false;
-                break;
+            case tsql::Step::Rollback: rollback(s); break;
             case tsql::Step::Fail:
                 out.errs.push_back(makeError(s.native, s.sqlState, s.sql, backend.dbmsName()));
                 break;
@@ -718,21 +724,24 @@ BackendFactory &factorySlot()
 
 bool TranCount::held(Backend &b)
 {
-    if (b.holdsTransaction())
+    if (b.transactionStands())
         return true;
-    nested_ = 0;
+    reset();
     return false;
 }
 
 int TranCount::level(Backend &b) { return held(b) ? 1 + nested_ : 0; }
 
-bool TranCount::begin(Backend &b, std::vector<Error> &errs)
+bool TranCount::begin(Backend &b, std::vector<Error> &errs, const QString &name)
 {
     if (held(b)) {
         ++nested_;
         return true;
     }
-    return b.begin(errs);
+    if (!b.begin(errs))
+        return false;
+    name_ = name;
+    return true;
 }
 
 bool TranCount::commit(Backend &b, std::vector<Error> &errs)
@@ -744,9 +753,15 @@ bool TranCount::commit(Backend &b, std::vector<Error> &errs)
     return b.commit(errs);
 }
 
-bool TranCount::rollback(Backend &b, std::vector<Error> &errs)
+// Names are compared as SQL Server compares them, with their letter case, whatever the
+// database's collation.
+bool TranCount::rollback(Backend &b, std::vector<Error> &errs, const QString &name)
 {
-    nested_ = 0;
+    if (!name.isEmpty() && held(b) && name != name_) {
+        errs.push_back(unknownTransactionNameError(name, b.dbmsName()));
+        return false;
+    }
+    reset();
     return b.rollback(errs);
 }
 
@@ -821,7 +836,7 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         if (adapter->schemaFailed(out.errs))
             return;
         if (shaped) {
-            if (!batchCompiles(*backend, *shaped, out.errs))
+            if (refusedForItsComparisons(text, options, out.errs) || !batchCompiles(*backend, *shaped, out.errs))
                 return;
             ScriptRunner runner{*backend, levels, out, false, values.get(), {}};
             runner.steps(shaped->steps);
@@ -835,7 +850,7 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
         out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
         return;
     }
-    if (refusedForItsComparisons(text, options, *script, out.errs))
+    if (refusedForItsComparisons(text, options, out.errs))
         return;
     if (!batchCompiles(*backend, *script, out.errs))
         return;
@@ -858,14 +873,19 @@ void Connection::Impl::run(const QString &text, RunOutcome &out, bool wantRowid)
 // other rows than the server's and be reported done. So a text holding a statement that
 // writes rows and that the adapter writes otherwise with them is refused whole before
 // any of it runs, naming that statement; the rows stay as they were.
-bool Connection::Impl::refusedForItsComparisons(const QString &text, tsql::Options options, const tsql::Script &script,
-                                               std::vector<Error> &errs)
+bool Connection::Impl::refusedForItsComparisons(const QString &text, tsql::Options options, std::vector<Error> &errs)
 {
-    if (backend->hasSqlServerCollation() || !anyWrite(script.steps))
+    if (backend->hasSqlServerCollation())
         return false;
+    options.literalParameters = false;
+    std::vector<Error> ignored;
+    const std::shared_ptr<const tsql::Script> without = adapter->translate(*backend, text, options);
+    adapter->schemaFailed(ignored);
+    if (!without || !without->ok() || !anyWrite(without->steps))
+        return false;
+    const tsql::Script &script = *without;
     options.collation = true;
     const std::shared_ptr<const tsql::Script> with = adapter->translate(*backend, text, options);
-    std::vector<Error> ignored;
     adapter->schemaFailed(ignored);
     static const std::vector<tsql::Step> unread;   // not translated with them: every write differs
     const tsql::Step *write = writeOfOtherComparisons(script.steps, with && with->ok() ? with->steps : unread);
@@ -917,7 +937,7 @@ void Connection::Impl::runBoundScript(const QString &text, const QStringList &na
         out.errs.push_back(makeError(102, QStringLiteral("42000"), script->error, backend->dbmsName()));
         return;
     }
-    if (refusedForItsComparisons(text, options, *script, out.errs))
+    if (refusedForItsComparisons(text, options, out.errs))
         return;
     for (const tsql::Step &step : script->steps) {
         if (step.kind == tsql::Step::NoOp)

@@ -121,6 +121,15 @@ Error noTransactionError(bool commit, const QString &source)
                      source);
 }
 
+Error unknownTransactionNameError(const QString &name, const QString &source)
+{
+    return makeError(6401, QStringLiteral("25000"),
+                     QStringLiteral("No se puede revertir %1. No se encontró ninguna transacción ni punto de "
+                                    "almacenamiento con ese nombre.")
+                         .arg(name),
+                     source);
+}
+
 Error nulOutsideALiteralError(const QString &source)
 {
     return makeError(102, QStringLiteral("42000"),

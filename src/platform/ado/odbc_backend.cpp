@@ -300,13 +300,6 @@ public:
     bool begin(std::vector<Error> &errs) override;
     bool commit(std::vector<Error> &errs) override { return endTransaction(SQL_COMMIT, errs); }
     bool rollback(std::vector<Error> &errs) override { return endTransaction(SQL_ROLLBACK, errs); }
-    bool inTransaction() const override { return inTransaction_; }
-    bool holdsTransaction() override
-    {
-        if (isSqlite_ && inTransaction_ && stateUnsure_ && connected_)
-            transactionStands();
-        return inTransaction_;
-    }
     bool transactionStands() override;
     bool failureEndedTransaction() override { return inTransaction_ && !transactionStands(); }
 
@@ -1354,7 +1347,7 @@ bool OdbcBackend::begin(std::vector<Error> &errs)
         errs.push_back(lostConnectionError(QStringLiteral("Se perdió la conexión con el servidor."), source_));
         return false;
     }
-    if (holdsTransaction()) {   // the connection counts the levels above the engine's one
+    if (inTransaction_ && transactionStands()) {   // the connection counts the levels above the engine's one
         Error e;
         e.Number = adErrOperationNotAllowedInContext;
         e.Description = QStringLiteral("Ya hay una transacción en curso en esta conexión.");
@@ -1414,13 +1407,18 @@ std::optional<bool> OdbcBackend::engineHoldsTransaction()
     return true;
 }
 
-// SQL Server is asked its @@TRANCOUNT. On the SQLite driver the back end's note of its
-// transaction is put in step with the engine: one the engine ended is over, and the
-// connection commits each statement again at once, as the engine does.
+// The back end's note of its transaction, put in step with the engine where it may have
+// changed without the note: after a statement failed inside the transaction (the engine
+// may have ended it), and, on SQL Server, outside one of its own (a batch's BEGIN
+// TRANSACTION opens one the server counts in its @@TRANCOUNT). A transaction the engine
+// ended is over here too: the connection commits each statement again at once, as the
+// engine does.
 bool OdbcBackend::transactionStands()
 {
     if (!connected_)
         return false;
+    if (inTransaction_ && !stateUnsure_)
+        return true;
     if (isSqlite_) {
         if (!inTransaction_)
             return false;
@@ -1430,11 +1428,17 @@ bool OdbcBackend::transactionStands()
             inTransaction_ = false;
         return stands.value_or(false);
     }
+    stateUnsure_ = false;
     StatementResult r;
     std::vector<Error> errs;
-    if (!run(QStringLiteral("SELECT @@TRANCOUNT"), r, errs) || r.table.rowCount() == 0)
-        return false;
-    return r.table.cell(0, 0).toDouble() > 0;
+    const bool stands = run(QStringLiteral("SELECT @@TRANCOUNT"), r, errs) && r.table.rowCount() > 0
+                        && r.table.cell(0, 0).toDouble() > 0;
+    if (inTransaction_ && !stands && connected_) {
+        SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        inTransaction_ = false;
+    }
+    return stands;
 }
 
 bool OdbcBackend::endTransaction(SQLSMALLINT completion, std::vector<Error> &errs)
@@ -1443,7 +1447,7 @@ bool OdbcBackend::endTransaction(SQLSMALLINT completion, std::vector<Error> &err
         addNotOpen(errs);
         return false;
     }
-    if (!holdsTransaction()) {
+    if (!transactionStands()) {
         if (isSqlite_) {   // as the embedded engine answers, whether one was begun or the engine ended it
             errs.push_back(noTransactionError(completion == SQL_COMMIT, source_));
             return false;
@@ -1468,6 +1472,14 @@ bool OdbcBackend::endTransaction(SQLSMALLINT completion, std::vector<Error> &err
         if (!transactionStands())
             inTransaction_ = false;
         return false;
+    }
+    if (!inTransaction_) {
+        // A batch's own BEGIN TRANSACTION, which the server counts: ended as the batch would
+        // end it (the driver's end of a transaction does nothing while it commits each
+        // statement itself).
+        std::vector<StatementResult> ignored;
+        return execute(completion == SQL_COMMIT ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("ROLLBACK TRANSACTION"),
+                       ignored, errs);
     }
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
     if (!succeeded(rc))

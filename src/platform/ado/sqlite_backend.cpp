@@ -175,15 +175,23 @@ public:
     bool schemaChanged() override;
     void setCommandTimeout(long seconds) override;
 
-    bool run(const QString &sql, StatementResult &out, std::vector<Error> &errs) override;
-    bool runBatch(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs) override;
+    bool run(const QString &sql, StatementResult &out, std::vector<Error> &errs) override
+    {
+        return afterCall(runOne(sql, out, errs));
+    }
+    bool runBatch(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs) override
+    {
+        return afterCall(runStatements(sql, out, errs, false));
+    }
     bool runPrepared(const QString &sql, const std::vector<vb::Variant> &params, StatementResult &out,
-                     std::vector<Error> &errs) override;
+                     std::vector<Error> &errs) override
+    {
+        return afterCall(runBound(sql, params, out, errs));
+    }
 
     bool begin(std::vector<Error> &errs) override;
     bool commit(std::vector<Error> &errs) override;
     bool rollback(std::vector<Error> &errs) override;
-    bool inTransaction() const override { return level_ > 0; }
     bool transactionStands() override;
     bool failureEndedTransaction() override { return std::exchange(endedByFailure_, false); }
 
@@ -200,6 +208,20 @@ private:
     void beforeStatement(bool read);
     bool groupReadFresh() const { return holding_ && heldSince_.elapsed() < kReadGroupMs; }
     bool linkAlive(std::vector<Error> &errs, bool groupRead = false);
+    // A link lost while the engine held a transaction of the connection took the
+    // transaction with it: the engine's is rolled back at once, so that the file's lock
+    // goes with it, and the connection stays lost until its owner opens it again (its
+    // later statements never run on their own).
+    void releaseLostTransaction();
+    bool afterCall(bool ok)
+    {
+        if (!ok)
+            releaseLostTransaction();
+        return ok;
+    }
+    bool runOne(const QString &sql, StatementResult &out, std::vector<Error> &errs);
+    bool runBound(const QString &sql, const std::vector<vb::Variant> &params, StatementResult &out,
+                  std::vector<Error> &errs);
     std::pair<const QString, Kept> *keptFor(const QString &sql);
     bool reopenAfterLoss();
     bool fileGone() const;
@@ -232,6 +254,7 @@ private:
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     bool broken_ = false;
+    bool lostInTransaction_ = false;   // the link was lost while a transaction stood (see releaseLostTransaction)
     int level_ = 0;                 // 1 while the engine holds a transaction of the connection
     bool endedByFailure_ = false;   // the last failure of the engine ended the transaction (asked once)
     // The read group: wanted by the connection's owner; holding_ while this
@@ -403,6 +426,7 @@ void SqliteBackend::close()
     db_ = nullptr;
     schema_.stop();
     broken_ = false;
+    lostInTransaction_ = false;
     level_ = 0;
 }
 
@@ -442,6 +466,7 @@ bool SqliteBackend::linkAlive(std::vector<Error> &errs, bool groupRead)
     if (db_ && !broken_ && !(groupRead && groupReadFresh()) && fileGone())
         broken_ = true;
     if (broken_) {
+        releaseLostTransaction();
         errs.push_back(lostConnectionError(
             QStringLiteral("Se perdió la conexión con la base de datos \"%1\" (el archivo ya no está disponible).").arg(file_),
             kSource));
@@ -456,7 +481,7 @@ bool SqliteBackend::linkAlive(std::vector<Error> &errs, bool groupRead)
 
 bool SqliteBackend::reopenAfterLoss()
 {
-    if (level_ != 0 || !QFileInfo::exists(file_))
+    if (lostInTransaction_ || level_ != 0 || !QFileInfo::exists(file_))
         return false;
     BackendTarget target;
     target.kind = BackendTarget::Sqlite;
@@ -541,14 +566,37 @@ void SqliteBackend::syncAfterFailure()
     const bool held = level_ > 0;
     syncLevel();
     endedByFailure_ = held && level_ == 0;
+    if (held && broken_ && level_ == 0)
+        lostInTransaction_ = true;   // ended with the link: nothing after it runs on its own
 }
 
 bool SqliteBackend::transactionStands()
 {
-    if (!db_ || broken_)
+    if (!db_)
         return false;
+    if (broken_) {
+        releaseLostTransaction();
+        return false;
+    }
     syncLevel();
     return level_ > 0;
+}
+
+void SqliteBackend::releaseLostTransaction()
+{
+    if (!broken_ || !db_ || stepping_ || level_ == 0)
+        return;
+    endGroupRead();
+    if (!sqlite3_get_autocommit(db_)) {
+        for (auto &k : kept_)
+            sqlite3_reset(k.second.statement.get());
+        // Through the descriptors the engine still has: a file moved or deleted under it
+        // is rolled back all the same, and a file put back is left as it was before.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    level_ = 0;
+    lostInTransaction_ = true;
+    endedByFailure_ = true;
 }
 
 void SqliteBackend::syncLevel()
@@ -671,11 +719,6 @@ bool SqliteBackend::execute(sqlite3_stmt *st, StatementResult &out, std::vector<
     return true;
 }
 
-bool SqliteBackend::runBatch(const QString &sql, std::vector<StatementResult> &out, std::vector<Error> &errs)
-{
-    return runStatements(sql, out, errs, false);
-}
-
 bool SqliteBackend::onlyTrivia(const char *p, const char *end, const QString &sql, std::vector<Error> &errs)
 {
     while (p < end) {
@@ -733,7 +776,7 @@ bool SqliteBackend::runStatements(const QString &sql, std::vector<StatementResul
     return true;
 }
 
-bool SqliteBackend::run(const QString &sql, StatementResult &out, std::vector<Error> &errs)
+bool SqliteBackend::runOne(const QString &sql, StatementResult &out, std::vector<Error> &errs)
 {
     std::vector<StatementResult> results;
     const bool ok = runStatements(sql, results, errs, true);
@@ -748,8 +791,8 @@ bool SqliteBackend::run(const QString &sql, StatementResult &out, std::vector<Er
     return ok;
 }
 
-bool SqliteBackend::runPrepared(const QString &sql, const std::vector<vb::Variant> &params, StatementResult &out,
-                                std::vector<Error> &errs)
+bool SqliteBackend::runBound(const QString &sql, const std::vector<vb::Variant> &params, StatementResult &out,
+                             std::vector<Error> &errs)
 {
     const auto *known = keptFor(sql);
     if (!linkAlive(errs, known && known->second.plainRead)) {
@@ -832,6 +875,7 @@ bool SqliteBackend::execSimple(const char *sql, std::vector<Error> &errs)
         errs.push_back(engineError(sqlite3_extended_errcode(db_), QString::fromUtf8(msg ? msg : sqlite3_errstr(rc))));
         sqlite3_free(msg);
         syncAfterFailure();
+        releaseLostTransaction();
         return false;
     }
     return true;

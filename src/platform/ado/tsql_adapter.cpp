@@ -2336,18 +2336,30 @@ private:
         }
     }
 
-    // Optional transaction word and name after BEGIN/COMMIT/ROLLBACK.
-    void skipTransactionName()
+    // The optional transaction word and name after BEGIN/COMMIT/ROLLBACK: the name (a
+    // word on the same line that starts no statement, or a bracketed or quoted name), or
+    // empty. ROLLBACK WORK and COMMIT WORK take none.
+    QString transactionName()
     {
         size_t j = sig(i_);
-        if (sigWord(j, "TRAN") || sigWord(j, "TRANSACTION") || sigWord(j, "WORK"))
+        if (sigWord(j, "WORK")) {
+            i_ = j + 1;
+            return QString();
+        }
+        if (sigWord(j, "TRAN") || sigWord(j, "TRANSACTION"))
             i_ = j + 1;
         j = i_;
         while (j < t_.size() && t_[j].kind == Token::Space && !t_[j].hasLineBreak())
             ++j;
-        if (j < t_.size() && t_[j].kind == Token::Word && !statementKeywords().contains(t_[j].upper())
-            && !t_[j].isWord("END") && !t_[j].isWord("ELSE"))
-            i_ = j + 1;
+        if (j >= t_.size())
+            return QString();
+        const Token &t = t_[j];
+        const bool word = t.kind == Token::Word && !statementKeywords().contains(t.upper()) && !t.isWord("END")
+                          && !t.isWord("ELSE");
+        if (!word && t.kind != Token::Bracketed && t.kind != Token::Quoted)
+            return QString();
+        i_ = j + 1;
+        return nameValue(t);
     }
 
     bool parseStatement(std::vector<Step> &out)
@@ -2366,7 +2378,7 @@ private:
             const size_t n = sig(i_ + 1);
             if (sigWord(n, "TRAN") || sigWord(n, "TRANSACTION")) {
                 ++i_;
-                skipTransactionName();
+                step.name = transactionName();
                 step.kind = Step::Begin;
             } else if (sigWord(n, "TRY") || sigWord(n, "CATCH") || sigWord(n, "DISTRIBUTED")) {
                 return fail(QStringLiteral("no se admite BEGIN %1").arg(t_[n].upper()));
@@ -2376,7 +2388,7 @@ private:
             }
         } else if (kw == QLatin1String("COMMIT") || kw == QLatin1String("ROLLBACK")) {
             ++i_;
-            skipTransactionName();
+            step.name = transactionName();
             step.kind = kw == QLatin1String("COMMIT") ? Step::Commit : Step::Rollback;
         } else if (kw == QLatin1String("IF")) {
             return parseIf(out);
@@ -2548,6 +2560,12 @@ private:
             const size_t v = sig(n + 1);
             if (v >= t_.size() || t_[v].text != QLatin1String("0"))
                 return fail(QStringLiteral("no se admite SET ROWCOUNT: %1").arg(textOf(start, end)));
+        }
+        // Options that change what the server does at a failure or where a transaction
+        // begins: the adapter runs every batch as their default (OFF) leaves it.
+        for (const char *opcion : {"XACT_ABORT", "IMPLICIT_TRANSACTIONS"}) {
+            if (sigWord(n, opcion) && !sigWord(sig(n + 1), "OFF"))
+                return fail(QStringLiteral("no se admite SET %1 ON: %2").arg(QLatin1String(opcion), textOf(start, end)));
         }
         Step step;
         step.kind = Step::NoOp;      // session options (NOCOUNT, ANSI_NULLS, DATEFORMAT ...)

@@ -40,6 +40,11 @@ struct Step {
     QString original;            // the T-SQL text of this statement, for error messages
     bool changesSchema = false;  // a step of CREATE, ALTER or DROP: later statements of the
                                  // script are read against the schema it leaves
+    // Begin, Commit, Rollback: the transaction's name as written after TRAN (a bracketed
+    // or quoted name without its quotes), empty when none. SQL Server keeps the name of
+    // the outermost BEGIN only, compares names with their letter case, and ignores the
+    // name of a COMMIT.
+    QString name;
     long native = 0;             // Fail: SQL Server's error number
     QString sqlState;            // Fail: its SQL state
     // With Options::literalParameters, a Sql or IfExists step of a SELECT, INSERT,

@@ -32,6 +32,28 @@ protected:
 // driver with the program's extension and without it.
 class TodaConexionTest : public ConexionTest {};
 
+// An engine that keeps its statements prepared: the connection then runs texts of one
+// shape as one statement with their literals bound.
+class MotorQueGuardaSentencias : public testsupport::LostLinkBackend {
+public:
+    using LostLinkBackend::LostLinkBackend;
+    bool keepsPreparedStatements() const override { return true; }
+};
+
+class MotoresQueGuardanSentencias {
+public:
+    MotoresQueGuardanSentencias() : previa_(ado::detail::backendFactory())
+    {
+        ado::detail::setBackendFactory([](const ado::BackendTarget &target) -> std::unique_ptr<ado::detail::Backend> {
+            return std::make_unique<MotorQueGuardaSentencias>(ado::detail::makeBackend(target));
+        });
+    }
+    ~MotoresQueGuardanSentencias() { ado::detail::setBackendFactory(previa_); }
+
+private:
+    ado::detail::BackendFactory previa_;
+};
+
 } // namespace
 
 TEST_P(ConexionTest, ScriptRunsToItsEndAndReportsTheFailedStatement)
@@ -354,21 +376,34 @@ TEST_P(TodaConexionTest, AWriteByComparisonsOfTextsIsMadeAsTheServerMakesItOrRef
         cn_->Execute(QStringLiteral("INSERT INTO T_TEXTOS VALUES (1, 'ABC'), (2, 'abc'), (3, 'abc '), (4, 'Abd'), "
                                     "(5, 'b'), (6, '1x')"));
     };
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.sql);
-        reponer();
-        long afectadas = -1;
-        if (!sinIntercalacion) {
-            cn_->Execute(QString::fromLatin1(caso.sql), &afectadas);
-            EXPECT_EQ(afectadas, caso.afectadas);
-            continue;
+    auto cadaCaso = [&] {
+        for (const auto &caso : casos) {
+            SCOPED_TRACE(caso.sql);
+            reponer();
+            long afectadas = -1;
+            if (!sinIntercalacion) {
+                cn_->Execute(QString::fromLatin1(caso.sql), &afectadas);
+                EXPECT_EQ(afectadas, caso.afectadas);
+                continue;
+            }
+            EXPECT_THROW(cn_->Execute(QString::fromLatin1(caso.sql), &afectadas), vb::VbError);
+            ASSERT_FALSE(cn_->errors().isEmpty());
+            const QString error = cn_->errors()[0].Description;
+            EXPECT_TRUE(error.contains(QLatin1String("SQLSRV")) && error.contains(QLatin1String("T_TEXTOS")))
+                << error.toStdString();
+            EXPECT_EQ(guardadas(), filas);
         }
-        EXPECT_THROW(cn_->Execute(QString::fromLatin1(caso.sql), &afectadas), vb::VbError);
-        ASSERT_FALSE(cn_->errors().isEmpty());
-        const QString error = cn_->errors()[0].Description;
-        EXPECT_TRUE(error.contains(QLatin1String("SQLSRV")) && error.contains(QLatin1String("T_TEXTOS")))
-            << error.toStdString();
-        EXPECT_EQ(guardadas(), filas);
+    };
+    cadaCaso();
+    {
+        // The same where the engine keeps statements prepared, run as the kept statement
+        // of their shape.
+        SCOPED_TRACE("statements kept prepared");
+        const MotoresQueGuardanSentencias guardan;
+        const QString cadena = cn_->ConnectionString();
+        cn_->Close();
+        cn_->Open(cadena);
+        cadaCaso();
     }
     // The same through a command whose text's value is bound.
     reponer();

@@ -238,13 +238,13 @@ TEST_F(OdbcBackendTest, FailingStatementsReportTheDriverDiagnostics)
 TEST_F(OdbcBackendTest, RollbackLeavesNothingAndCommitKeeps)
 {
     ASSERT_TRUE(db_->begin(errs_));
-    EXPECT_TRUE(db_->inTransaction());
+    EXPECT_TRUE(db_->transactionStands());
     EXPECT_FALSE(db_->begin(errs_));   // no nesting on the driver's transaction
     exec(QStringLiteral("INSERT INTO T_ITEMS (ID) VALUES (1)"));
     exec(QStringLiteral("INSERT INTO T_ITEMS (ID) VALUES (2)"));
     errs_.clear();
     ASSERT_TRUE(db_->rollback(errs_)) << describe();
-    EXPECT_FALSE(db_->inTransaction());
+    EXPECT_FALSE(db_->transactionStands());
     EXPECT_EQ(count(), 0);
 
     ASSERT_TRUE(db_->begin(errs_));

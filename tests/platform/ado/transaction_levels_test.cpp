@@ -4,6 +4,7 @@
 // failures and the same rows left everywhere.
 #include "platform/ado/ado_fixture.h"
 #include "support/procesos_base.h"
+#include "support/lost_link_backend.h"
 #include "support/side_connection.h"
 
 #include <QFile>
@@ -220,6 +221,138 @@ TEST_P(NivelesTest, ATriggersRollbackInsideANestedBatchEndsEverythingWithItsOwnE
     cn_->Close();
     abrir();
     EXPECT_EQ(filas(), QStringLiteral("99"));
+}
+
+// BEGIN, COMMIT and ROLLBACK with and without names, from BeginTrans and from batches,
+// leave the rows, the levels and the errors SQL Server leaves. The server keeps the name
+// of the outermost BEGIN alone and compares names with their letter case: a ROLLBACK
+// naming it undoes everything; one naming anything else undoes nothing, fails with 6401
+// and its batch goes on. A COMMIT's name is ignored. A name the adapter cannot keep (a
+// variable) refuses the whole text before any of it runs.
+TEST_P(NivelesTest, ABeginCommitOrRollbackByNameDoesWhatTheServerDoes)
+{
+    enum Que { Begin, Commit, Rollback, Lote };
+    struct Paso {
+        Que que;
+        const char *lote = nullptr;
+        long error = 0;        // the native error the call fails with; 0: it succeeds
+        long nivel = 0;        // Begin: the level BeginTrans returns
+    };
+    struct Caso {
+        const char *nombre;
+        std::vector<Paso> pasos;
+        const char *filas;     // T's rows at the end, read by another connection
+    };
+    const Caso casos[] = {
+        {"a name BeginTrans never had, then the owner rolls back",
+         {{Begin, nullptr, 0, 1}, {Lote, "INSERT INTO T VALUES (1, NULL)"}, {Lote, "ROLLBACK TRANSACTION s1", 6401},
+          {Lote, "INSERT INTO T VALUES (2, NULL)"}, {Rollback}},
+         ""},
+        {"a name BeginTrans never had, then the owner commits",
+         {{Begin, nullptr, 0, 1}, {Lote, "INSERT INTO T VALUES (1, NULL)"}, {Lote, "ROLLBACK TRANSACTION s1", 6401},
+          {Lote, "INSERT INTO T VALUES (2, NULL)"}, {Commit}},
+         "1 2"},
+        {"an inner transaction's name in one batch",
+         {{Lote,
+           "BEGIN TRAN a\nINSERT INTO T VALUES (1, NULL)\nBEGIN TRAN b\nINSERT INTO T VALUES (2, NULL)\n"
+           "ROLLBACK TRAN b\nINSERT INTO T VALUES (3, NULL)\nCOMMIT TRAN\nCOMMIT TRAN",
+           6401}},
+         "1 2 3"},
+        {"the outermost name undoes both levels",
+         {{Lote, "BEGIN TRAN a\nINSERT INTO T VALUES (1, NULL)\nBEGIN TRAN b\nINSERT INTO T VALUES (2, NULL)\n"
+                 "ROLLBACK TRAN a\nINSERT INTO T VALUES (3, NULL)"}},
+         "3"},
+        {"a bracketed name kept from one batch to the next",
+         {{Lote, "BEGIN TRANSACTION [uno dos]\nINSERT INTO T VALUES (1, NULL)"}, {Lote, "ROLLBACK TRANSACTION [uno dos]"}},
+         ""},
+        {"a name in another letter case",
+         {{Lote, "BEGIN TRAN a\nINSERT INTO T VALUES (1, NULL)"}, {Lote, "ROLLBACK TRAN A", 6401}, {Lote, "COMMIT TRAN"}},
+         "1"},
+        {"a batch's named BEGIN inside BeginTrans is an inner one",
+         {{Begin, nullptr, 0, 1}, {Lote, "BEGIN TRAN b\nINSERT INTO T VALUES (1, NULL)"}, {Lote, "ROLLBACK TRAN b", 6401},
+          {Begin, nullptr, 0, 3}, {Commit}, {Commit}, {Commit}},
+         "1"},
+        {"a COMMIT's name is ignored", {{Lote, "BEGIN TRAN a\nINSERT INTO T VALUES (1, NULL)\nCOMMIT TRAN zz"}}, "1"},
+        {"a named ROLLBACK with no transaction", {{Lote, "ROLLBACK TRAN x", 3903}}, ""},
+        {"ROLLBACK WORK undoes everything",
+         {{Lote, "BEGIN TRAN a\nINSERT INTO T VALUES (1, NULL)\nROLLBACK WORK\nINSERT INTO T VALUES (2, NULL)"}},
+         "2"},
+        {"a name held in a variable refuses the text",
+         {{Lote, "INSERT INTO T VALUES (1, NULL)\nBEGIN TRAN a\nROLLBACK TRAN @t", 102}},
+         ""},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        for (const Paso &paso : caso.pasos) {
+            SCOPED_TRACE(paso.lote ? paso.lote : "");
+            const auto llamar = [&] {
+                switch (paso.que) {
+                case Begin: EXPECT_EQ(cn_->BeginTrans(), paso.nivel); break;
+                case Commit: cn_->CommitTrans(); break;
+                case Rollback: cn_->RollbackTrans(); break;
+                case Lote: cn_->Execute(QString::fromUtf8(paso.lote)); break;
+                }
+            };
+            if (paso.error)
+                EXPECT_EQ(falla(llamar).NativeError, paso.error);
+            else
+                EXPECT_NO_THROW(llamar());
+        }
+        EXPECT_FALSE(cn_->transactionStands());
+        cn_->Close();
+        abrir();
+        EXPECT_EQ(filas(), QString::fromUtf8(caso.filas));
+        cn_->Execute(QStringLiteral("DELETE FROM T"));
+    }
+}
+
+// A link lost inside a transaction ends it with the link, on every way in: the count of
+// levels goes with it, so the inner CommitTrans fails instead of reporting a write it
+// lost, another process may write at once, and nothing runs on the connection until
+// its owner opens it again. The embedded engine's file moved away and back loses it alike.
+TEST_P(NivelesTest, ALinkLostInsideATransactionEndsItsLevelsAndItsLock)
+{
+    struct Caso {
+        const char *nombre;
+        bool archivo;   // the file moved away and back (the embedded engine); else the link cut
+    };
+    for (const Caso caso : {Caso{"the link cut", false}, Caso{"the file moved away and back", true}}) {
+        if (caso.archivo && std::get<0>(GetParam()) != Motor::Embebido)
+            continue;
+        SCOPED_TRACE(caso.nombre);
+        std::optional<testsupport::LostLinkBackends> cortables;
+        if (!caso.archivo)
+            cortables.emplace();
+        cn_->Close();
+        abrir();
+        const QString lejos = file_ + QStringLiteral(".lejos");
+        EXPECT_EQ(cn_->BeginTrans(), 1);
+        EXPECT_EQ(cn_->BeginTrans(), 2);
+        cn_->Execute(QStringLiteral("INSERT INTO T VALUES (1, NULL)"));
+        if (caso.archivo)
+            ASSERT_TRUE(QFile::rename(file_, lejos));
+        else
+            testsupport::cutLink(*cn_);
+        EXPECT_EQ(falla([&] { cn_->Execute(QStringLiteral("INSERT INTO T VALUES (2, NULL)")); }).NativeError,
+                  ado::nativeLostConnection);
+        if (caso.archivo)
+            ASSERT_TRUE(QFile::rename(lejos, file_));
+        EXPECT_EQ(falla([&] { cn_->CommitTrans(); }).NativeError, ado::nativeLostConnection);
+        EXPECT_FALSE(cn_->transactionStands());
+        QString mensaje;
+        EXPECT_EQ(testsupport::escribirDesdeOtroProceso(file_, QStringLiteral("INSERT INTO T VALUES (50, NULL)"), &mensaje), 0)
+            << mensaje.toStdString();
+        EXPECT_EQ(falla([&] { cn_->BeginTrans(); }).NativeError, ado::nativeLostConnection);
+        EXPECT_EQ(falla([&] { cn_->Execute(QStringLiteral("INSERT INTO T VALUES (3, NULL)")); }).NativeError,
+                  ado::nativeLostConnection);
+
+        cn_->Close();
+        abrir();
+        EXPECT_EQ(filas(), QStringLiteral("50"));
+        EXPECT_EQ(cn_->BeginTrans(), 1);
+        cn_->RollbackTrans();
+        cn_->Execute(QStringLiteral("DELETE FROM T"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Caminos, NivelesTest,

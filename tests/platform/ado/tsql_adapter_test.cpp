@@ -176,7 +176,8 @@ const ScriptCase kScripts[] = {
     {"InsertSelectIsOneStatement", "INSERT INTO a (x)\nSELECT x FROM b\nUNION\nSELECT x FROM c",
      "0:INSERT INTO a (x)\nSELECT x FROM b\nUNION\nSELECT x FROM c\n"},
     {"UpdateSetOnItsOwnLine", "UPDATE a\nSET x = 1", "0:UPDATE a\nSET x = 1\n"},
-    {"SetOptionsAreNoOps", "SET NOCOUNT ON\nSELECT 1\nSET NOCOUNT OFF", "1:\n0:SELECT 1\n1:\n"},
+    {"SetOptionsAreNoOps", "SET NOCOUNT ON\nSELECT 1\nSET NOCOUNT OFF\nSET XACT_ABORT OFF\nSET IMPLICIT_TRANSACTIONS OFF",
+     "1:\n0:SELECT 1\n1:\n1:\n1:\n"},
     {"GoOnItsOwnLine", "SELECT 1\nGO\nSELECT 2", "0:SELECT 1\n1:\n0:SELECT 2\n"},
     {"KeywordInsideLiteralDoesNotSplit", "INSERT INTO t (a) VALUES ('x\nSELECT y')",
      "0:INSERT INTO t (a) VALUES ('x\nSELECT y')\n"},
@@ -271,6 +272,10 @@ TEST(Unsupported, ReportsWhatCannotBeTranslated)
         {"SELECT 1\nELSE SELECT 2", "ELSE"},
         {"BEGIN\nSELECT 1", "END"},
         {"SET ROWCOUNT 10", "ROWCOUNT"},
+        {"SET XACT_ABORT ON\nINSERT INTO t VALUES (1)", "XACT_ABORT ON"},
+        {"SET IMPLICIT_TRANSACTIONS ON", "IMPLICIT_TRANSACTIONS ON"},
+        {"SAVE TRANSACTION s1", "SAVE"},
+        {"BEGIN TRAN a\nROLLBACK TRAN @t", "@t"},
         {"CREATE TABLE t (a int IDENTITY(1,1), b int PRIMARY KEY)", "IDENTITY"},
     };
     for (const auto &c : cases) {
