@@ -253,3 +253,64 @@ TEST_F(TeclasEnPantallaTest, KeysTypedAheadOfABoxNeitherAnswerItNorReachAnotherB
         }
     }
 }
+
+namespace {
+
+// The real boxes, as the program shows them. The clerk reads each a moment,
+// then types `respuesta`, `pausaMs` apart, with the X server's keyboard.
+class CajasReales : public SelectorReal {
+public:
+    int MsgBox(const QString &prompt, int buttons, const QString &title) override
+    {
+        textos << prompt;
+        if (!respuesta.isEmpty())
+            QTimer::singleShot(300, [this, teclas = respuesta] { teclado.teclear(teclas, pausaMs); });
+        respuesta.clear();
+        // A box the keys left open is closed a moment later, and the test says so.
+        QTimer::singleShot(8000, [] {
+            if (QWidget *caja = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "the box stayed open";
+                caja->hide();
+            }
+        });
+        return ui::QtUiServices().MsgBox(prompt, buttons, title);
+    }
+    QStringList textos;
+    QStringList respuesta;
+    int pausaMs = 0;
+    TecladoX teclado;
+};
+
+} // namespace
+
+// A box the clerk has read, answered with Enter and the next keys typed at once:
+// the box takes the Enter and the rest goes, in order, to the box that has the
+// focus once it has closed, as when typed slowly. The keys typed between the box
+// letting go of the keyboard and the window under it taking it back were lost.
+TEST_F(TeclasEnPantallaTest, KeysAfterTheKeyThatAnswersABoxReachTheBoxThatThenHasTheFocus)
+{
+    sheet::Frm_Orbeliaoc &w = start(10);
+    const QString enter = QStringLiteral("Return");
+    for (const int pausa : {150, 0, 5, 30}) {
+        SCOPED_TRACE(QStringLiteral("%1 ms apart").arg(pausa).toStdString());
+        CajasReales real;
+        const ui::ScopedServices conReales(real);
+        ASSERT_TRUE(testsupport::esperarMarco(&w));
+        enLaCaja(w, "CuentaDesde");
+        real.respuesta = QStringList{enter} + testsupport::teclasDe(QStringLiteral("100050")) + QStringList{enter}
+                         + testsupport::teclasDe(QStringLiteral("100200"));
+        real.pausaMs = pausa;
+        TecladoX errada;
+        errada.teclear(testsupport::teclasDe(QStringLiteral("999999")) + QStringList{enter});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return errada.terminado() && !real.textos.isEmpty() && real.teclado.terminado() && !QApplication::activeModalWidget(); },
+            10000));
+        QTest::qWait(300);   // the keys still on their way
+        if (QWidget *abierta = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a box stayed open";
+            abierta->hide();
+        }
+        EXPECT_EQ(real.textos, QStringList{QStringLiteral("La cuenta ingresada es inexistente")});
+        EXPECT_EQ(textosDeCajas(w), (QStringList{QStringLiteral("CuentaDesde=100050"), QStringLiteral("CuentaHasta=100200")}));
+    }
+}

@@ -234,10 +234,22 @@ private:
         return nullptr;
     }
 
+    // The window the keyboard goes back to when `w` closes: the one the clerk
+    // was in when a holding showed it, the one a box came up over.
+    QWindow *ventanaDebajo(const QWindow *w) const
+    {
+        QWindow *debajo = nullptr;
+        if (const Estado *e = holdingDe(w))
+            debajo = e->vuelta;
+        else if (w && w == QGuiApplication::modalWindow())
+            debajo = w->transientParent();
+        return visible(debajo) ? debajo : nullptr;
+    }
+
 public:
     // The keyboard stays the program's while a window a holding showed has
     // closed and its key's handler has not returned, while keys wait, and until
-    // a window of the program has the keyboard again; a moment at most.
+    // a shown window of the program has the keyboard again; a moment at most.
     void revisarAgarre()
     {
         if (!sistema::retenido())
@@ -274,11 +286,12 @@ private:
     template <typename F>
     void enVuelo(QWindow *w, const sistema::Tecla &t, F &&dar)
     {
-        // A key into a window a holding showed may close it: from then until
-        // the window the clerk was in has the keyboard again, the window system
-        // would drop the keys typed meanwhile. They are held for the program.
-        if (const Estado *e = holdingDe(w); e && t.tipo == QEvent::KeyPress && visible(e->vuelta)) {
-            sistema::retener(e->vuelta);
+        // A key into a window a holding showed, or into a box, may close it:
+        // from then until the window under it has the keyboard again, the window
+        // system would drop the keys typed meanwhile. They are held for the
+        // program.
+        if (QWindow *debajo = ventanaDebajo(w); debajo && t.tipo == QEvent::KeyPress) {
+            sistema::retener(debajo);
             if (!vence_.isActive())
                 vence_.start();
         }
