@@ -107,11 +107,11 @@ public:
 Agarre &agarre()
 {
     static Agarre a;
-    static const bool instalado = [] {
+    static bool instalado = false;
+    if (!instalado && QCoreApplication::instance()) {
         QCoreApplication::instance()->installNativeEventFilter(&a);
-        return true;
-    }();
-    Q_UNUSED(instalado);
+        instalado = true;
+    }
     return a;
 }
 
