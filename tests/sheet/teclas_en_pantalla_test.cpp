@@ -161,6 +161,7 @@ TEST_F(TeclasEnPantallaTest, KeysAfterTheKeyThatClosesAWindowReachTheBoxThatThen
         const char *nombre, *campo;
         QStringList teclas;
         QStringList cajas;   // the boxes not empty afterwards, data field=text
+        int informes = 0;    // the reports F4 asks the desktop to open
     };
     const QString f5 = QStringLiteral("F5"), enter = QStringLiteral("Return"), esc = QStringLiteral("Escape");
     const QList<Caso> casos = {
@@ -174,6 +175,9 @@ TEST_F(TeclasEnPantallaTest, KeysAfterTheKeyThatClosesAWindowReachTheBoxThatThen
         {"a lookup's Enter", "Unegocio",
          QStringList{f5, QStringLiteral("s"), QStringLiteral("u"), enter} + testsupport::teclasDe(QStringLiteral("31")),
          {QStringLiteral("usuario=31"), QStringLiteral("Unegocio=2")}},
+        {"the date picker's Enter and F4", "FechaDesde",
+         QStringList{f5} + testsupport::teclasDe(QStringLiteral("05032030")) + QStringList{enter, QStringLiteral("F4")},
+         {QStringLiteral("FechaDesde=05/03/2030")}, 1},
         {"an account's Enter", "CuentaDesde",
          testsupport::teclasDe(QStringLiteral("100050")) + QStringList{enter}
              + testsupport::teclasDe(QStringLiteral("100200")),
@@ -183,6 +187,7 @@ TEST_F(TeclasEnPantallaTest, KeysAfterTheKeyThatClosesAWindowReachTheBoxThatThen
         for (const Caso &c : casos) {
             SCOPED_TRACE(QStringLiteral("%1, %2 ms apart").arg(QLatin1String(c.nombre)).arg(pausa).toStdString());
             enLaCaja(w, c.campo);
+            const qsizetype informesAntes = real.recordsOf(ui::ScriptedUi::Kind::ShellOpen).size();
             TecladoX teclado;
             teclado.teclear(c.teclas, pausa);
             EXPECT_TRUE(QTest::qWaitFor([&] { return teclado.terminado() && !QApplication::activeModalWidget(); }, 15000));
@@ -192,6 +197,7 @@ TEST_F(TeclasEnPantallaTest, KeysAfterTheKeyThatClosesAWindowReachTheBoxThatThen
                 abierta->hide();
             }
             EXPECT_EQ(textosDeCajas(w), c.cajas);
+            EXPECT_EQ(real.recordsOf(ui::ScriptedUi::Kind::ShellOpen).size() - informesAntes, c.informes);
         }
     EXPECT_TRUE(real.textos.isEmpty()) << real.textos.join(QLatin1Char('\n')).toStdString();
 }
