@@ -3,6 +3,7 @@
 #include "data/db_dll.h"
 #include "dorvzel2/clsreporte.h"
 #include "platform/ado/ado.h"
+#include "platform/ui/teclas_adelantadas.h"
 #include "platform/ui/ui_services.h"
 
 #include <QDialog>
@@ -15,6 +16,7 @@ namespace quotations {
 
 void VerTabla(const QString &tabla, const QString &conexion, const QString &titulo)
 {
+    const ui::TeclasAdelantadas teclas;   // the keys typed while the table is read are the window's
     (void)conexion;
     static const QRegularExpression kNombre(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!kNombre.match(tabla).hasMatch()) {
