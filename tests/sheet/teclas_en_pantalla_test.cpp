@@ -4,6 +4,7 @@
 // come up, as a clerk who knows the program does. Under the offscreen platform
 // these tests are skipped; tests/sheet/teclas_test.cpp covers the same there.
 #include "platform/runtime/text.h"
+#include "platform/ui/teclado_sistema.h"
 #include "sheet_fixture.h"
 #include "support/marco_ventana.h"
 #include "support/teclado_x.h"
@@ -198,6 +199,7 @@ TEST_F(TeclasEnPantallaTest, KeysAfterTheKeyThatClosesAWindowReachTheBoxThatThen
             }
             EXPECT_EQ(textosDeCajas(w), c.cajas);
             EXPECT_EQ(real.recordsOf(ui::ScriptedUi::Kind::ShellOpen).size() - informesAntes, c.informes);
+            EXPECT_FALSE(ui::sistema::retenido()) << "the keyboard was not given back to the desktop";
         }
     EXPECT_TRUE(real.textos.isEmpty()) << real.textos.join(QLatin1Char('\n')).toStdString();
 }
@@ -318,5 +320,6 @@ TEST_F(TeclasEnPantallaTest, KeysAfterTheKeyThatAnswersABoxReachTheBoxThatThenHa
         }
         EXPECT_EQ(real.textos, QStringList{QStringLiteral("La cuenta ingresada es inexistente")});
         EXPECT_EQ(textosDeCajas(w), (QStringList{QStringLiteral("CuentaDesde=100050"), QStringLiteral("CuentaHasta=100200")}));
+        EXPECT_FALSE(ui::sistema::retenido()) << "the keyboard was not given back to the desktop";
     }
 }

@@ -6,6 +6,7 @@
 // there.
 #include "lotdialogs/lot_fixture.h"
 #include "platform/ui/grid_control.h"
+#include "platform/ui/teclado_sistema.h"
 #include "support/teclado_x.h"
 #include "voucher/cls_cmn_cptes.h"
 
@@ -152,5 +153,6 @@ TEST_F(TeclasEnVentanas, KeysAfterTheKeyThatClosesTheWindowReachTheVoucher)
             EXPECT_EQ(respuesta, c.esperada.contains(u'~') ? QString(c.esperada).replace(u'~', QChar(0xff)) : c.esperada);
             EXPECT_EQ(comprobante.propias, (QStringList{"x", "y"}));
             EXPECT_TRUE(reales.recordsOf(ui::ScriptedUi::Kind::MsgBox).isEmpty());
+            EXPECT_FALSE(ui::sistema::retenido()) << "the keyboard was not given back to the desktop";
         }
 }
