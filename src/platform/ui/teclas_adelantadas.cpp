@@ -248,13 +248,15 @@ private:
 
 public:
     // The keyboard stays the program's while a window a holding showed has
-    // closed and its key's handler has not returned, while keys wait, and until
-    // a shown window of the program has the keyboard again; a moment at most.
+    // closed and its key's handler has not returned, while keys wait, while a
+    // mnemonic's button is still to be clicked (the click may close its
+    // window), and until a shown window of the program has the keyboard again;
+    // a moment at most.
     void revisarAgarre()
     {
         if (!sistema::retenido())
             return;
-        bool falta = !cola.empty() || !visible(QGuiApplication::focusWindow());
+        bool falta = !cola.empty() || !visible(QGuiApplication::focusWindow()) || clicEnCurso();
         for (const Estado *e : pila)
             falta = falta || e->cerrada();
         if (falta && vence_.isActive())
@@ -298,7 +300,6 @@ private:
         vuelo_.push_back(w);
         dar();
         vuelo_.pop_back();
-        revisarAgarre();
         // A mnemonic presses its button and clicks it a moment later: the keys
         // after it wait for the click.
         if (!clicEnCurso())
@@ -306,9 +307,16 @@ private:
         if (t.tipo == QEvent::KeyPress && (t.mods & Qt::AltModifier))
             if (QAbstractButton *b = botonPulsado(w)) {
                 clic_ = b;
-                QObject::connect(b, &QAbstractButton::released, qApp, [this] { drenarLuego(); },
-                                 Qt::SingleShotConnection);
+                QObject::connect(
+                    b, &QAbstractButton::released, qApp,
+                    [this] {
+                        drenarLuego();
+                        // Once the click has run: its window may have closed.
+                        QTimer::singleShot(0, qApp, [this] { revisarAgarre(); });
+                    },
+                    Qt::SingleShotConnection);
             }
+        revisarAgarre();
     }
 
     static QAbstractButton *botonPulsado(const QWindow *w)
