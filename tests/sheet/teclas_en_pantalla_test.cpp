@@ -14,8 +14,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -67,10 +65,8 @@ protected:
     void SetUp() override
     {
         SheetTest::SetUp();
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs a real display: tests/support/en_pantalla.sh runs it on one";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed (scripts/setup-deps.sh installs it)";
+        if (const QString falta = testsupport::sinTecladoX(); !falta.isEmpty())
+            GTEST_SKIP() << falta.toStdString();
     }
 };
 
@@ -258,6 +254,7 @@ TEST_F(TeclasEnPantallaTest, KeysTypedAheadOfABoxNeitherAnswerItNorReachAnotherB
             // The keys typed ahead go back to the box they were typed in, or nowhere.
             const QStringList cajas = textosDeCajas(w);
             EXPECT_TRUE(cajas.isEmpty() || cajas == QStringList{QStringLiteral("Unegocio=2")}) << cajas.join(u' ').toStdString();
+            EXPECT_FALSE(ui::sistema::retenido()) << "the keyboard was not given back to the desktop";
         }
     }
 }

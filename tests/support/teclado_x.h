@@ -4,7 +4,9 @@
 // knows the program types a whole line of work at once. Runs on its own: the
 // program takes the keys in its own time. Only on a real display
 // (tests/support/en_pantalla.sh).
+#include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,17 @@ public:
 private:
     QProcess proceso_;
 };
+
+// Why the X server's keyboard cannot be driven here (no real display, no
+// xdotool); empty when it can.
+inline QString sinTecladoX()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QStringLiteral("needs a real display: tests/support/en_pantalla.sh runs it on one");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("xdotool is not installed (scripts/setup-deps.sh installs it)");
+    return {};
+}
 
 // The xdotool names of the keys that type `texto`, one a character.
 inline QStringList teclasDe(const QString &texto)

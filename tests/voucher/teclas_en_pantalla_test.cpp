@@ -12,7 +12,6 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QStandardPaths>
 #include <QTimer>
 #include <functional>
 
@@ -54,10 +53,8 @@ protected:
     void SetUp() override
     {
         LotTest::SetUp();
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs a real display: tests/support/en_pantalla.sh runs it on one";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed (scripts/setup-deps.sh installs it)";
+        if (const QString falta = testsupport::sinTecladoX(); !falta.isEmpty())
+            GTEST_SKIP() << falta.toStdString();
     }
     voucher::ClsCmnCptes cptes;
 };
